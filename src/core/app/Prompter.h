@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace tess {
+
+// Every message box, question and file dialog of the program goes through
+// this interface, so that windows run headless under test: tests install a
+// scripted prompter that records what was shown and answers from a queue.
+class Prompter
+{
+public:
+    enum class Icon { None, Information, Warning, Critical, Question };
+    enum class Answer { Ok, Cancel, Yes, No };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+
+    struct FileDialog {
+        QString title;
+        QString filter;          // "Database (*.mdb);;All files (*)"
+        QString defaultSuffix;
+        QString directory;
+        QString fileName;
+        bool confirmOverwrite = true; // off where the caller asks its own question
+    };
+
+    virtual ~Prompter() = default;
+
+    virtual Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) = 0;
+    // Empty text when cancelled.
+    virtual QString openFile(const FileDialog &dialog) = 0;
+    virtual QString saveFile(const FileDialog &dialog) = 0;
+
+    // Conveniences over message().
+    void inform(const QString &text, const QString &title = QString());
+    void warn(const QString &text, const QString &title = QString());
+    void error(const QString &text, const QString &title = QString());
+    bool askYesNo(const QString &text, const QString &title = QString());
+
+    // The prompter in force; windows call this, tests replace it.
+    static Prompter &instance();
+    static void install(std::shared_ptr<Prompter> prompter);
+
+private:
+    static std::shared_ptr<Prompter> &storage();
+};
+
+// Answers nothing interactively: messages go to stderr, questions get
+// their default (Cancel / No), file dialogs are cancelled. In force until
+// the user interface installs its widget prompter.
+class ConsolePrompter : public Prompter
+{
+public:
+    Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+    QString openFile(const FileDialog &dialog) override;
+    QString saveFile(const FileDialog &dialog) override;
+};
+
+} // namespace tess

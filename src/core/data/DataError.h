@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace tess {
+
+// An error of the data layer: a number and a description, as the callers
+// report them ("Error " + number + ": " + description).
+struct DataStatus {
+    bool ok = true;
+    int number = 0;
+    QString description;
+
+    static DataStatus success() { return {}; }
+    static DataStatus failure(int number, QString description) { return {false, number, std::move(description)}; }
+    explicit operator bool() const { return ok; }
+};
+
+// Thrown for programming errors the caller cannot recover from in place: a
+// field name that does not exist, an operation on a closed recordset, a
+// value read without a current row.
+class DataError : public std::runtime_error
+{
+public:
+    DataError(int number, const QString &description)
+        : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
+    {
+    }
+    int number() const { return m_number; }
+    const QString &description() const { return m_description; }
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+// Error numbers of our own (database drivers' numbers pass through as given).
+namespace DataErrorCode {
+constexpr int NoSuchField = 3265;      // "Item cannot be found in the collection..."
+constexpr int ClosedRecordset = 3704;  // "Operation is not allowed when the object is closed."
+constexpr int NoCurrentRecord = 3021;  // "Either BOF or EOF is True, or the current record has been deleted."
+constexpr int BadCriteria = 3001;      // malformed sort, filter or find text
+constexpr int UpdateConflict = -2147217864; // "Row cannot be located for updating..."
+constexpr int ConnectionFailed = -2147467259;
+constexpr int Busy = 3709;
+constexpr int StampNotFound = 50001;
+} // namespace DataErrorCode
+
+} // namespace tess

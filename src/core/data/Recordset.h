@@ -1,0 +1,150 @@
+#pragma once
+
+#include "DataError.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+namespace tess {
+
+// Type codes the program tests. Anything above 7 counts as text.
+namespace FieldType {
+constexpr int SmallInt = 2;
+constexpr int Integer = 3;
+constexpr int Single = 4;
+constexpr int Double = 5;
+constexpr int Date = 7;    // QDateTime values, wall clock (Qt::LocalTime never converted)
+constexpr int Boolean = 11;
+constexpr int Text = 202;
+constexpr int Memo = 203;
+inline bool isText(int code) { return code > 7 && code != Boolean; }
+inline bool isNumeric(int code) { return code == SmallInt || code == Integer || code == Single || code == Double; }
+} // namespace FieldType
+
+struct FieldInfo {
+    QString name;           // as the SELECT or view names it
+    int type = FieldType::Text;
+    QString baseTable;      // table the column comes from, when known (needed to save)
+    QString baseColumn;
+    bool isKey = false;     // part of the base table's primary key
+    bool isAutoIncrement = false;
+};
+
+enum class RowState { Unchanged, New, Modified, Deleted };
+
+// A client-side table of rows with named, typed fields, a current row and
+// pending changes that SaveRecordset writes in one batch.
+//
+// Rows are held in memory in query order; sort and filter only change the
+// visible order (a vector of row indices), never the rows. Positions in the
+// public interface are positions in the visible order.
+class Recordset
+{
+public:
+    struct Row {
+        QVector<QVariant> values;
+        QVector<QVariant> original; // values as loaded; empty until first change
+        RowState state = RowState::Unchanged;
+    };
+
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+    Recordset(Recordset &&) noexcept;
+    Recordset &operator=(Recordset &&) noexcept;
+
+    // --- Life cycle ---
+    bool isOpen() const;
+    void close();  // drops fields and rows
+    // Opens empty and updatable with the fields appended so far.
+    void appendField(const QString &name, int type);
+    void openInMemory();
+    // Used by the gateway and the XML reader: replaces fields and rows and
+    // opens the recordset with the first row current.
+    void load(QVector<FieldInfo> fields, std::vector<Row> rows);
+
+    // Deep copy: fields, rows with their states and originals, sort; the
+    // filter, if any, decides which rows are copied.
+    Recordset clone() const;
+
+    // --- Fields ---
+    int fieldCount() const;
+    const FieldInfo &field(int position) const;
+    const QVector<FieldInfo> &fields() const;
+    // -1 when absent; without regard to case.
+    int fieldIndex(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    // --- Values of the current row (throw DataError when no current row
+    // or no such field) ---
+    QVariant value(const QString &name) const;
+    QVariant value(int position) const;
+    QVariant operator[](const QString &name) const { return value(name); }
+    void setValue(const QString &name, const QVariant &value);
+    void setValue(int position, const QVariant &value);
+
+    // Values of any visible row by position 0..recordCount()-1, for models.
+    const QVariant &valueAt(int visibleRow, int column) const;
+    RowState stateAt(int visibleRow) const;
+
+    // --- Row changes (pending until SaveRecordset) ---
+    void addNew();          // appends a row of nulls, makes it current
+    void deleteCurrent();   // marks the current row deleted; it leaves the visible rows
+    bool hasPendingChanges() const;
+
+    // --- Navigation over the visible rows ---
+    int recordCount() const;
+    bool isEof() const;
+    bool isBof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // 1-based; 0 or less when there is no current row.
+    int absolutePosition() const;
+    void setAbsolutePosition(int position);
+
+    // --- Sort: "Field asc, Other desc"; empty clears. Typed and stable.
+    // Reads back as set. Throws DataError for unknown fields.
+    void setSort(const QString &sort);
+    QString sort() const;
+
+    // --- Filter: criteria "Field=value" joined by AND (e.g.
+    // "TaskKey=5 AND PersonKey =7"), values quoted with ' or # or bare;
+    // operators = <> < > <= >= and LIKE with * or %. Empty clears.
+    void setFilter(const QString &criteria);
+    void setFilterPending(); // new, changed and deleted rows only
+    void clearFilter();
+    QString filter() const;
+    bool isFilteredPending() const;
+
+    // --- Find: one criterion, from the current row forward (or backward).
+    // The match becomes current; otherwise EOF (BOF backward). Returns
+    // whether a row was found.
+    bool find(const QString &criterion, bool backward = false, bool skipCurrent = false);
+
+    // --- Access for the gateway, the persistence and the models ---
+    std::vector<Row> &rows();
+    const std::vector<Row> &rows() const;
+    // The row index in rows() of the current row, or -1.
+    int currentRowIndex() const;
+    // Visible position of a row index, or -1.
+    int visiblePositionOf(int rowIndex) const;
+    // After a successful save: deleted rows go away, the others become
+    // unchanged with no originals.
+    void acceptChanges();
+    // Source that opened it (for diagnostics and re-query).
+    QString source() const;
+    void setSource(const QString &sql);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
+} // namespace tess
