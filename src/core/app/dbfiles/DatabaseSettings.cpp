@@ -1,0 +1,53 @@
+#include "DatabaseSettings.h"
+
+#include "app/ProgramFolder.h"
+
+namespace tess {
+
+DatabaseSettings::DatabaseSettings(IniFile settings) : m_settings(std::move(settings)) {}
+
+QString DatabaseSettings::section() { return QStringLiteral("VavezavEain"); }
+
+QString DatabaseSettings::defaultDatabasePath() { return ProgramFolder::filePath(QStringLiteral("tessarine.mdb")); }
+
+QString DatabaseSettings::defaultBackupArchivePath()
+{
+    return ProgramFolder::filePath(QStringLiteral("C_tessarine.zip"));
+}
+
+QString DatabaseSettings::unquote(const QString &value)
+{
+    const QString v = value.trimmed();
+    if (v.size() >= 2 && (v.front() == u'\'' || v.front() == u'"') && v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+QString DatabaseSettings::databasePath() const
+{
+    const QString v = unquote(m_settings.read(section(), QStringLiteral("Database"), defaultDatabasePath()));
+    return v.isEmpty() ? defaultDatabasePath() : v;
+}
+
+QString DatabaseSettings::backupArchivePath() const
+{
+    const QString v = unquote(m_settings.read(section(), QStringLiteral("DatabaseC"), defaultBackupArchivePath()));
+    return v.isEmpty() ? defaultBackupArchivePath() : v;
+}
+
+bool DatabaseSettings::writeDatabasePath(const QString &path, bool quoted)
+{
+    return m_settings.write(section(), QStringLiteral("Database"), quoted ? u'\'' + path + u'\'' : path);
+}
+
+bool DatabaseSettings::writeBackupArchivePath(const QString &path)
+{
+    return m_settings.write(section(), QStringLiteral("DatabaseC"), u'\'' + path + u'\'');
+}
+
+bool DatabaseSettings::writeWebFlag(bool on)
+{
+    return m_settings.write(section(), QStringLiteral("Web"), on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+} // namespace tess

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tess {
+
+// Decides whether a file is a sound database of this program before it is
+// allowed to replace one: a SQLite file that passes its integrity check and
+// holds the program's main tables.
+class DatabaseValidator
+{
+public:
+    // Empty when the file is fit, else the reason.
+    static QString check(const QString &path);
+    static QStringList requiredTables();
+};
+
+} // namespace tess
