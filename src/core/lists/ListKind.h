@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+
+namespace tess {
+
+// One column a list may show: its heading and the list view's field.
+struct ColumnEntry {
+    QString caption;
+    QString field;
+    bool isEmpty() const { return caption.isEmpty() || field.isEmpty(); }
+};
+
+// Every list kind has 26 column places; place 0 is always the hidden key.
+using ColumnTable = std::array<ColumnEntry, 26>;
+
+// The extra toggle a kind's button bar offers.
+enum class ListToggle { None, TimeSheet, GanttTasks, GanttProjects };
+
+// Everything that differs between the list windows of the kinds of record.
+struct ListKindInfo {
+    QString kind;           // "Person", "Company", ...
+    QString caption;        // window caption
+    QString entityStem;     // stem of the group/type/alphabet table names
+    QString table;          // main table of the records (drag and drop, delete)
+    QString iconKey;
+    int windowColor = 0;    // Windows colour value (blue in the high byte)
+    QString view;           // view in the FROM of the list query
+    QVector<int> defaultColumnSet;
+    ListToggle toggle = ListToggle::None;
+    QString newRight;       // right that shows the New button; empty: always shown
+    QString editRight;      // right that allows moving records between groups
+    int helpContext = 0;
+    bool hasFilter = true;
+    QString toolbarButton;  // main window button marked while the list is active
+    QString entityLabel;    // "Person", "Account": start of the tree's root captions
+    ColumnTable columns;
+
+    // ColumnTable place of a field (case-insensitive), -1 when absent.
+    int columnIndexOfField(const QString &field) const;
+};
+
+// The eight kinds in toolbar order.
+const QStringList &listKinds();
+// nullptr for an unknown kind; the kind matches without regard to case.
+const ListKindInfo *listKindInfo(const QString &kind);
+
+} // namespace tess

@@ -1,0 +1,348 @@
+#include "TreeLoader.h"
+
+#include "NodeKey.h"
+
+#include "data/DataGateway.h"
+#include "data/Recordset.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+
+namespace tess {
+
+namespace {
+
+constexpr int kCategoryColor = 16711680; // blue
+
+QString text(const Recordset &rs, int row, int col)
+{
+    if (col < 0)
+        return {};
+    const QVariant &v = rs.valueAt(row, col);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 number(const Recordset &rs, int row, int col)
+{
+    if (col < 0)
+        return 0;
+    const QVariant &v = rs.valueAt(row, col);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+DataStatus open(DataGateway &gateway, Recordset &rs, const QString &sql)
+{
+    try {
+        return gateway.openRecordset(rs, sql);
+    } catch (const DataError &e) {
+        return DataStatus::failure(e.number(), e.description());
+    }
+}
+
+// Emits each spec once its parent is in the tree or already emitted, so a
+// child that the query returns before its parent still finds its place.
+// Specs whose parent never appears go under `fallbackParent`, or are left
+// out when it is empty.
+QVector<NodeSpec> placeInOrder(const QVector<NodeSpec> &specs, const GroupTree *tree, const QString &fallbackParent)
+{
+    QVector<NodeSpec> out;
+    out.reserve(specs.size());
+    QSet<QString> placed;
+    QHash<QString, QVector<int>> waiting;
+    QSet<QString> batchKeys;
+    for (const NodeSpec &s : specs)
+        batchKeys.insert(s.key);
+
+    std::function<void(int)> placeNode = [&](int i) {
+        if (placed.contains(specs[i].key) || (tree && tree->contains(specs[i].key)))
+            return;
+        out << specs[i];
+        placed.insert(specs[i].key);
+        const QVector<int> kids = waiting.take(specs[i].key);
+        for (int k : kids)
+            placeNode(k);
+    };
+    auto available = [&](const QString &key) {
+        return key.isEmpty() || placed.contains(key) || (tree && tree->contains(key));
+    };
+    for (int i = 0; i < specs.size(); ++i) {
+        if (available(specs[i].parentKey))
+            placeNode(i);
+        else
+            waiting[specs[i].parentKey] << i;
+    }
+    if (!fallbackParent.isEmpty()) {
+        // Orphans (and loops) hang under the fallback, in query order.
+        QVector<int> rest;
+        for (auto it = waiting.cbegin(); it != waiting.cend(); ++it)
+            rest += it.value();
+        std::sort(rest.begin(), rest.end());
+        for (int i : rest) {
+            if (placed.contains(specs[i].key))
+                continue;
+            NodeSpec s = specs[i];
+            s.parentKey = fallbackParent;
+            out << s;
+            placed.insert(s.key);
+            const QVector<int> kids = waiting.take(s.key);
+            for (int k : kids)
+                placeNode(k);
+        }
+    }
+    return out;
+}
+
+QString recordCaption(const Recordset &rs, int row, int nameCol, int firstCol)
+{
+    QString caption = text(rs, row, nameCol);
+    if (firstCol >= 0)
+        caption += QLatin1Char(' ') + text(rs, row, firstCol);
+    return caption;
+}
+
+} // namespace
+
+TreeLoader::RecordSource TreeLoader::recordSource(GroupMode mode) const
+{
+    switch (mode) {
+    case GroupMode::Companies:
+        return {QStringLiteral("Company"), QStringLiteral("CompanyName")};
+    case GroupMode::Projects:
+        return {QStringLiteral("Project"), QStringLiteral("ProjectName")};
+    case GroupMode::Persons:
+        return {QStringLiteral("Person"), QStringLiteral("LastName")};
+    default:
+        return {};
+    }
+}
+
+QVector<NodeSpec> TreeLoader::build(const TreeSpec &spec, int userKey, DataStatus *status)
+{
+    if (status)
+        *status = DataStatus::success();
+    QVector<NodeSpec> nodes;
+    NodeSpec root;
+    root.key = NodeKey::root();
+    root.caption = spec.rootCaption;
+    root.bold = true;
+    nodes << root;
+    switch (spec.mode) {
+    case GroupMode::Categories:
+    case GroupMode::Alphabet:
+    case GroupMode::Types:
+        nodes += groupNodes(spec, userKey, status);
+        break;
+    case GroupMode::Companies:
+    case GroupMode::Projects:
+    case GroupMode::Persons:
+        nodes += categoryTree(spec, status);
+        break;
+    case GroupMode::Time:
+        nodes += timeTree(status);
+        break;
+    }
+    return nodes;
+}
+
+bool TreeLoader::fillAlphabet(const QString &table, int userKey, DataStatus *status)
+{
+    Recordset rs;
+    DataStatus st = open(m_gateway, rs, QStringLiteral("select * from ") + table + QStringLiteral(" where GroupID=0"));
+    if (st) {
+        try {
+            const QDateTime now = QDateTime::currentDateTime();
+            for (char letter = 'A'; letter <= 'Z'; ++letter) {
+                rs.addNew();
+                rs.setValue(QStringLiteral("GroupName"), QString(QLatin1Char(letter)));
+                rs.setValue(QStringLiteral("Parent"), 0);
+                rs.setValue(QStringLiteral("code"), int(letter));
+                rs.setValue(QStringLiteral("TimeRecord"), now);
+                rs.setValue(QStringLiteral("UserRecord"), userKey);
+            }
+            st = m_gateway.saveRecordset(rs);
+        } catch (const DataError &e) {
+            st = DataStatus::failure(e.number(), e.description());
+        }
+    }
+    if (!st && status)
+        *status = st;
+    return bool(st);
+}
+
+QVector<NodeSpec> TreeLoader::groupNodes(const TreeSpec &spec, int userKey, DataStatus *status)
+{
+    const QString sql = QStringLiteral("select * from ") + spec.treeMode + QStringLiteral(" order by Parent, GroupName");
+    Recordset rs;
+    DataStatus st = open(m_gateway, rs, sql);
+    if (st && rs.recordCount() == 0 && isAlphabetTreeMode(spec.treeMode)) {
+        if (fillAlphabet(spec.treeMode, userKey, status))
+            st = open(m_gateway, rs, sql);
+    }
+    if (!st) {
+        if (status)
+            *status = st;
+        return {};
+    }
+    const int idCol = rs.fieldIndex(QStringLiteral("GroupID"));
+    const int nameCol = rs.fieldIndex(QStringLiteral("GroupName"));
+    const int parentCol = rs.fieldIndex(QStringLiteral("Parent"));
+    QVector<NodeSpec> specs;
+    specs.reserve(rs.recordCount());
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        NodeSpec s;
+        const qint64 parent = number(rs, r, parentCol);
+        s.parentKey = parent == 0 ? NodeKey::root() : NodeKey::node(parent);
+        s.key = NodeKey::node(number(rs, r, idCol));
+        s.caption = text(rs, r, nameCol);
+        specs << s;
+    }
+    // Sub-groups wait for their parent whatever the order; groups whose
+    // parent is gone (or that are their own ancestors) stay out.
+    return placeInOrder(specs, nullptr, QString());
+}
+
+QVector<NodeSpec> TreeLoader::categoryTree(const TreeSpec &spec, DataStatus *status)
+{
+    const RecordSource source = recordSource(spec.mode);
+    QVector<NodeSpec> nodes;
+
+    Recordset groups;
+    DataStatus st = open(m_gateway, groups,
+                         QStringLiteral("select * from ") + source.entity + QStringLiteral("Group order by Parent, GroupName"));
+    if (!st) {
+        if (status)
+            *status = st;
+        return {};
+    }
+    {
+        const int idCol = groups.fieldIndex(QStringLiteral("GroupID"));
+        const int nameCol = groups.fieldIndex(QStringLiteral("GroupName"));
+        const int parentCol = groups.fieldIndex(QStringLiteral("Parent"));
+        QVector<NodeSpec> specs;
+        for (int r = 0; r < groups.recordCount(); ++r) {
+            NodeSpec s;
+            const qint64 parent = number(groups, r, parentCol);
+            s.parentKey = parent == 0 ? NodeKey::root() : NodeKey::category(int(parent));
+            s.key = NodeKey::category(int(number(groups, r, idCol)));
+            s.caption = text(groups, r, nameCol);
+            s.bold = true;
+            s.color = kCategoryColor;
+            s.lazy = LazyChildren::CategoryRecords;
+            specs << s;
+        }
+        nodes += placeInOrder(specs, nullptr, QString());
+    }
+
+    QString tail;
+    if (spec.mode == GroupMode::Companies)
+        tail = QStringLiteral(" where Categories = 0  order by Parent, CompanyName ");
+    else if (spec.mode == GroupMode::Projects)
+        tail = QStringLiteral(" where Categories = 0  order by Parent, ProjectName ");
+    else
+        tail = QStringLiteral(" where Categories = 0  order by LastName ");
+    Recordset records;
+    st = open(m_gateway, records, QStringLiteral("select * from ") + source.entity + tail);
+    if (!st) {
+        if (status)
+            *status = st;
+        return nodes;
+    }
+    const int keyCol = records.fieldIndex(QStringLiteral("PKey"));
+    const int parentCol = records.fieldIndex(QStringLiteral("Parent"));
+    const int nameCol = records.fieldIndex(source.nameField);
+    const int firstCol = spec.mode == GroupMode::Persons ? records.fieldIndex(QStringLiteral("FirstName")) : -1;
+    QSet<qint64> keys;
+    for (int r = 0; r < records.recordCount(); ++r)
+        keys.insert(number(records, r, keyCol));
+    QVector<NodeSpec> specs;
+    specs.reserve(records.recordCount());
+    for (int r = 0; r < records.recordCount(); ++r) {
+        NodeSpec s;
+        const qint64 parent = number(records, r, parentCol);
+        s.parentKey = parent != 0 && keys.contains(parent) ? NodeKey::node(parent) : NodeKey::root();
+        s.key = NodeKey::node(number(records, r, keyCol));
+        s.caption = recordCaption(records, r, nameCol, firstCol);
+        specs << s;
+    }
+    GroupTree placedSoFar;
+    placedSoFar.addAll(nodes);
+    nodes += placeInOrder(specs, &placedSoFar, NodeKey::root());
+    return nodes;
+}
+
+QVector<NodeSpec> TreeLoader::categoryRecords(GroupMode mode, const GroupTree &tree, const QString &categoryKey,
+                                              DataStatus *status)
+{
+    if (status)
+        *status = DataStatus::success();
+    const RecordSource source = recordSource(mode);
+    if (!source.valid() || !NodeKey::isCategory(categoryKey))
+        return {};
+    const int n = NodeKey::categoryNumber(categoryKey);
+    QString sql = QStringLiteral("select * from ") + source.entity + QStringLiteral(" where Categories=")
+        + QString::number(n) + QStringLiteral(" order by ");
+    sql += mode == GroupMode::Persons ? QStringLiteral("LastName") : QStringLiteral("Parent, ") + source.nameField;
+    Recordset rs;
+    DataStatus st = open(m_gateway, rs, sql);
+    if (!st) {
+        if (status)
+            *status = st;
+        return {};
+    }
+    const int keyCol = rs.fieldIndex(QStringLiteral("PKey"));
+    const int parentCol = rs.fieldIndex(QStringLiteral("Parent"));
+    const int catCol = rs.fieldIndex(QStringLiteral("Categories"));
+    const int nameCol = rs.fieldIndex(source.nameField);
+    const int firstCol = mode == GroupMode::Persons ? rs.fieldIndex(QStringLiteral("FirstName")) : -1;
+    QVector<NodeSpec> specs;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        NodeSpec s;
+        const qint64 parent = number(rs, r, parentCol);
+        s.parentKey = parent == 0 ? NodeKey::category(int(number(rs, r, catCol))) : NodeKey::node(parent);
+        s.key = NodeKey::node(number(rs, r, keyCol));
+        s.caption = recordCaption(rs, r, nameCol, firstCol);
+        specs << s;
+    }
+    return placeInOrder(specs, &tree, QString());
+}
+
+QVector<NodeSpec> TreeLoader::timeTree(DataStatus *status)
+{
+    Recordset first;
+    Recordset last;
+    DataStatus st = open(m_gateway, first, QStringLiteral("select min(StartDate) as sDate from Task"));
+    if (st)
+        st = open(m_gateway, last, QStringLiteral("select max(DeliveryDate) as fDate from Task"));
+    if (!st) {
+        if (status)
+            *status = st;
+        return {};
+    }
+    if (first.recordCount() == 0 || last.recordCount() == 0)
+        return {};
+    const QDate from = first.valueAt(0, 0).toDate();
+    const QDate to = last.valueAt(0, 0).toDate();
+    if (!from.isValid() || !to.isValid() || to < from)
+        return {};
+    QVector<NodeSpec> months;
+    const QLocale locale;
+    // Day nodes come when a month is expanded: a single stray date decades
+    // away costs a few hundred month nodes, not tens of thousands of days.
+    for (QDate m(from.year(), from.month(), 1); m <= to; m = m.addMonths(1)) {
+        NodeSpec s;
+        s.parentKey = NodeKey::root();
+        s.key = NodeKey::month(m);
+        s.caption = locale.toString(m, QStringLiteral("MMMM-yyyy"));
+        s.bold = true;
+        s.lazy = LazyChildren::MonthDays;
+        months << s;
+    }
+    return months;
+}
+
+} // namespace tess
