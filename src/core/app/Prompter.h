@@ -26,9 +26,34 @@ public:
         bool confirmOverwrite = true; // off where the caller asks its own question
     };
 
+    // What the font dialog shows and gives back; the colour is a Windows
+    // value (blue in the high byte).
+    struct FontChoice {
+        QString name;
+        double size = 8;
+        bool bold = false;
+        bool italic = false;
+        int charset = 0;
+        int color = 0;
+    };
+
     virtual ~Prompter() = default;
 
     virtual Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) = 0;
+    // A question whose preselected answer is `defaultAnswer` (so that Enter
+    // does the safe thing). Prompters without the notion answer message().
+    virtual Answer question(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                            Answer defaultAnswer)
+    {
+        Q_UNUSED(defaultAnswer);
+        return message(text, title, buttons, icon);
+    }
+    // The font dialog with the colour; false when cancelled (nothing changed).
+    virtual bool chooseFont(FontChoice &choice)
+    {
+        Q_UNUSED(choice);
+        return false;
+    }
     // Empty text when cancelled.
     virtual QString openFile(const FileDialog &dialog) = 0;
     virtual QString saveFile(const FileDialog &dialog) = 0;

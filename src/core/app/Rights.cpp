@@ -1,0 +1,68 @@
+#include "Rights.h"
+
+namespace tess {
+
+const QStringList &Rights::fieldNames()
+{
+    static const QStringList names = {
+        QStringLiteral("CompanyShow"),  QStringLiteral("CompanyNew"),   QStringLiteral("CompanyEdit"),
+        QStringLiteral("PersonShow"),   QStringLiteral("PersonNew"),    QStringLiteral("PersonEdit"),
+        QStringLiteral("ProjectShow"),  QStringLiteral("ProjectNew"),   QStringLiteral("ProjectEdit"),
+        QStringLiteral("TaskShow"),     QStringLiteral("TaskNew"),      QStringLiteral("TaskEdit"),
+        QStringLiteral("TaskShowOnly"), QStringLiteral("MaterialShow"), QStringLiteral("MaterialNew"),
+        QStringLiteral("MaterialEdit"), QStringLiteral("AccountShow"),  QStringLiteral("AccountNew"),
+        QStringLiteral("AccountEdit"),  QStringLiteral("DocumentShow"), QStringLiteral("DocumentNew"),
+        QStringLiteral("DocumentEdit"), QStringLiteral("DocumentShowOnly"),
+    };
+    return names;
+}
+
+Rights Rights::all()
+{
+    Rights r;
+    r.m_flags.fill(true);
+    return r;
+}
+
+bool Rights::isGranted(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return false;
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    return ok && number == 1.0;
+}
+
+Rights Rights::fromFields(const std::function<QVariant(const QString &)> &field)
+{
+    Rights r;
+    const QStringList &names = fieldNames();
+    for (int i = 0; i < Count; ++i)
+        r.m_flags[i] = isGranted(field(names[i]));
+    return r;
+}
+
+namespace {
+int rightOf(const QString &kind, int offset)
+{
+    static const struct {
+        const char *kind;
+        int show;
+    } kinds[] = {
+        {"Company", Rights::CompanyShow},   {"Person", Rights::PersonShow},
+        {"Project", Rights::ProjectShow},   {"Task", Rights::TaskShow},
+        {"Material", Rights::MaterialShow}, {"Account", Rights::AccountShow},
+        {"Document", Rights::DocumentShow},
+    };
+    for (const auto &k : kinds)
+        if (kind.compare(QLatin1String(k.kind), Qt::CaseInsensitive) == 0)
+            return k.show + offset;
+    return -1;
+}
+} // namespace
+
+int Rights::showRightOf(const QString &kind) { return rightOf(kind, 0); }
+int Rights::newRightOf(const QString &kind) { return rightOf(kind, 1); }
+int Rights::editRightOf(const QString &kind) { return rightOf(kind, 2); }
+
+} // namespace tess
