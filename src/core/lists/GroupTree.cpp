@@ -29,6 +29,7 @@ int GroupTree::add(const NodeSpec &spec)
     n.bold = spec.bold;
     n.color = spec.color;
     n.lazy = spec.lazy;
+    n.row = parent >= 0 ? int(m_nodes[parent].children.size()) : 0;
     const int index = int(m_nodes.size());
     m_nodes.push_back(std::move(n));
     m_byKey.insert(spec.key, index);

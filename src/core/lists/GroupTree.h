@@ -29,6 +29,7 @@ public:
         QString key;
         QString caption;
         int parent = -1;
+        int row = 0; // place among the parent's children
         QVector<int> children;
         bool bold = false;
         int color = -1;

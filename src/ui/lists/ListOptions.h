@@ -1,0 +1,46 @@
+#pragma once
+
+#include "lists/ListOptionsState.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QListWidget;
+
+namespace tess {
+
+// "List Options": which columns a list shows and in what order, and for
+// the kinds with charts the period they cover.
+class ListOptions : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ListOptions(const QString &kind, QWidget *parent = nullptr);
+    ~ListOptions() override;
+
+    QString pbRegim;
+    bool pbOk = false;
+
+private:
+    void accept() override;
+    void reject() override;
+    void fillLists(int selectAvailable, int selectShown);
+    void moveToShown();
+    void moveToAvailable();
+    void moveShown(int delta);
+
+    std::unique_ptr<ListOptionsState> m_state;
+    QListWidget *m_available;
+    QListWidget *m_shown;
+    QGroupBox *m_period;
+    QCheckBox *m_showPeriod;
+    QDateEdit *m_from;
+    QDateEdit *m_to;
+};
+
+} // namespace tess

@@ -1,0 +1,200 @@
+#include "ListTableModel.h"
+
+#include "data/Recordset.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QMimeData>
+
+namespace tess {
+
+ListTableModel::ListTableModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
+}
+
+void ListTableModel::setRecordset(Recordset *rs)
+{
+    beginResetModel();
+    m_rs = rs;
+    m_indexValid = false;
+    endResetModel();
+}
+
+void ListTableModel::setCaptions(const QStringList &captions)
+{
+    m_captions = captions;
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void ListTableModel::refresh()
+{
+    beginResetModel();
+    m_indexValid = false;
+    endResetModel();
+}
+
+int ListTableModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_rs || !m_rs->isOpen())
+        return 0;
+    return m_rs->recordCount();
+}
+
+int ListTableModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_rs || !m_rs->isOpen())
+        return 0;
+    return m_rs->fieldCount();
+}
+
+bool ListTableModel::isNumericColumn(int column) const
+{
+    return m_rs && column >= 0 && column < m_rs->fieldCount() && FieldType::isNumeric(m_rs->field(column).type);
+}
+
+bool ListTableModel::isDateColumn(int column) const
+{
+    return m_rs && column >= 0 && column < m_rs->fieldCount() && m_rs->field(column).type == FieldType::Date;
+}
+
+QString ListTableModel::text(int row, int column) const
+{
+    const QVariant &v = m_rs->valueAt(row, column);
+    const int type = m_rs->field(column).type;
+    if (FieldType::isNumeric(type)) {
+        if (v.isNull())
+            return QStringLiteral("0");
+        if (type == FieldType::Double || type == FieldType::Single) {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            return ok ? m_locale.toString(d, 'g', 15) : v.toString();
+        }
+        return v.toString();
+    }
+    if (v.isNull())
+        return {};
+    if (type == FieldType::Date) {
+        QDate d;
+        if (v.typeId() == QMetaType::QDateTime)
+            d = v.toDateTime().date();
+        else if (v.typeId() == QMetaType::QDate)
+            d = v.toDate();
+        else
+            d = QDateTime::fromString(v.toString(), Qt::ISODate).date();
+        return d.isValid() ? m_locale.toString(d, QLocale::ShortFormat) : QString();
+    }
+    return v.toString();
+}
+
+QVariant ListTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_rs)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return text(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole && isNumericColumn(index.column()))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || !m_rs || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const bool captioned = section < m_captions.size() && !m_captions[section].isEmpty();
+    if (role == Qt::DisplayRole)
+        return captioned ? m_captions[section] : m_rs->field(section).name;
+    if (role == Qt::FontRole && captioned) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    return {};
+}
+
+Qt::ItemFlags ListTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (m_dragEnabled && index.isValid() && keyAt(index.row()) > 0)
+        f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
+QStringList ListTableModel::mimeTypes() const { return {QString::fromLatin1(RecordMimeType)}; }
+
+QMimeData *ListTableModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (indexes.isEmpty())
+        return nullptr;
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(RecordMimeType), QByteArray::number(keyAt(indexes.first().row())));
+    return mime;
+}
+
+qint64 ListTableModel::keyAt(int row) const
+{
+    if (!m_rs || row < 0 || row >= rowCount() || m_rs->fieldCount() == 0)
+        return 0;
+    const QVariant &v = m_rs->valueAt(row, 0);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+int ListTableModel::rowOfKey(qint64 key) const
+{
+    if (!m_indexValid) {
+        m_rowByKey.clear();
+        const int rows = rowCount();
+        m_rowByKey.reserve(rows);
+        for (int r = rows - 1; r >= 0; --r)
+            m_rowByKey.insert(keyAt(r), r); // the first row wins
+        m_indexValid = true;
+    }
+    return m_rowByKey.value(key, -1);
+}
+
+void ListTableModel::sortBy(const QString &sortText)
+{
+    if (!m_rs)
+        return;
+    emit layoutAboutToBeChanged();
+    try {
+        m_rs->setSort(sortText);
+    } catch (...) {
+        m_indexValid = false;
+        emit layoutChanged();
+        throw;
+    }
+    m_indexValid = false;
+    emit layoutChanged();
+}
+
+void ListTableModel::replaceRow(int row, const QVector<QVariant> &values)
+{
+    if (!m_rs || row < 0 || row >= rowCount())
+        return;
+    const int pos = m_rs->absolutePosition();
+    m_rs->setAbsolutePosition(row + 1);
+    for (int c = 0; c < values.size() && c < m_rs->fieldCount(); ++c)
+        m_rs->setValue(c, values[c]);
+    // The list's recordset is never saved: the rewritten row is display only.
+    m_rs->acceptChanges();
+    if (pos > 0)
+        m_rs->setAbsolutePosition(pos);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int ListTableModel::findText(const QString &needle, int from, int to) const
+{
+    const int cols = columnCount();
+    for (int r = from; r <= to && r < rowCount(); ++r) {
+        for (int c = 1; c < cols; ++c) {
+            if (text(r, c).contains(needle, Qt::CaseInsensitive))
+                return r;
+        }
+    }
+    return -1;
+}
+
+} // namespace tess
