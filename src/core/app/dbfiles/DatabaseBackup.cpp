@@ -35,6 +35,11 @@ bool DatabaseBackup::isSafeEntryName(const QString &name)
     return true;
 }
 
+QString DatabaseBackup::unsafeEntryText(const QString &name)
+{
+    return tr("The backup file names its database \"%1\": a name with folders or \"..\" is not restored.").arg(name);
+}
+
 DatabaseBackup::Result DatabaseBackup::backup(const QString &databasePath, const QString &archivePath)
 {
     const QFileInfo database(databasePath);
@@ -84,9 +89,7 @@ DatabaseBackup::Result DatabaseBackup::restore(const QString &archivePath, const
         return fail(Status::EmptyArchive, tr("Backup file is empty!"));
     const QString entry = names.first();
     if (!isSafeEntryName(entry))
-        return fail(Status::UnsafeEntryName,
-                    tr("The backup file names its database \"%1\": a name with folders or \"..\" is not restored.")
-                        .arg(entry));
+        return fail(Status::UnsafeEntryName, unsafeEntryText(entry));
 
     // The extracted file stays private until it has been checked.
     QTemporaryDir work;

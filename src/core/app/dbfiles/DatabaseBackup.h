@@ -35,6 +35,7 @@ public:
     // A bare file name: no folder part, no drive, no "..", no control
     // characters.
     static bool isSafeEntryName(const QString &name);
+    static QString unsafeEntryText(const QString &name);
 
     // Puts a consistent snapshot of the live database `databasePath` into
     // `archivePath` under the database's file name; an existing archive

@@ -11,8 +11,13 @@ namespace tess {
 class DatabaseValidator
 {
 public:
+    enum class Depth {
+        Tables, // quick: a SQLite file with the program's tables
+        Full    // also SQLite's integrity check over every page
+    };
+
     // Empty when the file is fit, else the reason.
-    static QString check(const QString &path);
+    static QString check(const QString &path, Depth depth = Depth::Full);
     static QStringList requiredTables();
 };
 

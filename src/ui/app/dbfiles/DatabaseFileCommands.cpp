@@ -1,0 +1,269 @@
+#include "DatabaseFileCommands.h"
+
+#include "app/Prompter.h"
+#include "app/ProgramFolder.h"
+#include "app/SqlUserDirectory.h"
+#include "app/dbfiles/DatabaseBackup.h"
+#include "app/dbfiles/DatabaseFileReplacer.h"
+#include "app/dbfiles/DatabaseSettings.h"
+#include "app/dbfiles/DatabaseValidator.h"
+#include "data/DataGateway.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace tess {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("tess::DatabaseFileCommands", text); }
+
+const QString MdbFilter = QStringLiteral("MS Access Files (*.mdb)");
+const QString ZipFilter = QStringLiteral("Zip Files (*.zip)");
+
+// The hourglass while files are copied or packed.
+class BusyCursor
+{
+public:
+    BusyCursor()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_set = true;
+        }
+    }
+    ~BusyCursor()
+    {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+private:
+    bool m_set = false;
+};
+
+bool samePath(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.absoluteFilePath() == fb.absoluteFilePath())
+        return true;
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+bool askReplace(const QString &question)
+{
+    return Prompter::instance().question(question, QStringLiteral("Save"), Prompter::Buttons::YesNo,
+                                         Prompter::Icon::Question, Prompter::Answer::No)
+        == Prompter::Answer::Yes;
+}
+
+} // namespace
+
+DatabaseFileCommands::DatabaseFileCommands(DataGateway &gateway, IniFile settings, Hooks hooks)
+    : m_gateway(gateway), m_settings(std::move(settings)), m_hooks(std::move(hooks))
+{
+}
+
+QString DatabaseFileCommands::templatePath() const
+{
+    if (!m_templatePath.isEmpty())
+        return m_templatePath;
+    const QString local = ProgramFolder::filePath(QStringLiteral("itessarine.ddb"));
+    if (QFileInfo::exists(local))
+        return local;
+    return ProgramFolder::shareFile(QStringLiteral("templates/itessarine.ddb"));
+}
+
+QString DatabaseFileCommands::proposedNewDatabaseName(const QDate &today)
+{
+    return QStringLiteral("tessarine") + today.toString(QStringLiteral("MMyy")) + QStringLiteral(".mdb");
+}
+
+bool DatabaseFileCommands::newDatabase()
+{
+    const QString source = templatePath();
+    if (!QFileInfo(source).isFile())
+        return false;
+    Prompter::FileDialog dialog;
+    dialog.title = QStringLiteral("Create new database");
+    dialog.filter = QStringLiteral("Database Files (*.mdb)");
+    dialog.defaultSuffix = QStringLiteral("mdb");
+    dialog.directory = ProgramFolder::path();
+    dialog.fileName = proposedNewDatabaseName(QDate::currentDate());
+    dialog.confirmOverwrite = false;
+    const QString chosen = Prompter::instance().saveFile(dialog);
+    if (chosen.isEmpty())
+        return false;
+
+    if (!samePath(chosen, source)) {
+        if (QFileInfo::exists(chosen)) {
+            if (!askReplace(QStringLiteral("Are you sure you want to replace existing file?")))
+                return false;
+            // The file may be the one the program works on.
+            m_gateway.closeConnections();
+        }
+        BusyCursor busy;
+        const QString error = DatabaseFileReplacer::replace(source, chosen);
+        if (!error.isEmpty()) {
+            Prompter::instance().error(error);
+            return false;
+        }
+    }
+    DatabaseSettings(m_settings).writeDatabasePath(chosen, true);
+    return true;
+}
+
+bool DatabaseFileCommands::connectLocalFile()
+{
+    DatabaseSettings settings(m_settings);
+    Prompter::FileDialog dialog;
+    dialog.title = QStringLiteral("Open");
+    dialog.filter = MdbFilter;
+    dialog.directory = QFileInfo(settings.databasePath()).absolutePath();
+    dialog.fileName = settings.databasePath();
+    const QString chosen = Prompter::instance().openFile(dialog);
+    if (chosen.isEmpty())
+        return false;
+    // Opening a missing or foreign file would create or half-use it.
+    const QString problem = DatabaseValidator::check(chosen, DatabaseValidator::Depth::Tables);
+    if (!problem.isEmpty()) {
+        Prompter::instance().warn(problem);
+        return false;
+    }
+    // Asked of the database in use, before it is left.
+    const QString userName = m_hooks.currentUserName ? m_hooks.currentUserName() : QString();
+
+    m_gateway.setWebMode(false);
+    settings.writeDatabasePath(chosen, false);
+    settings.writeWebFlag(false);
+
+    ConnectionSettings connection;
+    connection.kind = QStringLiteral("1");
+    connection.database = settings.databasePath();
+    connection.databasePassword = m_settings.read(DataGateway::databasePasswordSection(),
+                                                  DataGateway::databasePasswordKey(),
+                                                  DataGateway::defaultDatabasePassword());
+    m_gateway.setConnection(connection);
+    settings.writeWebFlag(false);
+
+    const int userKey = userName.isEmpty() ? 0 : sameUserIn(userName);
+    if (m_hooks.databaseSwitched)
+        m_hooks.databaseSwitched(connection.database, userKey);
+    return true;
+}
+
+int DatabaseFileCommands::sameUserIn(const QString &userName)
+{
+    SqlUserDirectory users([this](DataStatus *status) { return m_gateway.database(status); });
+    std::vector<UserAccount> found;
+    // Two rows differing only in case would make the choice a guess: ask.
+    if (!users.findByName(userName, found) || found.size() != 1)
+        return 0;
+    return found.front().key;
+}
+
+bool DatabaseFileCommands::backup()
+{
+    DatabaseSettings settings(m_settings);
+    const QString database = settings.databasePath();
+    const QString lastArchive = settings.backupArchivePath();
+    if (!QFileInfo(database).isFile()) {
+        Prompter::instance().warn(QStringLiteral(" Can not find a current database!Use Menu item 'Connect'"));
+        return false;
+    }
+    if (!DatabaseBackup::isDatabaseName(database)) {
+        Prompter::instance().warn(
+            tr("The current database %1 is not a database file that can be backed up (its name has no \".mdb\").")
+                .arg(database));
+        return false;
+    }
+
+    Prompter::FileDialog dialog;
+    dialog.title = QStringLiteral("Backup current database As");
+    dialog.filter = ZipFilter;
+    dialog.defaultSuffix = QStringLiteral("zip");
+    dialog.directory = QFileInfo(lastArchive).absolutePath();
+    dialog.fileName = QFileInfo(lastArchive).fileName();
+    dialog.confirmOverwrite = false;
+    const QString archive = Prompter::instance().saveFile(dialog);
+    if (archive.isEmpty())
+        return false;
+
+    if (!samePath(archive, database)) {
+        if (QFileInfo::exists(archive) && !askReplace(QStringLiteral("Are you sure you want to replace existing file?")))
+            return false;
+        BusyCursor busy;
+        const DatabaseBackup::Result result = DatabaseBackup::backup(database, archive);
+        if (!result.ok()) {
+            Prompter::instance().error(result.detail);
+            return false;
+        }
+    }
+    settings.writeBackupArchivePath(archive);
+    return true;
+}
+
+bool DatabaseFileCommands::restore()
+{
+    DatabaseSettings settings(m_settings);
+    const QString database = settings.databasePath();
+    const QString lastArchive = settings.backupArchivePath();
+
+    Prompter::FileDialog open;
+    open.title = QStringLiteral("Restore  database from backup file");
+    open.filter = ZipFilter;
+    open.directory = QFileInfo(lastArchive).absolutePath();
+    open.fileName = QFileInfo(lastArchive).fileName();
+    const QString archive = Prompter::instance().openFile(open);
+    if (archive.isEmpty())
+        return false;
+
+    QString error;
+    const QString entry = DatabaseBackup::firstEntryName(archive, &error);
+    if (!error.isEmpty()) {
+        Prompter::instance().error(error);
+        return false;
+    }
+    if (!DatabaseBackup::isDatabaseName(entry)) {
+        Prompter::instance().warn(QStringLiteral("Backup file is empty!"));
+        return false;
+    }
+    if (!DatabaseBackup::isSafeEntryName(entry)) {
+        Prompter::instance().warn(DatabaseBackup::unsafeEntryText(entry));
+        return false;
+    }
+
+    Prompter::FileDialog save;
+    save.title = QStringLiteral("Restore database As");
+    save.filter = MdbFilter;
+    save.defaultSuffix = QStringLiteral("mdb");
+    save.directory = QFileInfo(database).absolutePath();
+    save.fileName = entry;
+    save.confirmOverwrite = false;
+    const QString target = Prompter::instance().saveFile(save);
+    if (target.isEmpty())
+        return false;
+    if (QFileInfo::exists(target) && !askReplace(QStringLiteral("Are you sure you want to replace current database?")))
+        return false;
+
+    DatabaseBackup::Result result;
+    {
+        BusyCursor busy;
+        result = DatabaseBackup::restore(archive, target, [this] { m_gateway.closeConnections(); });
+    }
+    if (result.ok()) {
+        Prompter::instance().inform(archive + QStringLiteral(" Restored Successfully to ") + target);
+        return true;
+    }
+    const QString unchanged = QFileInfo::exists(target) ? tr("%1 was left as it was.").arg(target)
+                                                        : tr("Nothing was written.");
+    Prompter::instance().error(archive + QStringLiteral(" Restored Not Successfull ") + u'\n' + result.detail + u'\n'
+                               + unchanged);
+    return false;
+}
+
+} // namespace tess

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/IniFile.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace tess {
+
+class DataGateway;
+
+// The File menu's database commands: "New", "Connect" > "Local Database
+// file", "Backup" and "Restore". Every dialog and message goes through the
+// Prompter; the gateway, the settings file and what the main window must do
+// after a switch are given from outside, so the commands run headless.
+class DatabaseFileCommands
+{
+public:
+    struct Hooks {
+        // Name of the logged-in user (looked up in the database in use);
+        // empty when nobody is logged in.
+        std::function<QString()> currentUserName;
+        // After "Local Database file" switched the gateway to `databasePath`
+        // (web mode off): the main window moves the Connect check marks,
+        // closes its other windows, uses the local login, and then
+        // - userKey > 0: keeps the user logged in under that key (the same
+        //   user name in the chosen database) and reloads the rights from it;
+        // - userKey == 0: logs the user out, so the calendar window it opens
+        //   next asks for a login.
+        std::function<void(const QString &databasePath, int userKey)> databaseSwitched;
+    };
+
+    DatabaseFileCommands(DataGateway &gateway, IniFile settings, Hooks hooks = {});
+
+    // Each returns true when it did what was asked, false when it stopped
+    // (cancelled, refused or failed: the user has been told why).
+    bool newDatabase();
+    bool connectLocalFile();
+    bool backup();
+    bool restore();
+
+    // The empty template for "New": itessarine.ddb in the program folder
+    // when there is one, else the installed template.
+    QString templatePath() const;
+    void setTemplatePath(const QString &path) { m_templatePath = path; }
+
+    // Proposed name of a new database: "tessarine" + month and year (MMyy).
+    static QString proposedNewDatabaseName(const QDate &today);
+
+private:
+    int sameUserIn(const QString &userName);
+
+    DataGateway &m_gateway;
+    IniFile m_settings;
+    Hooks m_hooks;
+    QString m_templatePath;
+};
+
+} // namespace tess
