@@ -1,0 +1,214 @@
+// tessarine-admin set-password: stores the argon2id hash of a new password
+// (tess::PasswordHash) in users.UPassword of one user, found by name
+// without regard to case. The password is read from the terminal without
+// echo (asked twice), or as one line from standard input when that is not
+// a terminal. --clear removes the password instead, so that the next login
+// sets one.
+
+#include "AdminCommand.h"
+
+#include "app/PasswordHash.h"
+#include "app/ProgramFolder.h"
+#include "schema/DatabaseTarget.h"
+#include "schema/Schema.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QUuid>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
+
+using tess::DatabaseTarget;
+using tess::Schema;
+
+namespace {
+
+// One line from `in` without its line end; false at end of input.
+bool readLine(FILE *in, std::string *line)
+{
+    line->clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(in)) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        line->push_back(static_cast<char>(c));
+    }
+    if (!line->empty() && line->back() == '\r')
+        line->pop_back();
+    return any;
+}
+
+void wipe(std::string &s)
+{
+    if (!s.empty())
+        std::memset(s.data(), 0, s.size());
+    s.clear();
+}
+
+// Prompts on the terminal and reads a line with echo switched off.
+bool readHidden(const char *prompt, std::string *line)
+{
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
+    termios old {};
+    const bool haveTerm = tcgetattr(STDIN_FILENO, &old) == 0;
+    if (haveTerm) {
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    const bool ok = readLine(stdin, line);
+    if (haveTerm)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+    return ok;
+}
+
+int fail(QTextStream &err, const QString &message, int rc = 1)
+{
+    err << "tessarine-admin set-password: " << message << '\n';
+    return rc;
+}
+
+int setPassword(const QStringList &arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = arguments;
+
+    // --home DIR chooses the program folder whose database is the default.
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--home") || args[i].startsWith(QLatin1String("--home="))) {
+            tess::ProgramFolder::initFromArguments(args);
+            if (args[i] == QLatin1String("--home")) {
+                if (i + 1 >= args.size())
+                    return fail(err, QStringLiteral("--home needs a folder"), 2);
+                args.removeAt(i + 1);
+            }
+            args.removeAt(i);
+            break;
+        }
+    }
+    DatabaseTarget target;
+    QString error;
+    if (!DatabaseTarget::takeFromArguments(args, &target, &error))
+        return fail(err, error, 2);
+    bool clear = false;
+    if (args.removeAll(QStringLiteral("--clear")) > 0)
+        clear = true;
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        out << "usage: tessarine-admin set-password USER [--clear] [--sqlite FILE | --pg [CONNINFO] | --home DIR]\n"
+               "  Stores an argon2id hash of a new password for USER (matched without regard\n"
+               "  to case). The password is read from the terminal without echo, or as one line\n"
+               "  from standard input. --clear removes the password: the next login sets one.\n"
+               "  Without --sqlite or --pg the program's local database is used (key \"Database\"\n"
+               "  of Tessarine.ini in the program folder, default tessarine.mdb there).\n";
+        return 0;
+    }
+    for (const QString &a : args) {
+        if (a.startsWith(QLatin1String("--")))
+            return fail(err, QStringLiteral("unknown option \"%1\"").arg(a), 2);
+    }
+    if (args.size() != 1 || args.first().trimmed().isEmpty())
+        return fail(err,
+                    args.isEmpty() ? QStringLiteral("name the USER whose password to set")
+                                   : QStringLiteral("name exactly one USER"),
+                    2);
+    const QString userName = args.first().trimmed();
+    if (target.kind == DatabaseTarget::Kind::None)
+        target = DatabaseTarget::programDefault();
+
+    const QString name = QStringLiteral("tess-admin-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    int rc = 0;
+    {
+        QSqlDatabase db;
+        auto run = [&]() -> int {
+            if (!target.open(name, &db, &error))
+                return fail(err, error);
+            QString reason;
+            if (!Schema::isTessarineDatabase(db, &reason))
+                return fail(err, QStringLiteral("%1 is not a Tessarine database: %2").arg(target.describe(), reason));
+
+            QSqlQuery find(db);
+            find.prepare(QStringLiteral("SELECT PKey, UserName FROM users WHERE UserName = ?"));
+            find.addBindValue(userName);
+            if (!find.exec())
+                return fail(err, QStringLiteral("cannot read the users: ") + find.lastError().text());
+            if (!find.next())
+                return fail(err, QStringLiteral("there is no user \"%1\" in %2").arg(userName, target.describe()));
+            const int key = find.value(0).toInt();
+            const QString storedName = find.value(1).toString();
+            find.finish();
+
+            QString hash;
+            if (!clear) {
+                std::string first;
+                if (isatty(STDIN_FILENO)) {
+                    const QByteArray prompt = QStringLiteral("New password for %1: ").arg(storedName).toLocal8Bit();
+                    if (!readHidden(prompt.constData(), &first))
+                        return fail(err, QStringLiteral("no password given"));
+                    std::string second;
+                    if (!readHidden("Repeat the password: ", &second)) {
+                        wipe(first);
+                        return fail(err, QStringLiteral("no password given"));
+                    }
+                    const bool same = first == second;
+                    wipe(second);
+                    if (!same) {
+                        wipe(first);
+                        return fail(err, QStringLiteral("the two passwords differ; nothing was changed"));
+                    }
+                } else if (!readLine(stdin, &first)) {
+                    return fail(err, QStringLiteral("no password on standard input"));
+                }
+                if (first.empty())
+                    return fail(err, QStringLiteral("the password is empty; nothing was changed (use --clear to "
+                                                    "remove a password)"));
+                QString password = QString::fromLocal8Bit(first.data(), static_cast<qsizetype>(first.size()));
+                wipe(first);
+                hash = tess::PasswordHash::hash(password);
+                password.fill(QLatin1Char(' '));
+                if (hash.isEmpty())
+                    return fail(err, QStringLiteral("the password could not be hashed (libsodium failed)"));
+            }
+
+            QSqlQuery update(db);
+            update.prepare(QStringLiteral("UPDATE users SET UPassword = ?, TimeRecord = ? WHERE PKey = ?"));
+            update.addBindValue(clear ? QVariant(QMetaType(QMetaType::QString)) : QVariant(hash));
+            update.addBindValue(Schema::sqliteDateTime(QDateTime::currentDateTime()));
+            update.addBindValue(key);
+            if (!update.exec())
+                return fail(err, QStringLiteral("cannot store the password: ") + update.lastError().text());
+            if (update.numRowsAffected() != 1)
+                return fail(err, QStringLiteral("the user \"%1\" vanished while the password was set").arg(storedName));
+            if (clear)
+                out << "The password of \"" << storedName << "\" in " << target.describe()
+                    << " is removed; the next login sets one.\n";
+            else
+                out << "The password of \"" << storedName << "\" in " << target.describe() << " is set.\n";
+            return 0;
+        };
+        rc = run();
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rc;
+}
+
+const AdminCommand command(QStringLiteral("set-password"),
+                           QStringLiteral("set-password USER [--clear] [--sqlite FILE | --pg [CONNINFO]]   set a "
+                                          "user's password"),
+                           setPassword);
+
+} // namespace

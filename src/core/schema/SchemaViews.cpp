@@ -1,0 +1,1086 @@
+#include "SchemaModel.h"
+
+#include "data/Recordset.h"
+
+// The views of Part 2.1. Every view is one SELECT written in SQL that both
+// engines accept; the few engine differences go through the helpers of
+// `Sql` (case-insensitive computed text, date and time of day).
+//
+// Column order: views that later Parts read by position keep exactly the
+// positions those Parts give (and no more columns where a Part says "in
+// all" or shows the whole view); other views start with the columns Part
+// 2.1 lists, in its order, followed by extra columns that the list
+// windows' tree, filters and time sheets name in their WHERE texts
+// (Categories, cType, keys, LastName ...).
+//
+// Conventions of the computed columns:
+// - a person's name is Fullname, or FirstName + " " + LastName when
+//   Fullname is empty; a company's shown name is Fullname, or CompanyName
+//   when Fullname is empty (list views show CompanyName, the short name);
+// - "TaskName" is ProjectName + ":" + TskName (TskName alone without a
+//   project), the "Project:Task" of the editors;
+// - StatusR is Statusn.StatusR of the row's status (1 when the row has no
+//   status): 1 open, 0 finished;
+// - sums ignore nulls; averages are weighted by quantity and 0 when the
+//   quantity sum is 0; material used in tasks is stored negative, and the
+//   task summaries (MatActionSumTask, VavezavEaterial) show it positive;
+// - costs: job = hours x rate, material = used quantity x price;
+//   "Expenses" = job + material (money rows are not costs of a task:
+//   person payments pay the work already counted as job);
+// - money in the base currency = amount x rate, a missing or zero rate
+//   counting as 1;
+// - SDate is the day of StartDate at 00:00, STime its time of day on
+//   1899-12-30 (both date/time values).
+
+namespace tess::schema {
+
+namespace {
+
+constexpr int I = FieldType::Integer;
+constexpr int S = FieldType::SmallInt;
+constexpr int D = FieldType::Double;
+constexpr int T = FieldType::Text;
+constexpr int M = FieldType::Memo;
+constexpr int DT = FieldType::Date;
+
+QString q(const char *s) { return QString::fromLatin1(s); }
+
+struct Sql {
+    Schema::Engine engine;
+    bool lite() const { return engine == Schema::Engine::SQLite; }
+
+    // Text computed from text columns, compared without regard to case.
+    QString ci(const QString &x) const
+    {
+        return lite() ? QStringLiteral("(") + x + QStringLiteral(") COLLATE NOCASE")
+                      : QStringLiteral("CAST((") + x + QStringLiteral(") AS citext)");
+    }
+    QString dayStart(const QString &x) const
+    {
+        return lite() ? QStringLiteral("strftime('%Y-%m-%d 00:00:00', ") + x + QStringLiteral(")")
+                      : QStringLiteral("date_trunc('day', ") + x + QStringLiteral(")");
+    }
+    QString timeOfDay(const QString &x) const
+    {
+        return lite() ? QStringLiteral("('1899-12-30 ' || strftime('%H:%M:%S', ") + x + QStringLiteral("))")
+                      : QStringLiteral("(timestamp '1899-12-30' + CAST(") + x + QStringLiteral(" AS time))");
+    }
+    QString personName(const QString &a) const
+    {
+        return ci(QStringLiteral("CASE WHEN TRIM(COALESCE(%1.Fullname, '')) <> '' THEN TRIM(%1.Fullname) "
+                                 "ELSE TRIM(COALESCE(%1.FirstName, '') || ' ' || COALESCE(%1.LastName, '')) END")
+                      .arg(a));
+    }
+    QString companyName(const QString &a) const
+    {
+        return ci(QStringLiteral("CASE WHEN TRIM(COALESCE(%1.Fullname, '')) <> '' THEN %1.Fullname "
+                                 "ELSE %1.CompanyName END")
+                      .arg(a));
+    }
+    QString taskName(const QString &t, const QString &p) const
+    {
+        return ci(QStringLiteral("CASE WHEN TRIM(COALESCE(%2.ProjectName, '')) <> '' "
+                                 "THEN %2.ProjectName || ':' || COALESCE(%1.TskName, '') "
+                                 "ELSE COALESCE(%1.TskName, '') END")
+                      .arg(t, p));
+    }
+};
+
+// Weighted average of `value` by `weight` over a group; 0 when the weights sum to 0.
+QString wavg(const QString &weight, const QString &value)
+{
+    return QStringLiteral("CASE WHEN SUM(COALESCE(%1, 0)) = 0 THEN 0 "
+                          "ELSE SUM(COALESCE(%1, 0) * COALESCE(%2, 0)) / SUM(COALESCE(%1, 0)) END")
+        .arg(weight, value);
+}
+QString statusR(const QString &s) { return QStringLiteral("COALESCE(") + s + QStringLiteral(".StatusR, 1)"); }
+
+// Per-task cost sums (job, material used), shared by TaskInfo and ProjectInfo.
+const char *const kJobCost =
+    "(SELECT TaskKey, SUM(COALESCE(EstJobHours, 0) * COALESCE(EstRate, 0)) AS EstJob, "
+    "SUM(COALESCE(JobHours, 0) * COALESCE(ActRate, 0)) AS ActJob FROM PersonJob GROUP BY TaskKey)";
+const char *const kMatCost =
+    "(SELECT TaskKey, -SUM(COALESCE(EstQuantity, 0) * COALESCE(EstPrice, 0)) AS EstMat, "
+    "-SUM(COALESCE(Quantity, 0) * COALESCE(Price, 0)) AS ActMat FROM MaterialAction WHERE TaskKey <> 0 "
+    "GROUP BY TaskKey)";
+
+} // namespace
+
+QVector<ViewDef> views(Schema::Engine engine)
+{
+    const Sql x{engine};
+    QVector<ViewDef> v;
+
+    // ------------------------------------------------------------------
+    // List views (Part 3.1 ColumnTable fields, Part 3.2 WherePart fields,
+    // Part 3.4 filter fields).
+    v << ViewDef{q("PersonList"),
+                 {{q("PKey"), q("p.PKey"), I},
+                  {q("Title"), q("p.Title"), T},
+                  {q("FirstName"), q("p.FirstName"), T},
+                  {q("MiddleName"), q("p.MiddleName"), T},
+                  {q("LastName"), q("p.LastName"), T},
+                  {q("Suffix"), q("p.Suffix"), T},
+                  {q("Fullname"), q("p.Fullname"), T},
+                  {q("Company"), q("p.Company"), T},
+                  {q("CompanyKey"), q("p.CompanyKey"), I},
+                  {q("CompanyName"), q("c.CompanyName"), T},
+                  {q("Department"), q("p.Department"), T},
+                  {q("JobTitle"), q("p.JobTitle"), T},
+                  {q("Street"), q("p.Street"), T},
+                  {q("Street2"), q("p.Street2"), T},
+                  {q("Street3"), q("p.Street3"), T},
+                  {q("City"), q("p.City"), T},
+                  {q("State"), q("p.State"), T},
+                  {q("PostalCode"), q("p.PostalCode"), T},
+                  {q("Country"), q("p.Country"), T},
+                  {q("Phone"), q("p.Phone"), T},
+                  {q("Phone2"), q("p.Phone2"), T},
+                  {q("MobilePhone"), q("p.MobilePhone"), T},
+                  {q("Fax"), q("p.Fax"), T},
+                  {q("EmailAddress"), q("p.EmailAddress"), T},
+                  {q("WebPage"), q("p.Webpage"), T},
+                  {q("Birthday"), q("p.Birthday"), DT},
+                  {q("HourlyRate"), q("p.HourlyRate"), D},
+                  {q("Category"), q("g.GroupName"), T},
+                  {q("PersonType"), q("ty.GroupName"), T},
+                  {q("Categories"), q("p.Categories"), I},
+                  {q("cType"), q("p.cType"), I},
+                  {q("UserRecord"), q("p.UserRecord"), I}},
+                 q("FROM Person p\n"
+                   "LEFT JOIN Company c ON c.PKey = p.CompanyKey\n"
+                   "LEFT JOIN PersonGroup g ON g.GroupID = p.Categories\n"
+                   "LEFT JOIN PersonType ty ON ty.GroupID = p.cType")};
+
+    v << ViewDef{q("CompanyList"),
+                 {{q("PKey"), q("c.PKey"), I},
+                  {q("CompanyName"), q("c.CompanyName"), T},
+                  {q("FullName"), q("c.Fullname"), T},
+                  {q("BillingAddress1"), q("c.BillingAddress1"), T},
+                  {q("BillingAddress2"), q("c.BillingAddress2"), T},
+                  {q("BillingAddress3"), q("c.BillingAddress3"), T},
+                  {q("BillingAddress4"), q("c.BillingAddress4"), T},
+                  {q("BillingCity"), q("c.BillingCity"), T},
+                  {q("BillingState"), q("c.BillingState"), T},
+                  {q("BillingCountry"), q("c.BillingCountry"), T},
+                  {q("BillingPostalCode"), q("c.BillingPostalCode"), T},
+                  {q("ShippAddress1"), q("c.ShippAddress1"), T},
+                  {q("ShippAddress2"), q("c.ShippAddress2"), T},
+                  {q("ShippAddress3"), q("c.ShippAddress3"), T},
+                  {q("ShippAddress4"), q("c.ShippAddress4"), T},
+                  {q("ShippCity"), q("c.ShippCity"), T},
+                  {q("ShippState"), q("c.ShippState"), T},
+                  {q("ShippCountry"), q("c.ShippCountry"), T},
+                  {q("ShippPostalCode"), q("c.ShippPostalCode"), T},
+                  {q("Phone1"), q("c.Phone1"), T},
+                  {q("Phone2"), q("c.Phone2"), T},
+                  {q("Fax"), q("c.Fax"), T},
+                  {q("Email"), q("c.Email"), T},
+                  {q("WebPage"), q("c.Webpage"), T},
+                  {q("AccountNumber"), q("c.AccountNumber"), T},
+                  {q("Bank"), q("c.Bank"), T},
+                  {q("CreditLimit"), q("c.CreditLimit"), D},
+                  {q("CurrBalance"), q("COALESCE(b.Balance, 0)"), D},
+                  {q("PaymentTerm"), q("c.PaymentTerm"), T},
+                  {q("ResaleNumber"), q("c.ResaleNumber"), T},
+                  {q("Contact"), q("c.Contact"), T},
+                  {q("ContactKey"), q("c.ContactKey"), I},
+                  {q("AltContact"), q("c.AltContact"), T},
+                  {q("AltContactKey"), q("c.AltContactKey"), I},
+                  {q("InActive"), q("c.InActive"), S},
+                  {q("Parent"), q("c.Parent"), I},
+                  {q("CompanyType"), q("ty.GroupName"), T},
+                  {q("Category"), q("g.GroupName"), T},
+                  {q("Categories"), q("c.Categories"), I},
+                  {q("cType"), q("c.cType"), I},
+                  {q("UserRecord"), q("c.UserRecord"), I}},
+                 // CurrBalance: the company's actual money rows in the base
+                 // currency (positive: received from the company).
+                 q("FROM Company c\n"
+                   "LEFT JOIN (SELECT Company, SUM(COALESCE(Amount, 0) * COALESCE(NULLIF(CurrRate, 0), 1)) AS Balance\n"
+                   "  FROM MonAccountAction WHERE COALESCE(Person, 0) = 0 GROUP BY Company) b ON b.Company = c.PKey\n"
+                   "LEFT JOIN CompanyGroup g ON g.GroupID = c.Categories\n"
+                   "LEFT JOIN CompanyType ty ON ty.GroupID = c.cType")};
+
+    v << ViewDef{q("ProjectList"),
+                 {{q("PKey"), q("p.PKey"), I},
+                  {q("ProjectName"), q("p.ProjectName"), T},
+                  {q("PrFullName"), q("p.PrFullname"), T},
+                  {q("Department"), q("p.Department"), T},
+                  {q("StartDate"), q("p.StartDate"), DT},
+                  {q("DeliveryDate"), q("p.DeliveryDate"), DT},
+                  {q("EstimateCost"), q("p.EstimateCost"), D},
+                  {q("Client"), q("p.Client"), I},
+                  {q("CompanyName"), q("cl.CompanyName"), T},
+                  {q("ManagerName"), x.personName(q("mg")), T},
+                  {q("PriorityDesc"), q("pr.PriorityDesc"), T},
+                  {q("StatusDesc"), q("st.StatusDesc"), T},
+                  {q("Percent"), q("p.Percent"), I},
+                  {q("PrType"), q("ty.GroupName"), T},
+                  {q("PrCategory"), q("g.GroupName"), T},
+                  {q("Manager"), q("p.Manager"), I},
+                  {q("Priority"), q("p.Priority"), I},
+                  {q("Status"), q("p.Status"), I},
+                  {q("StatusR"), statusR(q("st")), I},
+                  {q("Parent"), q("p.Parent"), I},
+                  {q("Categories"), q("p.Categories"), I},
+                  {q("cType"), q("p.cType"), I},
+                  {q("UserRecord"), q("p.UserRecord"), I},
+                  {q("TimeRecord"), q("p.TimeRecord"), DT}},
+                 q("FROM Project p\n"
+                   "LEFT JOIN Company cl ON cl.PKey = p.Client\n"
+                   "LEFT JOIN Person mg ON mg.PKey = p.Manager\n"
+                   "LEFT JOIN Priority pr ON pr.PKey = p.Priority\n"
+                   "LEFT JOIN Statusn st ON st.PKey = p.Status\n"
+                   "LEFT JOIN ProjectGroup g ON g.GroupID = p.Categories\n"
+                   "LEFT JOIN ProjectType ty ON ty.GroupID = p.cType")};
+
+    v << ViewDef{q("TaskList"),
+                 {{q("PKey"), q("t.PKey"), I},
+                  {q("TskName"), q("t.TskName"), T},
+                  {q("Project"), q("t.Project"), I},
+                  {q("ProjectName"), q("p.ProjectName"), T},
+                  {q("StartDate"), q("t.StartDate"), DT},
+                  {q("DeliveryDate"), q("t.DeliveryDate"), DT},
+                  {q("Duration"), q("t.Duration"), I},
+                  {q("Department"), q("t.Department"), T},
+                  {q("EstimateCost"), q("t.EstimateCost"), D},
+                  {q("ActualCost"), q("t.ActualCost"), D},
+                  {q("Status"), q("t.Status"), I},
+                  {q("StatusDesc"), q("st.StatusDesc"), T},
+                  {q("StatusR"), statusR(q("st")), I},
+                  {q("PriorityDesc"), q("pr.PriorityDesc"), T},
+                  {q("LastName"), q("mg.LastName"), T},
+                  {q("TaskCategory"), q("g.GroupName"), T},
+                  {q("PercentComplete"), q("t.PercentComplete"), I},
+                  {q("TaskType"), q("ty.GroupName"), T},
+                  {q("Manager"), q("t.Manager"), I},
+                  {q("ManagerName"), x.personName(q("mg")), T},
+                  {q("Priority"), q("t.Priority"), I},
+                  {q("UnitDuration"), q("t.UnitDuration"), I},
+                  {q("LabourHours"), q("t.LabourHours"), I},
+                  {q("restDay"), q("t.restDay"), I},
+                  {q("Categories"), q("t.Categories"), I},
+                  {q("cType"), q("t.cType"), I},
+                  {q("UserRecord"), q("t.UserRecord"), I},
+                  {q("TimeRecord"), q("t.TimeRecord"), DT}},
+                 q("FROM Task t\n"
+                   "LEFT JOIN Project p ON p.PKey = t.Project\n"
+                   "LEFT JOIN Person mg ON mg.PKey = t.Manager\n"
+                   "LEFT JOIN Priority pr ON pr.PKey = t.Priority\n"
+                   "LEFT JOIN Statusn st ON st.PKey = t.Status\n"
+                   "LEFT JOIN TaskGroup g ON g.GroupID = t.Categories\n"
+                   "LEFT JOIN TaskType ty ON ty.GroupID = t.cType")};
+
+    // OnHand (used by the material filter) is the same stock as SumQuantity,
+    // not the stored Material.OnHand snapshot.
+    v << ViewDef{q("MaterialList"),
+                 {{q("PKey"), q("m.PKey"), I},
+                  {q("MaterialName"), q("m.MaterialName"), T},
+                  {q("MUnit"), q("m.MUnit"), T},
+                  {q("Cost"), q("m.Cost"), D},
+                  {q("SumQuantity"), q("COALESCE(oh.SumQuantity, 0)"), D},
+                  {q("SalesPrice"), q("m.SalesPrice"), D},
+                  {q("BarCode"), q("m.BarCode"), T},
+                  {q("MaterialLabel"), q("m.MaterialLabel"), T},
+                  {q("MaterialType"), q("ty.GroupName"), T},
+                  {q("CompanyName"), q("c.CompanyName"), T},
+                  {q("MaterialID"), q("m.MaterialID"), T},
+                  {q("Category"), q("g.GroupName"), T},
+                  {q("OnHand"), q("COALESCE(oh.SumQuantity, 0)"), D},
+                  {q("Vendor"), q("m.Vendor"), I},
+                  {q("Categories"), q("m.Categories"), I},
+                  {q("cType"), q("m.cType"), I},
+                  {q("UserRecord"), q("m.UserRecord"), I},
+                  {q("TimeRecord"), q("m.TimeRecord"), DT}},
+                 q("FROM Material m\n"
+                   "LEFT JOIN (SELECT MaterialKey, SUM(COALESCE(Quantity, 0)) AS SumQuantity FROM MaterialAction\n"
+                   "  GROUP BY MaterialKey) oh ON oh.MaterialKey = m.PKey\n"
+                   "LEFT JOIN Company c ON c.PKey = m.Vendor\n"
+                   "LEFT JOIN MaterialGroup g ON g.GroupID = m.Categories\n"
+                   "LEFT JOIN MaterialType ty ON ty.GroupID = m.cType")};
+
+    v << ViewDef{q("MonAccountList"),
+                 {{q("PKey"), q("a.PKey"), I},
+                  {q("AccountName"), q("a.AccountName"), T},
+                  {q("CurrencyName"), q("a.CurrencyName"), T},
+                  {q("BankName"), q("a.BankName"), T},
+                  {q("BankAddress"), q("a.BankAddress"), T},
+                  {q("BankCity"), q("a.BankCity"), T},
+                  {q("BankCountry"), q("a.BankCountry"), T},
+                  {q("BankPostalCode"), q("a.BankPostalCode"), T},
+                  {q("AccountType"), q("ty.GroupName"), T},
+                  {q("CompanyName"), q("c.CompanyName"), T},
+                  {q("Swift"), q("a.Swift"), T},
+                  {q("OnHand"), q("COALESCE(b.SumofAmount, 0)"), D},
+                  {q("PersonName"), x.personName(q("pe")), T},
+                  {q("Category"), q("g.GroupName"), T},
+                  {q("AccountNumber"), q("a.AccountNumber"), T},
+                  {q("BankState"), q("a.BankState"), T},
+                  {q("CompanyKey"), q("a.CompanyKey"), I},
+                  {q("PersonKey"), q("a.PersonKey"), I},
+                  {q("Categories"), q("a.Categories"), I},
+                  {q("cType"), q("a.cType"), I},
+                  {q("UserRecord"), q("a.UserRecord"), I},
+                  {q("TimeRecord"), q("a.TimeRecord"), DT}},
+                 q("FROM MonAccount a\n"
+                   "LEFT JOIN (SELECT AccountKey, SUM(COALESCE(Amount, 0)) AS SumofAmount FROM MonAccountAction\n"
+                   "  GROUP BY AccountKey) b ON b.AccountKey = a.PKey\n"
+                   "LEFT JOIN Company c ON c.PKey = a.CompanyKey\n"
+                   "LEFT JOIN Person pe ON pe.PKey = a.PersonKey\n"
+                   "LEFT JOIN MonAccountGroup g ON g.GroupID = a.Categories\n"
+                   "LEFT JOIN MonAccountType ty ON ty.GroupID = a.cType")};
+
+    v << ViewDef{q("DocumentList"),
+                 {{q("PKey"), q("d.PKey"), I},
+                  {q("DocumentName"), q("d.DocumentName"), T},
+                  {q("Subject"), q("d.Subject"), T},
+                  {q("DateCreate"), q("d.DateCreate"), DT},
+                  {q("DateRec"), q("d.DateRec"), DT},
+                  {q("DateRepl"), q("d.DateRepl"), DT},
+                  {q("PersonFromN"), x.personName(q("pf")), T},
+                  {q("CompanyFromN"), x.companyName(q("cf")), T},
+                  {q("PersonToN"), x.personName(q("pt")), T},
+                  {q("CompanytoN"), x.companyName(q("ct")), T},
+                  {q("DocumentType"), q("ty.GroupName"), T},
+                  {q("StatusDesc"), q("st.StatusDesc"), T},
+                  {q("StatusR"), statusR(q("st")), I},
+                  {q("Replied"), q("d.Replied"), I},
+                  {q("PriorityDesc"), q("pr.PriorityDesc"), T},
+                  {q("ProjectName"), q("p.ProjectName"), T},
+                  {q("TskName"), q("t.TskName"), T},
+                  {q("ReplDesc"), q("sr.ReplDesc"), T},
+                  {q("ParentD"), q("d.ParentD"), I},
+                  {q("PersonFrom"), q("d.PersonFrom"), I},
+                  {q("CompanyFrom"), q("d.CompanyFrom"), I},
+                  {q("PersonTo"), q("d.PersonTo"), I},
+                  {q("CompanyTo"), q("d.CompanyTo"), I},
+                  {q("ProjectKey"), q("d.ProjectKey"), I},
+                  {q("TaskKey"), q("d.TaskKey"), I},
+                  {q("Category"), q("g.GroupName"), T},
+                  {q("Status"), q("d.Status"), I},
+                  {q("Priority"), q("d.Priority"), I},
+                  {q("TypeMatOp"), q("d.TypeMatOp"), I},
+                  {q("TypeMonOp"), q("d.TypeMonOp"), I},
+                  {q("EmailFrom"), q("d.EmailFrom"), T},
+                  {q("EmailTo"), q("d.EmailTo"), M},
+                  {q("MessageID"), q("d.MessageID"), T},
+                  {q("Categories"), q("d.Categories"), I},
+                  {q("cType"), q("d.cType"), I},
+                  {q("UserRecord"), q("d.UserRecord"), I},
+                  {q("TimeRecord"), q("d.TimeRecord"), DT}},
+                 q("FROM Document d\n"
+                   "LEFT JOIN Person pf ON pf.PKey = d.PersonFrom\n"
+                   "LEFT JOIN Company cf ON cf.PKey = d.CompanyFrom\n"
+                   "LEFT JOIN Person pt ON pt.PKey = d.PersonTo\n"
+                   "LEFT JOIN Company ct ON ct.PKey = d.CompanyTo\n"
+                   "LEFT JOIN Project p ON p.PKey = d.ProjectKey\n"
+                   "LEFT JOIN Task t ON t.PKey = d.TaskKey\n"
+                   "LEFT JOIN Statusn st ON st.PKey = d.Status\n"
+                   "LEFT JOIN StatusRepl sr ON sr.PKey = d.Replied\n"
+                   "LEFT JOIN Priority pr ON pr.PKey = d.Priority\n"
+                   "LEFT JOIN DocumentGroup g ON g.GroupID = d.Categories\n"
+                   "LEFT JOIN DocumentType ty ON ty.GroupID = d.cType")};
+
+    // No password column: the list never shows it.
+    v << ViewDef{q("UserList"),
+                 {{q("PKey"), q("u.PKey"), I},
+                  {q("UserName"), q("u.UserName"), T},
+                  {q("PersonName"), x.personName(q("pe")), T},
+                  {q("UserType"), q("ty.GroupName"), T},
+                  {q("Category"), q("g.GroupName"), T},
+                  {q("PersonKey"), q("u.PersonKey"), I},
+                  {q("Status"), q("u.Status"), S},
+                  {q("Categories"), q("u.Categories"), I},
+                  {q("cType"), q("u.cType"), I},
+                  {q("UserRecord"), q("u.UserRecord"), I},
+                  {q("TimeRecord"), q("u.TimeRecord"), DT}},
+                 q("FROM users u\n"
+                   "LEFT JOIN Person pe ON pe.PKey = u.PersonKey\n"
+                   "LEFT JOIN UsersGroup g ON g.GroupID = u.Categories\n"
+                   "LEFT JOIN UsersType ty ON ty.GroupID = u.cType")};
+
+    // ------------------------------------------------------------------
+    // Calendar (Parts 5.1 to 5.3).
+    v << ViewDef{q("calendarlist"),
+                 {{q("PKey"), q("c.PKey"), I},
+                  {q("ESubject"), q("c.ESubject"), T},
+                  {q("StatusDesc"), q("st.StatusDesc"), T},
+                  {q("StartDate"), q("c.StartDate"), DT},
+                  {q("Status"), q("c.Status"), I},
+                  {q("Initiator"), q("c.Initiator"), I},
+                  {q("UserRecord"), q("c.UserRecord"), I},
+                  {q("ELocation"), q("c.ELocation"), T},
+                  {q("FinishDate"), q("c.FinishDate"), DT},
+                  {q("Priority"), q("c.Priority"), I},
+                  {q("Remind"), q("c.Remind"), S},
+                  {q("RemDate"), q("c.RemDate"), DT}},
+                 q("FROM Calendar c\n"
+                   "LEFT JOIN Statusn st ON st.PKey = c.Status")};
+
+    // One row per event and participant; Initiator is the initiating
+    // person's name (the day grid shows "From " + Initiator + ": "),
+    // Remind and RemDate are the participant's.
+    v << ViewDef{q("CalendarRepr"),
+                 {{q("PKey"), q("c.PKey"), I},
+                  {q("ESubject"), q("c.ESubject"), T},
+                  {q("StatusDesc"), q("st.StatusDesc"), T},
+                  {q("StartDate"), q("c.StartDate"), DT},
+                  {q("Status"), q("c.Status"), I},
+                  {q("Initiator"), x.personName(q("ip")), T},
+                  {q("PersonKey"), q("cp.PersonKey"), I},
+                  {q("CalPartKey"), q("cp.PKey"), I},
+                  {q("Remind"), q("cp.Remind"), S},
+                  {q("RemDate"), q("cp.RemDate"), DT},
+                  {q("SDate"), x.dayStart(q("c.StartDate")), DT},
+                  {q("STime"), x.timeOfDay(q("c.StartDate")), DT},
+                  {q("UserRecord"), q("c.UserRecord"), I},
+                  {q("FinishDate"), q("c.FinishDate"), DT},
+                  {q("InitiatorKey"), q("c.Initiator"), I}},
+                 q("FROM CalParticipant cp\n"
+                   "JOIN Calendar c ON c.PKey = cp.CalendarKey\n"
+                   "LEFT JOIN Statusn st ON st.PKey = c.Status\n"
+                   "LEFT JOIN Person ip ON ip.PKey = c.Initiator")};
+
+    v << ViewDef{q("CalendarRem"),
+                 {{q("PKey"), q("c.PKey"), I},
+                  {q("ESubject"), q("c.ESubject"), T},
+                  {q("SDate"), x.dayStart(q("c.StartDate")), DT},
+                  {q("STime"), x.timeOfDay(q("c.StartDate")), DT},
+                  {q("UserRecord"), q("c.UserRecord"), I},
+                  {q("Remind"), q("c.Remind"), S},
+                  {q("RemDate"), q("c.RemDate"), DT},
+                  {q("StartDate"), q("c.StartDate"), DT}},
+                 q("FROM Calendar c")};
+
+    // Exactly six columns (Part 5.2): 0 key, 1 name, 2 CalendarKey, 3 Notes,
+    // 4 PersonKey, 5 Remind.
+    v << ViewDef{q("calparticipantlist"),
+                 {{q("PKey"), q("cp.PKey"), I},
+                  {q("PersonName"), x.personName(q("pe")), T},
+                  {q("CalendarKey"), q("cp.CalendarKey"), I},
+                  {q("Notes"), q("cp.Notes"), M},
+                  {q("PersonKey"), q("cp.PersonKey"), I},
+                  {q("Remind"), q("cp.Remind"), S}},
+                 q("FROM CalParticipant cp\n"
+                   "LEFT JOIN Person pe ON pe.PKey = cp.PersonKey")};
+
+    // ------------------------------------------------------------------
+    // Document pages (Parts 4.5, 4.7). Exactly eleven columns.
+    v << ViewDef{q("DocumentAssignList"),
+                 {{q("PKey"), q("da.PKey"), I},
+                  {q("PersonName"), x.personName(q("pe")), T},
+                  {q("DateAssign"), q("da.DateAssign"), DT},
+                  {q("DateEnd"), q("da.DateEnd"), DT},
+                  {q("Resolution"), q("da.Resolution"), M},
+                  {q("Notes"), q("da.Notes"), M},
+                  {q("StatusDesc"), q("st.StatusDesc"), T},
+                  {q("DocumentKey"), q("da.DocumentKey"), I},
+                  {q("PersonKey"), q("da.PersonKey"), I},
+                  {q("DocumentName"), q("d.DocumentName"), T},
+                  {q("Status"), q("da.Status"), I}},
+                 q("FROM DocumentAssign da\n"
+                   "LEFT JOIN Person pe ON pe.PKey = da.PersonKey\n"
+                   "LEFT JOIN Document d ON d.PKey = da.DocumentKey\n"
+                   "LEFT JOIN Statusn st ON st.PKey = da.Status")};
+
+    v << ViewDef{q("MarketingList"),
+                 {{q("PersonKey"), q("mk.PersonKey"), I},
+                  {q("DocumentKey"), q("mk.DocumentKey"), I},
+                  {q("DocumentName"), q("d.DocumentName"), T},
+                  {q("DateSent"), q("mk.DateSent"), DT},
+                  {q("SendType"), q("mk.SendType"), T},
+                  {q("Notes"), q("mk.Notes"), M},
+                  {q("PKey"), q("mk.PKey"), I},
+                  {q("PersonName"), x.personName(q("pe")), T}},
+                 q("FROM Marketing mk\n"
+                   "LEFT JOIN Document d ON d.PKey = mk.DocumentKey\n"
+                   "LEFT JOIN Person pe ON pe.PKey = mk.PersonKey")};
+
+    // Shown whole in view order (Part 4.6): 0 key, 1 name, 2 job title,
+    // 3 department, 4 phone, 5 mobile, 6 e-mail, 7 birthday, 8 CompanyKey.
+    v << ViewDef{q("PersonCompanyList"),
+                 {{q("PKey"), q("p.PKey"), I},
+                  {q("PersonName"), x.personName(q("p")), T},
+                  {q("JobTitle"), q("p.JobTitle"), T},
+                  {q("Department"), q("p.Department"), T},
+                  {q("Phone"), q("p.Phone"), T},
+                  {q("MobilePhone"), q("p.MobilePhone"), T},
+                  {q("EmailAddress"), q("p.EmailAddress"), T},
+                  {q("Birthday"), q("p.Birthday"), DT},
+                  {q("CompanyKey"), q("p.CompanyKey"), I}},
+                 q("FROM Person p")};
+
+    // ------------------------------------------------------------------
+    // Work (Parts 4.1, 4.3, 4.4, 4.5).
+    v << ViewDef{q("PersonJobEst"),
+                 {{q("PKey"), q("pj.PKey"), I},
+                  {q("DateFrom"), q("pj.DateFrom"), DT},
+                  {q("DateTo"), q("pj.DateTo"), DT},
+                  {q("JobHours"), q("pj.EstJobHours"), D},
+                  {q("ActRate"), q("pj.EstRate"), D},
+                  {q("TaskKey"), q("pj.TaskKey"), I},
+                  {q("PersonKey"), q("pj.PersonKey"), I}},
+                 q("FROM PersonJob pj")};
+
+    const QString jobSums = QStringLiteral(
+                                "(SELECT TaskKey, PersonKey, SUM(COALESCE(EstJobHours, 0)) AS Estimate, "
+                                "SUM(COALESCE(JobHours, 0)) AS Actual, %1 AS AvEstRate, %2 AS AvActRate "
+                                "FROM PersonJob GROUP BY TaskKey, PersonKey) j")
+                                .arg(wavg(q("EstJobHours"), q("EstRate")), wavg(q("JobHours"), q("ActRate")));
+    v << ViewDef{q("JobSumTask"),
+                 {{q("TaskKey"), q("j.TaskKey"), I},
+                  {q("TaskName"), x.taskName(q("t"), q("p")), T},
+                  {q("PersonName"), x.personName(q("pe")), T},
+                  {q("Estimate"), q("j.Estimate"), D},
+                  {q("Actual"), q("j.Actual"), D},
+                  {q("AvEstRate"), q("j.AvEstRate"), D},
+                  {q("AvActRate"), q("j.AvActRate"), D},
+                  {q("PersonKey"), q("j.PersonKey"), I}},
+                 QStringLiteral("FROM ") + jobSums
+                     + q("\nLEFT JOIN Task t ON t.PKey = j.TaskKey\n"
+                         "LEFT JOIN Project p ON p.PKey = t.Project\n"
+                         "LEFT JOIN Person pe ON pe.PKey = j.PersonKey")};
+
+    v << ViewDef{q("JobProject"),
+                 {{q("PersonKey"), q("j.PersonKey"), I},
+                  {q("PersonName"), x.personName(q("pe")), T},
+                  {q("Estimate"), q("j.Estimate"), D},
+                  {q("Actual"), q("j.Actual"), D},
+                  {q("AvEstRate"), q("j.AvEstRate"), D},
+                  {q("AvActRate"), q("j.AvActRate"), D},
+                  {q("Project"), q("t.Project"), I},
+                  {q("TaskKey"), q("j.TaskKey"), I}},
+                 QStringLiteral("FROM ") + jobSums
+                     + q("\nJOIN Task t ON t.PKey = j.TaskKey\n"
+                         "LEFT JOIN Person pe ON pe.PKey = j.PersonKey")};
+
+    // ------------------------------------------------------------------
+    // Material (Parts 4.1, 4.3, 4.4, 4.6, 4.7, 4.8, 3.3, 5.1).
+    const QString matSums =
+        QStringLiteral("(SELECT TaskKey, MaterialKey, -SUM(COALESCE(EstQuantity, 0)) AS Estimate, "
+                       "-SUM(COALESCE(Quantity, 0)) AS Actual, %1 AS AvEstPrice, %2 AS AvActPrice "
+                       "FROM MaterialAction WHERE TaskKey <> 0 GROUP BY TaskKey, MaterialKey) ms")
+            .arg(wavg(q("EstQuantity"), q("EstPrice")), wavg(q("Quantity"), q("Price")));
+    // Eight columns in this order (Parts 2.1, 4.8).
+    v << ViewDef{q("MatActionSumTask"),
+                 {{q("TaskKey"), q("ms.TaskKey"), I},
+                  {q("TaskName"), x.taskName(q("t"), q("p")), T},
+                  {q("MaterialName"), q("m.MaterialName"), T},
+                  {q("Estimate"), q("ms.Estimate"), D},
+                  {q("Actual"), q("ms.Actual"), D},
+                  {q("AvEstPrice"), q("ms.AvEstPrice"), D},
+                  {q("AvActPrice"), q("ms.AvActPrice"), D},
+                  {q("MaterialKey"), q("ms.MaterialKey"), I}},
+                 QStringLiteral("FROM ") + matSums
+                     + q("\nLEFT JOIN Task t ON t.PKey = ms.TaskKey\n"
+                         "LEFT JOIN Project p ON p.PKey = t.Project\n"
+                         "LEFT JOIN Material m ON m.PKey = ms.MaterialKey")};
+
+    v << ViewDef{q("VavezavEaterial"),
+                 {{q("MaterialKey"), q("ms.MaterialKey"), I},
+                  {q("MaterialName"), q("m.MaterialName"), T},
+                  {q("Estimate"), q("ms.Estimate"), D},
+                  {q("Actual"), q("ms.Actual"), D},
+                  {q("AvEstPrice"), q("ms.AvEstPrice"), D},
+                  {q("AvActPrice"), q("ms.AvActPrice"), D},
+                  {q("Project"), q("t.Project"), I},
+                  {q("TaskKey"), q("ms.TaskKey"), I}},
+                 QStringLiteral("FROM ") + matSums
+                     + q("\nJOIN Task t ON t.PKey = ms.TaskKey\n"
+                         "LEFT JOIN Material m ON m.PKey = ms.MaterialKey")};
+
+    // Material rows of companies outside tasks (Part 4.6).
+    v << ViewDef{q("MaterialActionCompany"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("MaterialName"), q("m.MaterialName"), T},
+                  {q("MUnit"), q("m.MUnit"), T},
+                  {q("EstQuantity"), q("ma.EstQuantity"), D},
+                  {q("Quantity"), q("ma.Quantity"), D},
+                  {q("EstPrice"), q("ma.EstPrice"), D},
+                  {q("Price"), q("ma.Price"), D},
+                  {q("DocumentName"), q("d.DocumentName"), T},
+                  {q("MaterialKey"), q("ma.MaterialKey"), I},
+                  {q("Company"), q("ma.Company"), I},
+                  {q("DocumentKey"), q("ma.DocumentKey"), I},
+                  {q("TaskKey"), q("ma.TaskKey"), I}},
+                 q("FROM MaterialAction ma\n"
+                   "LEFT JOIN Material m ON m.PKey = ma.MaterialKey\n"
+                   "LEFT JOIN Document d ON d.PKey = ma.DocumentKey\n"
+                   "WHERE COALESCE(ma.TaskKey, 0) = 0")};
+
+    // Stock movements of a material (Part 4.8), exactly ten columns:
+    // 0 key, 1 DateAct, 2 company, 3 EstQuantity, 4 Quantity, 5 EstPrice,
+    // 6 Price, 7 MaterialKey, 8 company key, 9 document name.
+    v << ViewDef{q("MaterialCompany"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("CompanyName"), x.companyName(q("c")), T},
+                  {q("EstQuantity"), q("ma.EstQuantity"), D},
+                  {q("Quantity"), q("ma.Quantity"), D},
+                  {q("EstPrice"), q("ma.EstPrice"), D},
+                  {q("Price"), q("ma.Price"), D},
+                  {q("MaterialKey"), q("ma.MaterialKey"), I},
+                  {q("Company"), q("ma.Company"), I},
+                  {q("DocumentName"), q("d.DocumentName"), T}},
+                 q("FROM MaterialAction ma\n"
+                   "LEFT JOIN Company c ON c.PKey = ma.Company\n"
+                   "LEFT JOIN Document d ON d.PKey = ma.DocumentKey\n"
+                   "WHERE COALESCE(ma.TaskKey, 0) = 0")};
+
+    // Material order of a document (Part 4.7), twelve columns, 11 MaterialKey.
+    v << ViewDef{q("MaterialDocument"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("MaterialName"), q("m.MaterialName"), T},
+                  {q("MUnit"), q("m.MUnit"), T},
+                  {q("EstQuantity"), q("ma.EstQuantity"), D},
+                  {q("Quantity"), q("ma.Quantity"), D},
+                  {q("EstPrice"), q("ma.EstPrice"), D},
+                  {q("Price"), q("ma.Price"), D},
+                  {q("DocumentKey"), q("ma.DocumentKey"), I},
+                  {q("TaskKey"), q("ma.TaskKey"), I},
+                  {q("Company"), q("ma.Company"), I},
+                  {q("MaterialKey"), q("ma.MaterialKey"), I}},
+                 q("FROM MaterialAction ma\n"
+                   "LEFT JOIN Material m ON m.PKey = ma.MaterialKey")};
+
+    v << ViewDef{q("MaterialOnHand"),
+                 {{q("MaterialKey"), q("MaterialKey"), I}, {q("SumQuantity"), q("SUM(COALESCE(Quantity, 0))"), D}},
+                 q("FROM MaterialAction GROUP BY MaterialKey")};
+
+    v << ViewDef{q("materialactionlist"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("MaterialKey"), q("ma.MaterialKey"), I},
+                  {q("MaterialName"), q("m.MaterialName"), T},
+                  {q("MUnit"), q("m.MUnit"), T},
+                  {q("TaskKey"), q("ma.TaskKey"), I},
+                  {q("Company"), q("ma.Company"), I},
+                  {q("CompanyName"), x.companyName(q("c")), T},
+                  {q("DocumentKey"), q("ma.DocumentKey"), I},
+                  {q("EstQuantity"), q("ma.EstQuantity"), D},
+                  {q("Quantity"), q("ma.Quantity"), D},
+                  {q("EstPrice"), q("ma.EstPrice"), D},
+                  {q("Price"), q("ma.Price"), D},
+                  {q("Vendor"), q("m.Vendor"), I},
+                  {q("Categories"), q("m.Categories"), I},
+                  {q("cType"), q("m.cType"), I}},
+                 q("FROM MaterialAction ma\n"
+                   "LEFT JOIN Material m ON m.PKey = ma.MaterialKey\n"
+                   "LEFT JOIN Company c ON c.PKey = ma.Company")};
+
+    // Material time sheet (Part 3.3): rows of MaterialStock (0 key,
+    // 1 name, 2 stock) and the period of MaterialUsage take the Material
+    // list's WherePart (Categories, cType, MaterialName, Vendor).
+    v << ViewDef{q("MaterialStock"),
+                 {{q("PKey"), q("m.PKey"), I},
+                  {q("MaterialName"), q("m.MaterialName"), T},
+                  {q("SumQuantity"), q("COALESCE(oh.SumQuantity, 0)"), D},
+                  {q("MUnit"), q("m.MUnit"), T},
+                  {q("Vendor"), q("m.Vendor"), I},
+                  {q("Categories"), q("m.Categories"), I},
+                  {q("cType"), q("m.cType"), I}},
+                 q("FROM Material m\n"
+                   "LEFT JOIN (SELECT MaterialKey, SUM(COALESCE(Quantity, 0)) AS SumQuantity FROM MaterialAction\n"
+                   "  GROUP BY MaterialKey) oh ON oh.MaterialKey = m.PKey")};
+
+    v << ViewDef{q("MaterialUsage"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("MaterialKey"), q("ma.MaterialKey"), I},
+                  {q("MaterialName"), q("m.MaterialName"), T},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("Quantity"), q("ma.Quantity"), D},
+                  {q("EstQuantity"), q("ma.EstQuantity"), D},
+                  {q("TaskKey"), q("ma.TaskKey"), I},
+                  {q("Vendor"), q("m.Vendor"), I},
+                  {q("Categories"), q("m.Categories"), I},
+                  {q("cType"), q("m.cType"), I}},
+                 q("FROM MaterialAction ma\n"
+                   "JOIN Material m ON m.PKey = ma.MaterialKey")};
+
+    // Stored quantities as they are (task use negative).
+    v << ViewDef{q("MaterialUsageEstAct"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("MaterialKey"), q("ma.MaterialKey"), I},
+                  {q("TaskKey"), q("ma.TaskKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("EstQuantity"), q("ma.EstQuantity"), D},
+                  {q("Quantity"), q("ma.Quantity"), D},
+                  {q("EstPrice"), q("ma.EstPrice"), D},
+                  {q("Price"), q("ma.Price"), D}},
+                 q("FROM MaterialAction ma")};
+
+    // ------------------------------------------------------------------
+    // Money (Parts 4.4, 4.5, 4.6, 4.7, 4.9, 4.10, 3.3, 5.1).
+    const QString moneyProjSums =
+        QStringLiteral("(SELECT t.Project, ma.%3, ma.AccountKey, SUM(COALESCE(ma.EstAmount, 0)) AS Estimate, "
+                       "SUM(COALESCE(ma.Amount, 0)) AS Actual, %1 AS AvgEstCurrRate, %2 AS AvgCurrRate "
+                       "FROM MonAccountAction ma JOIN Task t ON t.PKey = ma.TaskKey WHERE %4 "
+                       "GROUP BY t.Project, ma.%3, ma.AccountKey) mp")
+            .arg(wavg(q("ma.EstAmount"), q("ma.EstCurrRate")), wavg(q("ma.Amount"), q("ma.CurrRate")));
+    v << ViewDef{q("MoneyCompProject"),
+                 {{q("Company"), q("mp.Company"), I},
+                  {q("FullName"), x.companyName(q("c")), T},
+                  {q("CurrencyName"), q("a.CurrencyName"), T},
+                  {q("Estimate"), q("mp.Estimate"), D},
+                  {q("Actual"), q("mp.Actual"), D},
+                  {q("AvgEstCurrRate"), q("mp.AvgEstCurrRate"), D},
+                  {q("AvgCurrRate"), q("mp.AvgCurrRate"), D},
+                  {q("Project"), q("mp.Project"), I},
+                  {q("AccountKey"), q("mp.AccountKey"), I}},
+                 QStringLiteral("FROM ") + moneyProjSums.arg(q("Company"), q("COALESCE(ma.Person, 0) = 0"))
+                     + q("\nLEFT JOIN Company c ON c.PKey = mp.Company\n"
+                         "LEFT JOIN MonAccount a ON a.PKey = mp.AccountKey")};
+    v << ViewDef{q("MoneyPersProject"),
+                 {{q("Person"), q("mp.Person"), I},
+                  {q("FullName"), x.personName(q("pe")), T},
+                  {q("CurrencyName"), q("a.CurrencyName"), T},
+                  {q("Estimate"), q("mp.Estimate"), D},
+                  {q("Actual"), q("mp.Actual"), D},
+                  {q("AvgEstCurrRate"), q("mp.AvgEstCurrRate"), D},
+                  {q("AvgCurrRate"), q("mp.AvgCurrRate"), D},
+                  {q("Project"), q("mp.Project"), I},
+                  {q("AccountKey"), q("mp.AccountKey"), I}},
+                 QStringLiteral("FROM ") + moneyProjSums.arg(q("Person"), q("ma.Person > 0"))
+                     + q("\nLEFT JOIN Person pe ON pe.PKey = mp.Person\n"
+                         "LEFT JOIN MonAccount a ON a.PKey = mp.AccountKey")};
+
+    const QString moneyJoins = q("FROM MonAccountAction ma\n"
+                                 "LEFT JOIN MonAccount a ON a.PKey = ma.AccountKey\n"
+                                 "LEFT JOIN Task t ON t.PKey = ma.TaskKey\n"
+                                 "LEFT JOIN Project p ON p.PKey = t.Project\n"
+                                 "LEFT JOIN Document d ON d.PKey = ma.DocumentKey\n");
+    // Company rows (Person = 0), by position (Part 4.10): 0 key, 1 DateAct,
+    // 2 account, 3 currency, 4 EstAmount, 5 Amount, 6 EstCurrRate,
+    // 7 CurrRate, 8 company name, 9 document name, 10 Company,
+    // 11 DocumentKey, 12 TaskKey, 13 AccountKey, 14 TaskName (Part 4.6 by name).
+    v << ViewDef{q("MoneyTaskCompany"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("AccountName"), q("a.AccountName"), T},
+                  {q("CurrencyName"), q("a.CurrencyName"), T},
+                  {q("EstAmount"), q("ma.EstAmount"), D},
+                  {q("Amount"), q("ma.Amount"), D},
+                  {q("EstCurrRate"), q("ma.EstCurrRate"), D},
+                  {q("CurrRate"), q("ma.CurrRate"), D},
+                  {q("CompanyName"), x.companyName(q("c")), T},
+                  {q("DocumentName"), q("d.DocumentName"), T},
+                  {q("Company"), q("ma.Company"), I},
+                  {q("DocumentKey"), q("ma.DocumentKey"), I},
+                  {q("TaskKey"), q("ma.TaskKey"), I},
+                  {q("AccountKey"), q("ma.AccountKey"), I},
+                  {q("TaskName"), x.taskName(q("t"), q("p")), T}},
+                 moneyJoins
+                     + q("LEFT JOIN Company c ON c.PKey = ma.Company\n"
+                         "WHERE COALESCE(ma.Person, 0) = 0")};
+    // Person rows (Person > 0), fourteen columns: as above with the
+    // person's name in 8 and Person in 10.
+    v << ViewDef{q("MoneyTaskPerson"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("AccountName"), q("a.AccountName"), T},
+                  {q("CurrencyName"), q("a.CurrencyName"), T},
+                  {q("EstAmount"), q("ma.EstAmount"), D},
+                  {q("Amount"), q("ma.Amount"), D},
+                  {q("EstCurrRate"), q("ma.EstCurrRate"), D},
+                  {q("CurrRate"), q("ma.CurrRate"), D},
+                  {q("PersonName"), x.personName(q("pe")), T},
+                  {q("DocumentName"), q("d.DocumentName"), T},
+                  {q("Person"), q("ma.Person"), I},
+                  {q("DocumentKey"), q("ma.DocumentKey"), I},
+                  {q("TaskKey"), q("ma.TaskKey"), I},
+                  {q("AccountKey"), q("ma.AccountKey"), I}},
+                 moneyJoins
+                     + q("LEFT JOIN Person pe ON pe.PKey = ma.Person\n"
+                         "WHERE ma.Person > 0")};
+    // Payments of a person (Part 4.5), fourteen columns: 8 task name,
+    // 10 Person, 11 DocumentKey, 12 TaskKey, 13 AccountKey.
+    v << ViewDef{q("MoneyPerson"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("AccountName"), q("a.AccountName"), T},
+                  {q("CurrencyName"), q("a.CurrencyName"), T},
+                  {q("EstAmount"), q("ma.EstAmount"), D},
+                  {q("Amount"), q("ma.Amount"), D},
+                  {q("EstCurrRate"), q("ma.EstCurrRate"), D},
+                  {q("CurrRate"), q("ma.CurrRate"), D},
+                  {q("TaskName"), x.taskName(q("t"), q("p")), T},
+                  {q("DocumentName"), q("d.DocumentName"), T},
+                  {q("Person"), q("ma.Person"), I},
+                  {q("DocumentKey"), q("ma.DocumentKey"), I},
+                  {q("TaskKey"), q("ma.TaskKey"), I},
+                  {q("AccountKey"), q("ma.AccountKey"), I}},
+                 moneyJoins + q("WHERE ma.Person > 0")};
+    // Money rows of an account (Part 4.9), thirteen columns: 0 key,
+    // 1 DateAct, 2 party name, 3 EstAmount, 4 Amount, 5 EstCurrRate,
+    // 6 CurrRate, 7 task name, 8 document name, 9 party key,
+    // 10 DocumentKey, 11 TaskKey, 12 AccountKey.
+    v << ViewDef{q("MonActionCompany"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("CompanyName"), x.companyName(q("c")), T},
+                  {q("EstAmount"), q("ma.EstAmount"), D},
+                  {q("Amount"), q("ma.Amount"), D},
+                  {q("EstCurrRate"), q("ma.EstCurrRate"), D},
+                  {q("CurrRate"), q("ma.CurrRate"), D},
+                  {q("TaskName"), x.taskName(q("t"), q("p")), T},
+                  {q("DocumentName"), q("d.DocumentName"), T},
+                  {q("Company"), q("ma.Company"), I},
+                  {q("DocumentKey"), q("ma.DocumentKey"), I},
+                  {q("TaskKey"), q("ma.TaskKey"), I},
+                  {q("AccountKey"), q("ma.AccountKey"), I}},
+                 moneyJoins
+                     + q("LEFT JOIN Company c ON c.PKey = ma.Company\n"
+                         "WHERE COALESCE(ma.Person, 0) = 0")};
+    v << ViewDef{q("MonActionPerson"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("PersonName"), x.personName(q("pe")), T},
+                  {q("EstAmount"), q("ma.EstAmount"), D},
+                  {q("Amount"), q("ma.Amount"), D},
+                  {q("EstCurrRate"), q("ma.EstCurrRate"), D},
+                  {q("CurrRate"), q("ma.CurrRate"), D},
+                  {q("TaskName"), x.taskName(q("t"), q("p")), T},
+                  {q("DocumentName"), q("d.DocumentName"), T},
+                  {q("Person"), q("ma.Person"), I},
+                  {q("DocumentKey"), q("ma.DocumentKey"), I},
+                  {q("TaskKey"), q("ma.TaskKey"), I},
+                  {q("AccountKey"), q("ma.AccountKey"), I}},
+                 moneyJoins
+                     + q("LEFT JOIN Person pe ON pe.PKey = ma.Person\n"
+                         "WHERE ma.Person > 0")};
+    // Money order of a document (Part 4.7), thirteen columns, 8 AccountKey.
+    v << ViewDef{q("MonAccountDocument"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("AccountName"), q("a.AccountName"), T},
+                  {q("CurrencyName"), q("a.CurrencyName"), T},
+                  {q("EstAmount"), q("ma.EstAmount"), D},
+                  {q("Amount"), q("ma.Amount"), D},
+                  {q("EstCurrRate"), q("ma.EstCurrRate"), D},
+                  {q("CurrRate"), q("ma.CurrRate"), D},
+                  {q("AccountKey"), q("ma.AccountKey"), I},
+                  {q("DocumentKey"), q("ma.DocumentKey"), I},
+                  {q("TaskKey"), q("ma.TaskKey"), I},
+                  {q("Company"), q("ma.Company"), I},
+                  {q("Person"), q("ma.Person"), I}},
+                 q("FROM MonAccountAction ma\n"
+                   "LEFT JOIN MonAccount a ON a.PKey = ma.AccountKey")};
+
+    v << ViewDef{q("MonAccountOnHand"),
+                 {{q("AccountKey"), q("AccountKey"), I}, {q("SumofAmount"), q("SUM(COALESCE(Amount, 0))"), D}},
+                 q("FROM MonAccountAction GROUP BY AccountKey")};
+
+    // All money rows with names; Categories and cType are the account's
+    // (the Account list's WherePart applies to it, Part 3.3).
+    v << ViewDef{q("MoneyActionList"),
+                 {{q("PKey"), q("ma.PKey"), I},
+                  {q("DateAct"), q("ma.DateAct"), DT},
+                  {q("AccountKey"), q("ma.AccountKey"), I},
+                  {q("AccountName"), q("a.AccountName"), T},
+                  {q("CurrencyName"), q("a.CurrencyName"), T},
+                  {q("Company"), q("ma.Company"), I},
+                  {q("CompanyName"), x.companyName(q("c")), T},
+                  {q("Person"), q("ma.Person"), I},
+                  {q("PersonName"), x.personName(q("pe")), T},
+                  {q("TaskKey"), q("ma.TaskKey"), I},
+                  {q("DocumentKey"), q("ma.DocumentKey"), I},
+                  {q("EstAmount"), q("ma.EstAmount"), D},
+                  {q("Amount"), q("ma.Amount"), D},
+                  {q("EstCurrRate"), q("ma.EstCurrRate"), D},
+                  {q("CurrRate"), q("ma.CurrRate"), D},
+                  {q("Categories"), q("a.Categories"), I},
+                  {q("cType"), q("a.cType"), I}},
+                 q("FROM MonAccountAction ma\n"
+                   "LEFT JOIN MonAccount a ON a.PKey = ma.AccountKey\n"
+                   "LEFT JOIN Company c ON c.PKey = ma.Company\n"
+                   "LEFT JOIN Person pe ON pe.PKey = ma.Person")};
+
+    // ------------------------------------------------------------------
+    // Person time sheet (Part 3.3): the Person list's WherePart applies
+    // (Categories, cType, LastName, CompanyKey). Rows of a person come
+    // together.
+    v << ViewDef{q("PersonUsage"),
+                 {{q("PersonKey"), q("j.PersonKey"), I},
+                  {q("PersonName"), x.personName(q("pe")), T},
+                  {q("TaskName"), x.taskName(q("t"), q("p")), T},
+                  {q("Estimate"), q("j.Estimate"), D},
+                  {q("Actual"), q("j.Actual"), D},
+                  {q("TaskKey"), q("j.TaskKey"), I},
+                  {q("LastName"), q("pe.LastName"), T},
+                  {q("CompanyKey"), q("pe.CompanyKey"), I},
+                  {q("Categories"), q("pe.Categories"), I},
+                  {q("cType"), q("pe.cType"), I}},
+                 q("FROM (SELECT PersonKey, TaskKey, SUM(COALESCE(EstJobHours, 0)) AS Estimate,\n"
+                   "  SUM(COALESCE(JobHours, 0)) AS Actual FROM PersonJob GROUP BY PersonKey, TaskKey) j\n"
+                   "JOIN Person pe ON pe.PKey = j.PersonKey\n"
+                   "LEFT JOIN Task t ON t.PKey = j.TaskKey\n"
+                   "LEFT JOIN Project p ON p.PKey = t.Project\n"
+                   "ORDER BY 2, 1, 3")};
+
+    v << ViewDef{q("PersonUsageAct"),
+                 {{q("DateFrom"), q("pj.DateFrom"), DT},
+                  {q("DateTo"), q("pj.DateTo"), DT},
+                  {q("JobHours"), q("pj.JobHours"), D},
+                  {q("EstJobHours"), q("pj.EstJobHours"), D},
+                  {q("TaskKey"), q("pj.TaskKey"), I},
+                  {q("PersonKey"), q("pj.PersonKey"), I},
+                  {q("PKey"), q("pj.PKey"), I},
+                  {q("LastName"), q("pe.LastName"), T},
+                  {q("CompanyKey"), q("pe.CompanyKey"), I},
+                  {q("Categories"), q("pe.Categories"), I},
+                  {q("cType"), q("pe.cType"), I}},
+                 q("FROM PersonJob pj\n"
+                   "JOIN Person pe ON pe.PKey = pj.PersonKey")};
+
+    // ------------------------------------------------------------------
+    // Day plan of a person (Part 5.1): a person's projects and tasks are
+    // those it manages or works on (PersonJob); its documents are those
+    // assigned to it, StatusR being 0 when the document or the assignment
+    // is finished.
+    v << ViewDef{q("personproject"),
+                 {{q("PKey"), q("p.PKey"), I},
+                  {q("PrFullname"), q("p.PrFullname"), T},
+                  {q("ProjectName"), q("p.ProjectName"), T},
+                  {q("StartDate"), q("p.StartDate"), DT},
+                  {q("DeliveryDate"), q("p.DeliveryDate"), DT},
+                  {q("PersonKey"), q("pp.PersonKey"), I},
+                  {q("Status"), q("p.Status"), I},
+                  {q("StatusR"), statusR(q("st")), I}},
+                 q("FROM (SELECT Manager AS PersonKey, PKey AS ProjectKey FROM Project WHERE Manager > 0\n"
+                   "  UNION SELECT pj.PersonKey, t.Project FROM PersonJob pj JOIN Task t ON t.PKey = pj.TaskKey\n"
+                   "  WHERE t.Project > 0 AND pj.PersonKey > 0) pp\n"
+                   "JOIN Project p ON p.PKey = pp.ProjectKey\n"
+                   "LEFT JOIN Statusn st ON st.PKey = p.Status")};
+
+    v << ViewDef{q("persontask"),
+                 {{q("PKey"), q("t.PKey"), I},
+                  {q("TskName"), q("t.TskName"), T},
+                  {q("ProjectName"), q("p.ProjectName"), T},
+                  {q("StartDate"), q("t.StartDate"), DT},
+                  {q("DeliveryDate"), q("t.DeliveryDate"), DT},
+                  {q("StatusR"), statusR(q("st")), I},
+                  {q("PersonKey"), q("pt.PersonKey"), I},
+                  {q("Status"), q("t.Status"), I},
+                  {q("Project"), q("t.Project"), I}},
+                 q("FROM (SELECT Manager AS PersonKey, PKey AS TaskKey FROM Task WHERE Manager > 0\n"
+                   "  UNION SELECT PersonKey, TaskKey FROM PersonJob WHERE PersonKey > 0 AND TaskKey > 0) pt\n"
+                   "JOIN Task t ON t.PKey = pt.TaskKey\n"
+                   "LEFT JOIN Project p ON p.PKey = t.Project\n"
+                   "LEFT JOIN Statusn st ON st.PKey = t.Status")};
+
+    v << ViewDef{q("persondocument"),
+                 {{q("PKey"), q("d.PKey"), I},
+                  {q("DocumentName"), q("d.DocumentName"), T},
+                  {q("DateEnd"), q("da.DateEnd"), DT},
+                  {q("DateAssign"), q("da.DateAssign"), DT},
+                  {q("StatusR"), q("CASE WHEN COALESCE(sd.StatusR, 1) > 0 AND COALESCE(sa.StatusR, 1) > 0 "
+                                   "THEN 1 ELSE 0 END"),
+                   I},
+                  {q("Replied"), q("d.Replied"), I},
+                  {q("PersonKey"), q("da.PersonKey"), I},
+                  {q("AssignKey"), q("da.PKey"), I},
+                  {q("Status"), q("da.Status"), I},
+                  {q("DateRepl"), q("d.DateRepl"), DT}},
+                 q("FROM DocumentAssign da\n"
+                   "JOIN Document d ON d.PKey = da.DocumentKey\n"
+                   "LEFT JOIN Statusn sd ON sd.PKey = d.Status\n"
+                   "LEFT JOIN Statusn sa ON sa.PKey = da.Status")};
+
+    // ------------------------------------------------------------------
+    // Cost summaries (Parts 4.1, 4.4). Read by position on the project
+    // editor's tabs: 0 key, 1 name, 2 status, 3 start, 4 end, 5 EstimateJob,
+    // 6 ActualJob, 7 EstimateMat, 8 ActualMat, 9 EstimateExpenses (total),
+    // 10 ActualExpenses; 11 and 12 (TaskInfo: 11 to 13) hidden.
+    v << ViewDef{q("ProjectInfo"),
+                 {{q("PKey"), q("p.PKey"), I},
+                  {q("ProjectName"), q("p.ProjectName"), T},
+                  {q("StatusDesc"), q("st.StatusDesc"), T},
+                  {q("StartDate"), q("p.StartDate"), DT},
+                  {q("DeliveryDate"), q("p.DeliveryDate"), DT},
+                  {q("EstimateJob"), q("COALESCE(k.EstJob, 0)"), D},
+                  {q("ActualJob"), q("COALESCE(k.ActJob, 0)"), D},
+                  {q("EstimateMat"), q("COALESCE(k.EstMat, 0)"), D},
+                  {q("ActualMat"), q("COALESCE(k.ActMat, 0)"), D},
+                  {q("EstimateExpenses"), q("COALESCE(k.EstJob, 0) + COALESCE(k.EstMat, 0)"), D},
+                  {q("ActualExpenses"), q("COALESCE(k.ActJob, 0) + COALESCE(k.ActMat, 0)"), D},
+                  {q("Parent"), q("p.Parent"), I},
+                  {q("Status"), q("p.Status"), I}},
+                 QStringLiteral("FROM Project p\n"
+                                "LEFT JOIN (SELECT t.Project, SUM(COALESCE(j.EstJob, 0)) AS EstJob, "
+                                "SUM(COALESCE(j.ActJob, 0)) AS ActJob,\n"
+                                "  SUM(COALESCE(mc.EstMat, 0)) AS EstMat, SUM(COALESCE(mc.ActMat, 0)) AS ActMat\n"
+                                "  FROM Task t LEFT JOIN %1 j ON j.TaskKey = t.PKey\n"
+                                "  LEFT JOIN %2 mc ON mc.TaskKey = t.PKey\n"
+                                "  GROUP BY t.Project) k ON k.Project = p.PKey\n"
+                                "LEFT JOIN Statusn st ON st.PKey = p.Status")
+                     .arg(q(kJobCost), q(kMatCost))};
+
+    v << ViewDef{q("TaskInfo"),
+                 {{q("PKey"), q("t.PKey"), I},
+                  {q("TskName"), q("t.TskName"), T},
+                  {q("StatusDesc"), q("st.StatusDesc"), T},
+                  {q("StartDate"), q("t.StartDate"), DT},
+                  {q("DeliveryDate"), q("t.DeliveryDate"), DT},
+                  {q("EstimateJob"), q("COALESCE(j.EstJob, 0)"), D},
+                  {q("ActualJob"), q("COALESCE(j.ActJob, 0)"), D},
+                  {q("EstimateMat"), q("COALESCE(mc.EstMat, 0)"), D},
+                  {q("ActualMat"), q("COALESCE(mc.ActMat, 0)"), D},
+                  {q("EstimateExpenses"), q("COALESCE(j.EstJob, 0) + COALESCE(mc.EstMat, 0)"), D},
+                  {q("ActualExpenses"), q("COALESCE(j.ActJob, 0) + COALESCE(mc.ActMat, 0)"), D},
+                  {q("Project"), q("t.Project"), I},
+                  {q("Status"), q("t.Status"), I},
+                  {q("PercentComplete"), q("t.PercentComplete"), I}},
+                 QStringLiteral("FROM Task t\n"
+                                "LEFT JOIN %1 j ON j.TaskKey = t.PKey\n"
+                                "LEFT JOIN %2 mc ON mc.TaskKey = t.PKey\n"
+                                "LEFT JOIN Statusn st ON st.PKey = t.Status")
+                     .arg(q(kJobCost), q(kMatCost))};
+
+    v << ViewDef{q("ProjTaskName"),
+                 {{q("PKey"), q("t.PKey"), I},
+                  {q("TaskName"), x.taskName(q("t"), q("p")), T},
+                  {q("ProjectName"), q("p.ProjectName"), T},
+                  {q("TskName"), q("t.TskName"), T},
+                  {q("Project"), q("t.Project"), I}},
+                 q("FROM Task t\n"
+                   "LEFT JOIN Project p ON p.PKey = t.Project")};
+
+    // ------------------------------------------------------------------
+    // Task links (Part 4.2). PredTaskList by position: 0 link key,
+    // 1 PredTask, 2 predecessor's name, 3 type text, 4 Lag, 5 PredType,
+    // 6 TaskKey (not shown), 7 predecessor's start, 8 its end.
+    v << ViewDef{q("PredTaskList"),
+                 {{q("PKey"), q("pd.PKey"), I},
+                  {q("PredTask"), q("pd.PredTask"), I},
+                  {q("TskName"), q("t.TskName"), T},
+                  {q("PreTypeDescr"), q("ptp.PreTypeDescr"), T},
+                  {q("Lag"), q("pd.Lag"), T},
+                  {q("PredType"), q("pd.PredType"), I},
+                  {q("TaskKey"), q("pd.TaskKey"), I},
+                  {q("StartDate"), q("t.StartDate"), DT},
+                  {q("DeliveryDate"), q("t.DeliveryDate"), DT}},
+                 q("FROM Predecessor pd\n"
+                   "LEFT JOIN Task t ON t.PKey = pd.PredTask\n"
+                   "LEFT JOIN PredType ptp ON ptp.PKey = pd.PredType")};
+
+    v << ViewDef{q("PredTaskO"),
+                 {{q("TaskKey"), q("pd.TaskKey"), I},
+                  {q("PredType"), q("pd.PredType"), I},
+                  {q("Lag"), q("pd.Lag"), T},
+                  {q("StartPred"), q("pt.StartDate"), DT},
+                  {q("DeliveryPred"), q("pt.DeliveryDate"), DT},
+                  {q("StartTask"), q("t.StartDate"), DT},
+                  {q("DeliveryTask"), q("t.DeliveryDate"), DT},
+                  {q("PKey"), q("pd.PKey"), I},
+                  {q("PredTask"), q("pd.PredTask"), I}},
+                 q("FROM Predecessor pd\n"
+                   "JOIN Task pt ON pt.PKey = pd.PredTask\n"
+                   "JOIN Task t ON t.PKey = pd.TaskKey")};
+
+    return v;
+}
+
+} // namespace tess::schema
