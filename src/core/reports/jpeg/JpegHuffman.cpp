@@ -2,6 +2,8 @@
 
 #include "reports/jpeg/cJpeg.h"
 
+#include <algorithm>
+
 namespace tess::jpeg {
 
 HuffmanTable buildOptimalTable(const std::array<std::uint32_t, 256> &frequencies, bool dc)
@@ -16,12 +18,20 @@ HuffmanTable buildOptimalTable(const std::array<std::uint32_t, 256> &frequencies
     std::array<int, 257> others;
     others.fill(-1);
 
+    // The symbols still in play, in increasing order (the scans below visit
+    // them as Figure K.1 visits all 257, so ties resolve alike).
+    std::vector<int> active;
+    for (int i = 0; i <= 256; ++i) {
+        if (freq[i])
+            active.push_back(i);
+    }
+
     for (;;) {
         // V1: least frequent symbol; among equal frequencies the higher value.
         int c1 = -1;
         std::uint64_t v = ~std::uint64_t(0);
-        for (int i = 0; i <= 256; ++i) {
-            if (freq[i] && freq[i] <= v) {
+        for (int i : active) {
+            if (freq[i] <= v) {
                 v = freq[i];
                 c1 = i;
             }
@@ -29,8 +39,8 @@ HuffmanTable buildOptimalTable(const std::array<std::uint32_t, 256> &frequencies
         // V2: the next least frequent, other than V1.
         int c2 = -1;
         v = ~std::uint64_t(0);
-        for (int i = 0; i <= 256; ++i) {
-            if (freq[i] && freq[i] <= v && i != c1) {
+        for (int i : active) {
+            if (freq[i] <= v && i != c1) {
                 v = freq[i];
                 c2 = i;
             }
@@ -39,6 +49,7 @@ HuffmanTable buildOptimalTable(const std::array<std::uint32_t, 256> &frequencies
             break;
         freq[c1] += freq[c2];
         freq[c2] = 0;
+        active.erase(std::find(active.begin(), active.end(), c2));
         ++codesize[c1];
         while (others[c1] >= 0) {
             c1 = others[c1];

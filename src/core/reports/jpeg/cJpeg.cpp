@@ -85,6 +85,18 @@ const std::array<std::uint8_t, 64> &transposedToZigzag()
     return map;
 }
 
+// 1 << zigzag index of each position of the transposed DCT output.
+const std::array<std::uint64_t, 64> &transposedBits()
+{
+    static const std::array<std::uint64_t, 64> bits = [] {
+        std::array<std::uint64_t, 64> b{};
+        for (int i = 0; i < 64; ++i)
+            b[i] = std::uint64_t(1) << transposedToZigzag()[i];
+        return b;
+    }();
+    return bits;
+}
+
 // Descale factors f[0..7] of the AAN transform.
 double descale(int k)
 {
@@ -108,6 +120,18 @@ int roundDiv100(long long n)
 }
 
 // ---------------------------------------------------------------- sampling
+
+// The 4 bytes of w in memory order, read as a big-endian number.
+inline std::uint32_t bigEndian32(std::uint32_t w)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        return w;
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_bswap32(w);
+#else
+    return (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+#endif
+}
 
 // Reads rows of the source rectangle as packed 0x??RRGGBB pixels; pixels
 // outside the picture are black.
@@ -180,8 +204,16 @@ public:
             std::memcpy(dst, reinterpret_cast<const std::uint32_t *>(line) + sx0, sizeof(std::uint32_t) * n);
             break;
         case Rgb24: {
+            // Bytes R G B (R of the next pixel): one 4-byte load in big-endian
+            // order, shifted right by 8, is the packed pixel.
             const uchar *s = line + 3 * sx0;
-            for (int x = 0; x < n; ++x)
+            int x = 0;
+            for (; x + 1 < n; ++x) {
+                std::uint32_t w;
+                std::memcpy(&w, s + 3 * x, 4);
+                dst[x] = bigEndian32(w) >> 8;
+            }
+            for (; x < n; ++x)
                 dst[x] = (std::uint32_t(s[3 * x]) << 16) | (std::uint32_t(s[3 * x + 1]) << 8) | s[3 * x + 2];
             break;
         }
@@ -439,11 +471,13 @@ inline std::uint64_t transformBlock(const float *src, std::size_t stride, const 
         q[i] = bits - 0x4B400000;
     }
     const std::uint8_t *zz = transposedToZigzag().data();
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 64; ++i)
         out[zz[i]] = static_cast<std::int16_t>(q[i]);
-        mask |= std::uint64_t(q[i] != 0) << zz[i];
-    }
+    // The mask from a table of bits, without variable shifts (vectorised).
+    const std::uint64_t *bit = transposedBits().data();
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= bit[i] & (std::uint64_t(0) - std::uint64_t(q[i] != 0));
     return mask;
 }
 

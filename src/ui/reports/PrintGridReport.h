@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ReportDestination.h"
+
+#include "reports/ReportLayout.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace tess {
+
+class PrinterControl;
+class Recordset;
+
+// The report of an editor's grid: grid columns 1..24 with a caption and a
+// width that is not hidden print in order, column k showing field k of
+// `recordset`; `totals` lists slots to total ("2,3"), `twoTotals` is empty
+// or "slot;text;slot;text" (printed as "Total cost:"), `subtitle` a second
+// heading line. Shown modally in a print preview by default. Failures are
+// reported in a message box; returns false then.
+bool PrintGridReport(const QStringList &captions, const QVector<int> &widthsTwips, const QString &title,
+                     const Recordset &recordset, const QString &totals, const QString &twoTotals,
+                     const QString &subtitle, const ReportDestination &destination = ReportDestination());
+
+// A list window's print: its chosen columns (see listReportColumns) over
+// its current recordset, shown in a preview without waiting. The list keeps
+// `control` and calls ReSetOrientation on it when it closes.
+bool PrintListReport(const QVector<ReportColumn> &columns, const QString &title, const Recordset &recordset,
+                     PrinterControl &control, const ReportDestination &destination);
+
+} // namespace tess
