@@ -16,7 +16,7 @@ start)
     openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=localhost" \
         -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" \
         -keyout "$dir/key.pem" -out "$dir/cert.pem" >"$dir/openssl.log" 2>&1
-    rm -f "$dir/ready"
+    rm -rf "$dir/ready" "$dir/sessions" "$dir/spool"
     nohup /usr/bin/python3 "$here/smtp_peer.py" --rundir "$dir" --base-port "$base" \
         --user tess-user --password 'Secret-1.pw' --cert "$dir/cert.pem" --key "$dir/key.pem" \
         >"$dir/peer.log" 2>&1 &

@@ -93,6 +93,14 @@ def describe(raw):
     }
 
 
+def is_tls(server, session):
+    """STARTTLS sets session.ssl; implicit TLS shows only on the transport."""
+    if session.ssl:
+        return True
+    transport = getattr(server, "transport", None)
+    return transport is not None and transport.get_extra_info("ssl_object") is not None
+
+
 class Recorder:
     def __init__(self, rundir, name, keep):
         self.rundir = rundir
@@ -115,7 +123,7 @@ class Recorder:
         return "250 %s" % server.hostname
 
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
-        tls = " tls" if session.ssl else ""
+        tls = " tls" if is_tls(server, session) else ""
         self.log(session, "EHLO " + hostname + tls)
         session.host_name = hostname
         return responses
@@ -147,7 +155,7 @@ class Recorder:
             "session_log": getattr(session, "tess_log", ""),
             "auth_user": session.auth_data.login.decode() if session.authenticated
                          and isinstance(session.auth_data, LoginPassword) else None,
-            "tls": bool(session.ssl),
+            "tls": is_tls(server, session),
         }
         try:
             info.update(describe(raw))

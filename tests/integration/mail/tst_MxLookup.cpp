@@ -1,0 +1,78 @@
+#include "mail/modMXQuery.h"
+
+#include <QProcess>
+#include <QTest>
+
+using tess::modMXQuery;
+
+// MX lookups against the loopback dnsmasq (tools/services/dns.sh), whose
+// resolv.conf names "lan.test" as the local domain.
+class TestMxLookup : public QObject
+{
+    Q_OBJECT
+
+    static void configure(modMXQuery &mx)
+    {
+        mx.setResolvConfPath(qEnvironmentVariable("TESSARINE_DNS_RESOLV"));
+        QVERIFY(mx.setDnsServer(QStringLiteral("127.0.0.1:") + qEnvironmentVariable("TESSARINE_DNS_PORT")));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("TESSARINE_DNS_PORT"))
+            QSKIP("the loopback DNS server is not running (tools/services/dns.sh)");
+    }
+
+    void lookups_data()
+    {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lowest preference of two") << "example.test" << "mx10.example.test";
+        QTest::newRow("single record") << "single.example.test" << "only.example.test";
+        QTest::newRow("parent within the local domain") << "a.b.office.lan.test" << "mail.lan.test";
+        QTest::newRow("sub-domain outside the local domain") << "sub.example.test" << "";
+        QTest::newRow("no such domain") << "nothing.test" << "";
+    }
+    void lookups()
+    {
+        QFETCH(QString, domain);
+        QFETCH(QString, expected);
+        modMXQuery mx;
+        configure(mx);
+        QCOMPARE(mx.MXQuery(domain), expected);
+        QCOMPARE(mx.lastError(), QString());
+        QCOMPARE(mx.localDomain(), QStringLiteral("lan.test"));
+    }
+
+    void bothExchangersAreListedInOrder()
+    {
+        modMXQuery mx;
+        configure(mx);
+        mx.MXQuery(QStringLiteral("example.test"));
+        QCOMPARE(mx.exchangers().size(), 2);
+        QCOMPARE(mx.exchangers().at(1).host, QStringLiteral("mx20.example.test"));
+        QCOMPARE(mx.exchangers().at(1).preference, quint16(20));
+    }
+
+    void commandLine()
+    {
+        const QString admin = qEnvironmentVariable("TESSARINE_BUILD_DIR") + "/src/admin/tessarine-admin";
+        if (!QFile::exists(admin))
+            QSKIP("tessarine-admin is not built");
+        const QStringList dns = {"--dns", "127.0.0.1:" + qEnvironmentVariable("TESSARINE_DNS_PORT"), "--resolv",
+                                 qEnvironmentVariable("TESSARINE_DNS_RESOLV")};
+        QProcess p;
+        p.start(admin, QStringList{"mx", "example.test"} + dns);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("mx10.example.test"));
+        p.start(admin, QStringList{"mx", "abc"} + dns);
+        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(p.readAllStandardError().contains("No Valid Domain Specified"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMxLookup)
+#include "tst_MxLookup.moc"
