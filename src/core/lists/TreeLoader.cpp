@@ -203,7 +203,9 @@ QVector<NodeSpec> TreeLoader::groupNodes(const TreeSpec &spec, int userKey, Data
     }
     // Sub-groups wait for their parent whatever the order; groups whose
     // parent is gone (or that are their own ancestors) stay out.
-    return placeInOrder(specs, nullptr, QString());
+    GroupTree rootOnly;
+    rootOnly.add({QString(), NodeKey::root(), QString()});
+    return placeInOrder(specs, &rootOnly, QString());
 }
 
 QVector<NodeSpec> TreeLoader::categoryTree(const TreeSpec &spec, DataStatus *status)
@@ -235,7 +237,9 @@ QVector<NodeSpec> TreeLoader::categoryTree(const TreeSpec &spec, DataStatus *sta
             s.lazy = LazyChildren::CategoryRecords;
             specs << s;
         }
-        nodes += placeInOrder(specs, nullptr, QString());
+        GroupTree rootOnly;
+        rootOnly.add({QString(), NodeKey::root(), QString()});
+        nodes += placeInOrder(specs, &rootOnly, QString());
     }
 
     QString tail;
@@ -270,6 +274,7 @@ QVector<NodeSpec> TreeLoader::categoryTree(const TreeSpec &spec, DataStatus *sta
         specs << s;
     }
     GroupTree placedSoFar;
+    placedSoFar.add({QString(), NodeKey::root(), QString()});
     placedSoFar.addAll(nodes);
     nodes += placeInOrder(specs, &placedSoFar, NodeKey::root());
     return nodes;

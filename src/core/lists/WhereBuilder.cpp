@@ -2,7 +2,8 @@
 
 #include "GroupMode.h"
 #include "NodeKey.h"
-#include "SqlQuote.h"
+
+#include "data/FieldHelpers.h"
 
 #include <QDate>
 
@@ -12,7 +13,7 @@ namespace {
 
 QString likePrefix(const QString &field, const QString &text)
 {
-    return field + QStringLiteral(" Like '") + sqlQuoted(text) + QStringLiteral("%'");
+    return field + QStringLiteral(" Like '") + sqlText(text) + QStringLiteral("%'");
 }
 
 QString alphabetCondition(const QString &treeMode, const QString &caption)

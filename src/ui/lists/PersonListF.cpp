@@ -8,6 +8,7 @@
 
 #include "app/Prompter.h"
 #include "data/DataGateway.h"
+#include "data/InsertProtocol.h"
 #include "data/Recordset.h"
 #include "lists/GridLayoutStore.h"
 #include "lists/ListSettings.h"
@@ -1075,21 +1076,22 @@ void PersonListF::newGroup()
     const auto &env = ListEnvironment::instance();
     Recordset rs;
     DataStatus st = gw->openRecordset(rs, QStringLiteral("select * from ") + m_treeSpec.treeMode + QStringLiteral(" where GroupID=0"));
-    qint64 groupId = 0;
+    int groupId = 0;
     if (st) {
         try {
             rs.addNew();
             rs.setValue(QStringLiteral("GroupName"), dialog.pbName.trimmed());
             rs.setValue(QStringLiteral("Parent"), dialog.pbParent);
-            rs.setValue(QStringLiteral("code"), 1);
             rs.setValue(QStringLiteral("TimeRecord"), QDateTime::currentDateTime());
             rs.setValue(QStringLiteral("UserRecord"), env.currentUser ? env.currentUser().userKey : 0);
-            st = gw->saveRecordset(rs);
-            if (st)
-                groupId = rs.value(QStringLiteral("GroupID")).toLongLong();
+            st = InsertProtocol::saveNewGroupRow(*gw, rs, m_treeSpec.treeMode, &groupId);
         } catch (const DataError &e) {
             st = DataStatus::failure(e.number(), e.description());
         }
+    }
+    if (!st && st.number == DataErrorCode::StampNotFound) {
+        Prompter::instance().error(QStringLiteral("Group is not added"));
+        return;
     }
     if (!st) {
         Prompter::instance().error(describe(st));
