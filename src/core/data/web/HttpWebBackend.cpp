@@ -1,0 +1,245 @@
+#include "HttpWebBackend.h"
+
+#include "RowsetXml.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace tess {
+
+namespace {
+constexpr qint64 kMaxAnswerBytes = 512ll * 1024 * 1024;
+}
+
+HttpWebBackend::HttpWebBackend() : m_manager(std::make_unique<QNetworkAccessManager>())
+{
+    m_manager->setCookieJar(new QNetworkCookieJar(m_manager.get()));
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+HttpWebBackend::~HttpWebBackend() = default;
+
+void HttpWebBackend::setCaFile(const QString &path) { m_caFile = path; }
+
+QUrl HttpWebBackend::pageUrl(const QString &webBase, const QString &page, const QList<QPair<QString, QString>> &query)
+{
+    QString text = webBase + page;
+    QStringList parts;
+    for (const auto &[key, value] : query) {
+        // Every byte outside the unreserved set is encoded, so "#", "&", "+"
+        // and "%" in a query reach the server exactly as written.
+        parts << QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'='
+                     + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
+    if (!parts.isEmpty())
+        text += u'?' + parts.join(u'&');
+    return QUrl(text, QUrl::StrictMode);
+}
+
+DataStatus HttpWebBackend::wait(QNetworkReply *reply, QByteArray *body)
+{
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    if (!m_caFile.isEmpty()) {
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        auto certs = conf.caCertificates();
+        certs += QSslCertificate::fromPath(m_caFile);
+        conf.setCaCertificates(certs);
+        reply->setSslConfiguration(conf);
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+        if (received > kMaxAnswerBytes)
+            reply->abort();
+    });
+    timer.start(m_timeoutMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (timedOut)
+        return DataStatus::failure(DataErrorCode::ConnectionFailed,
+                                   QStringLiteral("The web database did not answer in time."));
+    if (reply->error() != QNetworkReply::NoError)
+        return DataStatus::failure(DataErrorCode::ConnectionFailed, reply->errorString());
+    *body = reply->readAll();
+    return DataStatus::success();
+}
+
+DataStatus HttpWebBackend::get(const QUrl &url, QByteArray *body)
+{
+    if (!url.isValid())
+        return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("The web address is not valid."));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_timeoutMs);
+    return wait(m_manager->get(request), body);
+}
+
+DataStatus HttpWebBackend::post(const QUrl &url, const QByteArray &payload, QByteArray *body)
+{
+    if (!url.isValid())
+        return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("The web address is not valid."));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_timeoutMs);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml; charset=utf-8"));
+    return wait(m_manager->post(request, payload), body);
+}
+
+DataStatus HttpWebBackend::open(Recordset &rs, const QString &webBase, const QString &sql)
+{
+    rs.close();
+    QByteArray body;
+    DataStatus s = get(pageUrl(webBase, QStringLiteral("getdata.asp"), {{QStringLiteral("ID"), sql}}), &body);
+    if (!s)
+        return s;
+    // The server answers a refused request with its result document.
+    if (PutDataAnswer::isResultDocument(body)) {
+        const PutDataAnswer refused = PutDataAnswer::parse(body);
+        return refused.status ? DataStatus::failure(0, QStringLiteral("The web database sent no rows.")) : refused.status;
+    }
+    s = RowsetXml::read(body, rs);
+    if (s)
+        rs.setSource(sql);
+    return s;
+}
+
+DataStatus HttpWebBackend::save(Recordset &rs, const QString &webBase)
+{
+    if (!rs.hasPendingChanges())
+        return DataStatus::success();
+    QByteArray body;
+    DataStatus s = post(pageUrl(webBase, QStringLiteral("putdata.asp"), {}),
+                        RowsetXml::write(rs, RowsetXml::Rows::PendingOnly), &body);
+    if (!s)
+        return s;
+    const PutDataAnswer answer = PutDataAnswer::parse(body);
+    if (!answer.status)
+        return answer.status;
+    // New rows take the keys the server gave them, so a second save never
+    // posts them again.
+    int keyColumn = -1;
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+        if (rs.field(c).isAutoIncrement) {
+            keyColumn = c;
+            break;
+        }
+    }
+    if (keyColumn < 0)
+        keyColumn = rs.fieldIndex(QStringLiteral("PKey"));
+    int next = 0;
+    for (Recordset::Row &row : rs.rows()) {
+        if (row.state != RowState::New)
+            continue;
+        if (keyColumn >= 0 && next < answer.insertedKeys.size())
+            row.values[keyColumn] = answer.insertedKeys[next];
+        ++next;
+    }
+    rs.acceptChanges();
+    return DataStatus::success();
+}
+
+HttpWebBackend::LogonResult HttpWebBackend::logon(const QString &webBase, const QString &user, const QString &password)
+{
+    LogonResult result;
+    QByteArray body;
+    result.status = get(pageUrl(webBase, QStringLiteral("logon.asp"),
+                                {{QStringLiteral("ID"), user}, {QStringLiteral("PW"), password}}),
+                        &body);
+    if (!result.status)
+        return result;
+    Recordset rs;
+    result.status = RowsetXml::read(body, rs);
+    if (!result.status)
+        return result;
+    if (rs.recordCount() == 0)
+        return result;
+    rs.moveFirst();
+    result.accepted = true;
+    result.userKey = rs.value(QStringLiteral("pKey")).toInt();
+    result.userStatus = rs.value(QStringLiteral("Status")).toInt();
+    result.personKey = rs.value(QStringLiteral("PersonKey")).toInt();
+    return result;
+}
+
+DataStatus HttpWebBackend::logout(const QString &webBase, int userKey)
+{
+    QByteArray body;
+    return get(pageUrl(webBase, QStringLiteral("logout.asp"), {{QStringLiteral("ID"), QString::number(userKey)}}),
+               &body);
+}
+
+bool PutDataAnswer::isResultDocument(const QByteArray &xml)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement)
+            return r.name() == u"result";
+    }
+    return false;
+}
+
+PutDataAnswer PutDataAnswer::parse(const QByteArray &xml)
+{
+    PutDataAnswer answer;
+    if (!isResultDocument(xml)) {
+        answer.status = DataStatus::failure(0, QStringLiteral("The web database gave an answer it cannot read."));
+        return answer;
+    }
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (r.name() == u"result") {
+            const auto a = r.attributes();
+            if (a.value(QStringLiteral("status")) == u"ok")
+                answer.status = DataStatus::success();
+            else
+                answer.status = DataStatus::failure(a.value(QStringLiteral("number")).toInt(),
+                                                    r.readElementText(QXmlStreamReader::IncludeChildElements));
+            if (!answer.status)
+                return answer;
+        } else if (r.name() == u"inserted") {
+            answer.insertedKeys << r.attributes().value(QStringLiteral("key")).toInt();
+        }
+    }
+    if (r.hasError() && answer.status)
+        answer.status = DataStatus::failure(0, QStringLiteral("The web database gave an answer it cannot read."));
+    return answer;
+}
+
+QByteArray PutDataAnswer::toXml() const
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartElement(QStringLiteral("result"));
+    if (status) {
+        w.writeAttribute(QStringLiteral("status"), QStringLiteral("ok"));
+        for (int key : insertedKeys) {
+            w.writeEmptyElement(QStringLiteral("inserted"));
+            w.writeAttribute(QStringLiteral("key"), QString::number(key));
+        }
+    } else {
+        w.writeAttribute(QStringLiteral("status"), QStringLiteral("error"));
+        w.writeAttribute(QStringLiteral("number"), QString::number(status.number));
+        w.writeCharacters(status.description);
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+} // namespace tess

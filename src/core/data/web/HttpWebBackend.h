@@ -1,0 +1,70 @@
+#pragma once
+
+#include "data/WebBackend.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace tess {
+
+// The web database over HTTP(S): one network manager and one cookie jar for
+// logon, getdata, putdata and logout, so the server's session cookie ties
+// the requests to the login. Requests are synchronous for the caller (a
+// local event loop with a time limit), as the gateway's callers expect.
+class HttpWebBackend : public WebBackend
+{
+public:
+    struct LogonResult {
+        DataStatus status;      // transport or format failure
+        bool accepted = false;  // the server knows the user and password
+        int userKey = 0;
+        int personKey = 0;
+        int userStatus = 1;
+    };
+
+    HttpWebBackend();
+    ~HttpWebBackend() override;
+
+    DataStatus open(Recordset &rs, const QString &webBase, const QString &sql) override;
+    DataStatus save(Recordset &rs, const QString &webBase) override;
+
+    LogonResult logon(const QString &webBase, const QString &user, const QString &password);
+    DataStatus logout(const QString &webBase, int userKey);
+
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // Trusts this CA certificate file in addition to the system's (a server
+    // with an office-made certificate).
+    void setCaFile(const QString &path);
+
+    // GET url, the body of the answer; a failure for transport errors, HTTP
+    // errors and time-outs.
+    DataStatus get(const QUrl &url, QByteArray *body);
+    DataStatus post(const QUrl &url, const QByteArray &payload, QByteArray *body);
+
+    // "base" + page + "?ID=" + value, with the value fully percent-encoded.
+    static QUrl pageUrl(const QString &webBase, const QString &page, const QList<QPair<QString, QString>> &query);
+
+private:
+    DataStatus wait(QNetworkReply *reply, QByteArray *body);
+
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+    int m_timeoutMs = 30000;
+    QString m_caFile;
+};
+
+// Parses the answer of putdata: success with the keys of the inserted rows
+// (in the order they were posted), or the server's error.
+struct PutDataAnswer {
+    DataStatus status;
+    QList<int> insertedKeys;
+    static PutDataAnswer parse(const QByteArray &xml);
+    static bool isResultDocument(const QByteArray &xml);
+    QByteArray toXml() const;
+};
+
+} // namespace tess

@@ -1,0 +1,449 @@
+#include "RowsetXml.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace tess::RowsetXml {
+
+namespace {
+
+const QString kNsS = QStringLiteral("uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882");
+const QString kNsDt = QStringLiteral("uuid:C2F41010-65B3-11d1-A29F-00AA00C14882");
+const QString kNsRs = QStringLiteral("urn:schemas-microsoft-com:rowset");
+const QString kNsZ = QStringLiteral("#RowsetSchema");
+const QString kNsTess = QStringLiteral("urn:tessarine:rowset");
+
+// Inputs larger than this are refused before parsing; far above any real
+// answer of the server, low enough to bound memory.
+constexpr qint64 kMaxDocumentBytes = 512ll * 1024 * 1024;
+constexpr int kMaxFields = 4096;
+
+bool isXmlName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
+    return re.match(name).hasMatch() && !name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
+}
+
+QString attributeNameFor(const FieldInfo &f, int position)
+{
+    return isXmlName(f.name) ? f.name : QStringLiteral("c%1").arg(position);
+}
+
+QString formatValue(const QVariant &v, int type)
+{
+    switch (type) {
+    case FieldType::Date: {
+        const QDateTime dt = v.toDateTime();
+        return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    }
+    case FieldType::Single:
+    case FieldType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return QString::number(v.toLongLong());
+    default:
+        return v.toString();
+    }
+}
+
+QVariant parseValue(const QString &text, int type, bool *ok)
+{
+    *ok = true;
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer: {
+        const qlonglong n = text.toLongLong(ok);
+        return *ok ? QVariant(static_cast<int>(n)) : QVariant();
+    }
+    case FieldType::Single:
+    case FieldType::Double: {
+        const double d = text.toDouble(ok);
+        return *ok ? QVariant(d) : QVariant();
+    }
+    case FieldType::Date: {
+        QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!dt.isValid()) {
+            const QDate d = QDate::fromString(text, Qt::ISODate);
+            if (d.isValid())
+                dt = QDateTime(d, QTime(0, 0));
+        }
+        *ok = dt.isValid();
+        return *ok ? QVariant(dt) : QVariant();
+    }
+    case FieldType::Boolean: {
+        const QString t = text.trimmed().toLower();
+        if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("-1"))
+            return true;
+        if (t == QLatin1String("false") || t == QLatin1String("0"))
+            return false;
+        *ok = false;
+        return {};
+    }
+    default:
+        return text;
+    }
+}
+
+void writeRowAttributes(QXmlStreamWriter &w, const Recordset &rs, const QVector<QVariant> &values,
+                        const QStringList &attrNames, const QVector<bool> *onlyColumns)
+{
+    for (int c = 0; c < values.size() && c < attrNames.size(); ++c) {
+        if (onlyColumns && !(*onlyColumns)[c])
+            continue;
+        const QVariant &v = values[c];
+        if (v.isNull())
+            continue;
+        w.writeAttribute(attrNames[c], formatValue(v, rs.field(c).type));
+    }
+}
+
+} // namespace
+
+QString typeName(int code)
+{
+    switch (code) {
+    case FieldType::SmallInt: return QStringLiteral("i2");
+    case FieldType::Integer: return QStringLiteral("int");
+    case FieldType::Single: return QStringLiteral("r4");
+    case FieldType::Double: return QStringLiteral("float");
+    case FieldType::Date: return QStringLiteral("dateTime");
+    case FieldType::Boolean: return QStringLiteral("boolean");
+    default: return QStringLiteral("string");
+    }
+}
+
+int typeCode(const QString &name, bool isLong)
+{
+    const QString t = name.toLower();
+    if (t == QLatin1String("i2") || t == QLatin1String("ui1") || t == QLatin1String("i1"))
+        return FieldType::SmallInt;
+    if (t == QLatin1String("int") || t == QLatin1String("i4") || t == QLatin1String("ui2") || t == QLatin1String("ui4"))
+        return FieldType::Integer;
+    if (t == QLatin1String("r4"))
+        return FieldType::Single;
+    if (t == QLatin1String("float") || t == QLatin1String("r8") || t == QLatin1String("number")
+        || t == QLatin1String("i8") || t == QLatin1String("ui8"))
+        return FieldType::Double;
+    if (t == QLatin1String("datetime") || t == QLatin1String("date") || t == QLatin1String("datetime.tz"))
+        return FieldType::Date;
+    if (t == QLatin1String("boolean"))
+        return FieldType::Boolean;
+    return isLong ? FieldType::Memo : FieldType::Text;
+}
+
+QByteArray write(const Recordset &rs, Rows which)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(false);
+    w.writeStartElement(QStringLiteral("xml"));
+    w.writeNamespace(kNsS, QStringLiteral("s"));
+    w.writeNamespace(kNsDt, QStringLiteral("dt"));
+    w.writeNamespace(kNsRs, QStringLiteral("rs"));
+    w.writeNamespace(kNsZ, QStringLiteral("z"));
+    w.writeNamespace(kNsTess, QStringLiteral("tess"));
+
+    QStringList attrNames;
+    w.writeStartElement(kNsS, QStringLiteral("Schema"));
+    w.writeAttribute(QStringLiteral("id"), QStringLiteral("RowsetSchema"));
+    w.writeStartElement(kNsS, QStringLiteral("ElementType"));
+    w.writeAttribute(QStringLiteral("name"), QStringLiteral("row"));
+    w.writeAttribute(QStringLiteral("content"), QStringLiteral("eltOnly"));
+    w.writeAttribute(kNsRs, QStringLiteral("updatable"), QStringLiteral("true"));
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+        const FieldInfo &f = rs.field(c);
+        const QString attr = attributeNameFor(f, c);
+        attrNames << attr;
+        w.writeStartElement(kNsS, QStringLiteral("AttributeType"));
+        w.writeAttribute(QStringLiteral("name"), attr);
+        if (attr != f.name)
+            w.writeAttribute(kNsRs, QStringLiteral("name"), f.name);
+        w.writeAttribute(kNsRs, QStringLiteral("number"), QString::number(c + 1));
+        if (!f.baseTable.isEmpty())
+            w.writeAttribute(kNsRs, QStringLiteral("basetable"), f.baseTable);
+        if (!f.baseColumn.isEmpty())
+            w.writeAttribute(kNsRs, QStringLiteral("basecolumn"), f.baseColumn);
+        if (f.isKey)
+            w.writeAttribute(kNsRs, QStringLiteral("keycolumn"), QStringLiteral("true"));
+        if (f.isAutoIncrement)
+            w.writeAttribute(kNsRs, QStringLiteral("autoincrement"), QStringLiteral("true"));
+        w.writeStartElement(kNsS, QStringLiteral("datatype"));
+        w.writeAttribute(kNsDt, QStringLiteral("type"), typeName(f.type));
+        if (f.type == FieldType::Memo)
+            w.writeAttribute(kNsRs, QStringLiteral("long"), QStringLiteral("true"));
+        w.writeAttribute(kNsRs, QStringLiteral("maybenull"), QStringLiteral("true"));
+        w.writeEndElement(); // datatype
+        w.writeEndElement(); // AttributeType
+    }
+    w.writeEmptyElement(kNsS, QStringLiteral("extends"));
+    w.writeAttribute(QStringLiteral("type"), QStringLiteral("rs:rowbase"));
+    w.writeEndElement(); // ElementType
+    w.writeEndElement(); // Schema
+
+    w.writeStartElement(kNsRs, QStringLiteral("data"));
+    const int n = rs.fieldCount();
+    for (const Recordset::Row &row : rs.rows()) {
+        switch (row.state) {
+        case RowState::Unchanged:
+            if (which == Rows::PendingOnly)
+                break;
+            w.writeEmptyElement(kNsZ, QStringLiteral("row"));
+            writeRowAttributes(w, rs, row.values, attrNames, nullptr);
+            break;
+        case RowState::New:
+            w.writeStartElement(kNsRs, QStringLiteral("insert"));
+            w.writeEmptyElement(kNsZ, QStringLiteral("row"));
+            writeRowAttributes(w, rs, row.values, attrNames, nullptr);
+            w.writeEndElement();
+            break;
+        case RowState::Modified: {
+            const QVector<QVariant> &orig = row.original.isEmpty() ? row.values : row.original;
+            QVector<bool> changed(n, false);
+            QStringList nulls;
+            for (int c = 0; c < n; ++c) {
+                const QVariant &a = orig.value(c);
+                const QVariant &b = row.values.value(c);
+                const bool same = (a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && a == b);
+                if (same)
+                    continue;
+                if (b.isNull())
+                    nulls << attrNames[c];
+                else
+                    changed[c] = true;
+            }
+            w.writeStartElement(kNsRs, QStringLiteral("update"));
+            w.writeStartElement(kNsRs, QStringLiteral("original"));
+            w.writeEmptyElement(kNsZ, QStringLiteral("row"));
+            writeRowAttributes(w, rs, orig, attrNames, nullptr);
+            w.writeEndElement(); // original
+            w.writeEmptyElement(kNsZ, QStringLiteral("row"));
+            writeRowAttributes(w, rs, row.values, attrNames, &changed);
+            if (!nulls.isEmpty())
+                w.writeAttribute(kNsTess, QStringLiteral("null"), nulls.join(u' '));
+            w.writeEndElement(); // update
+            break;
+        }
+        case RowState::Deleted: {
+            const QVector<QVariant> &orig = row.original.isEmpty() ? row.values : row.original;
+            w.writeStartElement(kNsRs, QStringLiteral("delete"));
+            w.writeEmptyElement(kNsZ, QStringLiteral("row"));
+            writeRowAttributes(w, rs, orig, attrNames, nullptr);
+            w.writeEndElement();
+            break;
+        }
+        }
+    }
+    w.writeEndElement(); // data
+    w.writeEndElement(); // xml
+    w.writeEndDocument();
+    return out;
+}
+
+namespace {
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray &xml) : m_xml(xml) {}
+
+    DataStatus run(QVector<FieldInfo> *fields, std::vector<Recordset::Row> *rows)
+    {
+        if (m_xml.size() > kMaxDocumentBytes)
+            return fail(QStringLiteral("The recordset document is too large."));
+        bool inData = false;
+        bool inSchema = false;
+        bool schemaDone = false;
+        int depth = 0;
+        // Section stack inside rs:data: which kind of rows we are reading.
+        enum class Section { Plain, Insert, Update, UpdateOriginal, Delete };
+        Section section = Section::Plain;
+        bool updateHasOriginal = false;
+        QVector<QVariant> pendingOriginal;
+        FieldInfo *currentField = nullptr;
+
+        while (!m_r.atEnd()) {
+            const auto token = m_r.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (depth > 64)
+                    return fail(QStringLiteral("The recordset document is nested too deeply."));
+                const QStringView ns = m_r.namespaceUri();
+                const QStringView name = m_r.name();
+                if (ns == kNsS && name == u"Schema") {
+                    if (schemaDone || inSchema)
+                        return fail(QStringLiteral("The document holds more than one recordset schema."));
+                    inSchema = true;
+                } else if (inSchema && ns == kNsS && name == u"AttributeType") {
+                    if (m_fields.size() >= kMaxFields)
+                        return fail(QStringLiteral("The recordset has too many fields."));
+                    FieldInfo f;
+                    const QXmlStreamAttributes a = m_r.attributes();
+                    const QString attr = a.value(QString(), QStringLiteral("name")).toString();
+                    if (attr.isEmpty())
+                        return fail(QStringLiteral("A field of the recordset has no name."));
+                    const QString realName = a.value(kNsRs, QStringLiteral("name")).toString();
+                    f.name = realName.isEmpty() ? attr : realName;
+                    f.baseTable = a.value(kNsRs, QStringLiteral("basetable")).toString();
+                    f.baseColumn = a.value(kNsRs, QStringLiteral("basecolumn")).toString();
+                    f.isKey = a.value(kNsRs, QStringLiteral("keycolumn")) == u"true";
+                    f.isAutoIncrement = a.value(kNsRs, QStringLiteral("autoincrement")) == u"true";
+                    f.type = FieldType::Text;
+                    if (m_attrIndex.contains(attr))
+                        return fail(QStringLiteral("The field \"%1\" appears twice.").arg(attr));
+                    m_attrIndex.insert(attr, m_fields.size());
+                    m_fields.append(f);
+                    currentField = &m_fields.last();
+                } else if (inSchema && ns == kNsS && name == u"datatype" && currentField) {
+                    const QXmlStreamAttributes a = m_r.attributes();
+                    currentField->type = typeCode(a.value(kNsDt, QStringLiteral("type")).toString(),
+                                                  a.value(kNsRs, QStringLiteral("long")) == u"true");
+                } else if (ns == kNsRs && name == u"data") {
+                    inData = true;
+                } else if (inData && ns == kNsRs && name == u"insert") {
+                    section = Section::Insert;
+                } else if (inData && ns == kNsRs && name == u"update") {
+                    section = Section::Update;
+                    updateHasOriginal = false;
+                } else if (inData && ns == kNsRs && name == u"original" && section == Section::Update) {
+                    section = Section::UpdateOriginal;
+                } else if (inData && ns == kNsRs && name == u"delete") {
+                    section = Section::Delete;
+                } else if (inData && ns == kNsZ && name == u"row") {
+                    if (!schemaDone)
+                        return fail(QStringLiteral("Rows come before the recordset schema."));
+                    QVector<QVariant> values;
+                    QSet<int> nulls;
+                    const DataStatus s = readRow(&values, &nulls);
+                    if (!s)
+                        return s;
+                    Recordset::Row row;
+                    switch (section) {
+                    case Section::Plain:
+                        row.values = values;
+                        rows->push_back(std::move(row));
+                        break;
+                    case Section::Insert:
+                        row.values = values;
+                        row.state = RowState::New;
+                        rows->push_back(std::move(row));
+                        break;
+                    case Section::UpdateOriginal:
+                        pendingOriginal = values;
+                        updateHasOriginal = true;
+                        break;
+                    case Section::Update: {
+                        if (!updateHasOriginal)
+                            return fail(QStringLiteral("An updated row comes without its original values."));
+                        row.original = pendingOriginal;
+                        row.values = pendingOriginal;
+                        for (int c = 0; c < values.size(); ++c) {
+                            if (!values[c].isNull())
+                                row.values[c] = values[c];
+                        }
+                        for (int c : nulls)
+                            row.values[c] = QVariant();
+                        row.state = RowState::Modified;
+                        rows->push_back(std::move(row));
+                        updateHasOriginal = false;
+                        break;
+                    }
+                    case Section::Delete:
+                        row.values = values;
+                        row.original = values;
+                        row.state = RowState::Deleted;
+                        rows->push_back(std::move(row));
+                        break;
+                    }
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+                const QStringView ns = m_r.namespaceUri();
+                const QStringView name = m_r.name();
+                if (ns == kNsS && name == u"Schema") {
+                    inSchema = false;
+                    schemaDone = true;
+                } else if (ns == kNsS && name == u"AttributeType") {
+                    currentField = nullptr;
+                } else if (ns == kNsRs && name == u"data") {
+                    inData = false;
+                } else if (ns == kNsRs && name == u"original" && section == Section::UpdateOriginal) {
+                    section = Section::Update;
+                } else if (ns == kNsRs && (name == u"insert" || name == u"update" || name == u"delete")) {
+                    section = Section::Plain;
+                }
+            }
+        }
+        if (m_r.hasError())
+            return fail(QStringLiteral("The recordset document is not valid XML: %1 (line %2)")
+                            .arg(m_r.errorString())
+                            .arg(m_r.lineNumber()));
+        if (m_fields.isEmpty())
+            return fail(QStringLiteral("The document holds no recordset schema."));
+        *fields = m_fields;
+        return DataStatus::success();
+    }
+
+private:
+    DataStatus fail(const QString &text) const { return DataStatus::failure(DataErrorCode::BadCriteria, text); }
+
+    DataStatus readRow(QVector<QVariant> *values, QSet<int> *nulls)
+    {
+        values->resize(m_fields.size());
+        const QXmlStreamAttributes attrs = m_r.attributes();
+        for (const QXmlStreamAttribute &a : attrs) {
+            if (a.namespaceUri() == kNsTess && a.name() == u"null") {
+                const auto names = a.value().split(u' ', Qt::SkipEmptyParts);
+                for (QStringView n : names) {
+                    const auto it = m_attrIndex.constFind(n.toString());
+                    if (it == m_attrIndex.constEnd())
+                        return fail(QStringLiteral("A row names an unknown field \"%1\".").arg(n));
+                    nulls->insert(*it);
+                }
+                continue;
+            }
+            if (!a.namespaceUri().isEmpty())
+                continue; // attributes of other vocabularies carry no field values
+            const auto it = m_attrIndex.constFind(a.name().toString());
+            if (it == m_attrIndex.constEnd())
+                return fail(QStringLiteral("A row names an unknown field \"%1\".").arg(a.name()));
+            bool ok = false;
+            const QVariant v = parseValue(a.value().toString(), m_fields[*it].type, &ok);
+            if (!ok)
+                return fail(QStringLiteral("The value \"%1\" does not fit the field \"%2\".")
+                                .arg(a.value().left(40), m_fields[*it].name));
+            (*values)[*it] = v;
+        }
+        return DataStatus::success();
+    }
+
+    const QByteArray &m_xml;
+    QXmlStreamReader m_r{m_xml};
+    QVector<FieldInfo> m_fields;
+    QHash<QString, int> m_attrIndex;
+};
+
+} // namespace
+
+DataStatus read(const QByteArray &xml, Recordset &rs)
+{
+    rs.close();
+    QVector<FieldInfo> fields;
+    std::vector<Recordset::Row> rows;
+    Reader reader(xml);
+    const DataStatus status = reader.run(&fields, &rows);
+    if (!status)
+        return status;
+    rs.load(std::move(fields), std::move(rows));
+    return status;
+}
+
+} // namespace tess::RowsetXml
