@@ -1,0 +1,72 @@
+#include "HelpWindow.h"
+
+#include "app/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tess {
+
+QString HelpWindow::helpFolder() { return ProgramFolder::shareFile(QStringLiteral("help")); }
+
+QString HelpWindow::pageFor(int context)
+{
+    switch (context) {
+    case 1001: return QStringLiteral("login.html");
+    case 1005: case 1007: case 1010: case 1012: case 1015: case 1018: case 1100: case 2900:
+        return QStringLiteral("lists.html");
+    case 1002: return QStringLiteral("backup.html");
+    default:
+        if (context >= 2000 && context < 3000)
+            return QStringLiteral("editors.html");
+        return QStringLiteral("index.html");
+    }
+}
+
+HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Tessarine Help"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_browser->setObjectName(QStringLiteral("txtHelp"));
+    m_browser->setSearchPaths({helpFolder()});
+    m_browser->setOpenExternalLinks(true);
+    auto *bar = new QToolBar(this);
+    bar->addAction(QStringLiteral("Back"), m_browser, &QTextBrowser::backward);
+    bar->addAction(QStringLiteral("Contents"), this, [this] { open(QStringLiteral("index.html")); });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(m_browser);
+    resize(640, 520);
+}
+
+void HelpWindow::open(const QString &page)
+{
+    const QString path = QDir(helpFolder()).filePath(page);
+    if (QFileInfo::exists(path))
+        m_browser->setSource(QUrl::fromLocalFile(path));
+    else
+        m_browser->setHtml(QStringLiteral("<h1>Help</h1><p>The help pages are not installed (looked in %1).</p>")
+                               .arg(helpFolder().toHtmlEscaped()));
+}
+
+QString HelpWindow::currentPage() const { return m_browser->source().fileName(); }
+
+HelpWindow *HelpWindow::showContext(int context)
+{
+    static QPointer<HelpWindow> window;
+    if (!window)
+        window = new HelpWindow;
+    window->open(pageFor(context));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace tess

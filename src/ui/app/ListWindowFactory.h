@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace tess {
+
+// Makes the child windows the main window holds: one list window per
+// ListKind and the calendar window. The windows themselves live with their
+// own folders and register a creator at start-up; until one is registered a
+// placeholder stands in.
+//
+// A list window carries the object name "PersonListF", its ListKind in the
+// "tag" and "pbRegim" properties and its help context in "helpContext".
+class ListWindowFactory
+{
+public:
+    using ListCreator = std::function<QWidget *(const QString &kind, QWidget *parent)>;
+    using CalendarCreator = std::function<QWidget *(QWidget *parent)>;
+
+    static void registerListWindow(ListCreator creator);
+    static void registerCalendarWindow(CalendarCreator creator);
+
+    static QWidget *createListWindow(const QString &kind, QWidget *parent);
+    static QWidget *createCalendarWindow(QWidget *parent);
+
+    // The caption of a kind's list window.
+    static QString captionOf(const QString &kind);
+    static int helpContextOf(const QString &kind);
+
+private:
+    static ListCreator &listCreator();
+    static CalendarCreator &calendarCreator();
+};
+
+} // namespace tess

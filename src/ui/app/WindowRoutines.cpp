@@ -1,0 +1,93 @@
+#include "WindowRoutines.h"
+
+#include "app/MailLink.h"
+#include "app/Prompter.h"
+#include "app/ShellOpenPolicy.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace tess {
+
+bool confirmSave()
+{
+    return Prompter::instance().question(QStringLiteral("Save or don't save?"), QStringLiteral("Save or not "),
+                                         Prompter::Buttons::YesNo, Prompter::Icon::Question, Prompter::Answer::No)
+        == Prompter::Answer::Yes;
+}
+
+bool askYesNo(const QString &prompt)
+{
+    return Prompter::instance().question(prompt, QStringLiteral("Save or not "), Prompter::Buttons::YesNo,
+                                         Prompter::Icon::Question, Prompter::Answer::No)
+        == Prompter::Answer::Yes;
+}
+
+QWidget *findOpenWindow(const QString &name, const QString &tag)
+{
+    auto matches = [&](QWidget *w) {
+        return w && w->objectName() == name && w->property("tag").toString() == tag;
+    };
+    const QList<QWidget *> tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        if (!top->isVisible())
+            continue;
+        if (matches(top))
+            return top;
+        for (QMdiArea *area : top->findChildren<QMdiArea *>())
+            for (QMdiSubWindow *sub : area->subWindowList())
+                if (matches(sub->widget()))
+                    return sub->widget();
+    }
+    return nullptr;
+}
+
+bool isWindowOpen(const QString &name, const QString &tag) { return findOpenWindow(name, tag) != nullptr; }
+
+void focusFirstInput(QWidget *window)
+{
+    if (!window)
+        return;
+    for (QComboBox *combo : window->findChildren<QComboBox *>())
+        if (combo->isVisible())
+            combo->setFocus();
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+        // A combo box's own editor is not a text box of the window.
+        if (edit->isVisible() && !qobject_cast<QComboBox *>(edit->parentWidget())) {
+            edit->setFocus();
+            break;
+        }
+    }
+}
+
+bool shellOpen(QWidget *, const QString &path)
+{
+    const ShellOpenPolicy::Decision d = ShellOpenPolicy::check(path);
+    if (!d.allowed) {
+        Prompter::instance().warn(d.reason, QStringLiteral("Open"));
+        return false;
+    }
+    if (!QDesktopServices::openUrl(d.url)) {
+        Prompter::instance().warn(QStringLiteral("No program could open \"%1\".").arg(path), QStringLiteral("Open"));
+        return false;
+    }
+    return true;
+}
+
+bool composeMail(const QString &address, const QString &subject, const QString &body)
+{
+    const QUrl url = MailLink::compose(address, subject, body);
+    if (!url.isValid() || !QDesktopServices::openUrl(url)) {
+        Prompter::instance().warn(QStringLiteral("No mail program could be started for %1.").arg(address),
+                                  QStringLiteral("Send Email"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace tess

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tess {
+
+// Routines many windows share.
+
+// "Save or don't save?" (title "Save or not "), Yes/No with No preselected;
+// true on Yes.
+bool confirmSave();
+// The same question with the caller's text.
+bool askYesNo(const QString &prompt);
+
+// True when an open window (top level or inside the main window) has the
+// object name `name` and the "tag" property `tag` (list windows carry their
+// ListKind there).
+bool isWindowOpen(const QString &name, const QString &tag);
+QWidget *findOpenWindow(const QString &name, const QString &tag);
+
+// Focus to each visible combo box in turn, then to the first visible line
+// edit, so the last focus lands on the first text input.
+void focusFirstInput(QWidget *window);
+
+// Opens a document or address with the desktop's associated program.
+// Programs, scripts and launchers are refused; every failure is reported to
+// the user. Returns whether the path was handed over.
+bool shellOpen(QWidget *window, const QString &path);
+
+// Hands a new message to the user's mail program. Returns whether it could
+// be handed over (a failure is reported to the user).
+bool composeMail(const QString &address, const QString &subject, const QString &body);
+
+} // namespace tess
