@@ -61,6 +61,15 @@ clsSendMail::TlsMode tlsModeFromName(const QString &name)
     return clsSendMail::TlsMode::StartTls;
 }
 
+// An address as it goes into MAIL FROM and RCPT TO: nothing that could end
+// the angle brackets or the command line.
+QByteArray envelopeAddress(const QString &address)
+{
+    QString a = MailAddress::cleaned(address);
+    a.remove(u'<').remove(u'>');
+    return a.toUtf8();
+}
+
 QString fileNameOf(const QString &path)
 {
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
@@ -660,8 +669,25 @@ bool clsSendMail::greetAndLogin()
         domain = GetIPHost();
     const bool extended = m_useAuthentication || m_tlsMode != TlsMode::None;
     m_capabilities.clear();
-    if (!expect((extended ? "EHLO " : "HELO ") + domain.toUtf8(), m_connectTimeout))
+    if (extended) {
+        m_connection->sendLine("EHLO " + domain.toUtf8());
+        const std::optional<MailReply> reply = m_connection->readReply(m_connectTimeout * 1000);
+        const bool refused = reply && reply->code >= 500;
+        if (refused && !m_useAuthentication) {
+            // An old server without extensions: carry on without TLS.
+            if (!expect("HELO " + domain.toUtf8(), m_connectTimeout))
+                return false;
+        } else if (!reply || !reply->positive()) {
+            if (m_connection->aborted())
+                return false;
+            addError(reply ? reply->text() : m_connection->timedOut() ? ErrTimeout : m_connection->errorString());
+            return report();
+        } else {
+            m_capabilities = reply->lines;
+        }
+    } else if (!expect("HELO " + domain.toUtf8(), m_connectTimeout)) {
         return false;
+    }
 
     auto offers = [this](const QString &word) {
         for (const QString &line : std::as_const(m_capabilities)) {
@@ -802,12 +828,12 @@ bool clsSendMail::Send()
         return false;
 
     emit Status(QStringLiteral("Sending Sender Information..."));
-    if (!expect("MAIL FROM: <" + m_from.toUtf8() + ">", m_messageTimeout))
+    if (!expect("MAIL FROM: <" + envelopeAddress(m_from) + ">", m_messageTimeout))
         return false;
     emit Status(QStringLiteral("Sending Recipient Information..."));
     for (const QStringList *list : {&m_to, &m_cc, &m_bcc}) {
         for (const QString &address : *list) {
-            if (!expect("RCPT TO: <" + address.toUtf8() + ">", m_messageTimeout))
+            if (!expect("RCPT TO: <" + envelopeAddress(address) + ">", m_messageTimeout))
                 return false;
         }
     }

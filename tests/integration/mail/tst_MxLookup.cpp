@@ -1,4 +1,10 @@
+#include "app/IniFile.h"
+#include "mail/SendMailSettings.h"
+#include "mail/clsSendMail.h"
 #include "mail/modMXQuery.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <QProcess>
 #include <QTest>
@@ -53,6 +59,23 @@ private slots:
         QCOMPARE(mx.exchangers().size(), 2);
         QCOMPARE(mx.exchangers().at(1).host, QStringLiteral("mx20.example.test"));
         QCOMPARE(mx.exchangers().at(1).preference, quint16(20));
+    }
+
+    void clientWithoutHostAsksForTheLocalDomain()
+    {
+        // "lan.test" itself has no MX record, so no host can be found.
+        QTemporaryDir dir;
+        tess::clsSendMail mail(tess::SendMailSettings(tess::IniFile(dir.filePath("t.ini"))));
+        configure(mail.mxLookup());
+        QSignalSpy status(&mail, &tess::clsSendMail::Status);
+        QSignalSpy failed(&mail, &tess::clsSendMail::SendFailed);
+        mail.setFrom(QStringLiteral("me@example.test"));
+        mail.setRecipient(QStringLiteral("a@example.test"));
+        QVERIFY(!mail.Send());
+        QCOMPARE(status.first().first().toString(), QStringLiteral("Performing MX Query"));
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("Incorrect SMTP Host Name\r\n"));
+        QCOMPARE(mail.MXQuery(QStringLiteral("example.test")), QStringLiteral("mx10.example.test"));
+        QCOMPARE(status.last().first().toString(), QStringLiteral("Performing MX Query, Domain: example.test"));
     }
 
     void commandLine()

@@ -264,6 +264,14 @@ private slots:
             texts.append(s.first().toString());
         QVERIFY(texts.contains(QStringLiteral("Host Login Failed!")));
         QVERIFY(!texts.contains(QStringLiteral("Sending Sender Information...")));
+
+        // The failure leaves nothing behind: the same object sends the next
+        // message through a server that accepts it.
+        mail->setSMTPPort(port("TESSARINE_SMTP_AUTH_PORT"));
+        mail->setSubject(QStringLiteral("after refusal ") + tag);
+        QVERIFY(mail->Send());
+        QCOMPARE(succeeded.size(), 1);
+        QVERIFY(!findMessage(QStringLiteral("after refusal ") + tag).isNull());
     }
 
     void tls_data()
