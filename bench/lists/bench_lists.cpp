@@ -9,6 +9,7 @@
 #include "data/Recordset.h"
 #include "lists/ListTableModel.h"
 #include "lists/ListWindowHooks.h"
+#include "lists/RowOrder.h"
 #include "lists/PersonListF.h"
 #include "schema/Schema.h"
 
@@ -21,6 +22,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
 
 #include <sys/resource.h>
 
@@ -98,7 +101,9 @@ double bareQuery(DataGateway &gateway, const QString &sql)
 
 void measure(DataGateway &gateway, const QString &kind, const QString &node, const QString &bareSql, int sortColumn)
 {
-    const double bare = bareQuery(gateway, bareSql);
+    // Warm the file cache first, then take the better of two runs.
+    bareQuery(gateway, bareSql);
+    const double bare = std::min(bareQuery(gateway, bareSql), bareQuery(gateway, bareSql));
 
     PersonListF window;
     window.setPbRegim(kind);
@@ -107,16 +112,23 @@ void measure(DataGateway &gateway, const QString &kind, const QString &node, con
     QApplication::processEvents();
 
     QElapsedTimer timer;
-    timer.start();
-    window.selectNode(node);
-    window.grid()->viewport()->repaint();
-    const double click = timer.nsecsElapsed() / 1e6;
+    double click = 1e12;
+    for (int run = 0; run < 2; ++run) {
+        window.selectNode(QStringLiteral("gr"));
+        timer.restart();
+        window.selectNode(node);
+        window.grid()->viewport()->repaint();
+        click = std::min(click, timer.nsecsElapsed() / 1e6);
+    }
     const int rows = window.rowCount();
 
     timer.restart();
     window.sortByColumn(sortColumn);
     window.grid()->viewport()->repaint();
     const double sort = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    RowOrder::sorted(*window.recordset(), sortColumn, true);
+    const double order = timer.nsecsElapsed() / 1e6;
 
     const QString needle = window.gridModel()->text(rows - 1, 1);
     window.setCurrentRow(1);
@@ -129,7 +141,8 @@ void measure(DataGateway &gateway, const QString &kind, const QString &node, con
         << "  bare query            " << QString::number(bare, 'f', 1) << " ms" << Qt::endl
         << "  node click to painted " << QString::number(click, 'f', 1) << " ms ("
         << QString::number(click / bare, 'f', 2) << "x bare)" << Qt::endl
-        << "  header sort           " << QString::number(sort, 'f', 1) << " ms" << Qt::endl
+        << "  header sort           " << QString::number(sort, 'f', 1) << " ms (ordering alone "
+        << QString::number(order, 'f', 1) << " ms)" << Qt::endl
         << "  find in last row      " << QString::number(find, 'f', 1) << " ms (row " << found << ")" << Qt::endl;
     window.close();
 }

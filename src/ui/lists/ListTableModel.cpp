@@ -1,6 +1,7 @@
 #include "ListTableModel.h"
 
 #include "data/Recordset.h"
+#include "lists/RowOrder.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -17,6 +18,9 @@ void ListTableModel::setRecordset(Recordset *rs)
 {
     beginResetModel();
     m_rs = rs;
+    m_order.clear();
+    m_sortText.clear();
+    m_textCache.clear();
     m_indexValid = false;
     endResetModel();
 }
@@ -32,6 +36,7 @@ void ListTableModel::refresh()
 {
     beginResetModel();
     m_indexValid = false;
+    m_textCache.clear();
     endResetModel();
 }
 
@@ -59,7 +64,9 @@ bool ListTableModel::isDateColumn(int column) const
     return m_rs && column >= 0 && column < m_rs->fieldCount() && m_rs->field(column).type == FieldType::Date;
 }
 
-QString ListTableModel::text(int row, int column) const
+QString ListTableModel::text(int row, int column) const { return sourceText(sourceRow(row), column); }
+
+QString ListTableModel::sourceText(int row, int column) const
 {
     const QVariant &v = m_rs->valueAt(row, column);
     const int type = m_rs->field(column).type;
@@ -92,7 +99,7 @@ QVariant ListTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !m_rs)
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole)
         return text(index.row(), index.column());
     if (role == Qt::TextAlignmentRole && isNumericColumn(index.column()))
         return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -137,7 +144,7 @@ qint64 ListTableModel::keyAt(int row) const
 {
     if (!m_rs || row < 0 || row >= rowCount() || m_rs->fieldCount() == 0)
         return 0;
-    const QVariant &v = m_rs->valueAt(row, 0);
+    const QVariant &v = m_rs->valueAt(sourceRow(row), 0);
     return v.isNull() ? 0 : v.toLongLong();
 }
 
@@ -154,20 +161,39 @@ int ListTableModel::rowOfKey(qint64 key) const
     return m_rowByKey.value(key, -1);
 }
 
-void ListTableModel::sortBy(const QString &sortText)
+bool ListTableModel::sortBy(const QString &sortText)
 {
-    if (!m_rs)
-        return;
+    if (!m_rs || !m_rs->isOpen())
+        return false;
+    const RowOrder::SortSpec spec = RowOrder::SortSpec::parse(sortText);
+    const int column = spec.isValid() ? m_rs->fieldIndex(spec.field) : -1;
+    if (spec.isValid() && column < 0)
+        return false;
     emit layoutAboutToBeChanged();
-    try {
-        m_rs->setSort(sortText);
-    } catch (...) {
-        m_indexValid = false;
-        emit layoutChanged();
-        throw;
+    const QModelIndexList before = persistentIndexList();
+    QVector<int> sources;
+    sources.reserve(before.size());
+    for (const QModelIndex &i : before)
+        sources << sourceRow(i.row());
+    if (spec.isValid()) {
+        m_order = RowOrder::sorted(*m_rs, column, spec.descending);
+        m_sortText = m_rs->field(column).name + (spec.descending ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+    } else {
+        m_order.clear();
+        m_sortText.clear();
     }
+    // Persistent indexes (current cell, selection) follow their records.
+    std::vector<int> rowOfSource(static_cast<size_t>(rowCount()));
+    for (int r = 0; r < rowCount(); ++r)
+        rowOfSource[size_t(sourceRow(r))] = r;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (int i = 0; i < before.size(); ++i)
+        after << index(rowOfSource[size_t(sources[i])], before[i].column());
+    changePersistentIndexList(before, after);
     m_indexValid = false;
     emit layoutChanged();
+    return true;
 }
 
 void ListTableModel::replaceRow(int row, const QVector<QVariant> &values)
@@ -175,11 +201,12 @@ void ListTableModel::replaceRow(int row, const QVector<QVariant> &values)
     if (!m_rs || row < 0 || row >= rowCount())
         return;
     const int pos = m_rs->absolutePosition();
-    m_rs->setAbsolutePosition(row + 1);
+    m_rs->setAbsolutePosition(sourceRow(row) + 1);
     for (int c = 0; c < values.size() && c < m_rs->fieldCount(); ++c)
         m_rs->setValue(c, values[c]);
     // The list's recordset is never saved: the rewritten row is display only.
     m_rs->acceptChanges();
+    m_textCache.clear();
     if (pos > 0)
         m_rs->setAbsolutePosition(pos);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -188,9 +215,32 @@ void ListTableModel::replaceRow(int row, const QVector<QVariant> &values)
 int ListTableModel::findText(const QString &needle, int from, int to) const
 {
     const int cols = columnCount();
-    for (int r = from; r <= to && r < rowCount(); ++r) {
+    const int rows = rowCount();
+    if (m_textCache.size() != cols)
+        m_textCache = QVector<QStringList>(cols);
+    // Number and date cells are formatted once; text cells are read as is.
+    for (int c = 1; c < cols; ++c) {
+        if ((isNumericColumn(c) || isDateColumn(c)) && m_textCache[c].size() != rows) {
+            QStringList &texts = m_textCache[c];
+            texts.clear();
+            texts.reserve(rows);
+            for (int r = 0; r < rows; ++r)
+                texts << sourceText(r, c);
+        }
+    }
+    for (int r = qMax(0, from); r <= to && r < rows; ++r) {
+        const int source = sourceRow(r);
         for (int c = 1; c < cols; ++c) {
-            if (text(r, c).contains(needle, Qt::CaseInsensitive))
+            if (!m_textCache[c].isEmpty()) {
+                if (m_textCache[c][source].contains(needle, Qt::CaseInsensitive))
+                    return r;
+                continue;
+            }
+            const QVariant &v = m_rs->valueAt(source, c);
+            if (v.isNull())
+                continue;
+            if (v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->contains(needle, Qt::CaseInsensitive)
+                                                 : v.toString().contains(needle, Qt::CaseInsensitive))
                 return r;
         }
     }

@@ -5,13 +5,17 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <vector>
+
 namespace tess {
 
 class Recordset;
 
 // The list grid's model: a read-only view of the window's recordset, one
 // row per visible record, cells formatted only when the view asks for
-// them. Column 0 is the key. Row positions follow the recordset's sort.
+// them. Column 0 is the key. The model keeps its own row order (a header
+// sort reorders positions, never the recordset), so read rows in the order
+// shown through the model (keyAt, text, sourceRow).
 class ListTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -42,6 +46,8 @@ public:
 
     // The text a cell shows (also what Find compares).
     QString text(int row, int column) const;
+    // The same for a recordset position.
+    QString sourceText(int sourceRow, int column) const;
     qint64 keyAt(int row) const;
     // Row showing the record key, -1 when none. Built on first use after
     // each change of rows or order.
@@ -49,9 +55,13 @@ public:
     bool isNumericColumn(int column) const;
     bool isDateColumn(int column) const;
 
-    // Sorts the recordset by "field asc|desc" and shows the new order.
-    // Throws DataError for an unknown field.
-    void sortBy(const QString &sortText);
+    // Shows the rows ordered by "Field asc|desc" (one field); returns
+    // false, leaving the order alone, for an unknown field. An empty text
+    // returns to the query's order.
+    bool sortBy(const QString &sortText);
+    QString sortText() const { return m_sortText; }
+    // The recordset position (visible row of the recordset) of a grid row.
+    int sourceRow(int row) const { return m_order.empty() ? row : m_order[size_t(row)]; }
     // Rewrites one row's values from a fresh read of the same record.
     void replaceRow(int row, const QVector<QVariant> &values);
 
@@ -67,6 +77,11 @@ private:
     QStringList m_captions;
     QLocale m_locale;
     bool m_dragEnabled = false;
+    QString m_sortText;
+    std::vector<int> m_order;
+    // Formatted texts of number and date columns by recordset position,
+    // made on the first Find that needs them.
+    mutable QVector<QStringList> m_textCache;
     mutable QHash<qint64, int> m_rowByKey;
     mutable bool m_indexValid = false;
 };

@@ -633,17 +633,14 @@ void PersonListF::fillGrid(std::unique_ptr<Recordset> rs)
     } else {
         rs->moveFirst();
     }
-    if (!m_sortText.isEmpty()) {
-        try {
-            rs->setSort(m_sortText);
-        } catch (const DataError &) {
-            // The column may have left the column set: keep query order.
-        }
-    }
     m_grid->setUpdatesEnabled(false);
     m_model->setRecordset(nullptr);
     m_rs = std::move(rs);
     m_model->setRecordset(m_rs.get());
+    // The remembered sort; a column that left the column set keeps the
+    // query's order.
+    if (!m_sortText.isEmpty())
+        m_model->sortBy(m_sortText);
     applyCaptionsAndLayout();
     m_grid->setUpdatesEnabled(true);
     setCurrentRow(1);
@@ -782,13 +779,9 @@ void PersonListF::sortByColumn(int column)
     if (column < 1 || column >= m_select.fieldNames.size() || !m_rs || !m_rs->isOpen() || isChartShown())
         return;
     m_sortDirection = m_sortDirection == QLatin1String("asc") ? QStringLiteral("desc") : QStringLiteral("asc");
-    try {
-        m_model->sortBy(m_select.fieldNames[column] + QLatin1Char(' ') + m_sortDirection);
-        m_sortText = m_rs->sort();
-    } catch (const DataError &e) {
-        Prompter::instance().error(e.description());
+    if (!m_model->sortBy(m_select.fieldNames[column] + QLatin1Char(' ') + m_sortDirection))
         return;
-    }
+    m_sortText = m_model->sortText();
     m_grid->horizontalHeader()->setSortIndicatorShown(true);
     m_grid->horizontalHeader()->setSortIndicator(
         column, m_sortDirection == QLatin1String("desc") ? Qt::DescendingOrder : Qt::AscendingOrder);

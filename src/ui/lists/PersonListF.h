@@ -124,7 +124,9 @@ public:
     // Find with wrap-around; returns the found row or 0.
     int findText(const QString &text);
     // Sorting by a grid column header (1-based column), toggling the
-    // direction: the first sort of a window is descending.
+    // direction: the first sort of a window is descending. The order lives
+    // in the grid model (see ListTableModel) and is re-applied after each
+    // query.
     void sortByColumn(int column);
 
     // Saves the settings a closing window keeps (layout, combo choice,
