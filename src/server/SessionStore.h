@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+
+namespace tess {
+
+// Who is logged in on the web database: random session tokens (sent as an
+// HttpOnly cookie) mapped to the user's key, status and rights. Sessions
+// expire after a period without requests.
+class SessionStore
+{
+public:
+    struct Session {
+        int userKey = 0;
+        int personKey = 0;
+        int status = 1;
+        QHash<QString, int> rights;
+        QDateTime lastSeen;
+    };
+
+    explicit SessionStore(int idleMinutes = 480);
+
+    QString create(const Session &session);
+    // The session of a token, refreshed; nothing when unknown or expired.
+    std::optional<Session> find(const QString &token);
+    void remove(const QString &token);
+    int idleSeconds() const { return m_idleMinutes * 60; }
+
+private:
+    void dropExpired(const QDateTime &now);
+
+    int m_idleMinutes;
+    std::mutex m_mutex;
+    QHash<QString, Session> m_sessions;
+};
+
+} // namespace tess

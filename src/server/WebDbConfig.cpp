@@ -1,0 +1,138 @@
+#include "WebDbConfig.h"
+
+#include <QFileInfo>
+
+namespace tess {
+
+QString WebDbConfig::usage()
+{
+    return QStringLiteral(
+        "usage: tessarine-webdb (--sqlite FILE | --pg CONNINFO) [--listen ADDR:PORT] [--base-path /path/]\n"
+        "                       [--tls-cert FILE --tls-key FILE] [--log FILE] [--statement-timeout MS]\n"
+        "  CONNINFO: \"host=H port=P dbname=D user=U\"; the password comes from PGPASSWORD or ~/.pgpass\n");
+}
+
+ConnectionSettings WebDbConfig::fromConnInfo(const QString &conninfo, QString *error)
+{
+    ConnectionSettings s;
+    s.kind = QStringLiteral("2");
+    QString host = qEnvironmentVariable("PGHOST");
+    QString port = qEnvironmentVariable("PGPORT");
+    s.database = qEnvironmentVariable("PGDATABASE");
+    s.user = qEnvironmentVariable("PGUSER");
+    s.password = qEnvironmentVariable("PGPASSWORD");
+    // key=value pairs; values may be single-quoted with \' and \\ escapes.
+    int i = 0;
+    const int n = conninfo.size();
+    while (i < n) {
+        while (i < n && conninfo[i].isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        const int eq = conninfo.indexOf(u'=', i);
+        if (eq < 0) {
+            *error = QStringLiteral("Connection text not understood near \"%1\".").arg(conninfo.mid(i, 20));
+            return {};
+        }
+        const QString key = conninfo.mid(i, eq - i).trimmed();
+        i = eq + 1;
+        QString value;
+        if (i < n && conninfo[i] == u'\'') {
+            ++i;
+            while (i < n && conninfo[i] != u'\'') {
+                if (conninfo[i] == u'\\' && i + 1 < n)
+                    ++i;
+                value += conninfo[i++];
+            }
+            ++i;
+        } else {
+            while (i < n && !conninfo[i].isSpace())
+                value += conninfo[i++];
+        }
+        if (key == QLatin1String("host"))
+            host = value;
+        else if (key == QLatin1String("port"))
+            port = value;
+        else if (key == QLatin1String("dbname"))
+            s.database = value;
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("password"))
+            s.password = value;
+    }
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    s.server = port.isEmpty() ? host : host + u':' + port;
+    if (s.database.isEmpty())
+        *error = QStringLiteral("No database name given (dbname=...).");
+    return s;
+}
+
+QString WebDbConfig::parse(const QStringList &args)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto next = [&](QString *out) {
+            if (i + 1 >= args.size())
+                return false;
+            *out = args[++i];
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--sqlite")) {
+            if (!next(&v))
+                return QStringLiteral("--sqlite needs a file.");
+            if (!QFileInfo(v).isFile())
+                return QStringLiteral("The database file \"%1\" does not exist.").arg(v);
+            database = {QStringLiteral("1"), QFileInfo(v).absoluteFilePath(), {}, {}, {}};
+        } else if (a == QLatin1String("--pg")) {
+            if (!next(&v))
+                return QStringLiteral("--pg needs a connection text.");
+            QString error;
+            database = fromConnInfo(v, &error);
+            if (!error.isEmpty())
+                return error;
+        } else if (a == QLatin1String("--listen")) {
+            if (!next(&v))
+                return QStringLiteral("--listen needs ADDR:PORT.");
+            const int colon = v.lastIndexOf(u':');
+            bool ok = false;
+            port = v.mid(colon + 1).toInt(&ok);
+            if (colon < 0 || !ok || port < 0 || port > 65535)
+                return QStringLiteral("--listen needs ADDR:PORT, not \"%1\".").arg(v);
+            host = v.left(colon);
+            if (host.startsWith(u'[') && host.endsWith(u']'))
+                host = host.mid(1, host.size() - 2);
+        } else if (a == QLatin1String("--base-path")) {
+            if (!next(&v))
+                return QStringLiteral("--base-path needs a path.");
+            basePath = v;
+            if (!basePath.startsWith(u'/'))
+                basePath.prepend(u'/');
+            if (!basePath.endsWith(u'/'))
+                basePath.append(u'/');
+        } else if (a == QLatin1String("--tls-cert")) {
+            if (!next(&tlsCert))
+                return QStringLiteral("--tls-cert needs a file.");
+        } else if (a == QLatin1String("--tls-key")) {
+            if (!next(&tlsKey))
+                return QStringLiteral("--tls-key needs a file.");
+        } else if (a == QLatin1String("--log")) {
+            if (!next(&logFile))
+                return QStringLiteral("--log needs a file.");
+        } else if (a == QLatin1String("--statement-timeout")) {
+            if (!next(&v) || v.toInt() <= 0)
+                return QStringLiteral("--statement-timeout needs milliseconds.");
+            statementTimeoutMs = v.toInt();
+        } else {
+            return QStringLiteral("Unknown option \"%1\".").arg(a);
+        }
+    }
+    if (database.kind.isEmpty())
+        return QStringLiteral("Give the database with --sqlite FILE or --pg CONNINFO.");
+    if (tlsCert.isEmpty() != tlsKey.isEmpty())
+        return QStringLiteral("--tls-cert and --tls-key go together.");
+    return {};
+}
+
+} // namespace tess

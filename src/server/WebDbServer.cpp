@@ -1,0 +1,472 @@
+#include "WebDbServer.h"
+
+#include "app/PasswordHash.h"
+#include "data/DataGateway.h"
+#include "data/Recordset.h"
+#include "data/web/HttpWebBackend.h"
+#include "data/web/RowsetXml.h"
+#include "data/web/SqlStatementCheck.h"
+#include "data/web/TableRights.h"
+
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+#include <chrono>
+#include <thread>
+#include <unordered_map>
+
+namespace tess {
+
+namespace {
+
+const char *const kCookieName = "TESSSESSION";
+const char *const kXml = "text/xml; charset=utf-8";
+
+std::atomic<quint64> g_nextServerId{1};
+
+QString qs(const std::string &s) { return QString::fromStdString(s); }
+
+const QStringList &rightNames()
+{
+    static const QStringList names = {
+        "CompanyShow", "CompanyNew", "CompanyEdit", "PersonShow", "PersonNew", "PersonEdit",
+        "ProjectShow", "ProjectNew", "ProjectEdit", "TaskShow", "TaskNew", "TaskEdit", "TaskShowOnly",
+        "MaterialShow", "MaterialNew", "MaterialEdit", "AccountShow", "AccountNew", "AccountEdit",
+        "DocumentShow", "DocumentNew", "DocumentEdit", "DocumentShowOnly"};
+    return names;
+}
+
+void answer(httplib::Response &res, const QByteArray &body)
+{
+    res.set_content(body.constData(), size_t(body.size()), kXml);
+}
+
+void answerError(httplib::Response &res, int number, const QString &text)
+{
+    PutDataAnswer a;
+    a.status = DataStatus::failure(number, text);
+    answer(res, a.toXml());
+}
+
+// The logon answer: the users row's key, status and person, or no row.
+QByteArray logonRowset(bool accepted, int key, int status, int personKey)
+{
+    Recordset rs;
+    QVector<FieldInfo> fields(3);
+    fields[0] = {QStringLiteral("pKey"), FieldType::Integer, QStringLiteral("users"), QStringLiteral("PKey"), true, true};
+    fields[1] = {QStringLiteral("Status"), FieldType::SmallInt, QStringLiteral("users"), QStringLiteral("Status")};
+    fields[2] = {QStringLiteral("PersonKey"), FieldType::Integer, QStringLiteral("users"), QStringLiteral("PersonKey")};
+    std::vector<Recordset::Row> rows;
+    if (accepted) {
+        Recordset::Row r;
+        r.values = {key, status, personKey};
+        rows.push_back(r);
+    }
+    rs.load(fields, std::move(rows));
+    return RowsetXml::write(rs);
+}
+
+// Password columns never leave the server.
+bool isSecretColumn(const FieldInfo &f)
+{
+    return f.name.compare(QLatin1String("UPassword"), Qt::CaseInsensitive) == 0
+        || f.baseColumn.compare(QLatin1String("UPassword"), Qt::CaseInsensitive) == 0;
+}
+
+void dropSecretColumns(Recordset &rs)
+{
+    QVector<int> keep;
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+        if (!isSecretColumn(rs.field(c)))
+            keep << c;
+    }
+    if (keep.size() == rs.fieldCount())
+        return;
+    QVector<FieldInfo> fields;
+    for (int c : keep)
+        fields << rs.field(c);
+    std::vector<Recordset::Row> rows;
+    rows.reserve(rs.rows().size());
+    for (const Recordset::Row &r : rs.rows()) {
+        Recordset::Row out;
+        out.state = r.state;
+        for (int c : keep)
+            out.values << r.values.value(c);
+        rows.push_back(std::move(out));
+    }
+    rs.load(fields, std::move(rows));
+}
+
+// Ends a SQLite statement that runs past its deadline.
+int sqliteDeadlineHandler(void *deadline)
+{
+    const auto *d = static_cast<const std::chrono::steady_clock::time_point *>(deadline);
+    return std::chrono::steady_clock::now() > *d ? 1 : 0;
+}
+
+} // namespace
+
+struct WebDbServer::Gateways {
+    std::unique_ptr<DataGateway> reader;
+    std::unique_ptr<DataGateway> writer;
+    std::chrono::steady_clock::time_point deadline;
+    bool readerPrepared = false;
+};
+
+WebDbServer::WebDbServer(WebDbConfig config)
+    : m_config(std::move(config)), m_id(g_nextServerId++), m_sessions(m_config.sessionIdleMinutes)
+{
+    if (!m_config.logFile.isEmpty()) {
+        m_log = std::make_unique<QFile>(m_config.logFile);
+        if (!m_log->open(QIODevice::Append | QIODevice::Text))
+            m_log.reset();
+    }
+}
+
+WebDbServer::~WebDbServer() { stop(); }
+
+WebDbServer::Gateways &WebDbServer::gateways()
+{
+    // One pair of connections per worker thread and server; they close when
+    // the worker thread ends.
+    thread_local std::unordered_map<quint64, Gateways> perServer;
+    Gateways &g = perServer[m_id];
+    if (!g.reader) {
+        g.reader = std::make_unique<DataGateway>();
+        g.reader->setConnection(m_config.database);
+        g.writer = std::make_unique<DataGateway>();
+        g.writer->setConnection(m_config.database);
+    }
+    if (!g.readerPrepared) {
+        DataStatus status;
+        QSqlDatabase db = g.reader->database(&status);
+        if (db.isOpen()) {
+            QSqlQuery q(db);
+            if (db.driverName() == QLatin1String("QSQLITE")) {
+                q.exec(QStringLiteral("PRAGMA query_only = ON"));
+                auto *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().data());
+                if (handle)
+                    sqlite3_progress_handler(handle, 1000, sqliteDeadlineHandler, &g.deadline);
+            } else if (db.driverName() == QLatin1String("QPSQL")) {
+                q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+                q.exec(QStringLiteral("SET statement_timeout = %1").arg(m_config.statementTimeoutMs));
+            }
+            g.readerPrepared = true;
+        }
+    }
+    g.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_config.statementTimeoutMs);
+    return g;
+}
+
+QString WebDbServer::bind()
+{
+    if (!m_config.tlsCert.isEmpty()) {
+        auto ssl = std::make_unique<httplib::SSLServer>(m_config.tlsCert.toLocal8Bit().constData(),
+                                                        m_config.tlsKey.toLocal8Bit().constData());
+        if (!ssl->is_valid())
+            return QStringLiteral("The TLS certificate or key cannot be used.");
+        m_server = std::move(ssl);
+    } else {
+        m_server = std::make_unique<httplib::Server>();
+    }
+    m_server->set_payload_max_length(256u * 1024 * 1024);
+    m_server->set_read_timeout(60, 0);
+    m_server->set_write_timeout(60, 0);
+    const std::string base = m_config.basePath.toStdString();
+    m_server->Get(base + "logon.asp", [this](const auto &req, auto &res) { handleLogon(req, res); });
+    m_server->Get(base + "getdata.asp", [this](const auto &req, auto &res) { handleGetData(req, res); });
+    m_server->Post(base + "putdata.asp", [this](const auto &req, auto &res) { handlePutData(req, res); });
+    m_server->Get(base + "logout.asp", [this](const auto &req, auto &res) { handleLogout(req, res); });
+
+    const std::string host = m_config.host.toStdString();
+    if (m_config.port == 0) {
+        m_port = m_server->bind_to_any_port(host);
+        if (m_port < 0)
+            return QStringLiteral("Cannot listen on %1.").arg(m_config.host);
+    } else {
+        if (!m_server->bind_to_port(host, m_config.port))
+            return QStringLiteral("Cannot listen on %1:%2.").arg(m_config.host).arg(m_config.port);
+        m_port = m_config.port;
+    }
+    return {};
+}
+
+void WebDbServer::serve()
+{
+    if (m_server)
+        m_server->listen_after_bind();
+}
+
+void WebDbServer::stop()
+{
+    if (m_server)
+        m_server->stop();
+}
+
+QString WebDbServer::cookieToken(const httplib::Request &req)
+{
+    const QString cookies = qs(req.get_header_value("Cookie"));
+    for (const QString &part : cookies.split(u';')) {
+        const QString p = part.trimmed();
+        if (p.startsWith(QLatin1String(kCookieName) + u'='))
+            return p.mid(int(strlen(kCookieName)) + 1);
+    }
+    return {};
+}
+
+std::optional<SessionStore::Session> WebDbServer::session(const httplib::Request &req) const
+{
+    return m_sessions.find(cookieToken(req));
+}
+
+void WebDbServer::log(const httplib::Request &req, const QString &page, const QString &outcome, int userKey)
+{
+    if (!m_log)
+        return;
+    // Never the query text of a logon (it holds the password) nor SQL texts
+    // (they hold people's data): the page, the user and the outcome.
+    const QString line = QStringLiteral("%1 %2 %3 user=%4 %5\n")
+                             .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate), qs(req.remote_addr), page)
+                             .arg(userKey)
+                             .arg(outcome);
+    std::lock_guard lock(m_logMutex);
+    m_log->write(line.toUtf8());
+    m_log->flush();
+}
+
+void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &res)
+{
+    const QString address = qs(req.remote_addr);
+    if (const int delay = m_throttle.delayMs(address))
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    const QString user = qs(req.get_param_value("ID"));
+    const QString password = qs(req.get_param_value("PW"));
+
+    Gateways &g = gateways();
+    DataStatus status;
+    QSqlDatabase db = g.writer->database(&status);
+    if (!db.isOpen()) {
+        log(req, "logon", "database unavailable");
+        answerError(res, status.number, status.description);
+        return;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select * from users where upper(UserName) = upper(?)"));
+    q.addBindValue(user);
+    if (!q.exec()) {
+        log(req, "logon", "query failed");
+        answerError(res, 0, q.lastError().text());
+        return;
+    }
+    bool accepted = false;
+    SessionStore::Session s;
+    if (q.next()) {
+        const QSqlRecord rec = q.record();
+        const QString stored = q.value(rec.indexOf(QStringLiteral("UPassword"))).toString();
+        const int key = q.value(rec.indexOf(QStringLiteral("PKey"))).toInt();
+        if (PasswordHash::isHash(stored)) {
+            accepted = PasswordHash::verify(password, stored);
+        } else if (!stored.isEmpty() && stored == password) {
+            // A plain password of an imported database: accepted once and
+            // replaced by its hash.
+            accepted = true;
+            QSqlQuery up(db);
+            up.prepare(QStringLiteral("update users set UPassword = ? where PKey = ?"));
+            up.addBindValue(PasswordHash::hash(password));
+            up.addBindValue(key);
+            up.exec();
+        }
+        if (accepted) {
+            s.userKey = key;
+            s.status = q.value(rec.indexOf(QStringLiteral("Status"))).toInt();
+            s.personKey = q.value(rec.indexOf(QStringLiteral("PersonKey"))).toInt();
+            for (const QString &right : rightNames()) {
+                const int i = rec.indexOf(right);
+                bool ok = false;
+                const int v = i >= 0 ? q.value(i).toInt(&ok) : 0;
+                s.rights.insert(right, ok ? v : 0);
+            }
+        }
+    }
+    if (!accepted) {
+        m_throttle.failed(address);
+        log(req, "logon", "refused");
+        answer(res, logonRowset(false, 0, 0, 0));
+        return;
+    }
+    m_throttle.succeeded(address);
+    const QString token = m_sessions.create(s);
+    std::string cookie = std::string(kCookieName) + "=" + token.toStdString() + "; Path="
+        + m_config.basePath.toStdString() + "; HttpOnly; SameSite=Strict; Max-Age="
+        + std::to_string(m_sessions.idleSeconds());
+    if (!m_config.tlsCert.isEmpty())
+        cookie += "; Secure";
+    res.set_header("Set-Cookie", cookie);
+    log(req, "logon", "accepted", s.userKey);
+    answer(res, logonRowset(true, s.userKey, s.status, s.personKey));
+}
+
+void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &res)
+{
+    const auto s = session(req);
+    if (!s) {
+        log(req, "getdata", "no session");
+        answerError(res, 401, QStringLiteral("Not logged in to the web database."));
+        return;
+    }
+    const QString sql = qs(req.get_param_value("ID"));
+    QString why;
+    if (!SqlStatementCheck::isSingleSelect(sql, &why)) {
+        log(req, "getdata", "refused statement", s->userKey);
+        answerError(res, 403, why);
+        return;
+    }
+    Gateways &g = gateways();
+    Recordset rs;
+    QElapsedTimer timer;
+    timer.start();
+    const DataStatus status = g.reader->openRecordset(rs, sql);
+    if (!status) {
+        log(req, "getdata", QStringLiteral("failed %1").arg(status.number), s->userKey);
+        answerError(res, status.number ? status.number : 500, status.description);
+        return;
+    }
+    dropSecretColumns(rs);
+    answer(res, RowsetXml::write(rs));
+    log(req, "getdata", QStringLiteral("%1 rows in %2 ms").arg(rs.recordCount()).arg(timer.elapsed()), s->userKey);
+}
+
+void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &res)
+{
+    const auto s = session(req);
+    if (!s) {
+        log(req, "putdata", "no session");
+        answerError(res, 401, QStringLiteral("Not logged in to the web database."));
+        return;
+    }
+    Recordset rs;
+    DataStatus status = RowsetXml::read(QByteArray::fromStdString(req.body), rs);
+    if (!status) {
+        log(req, "putdata", "malformed", s->userKey);
+        answerError(res, 400, status.description);
+        return;
+    }
+    Gateways &g = gateways();
+    QSqlDatabase db = g.writer->database(&status);
+    if (!db.isOpen()) {
+        answerError(res, status.number, status.description);
+        return;
+    }
+    // Only the program's own tables, only with the user's rights.
+    QSet<QString> knownTables;
+    for (const QString &t : db.tables(QSql::Tables))
+        knownTables.insert(t.toLower());
+    QSet<QString> baseTables;
+    for (const FieldInfo &f : rs.fields()) {
+        if (!f.baseTable.isEmpty())
+            baseTables.insert(f.baseTable);
+    }
+    if (baseTables.isEmpty()) {
+        answerError(res, 400, QStringLiteral("The rows name no table to change."));
+        return;
+    }
+    bool inserts = false, updates = false, deletes = false;
+    for (const Recordset::Row &r : rs.rows()) {
+        inserts |= r.state == RowState::New;
+        updates |= r.state == RowState::Modified;
+        deletes |= r.state == RowState::Deleted;
+    }
+    const TableRights rights(s->status, s->rights);
+    for (const QString &table : baseTables) {
+        if (!knownTables.contains(table.toLower())) {
+            log(req, "putdata", "unknown table", s->userKey);
+            answerError(res, 403, QStringLiteral("\"%1\" is not a table of this database.").arg(table));
+            return;
+        }
+        QString refusal;
+        if (inserts)
+            refusal = rights.check(table, TableRights::Change::Insert);
+        if (refusal.isEmpty() && updates)
+            refusal = rights.check(table, TableRights::Change::Update);
+        if (refusal.isEmpty() && deletes)
+            refusal = rights.check(table, TableRights::Change::Delete);
+        if (!refusal.isEmpty()) {
+            log(req, "putdata", "no right", s->userKey);
+            answerError(res, 403, refusal);
+            return;
+        }
+    }
+    // Stamps: a saved row names the session's user (or a temporary stamp,
+    // which is negative); passwords are stored as hashes only.
+    const int stampColumn = rs.fieldIndex(QStringLiteral("UserRecord"));
+    int passwordColumn = -1;
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+        if (isSecretColumn(rs.field(c)))
+            passwordColumn = c;
+    }
+    QList<int> newRowOrder; // positions among the rows kept after the save
+    int kept = 0;
+    for (Recordset::Row &r : rs.rows()) {
+        if (r.state == RowState::New || r.state == RowState::Modified) {
+            if (stampColumn >= 0) {
+                const QVariant &v = r.values[stampColumn];
+                if (!v.isNull() && v.toInt() >= 0 && v.toInt() != s->userKey)
+                    r.values[stampColumn] = (s->status == 0 && v.toInt() == 0) ? QVariant(0) : QVariant(s->userKey);
+            }
+            if (passwordColumn >= 0) {
+                const QString pw = r.values[passwordColumn].toString();
+                const QString before = r.original.value(passwordColumn).toString();
+                if (!pw.isEmpty() && pw != before && !PasswordHash::isHash(pw))
+                    r.values[passwordColumn] = PasswordHash::hash(pw);
+            }
+        }
+        if (r.state == RowState::New)
+            newRowOrder << kept;
+        if (r.state != RowState::Deleted)
+            ++kept;
+    }
+    status = g.writer->saveRecordset(rs);
+    if (!status) {
+        log(req, "putdata", QStringLiteral("failed %1").arg(status.number), s->userKey);
+        answerError(res, status.number ? status.number : 500, status.description);
+        return;
+    }
+    PutDataAnswer ok;
+    int keyColumn = -1;
+    for (int c = 0; c < rs.fieldCount() && keyColumn < 0; ++c) {
+        if (rs.field(c).isAutoIncrement)
+            keyColumn = c;
+    }
+    if (keyColumn < 0)
+        keyColumn = rs.fieldIndex(QStringLiteral("PKey"));
+    for (int pos : newRowOrder) {
+        const bool valid = keyColumn >= 0 && pos < int(rs.rows().size());
+        ok.insertedKeys << (valid ? rs.rows()[size_t(pos)].values.value(keyColumn).toInt() : 0);
+    }
+    log(req, "putdata", QStringLiteral("saved %1 rows").arg(rs.rows().size()), s->userKey);
+    answer(res, ok.toXml());
+}
+
+void WebDbServer::handleLogout(const httplib::Request &req, httplib::Response &res)
+{
+    const QString token = cookieToken(req);
+    const auto s = m_sessions.find(token);
+    m_sessions.remove(token);
+    res.set_header("Set-Cookie", std::string(kCookieName) + "=; Path=" + m_config.basePath.toStdString()
+                                     + "; HttpOnly; Max-Age=0");
+    log(req, "logout", "ended", s ? s->userKey : 0);
+    answer(res, logonRowset(false, 0, 0, 0));
+}
+
+} // namespace tess

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "LoginThrottle.h"
+#include "SessionStore.h"
+#include "WebDbConfig.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace tess {
+
+class DataGateway;
+
+// The web database: logon, getdata, putdata and logout pages over one
+// SQLite file or PostgreSQL database, for many workstations at once. Each
+// worker thread of the HTTP server keeps its own read-only connection (for
+// getdata and logon) and read-write connection (for putdata).
+class WebDbServer
+{
+public:
+    explicit WebDbServer(WebDbConfig config);
+    ~WebDbServer();
+
+    // Binds the listening socket; returns an error text, empty on success.
+    QString bind();
+    int port() const { return m_port; }
+    // Serves until stop() (blocking).
+    void serve();
+    void stop();
+
+private:
+    struct Gateways;
+    Gateways &gateways();
+
+    void handleLogon(const httplib::Request &req, httplib::Response &res);
+    void handleGetData(const httplib::Request &req, httplib::Response &res);
+    void handlePutData(const httplib::Request &req, httplib::Response &res);
+    void handleLogout(const httplib::Request &req, httplib::Response &res);
+
+    std::optional<SessionStore::Session> session(const httplib::Request &req) const;
+    static QString cookieToken(const httplib::Request &req);
+    void log(const httplib::Request &req, const QString &page, const QString &outcome, int userKey = 0);
+
+    WebDbConfig m_config;
+    std::unique_ptr<httplib::Server> m_server;
+    int m_port = 0;
+    quint64 m_id;
+    mutable SessionStore m_sessions;
+    LoginThrottle m_throttle;
+    std::mutex m_logMutex;
+    std::unique_ptr<QFile> m_log;
+};
+
+} // namespace tess

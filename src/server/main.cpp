@@ -1,0 +1,56 @@
+#include "WebDbServer.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+#include <pthread.h>
+#include <sodium.h>
+#include <thread>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tessarine-webdb"));
+    QTextStream err(stderr);
+    if (sodium_init() < 0) {
+        err << "tessarine-webdb: the cryptography library cannot start.\n";
+        return 1;
+    }
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--help"))) {
+        err << tess::WebDbConfig::usage();
+        return 0;
+    }
+    tess::WebDbConfig config;
+    const QString error = config.parse(args);
+    if (!error.isEmpty()) {
+        err << "tessarine-webdb: " << error << '\n' << tess::WebDbConfig::usage();
+        return 2;
+    }
+    // SIGTERM and SIGINT are taken by one thread that stops the server
+    // cleanly; every other thread (the workers too) has them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    tess::WebDbServer server(config);
+    const QString bindError = server.bind();
+    if (!bindError.isEmpty()) {
+        err << "tessarine-webdb: " << bindError << '\n';
+        return 1;
+    }
+    std::thread stopper([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.stop();
+    });
+    QTextStream(stdout) << "tessarine-webdb: listening on " << config.host << ':' << server.port()
+                        << config.basePath << Qt::endl;
+    server.serve();
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    return 0;
+}
