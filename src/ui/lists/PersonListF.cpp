@@ -108,7 +108,10 @@ void PersonListF::setPbRegim(const QString &kind)
         return;
     m_info = info;
     m_regim = info->kind;
-    setProperty("Tag", m_regim);
+    // What the main window and the editors find a list window by.
+    setProperty("tag", m_regim);
+    setProperty("helpContext", info->helpContext);
+    setWindowTitle(info->caption);
 }
 
 DataGateway *PersonListF::gateway() const

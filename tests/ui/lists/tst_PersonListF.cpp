@@ -100,7 +100,7 @@ private slots:
         writeSetting("PersonList", "PersonGroup", "gr1");
         auto w = openList("Person");
         QCOMPARE(w->windowTitle(), QStringLiteral("Persons"));
-        QCOMPARE(w->property("Tag").toString(), QStringLiteral("Person"));
+        QCOMPARE(w->property("tag").toString(), QStringLiteral("Person"));
         QCOMPARE(w->selectPart(), QStringLiteral("select PKey , FirstName, MiddleName, LastName, Phone from PersonList "));
         QVERIFY(QFile::exists(ColumnSet::filePath("Person")));
         QCOMPARE(w->selectedNodeKey(), QStringLiteral("gr1"));
