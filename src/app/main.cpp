@@ -9,6 +9,7 @@
 #include "app/SystemKeyring.h"
 #include "app/MainForm1.h"
 #include "app/WidgetPrompter.h"
+#include "app/dbfiles/DatabaseFileMenu.h"
 #include "data/DataGateway.h"
 #include "schema/Schema.h"
 
@@ -83,6 +84,7 @@ int main(int argc, char *argv[])
 
     tess::MainForm1 window;
     setUpState(&window);
+    tess::registerDatabaseFileCommands();
     window.showStored();
     QTimer::singleShot(0, &window, &tess::MainForm1::startUp);
     const int rc = app.exec();

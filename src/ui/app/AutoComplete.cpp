@@ -14,8 +14,10 @@ AutoComplete::AutoComplete(QLineEdit *edit, const RememberedValues *values)
 
 void AutoComplete::onTextEdited(const QString &text)
 {
-    // Deleting must not bring back what the user just removed.
-    const bool shrinking = text.size() < m_lastTyped.size();
+    // m_lastTyped is what the user typed, without the completed tail: an
+    // edit that is not longer than it deleted something, and deleting must
+    // not bring back what the user just removed.
+    const bool shrinking = text.size() <= m_lastTyped.size();
     m_lastTyped = text;
     if (shrinking || text.isEmpty() || m_edit->cursorPosition() != text.size())
         return;

@@ -386,8 +386,12 @@ void MainForm1::afterDatabaseSwitch()
 {
     for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
         sub->close();
-    if (DataStatus st = Session::loadRights(AppState::instance().user.userKey); !st)
-        Prompter::instance().error(st.description, QStringLiteral("Tessarine"));
+    if (Session::isLoggedIn()) {
+        if (DataStatus st = Session::loadRights(AppState::instance().user.userKey); !st)
+            Prompter::instance().error(st.description, QStringLiteral("Tessarine"));
+    } else {
+        AppState::instance().rights = Rights::none();
+    }
     SetPermissions();
     openCalendar();
 }
