@@ -138,8 +138,9 @@ void clsSendMail::loadSettings()
 
 void clsSendMail::persist(const QString &key, const QString &value)
 {
+    // A line break in a value would start a line of its own in the file.
     if (m_persistent && m_settingsWritable)
-        m_settings->setText(key, value);
+        m_settings->setText(key, MailAddress::cleaned(value));
 }
 
 void clsSendMail::persistNumber(const QString &key, int value)
@@ -289,9 +290,18 @@ void clsSendMail::setFromDisplayName(const QString &name)
 }
 
 void clsSendMail::setRecipient(const QString &list) { setAddressList(m_to, list, ErrTo); }
-void clsSendMail::setRecipientDisplayName(const QString &list) { m_toNames = m_delimiter.isEmpty() ? QStringList{list} : list.split(m_delimiter); }
+QStringList clsSendMail::splitNames(const QString &list) const
+{
+    // Positions count: an empty name still stands for its recipient.
+    QStringList names = m_delimiter.isEmpty() ? QStringList{list} : list.split(m_delimiter);
+    for (QString &n : names)
+        n = MailAddress::cleaned(n);
+    return names;
+}
+
+void clsSendMail::setRecipientDisplayName(const QString &list) { m_toNames = splitNames(list); }
 void clsSendMail::setCcRecipient(const QString &list) { setAddressList(m_cc, list, ErrCc); }
-void clsSendMail::setCcDisplayName(const QString &list) { m_ccNames = m_delimiter.isEmpty() ? QStringList{list} : list.split(m_delimiter); }
+void clsSendMail::setCcDisplayName(const QString &list) { m_ccNames = splitNames(list); }
 void clsSendMail::setBccRecipient(const QString &list) { setAddressList(m_bcc, list, ErrBcc); }
 
 void clsSendMail::setReplyToAddress(const QString &address)

@@ -142,6 +142,7 @@ private:
     void removeError(const QString &text);
     bool report(); // always false, for "return report();"
     QStringList splitList(const QString &list) const;
+    QStringList splitNames(const QString &list) const;
     void setAddressList(QStringList &target, const QString &list, const QString &errorText);
     bool hostAcceptable(const QString &host) const;
 

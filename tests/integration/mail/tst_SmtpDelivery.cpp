@@ -121,9 +121,12 @@ private slots:
         QCOMPARE(parts.at(2)["content_type"].toString(), QStringLiteral("text/plain"));
         QCOMPARE(ReceivedMessage::data(parts.at(3)), QByteArray());
 
-        for (const QByteArray &line : m.raw.split('\n')) {
-            QVERIFY(line.size() <= 1000);
-            QVERIFY(line.isEmpty() || line.endsWith('\r') || &line == &m.raw.split('\n').last());
+        // Every line ends in CR LF and stays within 998 characters.
+        QVERIFY(m.raw.endsWith("\r\n"));
+        const QList<QByteArray> lines = m.raw.split('\n');
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            QVERIFY(lines.at(i).endsWith('\r'));
+            QVERIFY(lines.at(i).size() <= 999);
         }
 
         QCOMPARE(m.sessionLog(), QStringList({"EHLO example.test", "AUTH LOGIN tess-user ok", "MAIL FROM:<sender@example.test>",
