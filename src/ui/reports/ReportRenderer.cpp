@@ -24,6 +24,8 @@ QFont twipFont(const QString &family, double points, bool bold, bool italic)
     font.setPixelSize(qMax(20, int(std::lround(points * 20))));
     font.setBold(bold);
     font.setItalic(italic);
+    // No ligatures: the printed words stay searchable and copyable in a PDF.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

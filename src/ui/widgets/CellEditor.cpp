@@ -71,6 +71,13 @@ CellEditor::CellEditor(CellEditorKind kind, bool showDelete, QWidget *parent)
         m_action->setObjectName(QStringLiteral("cmdActualJ"));
         connect(m_action, &QToolButton::clicked, this, &CellEditor::actionClicked);
     }
+    // A click on a button looks for a focusable ancestor; finding the
+    // editor (and through it the text box) keeps the typing open instead of
+    // handing the keyboard to the grid, which would close the editor.
+    if (QWidget *input = m_text ? static_cast<QWidget *>(m_text) : m_date) {
+        setFocusPolicy(Qt::ClickFocus);
+        setFocusProxy(input);
+    }
 }
 
 QToolButton *CellEditor::makeButton(const QString &text, const QIcon &icon, const QString &toolTip)
