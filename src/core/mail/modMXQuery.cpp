@@ -2,9 +2,10 @@
 
 #include "ResolverConfig.h"
 
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHostInfo>
 #include <QNetworkDatagram>
+#include <QTimer>
 #include <QUdpSocket>
 
 namespace tess {
@@ -135,13 +136,19 @@ bool modMXQuery::ask(const QString &domain, DnsMxAnswer &answer)
     const bool v6 = server.protocol() == QAbstractSocket::IPv6Protocol;
     if (!socket.bind(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0))
         return false;
+    // The wait runs the event loop, so that a window stays responsive.
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QUdpSocket::readyRead, &loop, &QEventLoop::quit);
     for (int attempt = 0; attempt < Tries; ++attempt) {
         if (socket.writeDatagram(query, server, port) != query.size())
             return fail(SendProblem);
-        QDeadlineTimer deadline(m_timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(int(deadline.remainingTime())))
-                break;
+        deadline.start(m_timeoutMs);
+        while (deadline.isActive()) {
+            if (!socket.hasPendingDatagrams())
+                loop.exec();
             while (socket.hasPendingDatagrams()) {
                 const QNetworkDatagram d = socket.receiveDatagram(DnsMessage::MaxDatagram);
                 // Anything not sent by the server we asked is ignored.

@@ -311,6 +311,9 @@ private slots:
         QCOMPARE(!m.isNull(), delivered);
         if (delivered) {
             QVERIFY(m.json.value("tls").toBool());
+            // The password goes only over the encrypted connection (the peer
+            // starts a new session log when STARTTLS succeeds).
+            QCOMPARE(m.sessionLog().mid(0, 2), QStringList({"EHLO example.test tls", "AUTH LOGIN tess-user ok"}));
             QCOMPARE(m.json.value("auth_user").toString(), qEnvironmentVariable("TESSARINE_SMTP_USER"));
         } else {
             QVERIFY2(failed.first().first().toString().contains(QStringLiteral("certificate"), Qt::CaseInsensitive),
