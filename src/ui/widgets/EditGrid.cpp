@@ -119,6 +119,8 @@ EditGrid::EditGrid(QWidget *parent)
         emit RowColChange();
     });
     connect(m_view, &EditGridView::activateRequested, this, &EditGrid::activate);
+    connect(m_view, &EditGridView::reenterRequested, this,
+            [this](const QModelIndex &index) { enterCell(index, Focus::ToEditor); });
     connect(m_view, &EditGridView::deleteKeyPressed, this, &EditGrid::deleteKey);
     connect(m_view, &EditGridView::cellDoubleClicked, this, &EditGrid::doubleClicked);
     connect(m_view, &EditGridView::scrolled, this, &EditGrid::onScrolled);

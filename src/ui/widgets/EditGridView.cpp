@@ -58,7 +58,7 @@ void EditGridView::mousePressEvent(QMouseEvent *event)
     // A click on the cell that is already current opens its editor again
     // (it may have been closed by Enter or a scroll).
     if (hit.isValid() && hit == before && hit == currentIndex() && event->button() == Qt::LeftButton)
-        emit activateRequested(hit, QString());
+        emit reenterRequested(hit);
 }
 
 void EditGridView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -16,9 +16,10 @@ public:
 signals:
     void leavingCell();
     void enteredCell(const QModelIndex &current);
-    // Enter, F2, Space, a typed character (in `typed`) or a click on the
-    // current cell.
+    // Enter, F2, F4, Space or a typed character (in `typed`).
     void activateRequested(const QModelIndex &index, const QString &typed);
+    // A click on the cell that is already current.
+    void reenterRequested(const QModelIndex &index);
     void deleteKeyPressed(const QModelIndex &index);
     void cellDoubleClicked(const QModelIndex &index);
     void scrolled();

@@ -3,6 +3,7 @@
 #include "widgets/EditGridView.h"
 #include "widgets/MemoBox.h"
 
+#include "data/DataGateway.h"
 #include "reports/CellDate.h"
 #include "reports/ReportDestination.h"
 
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -109,6 +111,42 @@ private slots:
         QCOMPARE(grid().actualTotalBox()->text(), QStringLiteral("0.00"));
         QVERIFY(grid().estimateTotalBox()->isVisible());
         QVERIFY(!grid().Changed());
+    }
+
+    void showRecordsetThroughTheGateway()
+    {
+        QTemporaryDir dir;
+        ConnectionSettings settings;
+        settings.kind = QStringLiteral("1");
+        settings.database = dir.filePath(QStringLiteral("grid.db"));
+        settings.createIfMissing = true;
+        auto gateway = std::make_shared<DataGateway>();
+        gateway->setConnection(settings);
+        {
+            QSqlQuery q(gateway->database());
+            QVERIFY(q.exec(QStringLiteral("create table Job (PKey integer primary key, Name text, Hours double)")));
+            QVERIFY(q.exec(QStringLiteral("insert into Job values (1, 'Ann', 2.5), (2, 'Bob', -1.5)")));
+        }
+        grid().setGateway(gateway);
+        grid().setNegativeColor(Red);
+        QVERIFY(grid().Show_Recordset(QStringLiteral("select PKey, Name, Hours from Job order by PKey")));
+        QCOMPARE(grid().Rows(), 3);
+        QCOMPARE(grid().TextMatrix(0, 2), QStringLiteral("Hours"));
+        QCOMPARE(grid().TextMatrix(2, 1), QStringLiteral("Bob"));
+        QCOMPARE(grid().TextMatrix(2, 2), QStringLiteral("-1.5"));
+        grid().setRow(2);
+        QCOMPARE(grid().CellForeColor(2), Red);
+
+        // a query that does not open leaves the grid as it was
+        QVERIFY(!grid().Show_Recordset(QStringLiteral("select Nothing from Missing")));
+        QCOMPARE(grid().Rows(), 3);
+        QCOMPARE(grid().TextMatrix(1, 1), QStringLiteral("Ann"));
+
+        QVERIFY(grid().Show_Recordset(QStringLiteral("select PKey, Name, Hours from Job where PKey = 0")));
+        QCOMPARE(grid().Rows(), 2);
+        QCOMPARE(grid().TextMatrix(1, 2), QStringLiteral("0"));
+        QCOMPARE(grid().TextMatrix(1, 1), QString());
+        gateway->closeConnections();
     }
 
     void totalsAndColoursOnLoad()
@@ -353,6 +391,9 @@ private slots:
         const QPoint at = picker->mapTo(&grid(), QPoint(0, 0));
         QCOMPARE(add.first(), (QVariantList{1, 1, at.x(), at.y()}));
         QTest::keyClick(grid().grid(), Qt::Key_F4);
+        QCOMPARE(add.size(), 2);
+        // clicking the cell itself again is no click on "..."
+        click(1, 1);
         QCOMPARE(add.size(), 2);
         QTest::mouseClick(grid().openEditor()->deleteButton(), Qt::LeftButton);
         QCOMPARE(del.size(), 1);
