@@ -1,0 +1,21 @@
+#pragma once
+
+namespace tess {
+
+class MainForm1;
+struct FontSettings;
+
+// The start-up steps the program and its start-up tests share.
+class StartUp
+{
+public:
+    // The stored font choice; a character set of 1 is taken from the
+    // user's locale, with the font name and size that go with it.
+    static FontSettings fonts();
+    // The process-wide state of a local installation: the data gateway
+    // (with its login and busy-cursor hooks on the main window), the local
+    // login against the gateway's database, and the desktop keyring.
+    static void setUpState(MainForm1 *mainWindow);
+};
+
+} // namespace tess
