@@ -40,6 +40,10 @@ struct ViewDef {
     QString name;
     QVector<ViewColumnDef> columns;
     QString from; // everything after the select list: FROM ... [WHERE] [GROUP BY] [ORDER BY]
+    // Optional second arm "UNION ALL SELECT unionExprs unionFrom" (same
+    // column count and order), for views whose rows come from two sources.
+    QStringList unionExprs = {};
+    QString unionFrom = {};
 };
 
 int fieldType(Kind kind);

@@ -265,8 +265,14 @@ QString createViewSql(const ViewDef &view)
     QStringList cols;
     for (const ViewColumnDef &c : view.columns)
         cols << QStringLiteral("  ") + c.expr + QStringLiteral(" AS ") + c.name;
-    return QStringLiteral("CREATE VIEW ") + view.name + QStringLiteral(" AS SELECT\n") + cols.join(QStringLiteral(",\n"))
-        + QStringLiteral("\n") + view.from;
+    QString sql = QStringLiteral("CREATE VIEW ") + view.name + QStringLiteral(" AS SELECT\n")
+        + cols.join(QStringLiteral(",\n")) + QStringLiteral("\n") + view.from;
+    if (!view.unionFrom.isEmpty()) {
+        Q_ASSERT(view.unionExprs.size() == view.columns.size());
+        sql += QStringLiteral("\nUNION ALL SELECT\n  ") + view.unionExprs.join(QStringLiteral(",\n  "))
+            + QStringLiteral("\n") + view.unionFrom;
+    }
+    return sql;
 }
 
 } // namespace tess::schema

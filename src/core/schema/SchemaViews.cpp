@@ -31,6 +31,13 @@
 //   counting as 1;
 // - SDate is the day of StartDate at 00:00, STime its time of day on
 //   1899-12-30 (both date/time values).
+//
+// Speed (100k rows): a WHERE on a view must narrow the work before any
+// sum is taken. Sums over one record's rows are correlated subqueries (an
+// index lookup per row); grouped views group in their outer query or in a
+// derived table grouped by the filtered keys (both engines push a filter
+// on a grouping column down); views of rows from two sources are UNION ALL
+// of two SELECTs, never a derived UNION (which is materialised whole).
 
 namespace tess::schema {
 
@@ -95,14 +102,23 @@ QString wavg(const QString &weight, const QString &value)
 }
 QString statusR(const QString &s) { return QStringLiteral("COALESCE(") + s + QStringLiteral(".StatusR, 1)"); }
 
-// Per-task cost sums (job, material used), shared by TaskInfo and ProjectInfo.
-const char *const kJobCost =
-    "(SELECT TaskKey, SUM(COALESCE(EstJobHours, 0) * COALESCE(EstRate, 0)) AS EstJob, "
-    "SUM(COALESCE(JobHours, 0) * COALESCE(ActRate, 0)) AS ActJob FROM PersonJob GROUP BY TaskKey)";
-const char *const kMatCost =
-    "(SELECT TaskKey, -SUM(COALESCE(EstQuantity, 0) * COALESCE(EstPrice, 0)) AS EstMat, "
-    "-SUM(COALESCE(Quantity, 0) * COALESCE(Price, 0)) AS ActMat FROM MaterialAction WHERE TaskKey <> 0 "
-    "GROUP BY TaskKey)";
+// Sums over the rows of one record are correlated subqueries (an index
+// lookup per row), so that a WHERE on the view narrows the work first;
+// grouped views group in their outer query for the same reason (both
+// engines push a filter on a grouping column into the grouping).
+//
+// Cost of one task's rows: job (hours x rate) and material used (stored
+// negative, so 0 - sum; "0 -" rather than "-" keeps an empty sum +0).
+QString jobCost(const QString &hours, const QString &rate, const QString &where)
+{
+    return QStringLiteral("(SELECT COALESCE(SUM(COALESCE(pj.%1, 0) * COALESCE(pj.%2, 0)), 0) FROM %3)")
+        .arg(hours, rate, where);
+}
+QString matCost(const QString &quantity, const QString &price, const QString &where)
+{
+    return QStringLiteral("(SELECT 0 - COALESCE(SUM(COALESCE(ma.%1, 0) * COALESCE(ma.%2, 0)), 0) FROM %3)")
+        .arg(quantity, price, where);
+}
 
 } // namespace
 
@@ -180,7 +196,10 @@ QVector<ViewDef> views(Schema::Engine engine)
                   {q("AccountNumber"), q("c.AccountNumber"), T},
                   {q("Bank"), q("c.Bank"), T},
                   {q("CreditLimit"), q("c.CreditLimit"), D},
-                  {q("CurrBalance"), q("COALESCE(b.Balance, 0)"), D},
+                  {q("CurrBalance"),
+                   q("(SELECT COALESCE(SUM(COALESCE(mb.Amount, 0) * COALESCE(NULLIF(mb.CurrRate, 0), 1)), 0) "
+                     "FROM MonAccountAction mb WHERE mb.Company = c.PKey AND COALESCE(mb.Person, 0) = 0)"),
+                   D},
                   {q("PaymentTerm"), q("c.PaymentTerm"), T},
                   {q("ResaleNumber"), q("c.ResaleNumber"), T},
                   {q("Contact"), q("c.Contact"), T},
@@ -197,8 +216,6 @@ QVector<ViewDef> views(Schema::Engine engine)
                  // CurrBalance: the company's actual money rows in the base
                  // currency (positive: received from the company).
                  q("FROM Company c\n"
-                   "LEFT JOIN (SELECT Company, SUM(COALESCE(Amount, 0) * COALESCE(NULLIF(CurrRate, 0), 1)) AS Balance\n"
-                   "  FROM MonAccountAction WHERE COALESCE(Person, 0) = 0 GROUP BY Company) b ON b.Company = c.PKey\n"
                    "LEFT JOIN CompanyGroup g ON g.GroupID = c.Categories\n"
                    "LEFT JOIN CompanyType ty ON ty.GroupID = c.cType")};
 
@@ -279,7 +296,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                   {q("MaterialName"), q("m.MaterialName"), T},
                   {q("MUnit"), q("m.MUnit"), T},
                   {q("Cost"), q("m.Cost"), D},
-                  {q("SumQuantity"), q("COALESCE(oh.SumQuantity, 0)"), D},
+                  {q("SumQuantity"), q("(SELECT COALESCE(SUM(COALESCE(oh.Quantity, 0)), 0) FROM MaterialAction oh WHERE oh.MaterialKey = m.PKey)"), D},
                   {q("SalesPrice"), q("m.SalesPrice"), D},
                   {q("BarCode"), q("m.BarCode"), T},
                   {q("MaterialLabel"), q("m.MaterialLabel"), T},
@@ -287,15 +304,13 @@ QVector<ViewDef> views(Schema::Engine engine)
                   {q("CompanyName"), q("c.CompanyName"), T},
                   {q("MaterialID"), q("m.MaterialID"), T},
                   {q("Category"), q("g.GroupName"), T},
-                  {q("OnHand"), q("COALESCE(oh.SumQuantity, 0)"), D},
+                  {q("OnHand"), q("(SELECT COALESCE(SUM(COALESCE(oh.Quantity, 0)), 0) FROM MaterialAction oh WHERE oh.MaterialKey = m.PKey)"), D},
                   {q("Vendor"), q("m.Vendor"), I},
                   {q("Categories"), q("m.Categories"), I},
                   {q("cType"), q("m.cType"), I},
                   {q("UserRecord"), q("m.UserRecord"), I},
                   {q("TimeRecord"), q("m.TimeRecord"), DT}},
                  q("FROM Material m\n"
-                   "LEFT JOIN (SELECT MaterialKey, SUM(COALESCE(Quantity, 0)) AS SumQuantity FROM MaterialAction\n"
-                   "  GROUP BY MaterialKey) oh ON oh.MaterialKey = m.PKey\n"
                    "LEFT JOIN Company c ON c.PKey = m.Vendor\n"
                    "LEFT JOIN MaterialGroup g ON g.GroupID = m.Categories\n"
                    "LEFT JOIN MaterialType ty ON ty.GroupID = m.cType")};
@@ -312,7 +327,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                   {q("AccountType"), q("ty.GroupName"), T},
                   {q("CompanyName"), q("c.CompanyName"), T},
                   {q("Swift"), q("a.Swift"), T},
-                  {q("OnHand"), q("COALESCE(b.SumofAmount, 0)"), D},
+                  {q("OnHand"), q("(SELECT COALESCE(SUM(COALESCE(b.Amount, 0)), 0) FROM MonAccountAction b WHERE b.AccountKey = a.PKey)"), D},
                   {q("PersonName"), x.personName(q("pe")), T},
                   {q("Category"), q("g.GroupName"), T},
                   {q("AccountNumber"), q("a.AccountNumber"), T},
@@ -324,8 +339,6 @@ QVector<ViewDef> views(Schema::Engine engine)
                   {q("UserRecord"), q("a.UserRecord"), I},
                   {q("TimeRecord"), q("a.TimeRecord"), DT}},
                  q("FROM MonAccount a\n"
-                   "LEFT JOIN (SELECT AccountKey, SUM(COALESCE(Amount, 0)) AS SumofAmount FROM MonAccountAction\n"
-                   "  GROUP BY AccountKey) b ON b.AccountKey = a.PKey\n"
                    "LEFT JOIN Company c ON c.PKey = a.CompanyKey\n"
                    "LEFT JOIN Person pe ON pe.PKey = a.PersonKey\n"
                    "LEFT JOIN MonAccountGroup g ON g.GroupID = a.Categories\n"
@@ -543,23 +556,24 @@ QVector<ViewDef> views(Schema::Engine engine)
                          "LEFT JOIN Person pe ON pe.PKey = j.PersonKey")};
 
     v << ViewDef{q("JobProject"),
-                 {{q("PersonKey"), q("j.PersonKey"), I},
+                 {{q("PersonKey"), q("pj.PersonKey"), I},
                   {q("PersonName"), x.personName(q("pe")), T},
-                  {q("Estimate"), q("j.Estimate"), D},
-                  {q("Actual"), q("j.Actual"), D},
-                  {q("AvEstRate"), q("j.AvEstRate"), D},
-                  {q("AvActRate"), q("j.AvActRate"), D},
+                  {q("Estimate"), q("SUM(COALESCE(pj.EstJobHours, 0))"), D},
+                  {q("Actual"), q("SUM(COALESCE(pj.JobHours, 0))"), D},
+                  {q("AvEstRate"), wavg(q("pj.EstJobHours"), q("pj.EstRate")), D},
+                  {q("AvActRate"), wavg(q("pj.JobHours"), q("pj.ActRate")), D},
                   {q("Project"), q("t.Project"), I},
-                  {q("TaskKey"), q("j.TaskKey"), I}},
-                 QStringLiteral("FROM ") + jobSums
-                     + q("\nJOIN Task t ON t.PKey = j.TaskKey\n"
-                         "LEFT JOIN Person pe ON pe.PKey = j.PersonKey")};
+                  {q("TaskKey"), q("pj.TaskKey"), I}},
+                 q("FROM Task t\n"
+                   "JOIN PersonJob pj ON pj.TaskKey = t.PKey\n"
+                   "LEFT JOIN Person pe ON pe.PKey = pj.PersonKey\n"
+                   "GROUP BY t.Project, pj.TaskKey, pj.PersonKey, pe.Fullname, pe.FirstName, pe.LastName")};
 
     // ------------------------------------------------------------------
     // Material (Parts 4.1, 4.3, 4.4, 4.6, 4.7, 4.8, 3.3, 5.1).
     const QString matSums =
-        QStringLiteral("(SELECT TaskKey, MaterialKey, -SUM(COALESCE(EstQuantity, 0)) AS Estimate, "
-                       "-SUM(COALESCE(Quantity, 0)) AS Actual, %1 AS AvEstPrice, %2 AS AvActPrice "
+        QStringLiteral("(SELECT TaskKey, MaterialKey, 0 - SUM(COALESCE(EstQuantity, 0)) AS Estimate, "
+                       "0 - SUM(COALESCE(Quantity, 0)) AS Actual, %1 AS AvEstPrice, %2 AS AvActPrice "
                        "FROM MaterialAction WHERE TaskKey <> 0 GROUP BY TaskKey, MaterialKey) ms")
             .arg(wavg(q("EstQuantity"), q("EstPrice")), wavg(q("Quantity"), q("Price")));
     // Eight columns in this order (Parts 2.1, 4.8).
@@ -578,17 +592,18 @@ QVector<ViewDef> views(Schema::Engine engine)
                          "LEFT JOIN Material m ON m.PKey = ms.MaterialKey")};
 
     v << ViewDef{q("VavezavEaterial"),
-                 {{q("MaterialKey"), q("ms.MaterialKey"), I},
+                 {{q("MaterialKey"), q("ma.MaterialKey"), I},
                   {q("MaterialName"), q("m.MaterialName"), T},
-                  {q("Estimate"), q("ms.Estimate"), D},
-                  {q("Actual"), q("ms.Actual"), D},
-                  {q("AvEstPrice"), q("ms.AvEstPrice"), D},
-                  {q("AvActPrice"), q("ms.AvActPrice"), D},
+                  {q("Estimate"), q("0 - SUM(COALESCE(ma.EstQuantity, 0))"), D},
+                  {q("Actual"), q("0 - SUM(COALESCE(ma.Quantity, 0))"), D},
+                  {q("AvEstPrice"), wavg(q("ma.EstQuantity"), q("ma.EstPrice")), D},
+                  {q("AvActPrice"), wavg(q("ma.Quantity"), q("ma.Price")), D},
                   {q("Project"), q("t.Project"), I},
-                  {q("TaskKey"), q("ms.TaskKey"), I}},
-                 QStringLiteral("FROM ") + matSums
-                     + q("\nJOIN Task t ON t.PKey = ms.TaskKey\n"
-                         "LEFT JOIN Material m ON m.PKey = ms.MaterialKey")};
+                  {q("TaskKey"), q("ma.TaskKey"), I}},
+                 q("FROM Task t\n"
+                   "JOIN MaterialAction ma ON ma.TaskKey = t.PKey\n"
+                   "LEFT JOIN Material m ON m.PKey = ma.MaterialKey\n"
+                   "GROUP BY t.Project, ma.TaskKey, ma.MaterialKey, m.MaterialName")};
 
     // Material rows of companies outside tasks (Part 4.6).
     v << ViewDef{q("MaterialActionCompany"),
@@ -677,14 +692,12 @@ QVector<ViewDef> views(Schema::Engine engine)
     v << ViewDef{q("MaterialStock"),
                  {{q("PKey"), q("m.PKey"), I},
                   {q("MaterialName"), q("m.MaterialName"), T},
-                  {q("SumQuantity"), q("COALESCE(oh.SumQuantity, 0)"), D},
+                  {q("SumQuantity"), q("(SELECT COALESCE(SUM(COALESCE(oh.Quantity, 0)), 0) FROM MaterialAction oh WHERE oh.MaterialKey = m.PKey)"), D},
                   {q("MUnit"), q("m.MUnit"), T},
                   {q("Vendor"), q("m.Vendor"), I},
                   {q("Categories"), q("m.Categories"), I},
                   {q("cType"), q("m.cType"), I}},
-                 q("FROM Material m\n"
-                   "LEFT JOIN (SELECT MaterialKey, SUM(COALESCE(Quantity, 0)) AS SumQuantity FROM MaterialAction\n"
-                   "  GROUP BY MaterialKey) oh ON oh.MaterialKey = m.PKey")};
+                 q("FROM Material m")};
 
     v << ViewDef{q("MaterialUsage"),
                  {{q("PKey"), q("ma.PKey"), I},
@@ -714,38 +727,39 @@ QVector<ViewDef> views(Schema::Engine engine)
 
     // ------------------------------------------------------------------
     // Money (Parts 4.4, 4.5, 4.6, 4.7, 4.9, 4.10, 3.3, 5.1).
-    const QString moneyProjSums =
-        QStringLiteral("(SELECT t.Project, ma.%3, ma.AccountKey, SUM(COALESCE(ma.EstAmount, 0)) AS Estimate, "
-                       "SUM(COALESCE(ma.Amount, 0)) AS Actual, %1 AS AvgEstCurrRate, %2 AS AvgCurrRate "
-                       "FROM MonAccountAction ma JOIN Task t ON t.PKey = ma.TaskKey WHERE %4 "
-                       "GROUP BY t.Project, ma.%3, ma.AccountKey) mp")
-            .arg(wavg(q("ma.EstAmount"), q("ma.EstCurrRate")), wavg(q("ma.Amount"), q("ma.CurrRate")));
+    const QString moneyProjFrom = QStringLiteral(
+        "FROM Task t\n"
+        "JOIN MonAccountAction ma ON ma.TaskKey = t.PKey\n"
+        "LEFT JOIN MonAccount a ON a.PKey = ma.AccountKey\n");
     v << ViewDef{q("MoneyCompProject"),
-                 {{q("Company"), q("mp.Company"), I},
+                 {{q("Company"), q("ma.Company"), I},
                   {q("FullName"), x.companyName(q("c")), T},
                   {q("CurrencyName"), q("a.CurrencyName"), T},
-                  {q("Estimate"), q("mp.Estimate"), D},
-                  {q("Actual"), q("mp.Actual"), D},
-                  {q("AvgEstCurrRate"), q("mp.AvgEstCurrRate"), D},
-                  {q("AvgCurrRate"), q("mp.AvgCurrRate"), D},
-                  {q("Project"), q("mp.Project"), I},
-                  {q("AccountKey"), q("mp.AccountKey"), I}},
-                 QStringLiteral("FROM ") + moneyProjSums.arg(q("Company"), q("COALESCE(ma.Person, 0) = 0"))
-                     + q("\nLEFT JOIN Company c ON c.PKey = mp.Company\n"
-                         "LEFT JOIN MonAccount a ON a.PKey = mp.AccountKey")};
+                  {q("Estimate"), q("SUM(COALESCE(ma.EstAmount, 0))"), D},
+                  {q("Actual"), q("SUM(COALESCE(ma.Amount, 0))"), D},
+                  {q("AvgEstCurrRate"), wavg(q("ma.EstAmount"), q("ma.EstCurrRate")), D},
+                  {q("AvgCurrRate"), wavg(q("ma.Amount"), q("ma.CurrRate")), D},
+                  {q("Project"), q("t.Project"), I},
+                  {q("AccountKey"), q("ma.AccountKey"), I}},
+                 moneyProjFrom
+                     + q("LEFT JOIN Company c ON c.PKey = ma.Company\n"
+                         "WHERE COALESCE(ma.Person, 0) = 0\n"
+                         "GROUP BY t.Project, ma.Company, ma.AccountKey, c.Fullname, c.CompanyName, a.CurrencyName")};
     v << ViewDef{q("MoneyPersProject"),
-                 {{q("Person"), q("mp.Person"), I},
+                 {{q("Person"), q("ma.Person"), I},
                   {q("FullName"), x.personName(q("pe")), T},
                   {q("CurrencyName"), q("a.CurrencyName"), T},
-                  {q("Estimate"), q("mp.Estimate"), D},
-                  {q("Actual"), q("mp.Actual"), D},
-                  {q("AvgEstCurrRate"), q("mp.AvgEstCurrRate"), D},
-                  {q("AvgCurrRate"), q("mp.AvgCurrRate"), D},
-                  {q("Project"), q("mp.Project"), I},
-                  {q("AccountKey"), q("mp.AccountKey"), I}},
-                 QStringLiteral("FROM ") + moneyProjSums.arg(q("Person"), q("ma.Person > 0"))
-                     + q("\nLEFT JOIN Person pe ON pe.PKey = mp.Person\n"
-                         "LEFT JOIN MonAccount a ON a.PKey = mp.AccountKey")};
+                  {q("Estimate"), q("SUM(COALESCE(ma.EstAmount, 0))"), D},
+                  {q("Actual"), q("SUM(COALESCE(ma.Amount, 0))"), D},
+                  {q("AvgEstCurrRate"), wavg(q("ma.EstAmount"), q("ma.EstCurrRate")), D},
+                  {q("AvgCurrRate"), wavg(q("ma.Amount"), q("ma.CurrRate")), D},
+                  {q("Project"), q("t.Project"), I},
+                  {q("AccountKey"), q("ma.AccountKey"), I}},
+                 moneyProjFrom
+                     + q("LEFT JOIN Person pe ON pe.PKey = ma.Person\n"
+                         "WHERE ma.Person > 0\n"
+                         "GROUP BY t.Project, ma.Person, ma.AccountKey, pe.Fullname, pe.FirstName, pe.LastName, "
+                         "a.CurrencyName")};
 
     const QString moneyJoins = q("FROM MonAccountAction ma\n"
                                  "LEFT JOIN MonAccount a ON a.PKey = ma.AccountKey\n"
@@ -903,21 +917,22 @@ QVector<ViewDef> views(Schema::Engine engine)
     // (Categories, cType, LastName, CompanyKey). Rows of a person come
     // together.
     v << ViewDef{q("PersonUsage"),
-                 {{q("PersonKey"), q("j.PersonKey"), I},
+                 {{q("PersonKey"), q("pj.PersonKey"), I},
                   {q("PersonName"), x.personName(q("pe")), T},
                   {q("TaskName"), x.taskName(q("t"), q("p")), T},
-                  {q("Estimate"), q("j.Estimate"), D},
-                  {q("Actual"), q("j.Actual"), D},
-                  {q("TaskKey"), q("j.TaskKey"), I},
+                  {q("Estimate"), q("SUM(COALESCE(pj.EstJobHours, 0))"), D},
+                  {q("Actual"), q("SUM(COALESCE(pj.JobHours, 0))"), D},
+                  {q("TaskKey"), q("pj.TaskKey"), I},
                   {q("LastName"), q("pe.LastName"), T},
                   {q("CompanyKey"), q("pe.CompanyKey"), I},
                   {q("Categories"), q("pe.Categories"), I},
                   {q("cType"), q("pe.cType"), I}},
-                 q("FROM (SELECT PersonKey, TaskKey, SUM(COALESCE(EstJobHours, 0)) AS Estimate,\n"
-                   "  SUM(COALESCE(JobHours, 0)) AS Actual FROM PersonJob GROUP BY PersonKey, TaskKey) j\n"
-                   "JOIN Person pe ON pe.PKey = j.PersonKey\n"
-                   "LEFT JOIN Task t ON t.PKey = j.TaskKey\n"
+                 q("FROM Person pe\n"
+                   "JOIN PersonJob pj ON pj.PersonKey = pe.PKey\n"
+                   "LEFT JOIN Task t ON t.PKey = pj.TaskKey\n"
                    "LEFT JOIN Project p ON p.PKey = t.Project\n"
+                   "GROUP BY pj.PersonKey, pj.TaskKey, pe.Fullname, pe.FirstName, pe.LastName, pe.CompanyKey,\n"
+                   "  pe.Categories, pe.cType, t.TskName, p.ProjectName\n"
                    "ORDER BY 2, 1, 3")};
 
     v << ViewDef{q("PersonUsageAct"),
@@ -946,14 +961,23 @@ QVector<ViewDef> views(Schema::Engine engine)
                   {q("ProjectName"), q("p.ProjectName"), T},
                   {q("StartDate"), q("p.StartDate"), DT},
                   {q("DeliveryDate"), q("p.DeliveryDate"), DT},
-                  {q("PersonKey"), q("pp.PersonKey"), I},
+                  {q("PersonKey"), q("p.Manager"), I},
                   {q("Status"), q("p.Status"), I},
                   {q("StatusR"), statusR(q("st")), I}},
-                 q("FROM (SELECT Manager AS PersonKey, PKey AS ProjectKey FROM Project WHERE Manager > 0\n"
-                   "  UNION SELECT pj.PersonKey, t.Project FROM PersonJob pj JOIN Task t ON t.PKey = pj.TaskKey\n"
-                   "  WHERE t.Project > 0 AND pj.PersonKey > 0) pp\n"
-                   "JOIN Project p ON p.PKey = pp.ProjectKey\n"
-                   "LEFT JOIN Statusn st ON st.PKey = p.Status")};
+                 q("FROM Project p\n"
+                   "LEFT JOIN Statusn st ON st.PKey = p.Status\n"
+                   "WHERE p.Manager > 0"),
+                 // Projects the person works on (one row per project; the
+                 // managed ones come from the first arm).
+                 {q("p.PKey"), q("p.PrFullname"), q("p.ProjectName"), q("p.StartDate"), q("p.DeliveryDate"),
+                  q("pj.PersonKey"), q("p.Status"), statusR(q("st"))},
+                 q("FROM PersonJob pj\n"
+                   "JOIN Task t ON t.PKey = pj.TaskKey\n"
+                   "JOIN Project p ON p.PKey = t.Project\n"
+                   "LEFT JOIN Statusn st ON st.PKey = p.Status\n"
+                   "WHERE pj.PersonKey > 0 AND COALESCE(p.Manager, 0) <> pj.PersonKey\n"
+                   "  AND pj.PKey = (SELECT MIN(p2.PKey) FROM PersonJob p2 JOIN Task t2 ON t2.PKey = p2.TaskKey\n"
+                   "    WHERE p2.PersonKey = pj.PersonKey AND t2.Project = t.Project)")};
 
     v << ViewDef{q("persontask"),
                  {{q("PKey"), q("t.PKey"), I},
@@ -962,14 +986,23 @@ QVector<ViewDef> views(Schema::Engine engine)
                   {q("StartDate"), q("t.StartDate"), DT},
                   {q("DeliveryDate"), q("t.DeliveryDate"), DT},
                   {q("StatusR"), statusR(q("st")), I},
-                  {q("PersonKey"), q("pt.PersonKey"), I},
+                  {q("PersonKey"), q("t.Manager"), I},
                   {q("Status"), q("t.Status"), I},
                   {q("Project"), q("t.Project"), I}},
-                 q("FROM (SELECT Manager AS PersonKey, PKey AS TaskKey FROM Task WHERE Manager > 0\n"
-                   "  UNION SELECT PersonKey, TaskKey FROM PersonJob WHERE PersonKey > 0 AND TaskKey > 0) pt\n"
-                   "JOIN Task t ON t.PKey = pt.TaskKey\n"
+                 q("FROM Task t\n"
                    "LEFT JOIN Project p ON p.PKey = t.Project\n"
-                   "LEFT JOIN Statusn st ON st.PKey = t.Status")};
+                   "LEFT JOIN Statusn st ON st.PKey = t.Status\n"
+                   "WHERE t.Manager > 0"),
+                 // Tasks the person works on (one row per task).
+                 {q("t.PKey"), q("t.TskName"), q("p.ProjectName"), q("t.StartDate"), q("t.DeliveryDate"),
+                  statusR(q("st")), q("pj.PersonKey"), q("t.Status"), q("t.Project")},
+                 q("FROM PersonJob pj\n"
+                   "JOIN Task t ON t.PKey = pj.TaskKey\n"
+                   "LEFT JOIN Project p ON p.PKey = t.Project\n"
+                   "LEFT JOIN Statusn st ON st.PKey = t.Status\n"
+                   "WHERE pj.PersonKey > 0 AND COALESCE(t.Manager, 0) <> pj.PersonKey\n"
+                   "  AND pj.PKey = (SELECT MIN(p2.PKey) FROM PersonJob p2\n"
+                   "    WHERE p2.PersonKey = pj.PersonKey AND p2.TaskKey = pj.TaskKey)")};
 
     v << ViewDef{q("persondocument"),
                  {{q("PKey"), q("d.PKey"), I},
@@ -994,50 +1027,52 @@ QVector<ViewDef> views(Schema::Engine engine)
     // editor's tabs: 0 key, 1 name, 2 status, 3 start, 4 end, 5 EstimateJob,
     // 6 ActualJob, 7 EstimateMat, 8 ActualMat, 9 EstimateExpenses (total),
     // 10 ActualExpenses; 11 and 12 (TaskInfo: 11 to 13) hidden.
+    const QString projTasks = q("PersonJob pj JOIN Task tj ON tj.PKey = pj.TaskKey WHERE tj.Project = p.PKey");
+    const QString projMat = q("MaterialAction ma JOIN Task tm ON tm.PKey = ma.TaskKey WHERE tm.Project = p.PKey");
+    const QString estJobP = jobCost(q("EstJobHours"), q("EstRate"), projTasks);
+    const QString actJobP = jobCost(q("JobHours"), q("ActRate"), projTasks);
+    const QString estMatP = matCost(q("EstQuantity"), q("EstPrice"), projMat);
+    const QString actMatP = matCost(q("Quantity"), q("Price"), projMat);
     v << ViewDef{q("ProjectInfo"),
                  {{q("PKey"), q("p.PKey"), I},
                   {q("ProjectName"), q("p.ProjectName"), T},
                   {q("StatusDesc"), q("st.StatusDesc"), T},
                   {q("StartDate"), q("p.StartDate"), DT},
                   {q("DeliveryDate"), q("p.DeliveryDate"), DT},
-                  {q("EstimateJob"), q("COALESCE(k.EstJob, 0)"), D},
-                  {q("ActualJob"), q("COALESCE(k.ActJob, 0)"), D},
-                  {q("EstimateMat"), q("COALESCE(k.EstMat, 0)"), D},
-                  {q("ActualMat"), q("COALESCE(k.ActMat, 0)"), D},
-                  {q("EstimateExpenses"), q("COALESCE(k.EstJob, 0) + COALESCE(k.EstMat, 0)"), D},
-                  {q("ActualExpenses"), q("COALESCE(k.ActJob, 0) + COALESCE(k.ActMat, 0)"), D},
+                  {q("EstimateJob"), estJobP, D},
+                  {q("ActualJob"), actJobP, D},
+                  {q("EstimateMat"), estMatP, D},
+                  {q("ActualMat"), actMatP, D},
+                  {q("EstimateExpenses"), estJobP + QStringLiteral(" + ") + estMatP, D},
+                  {q("ActualExpenses"), actJobP + QStringLiteral(" + ") + actMatP, D},
                   {q("Parent"), q("p.Parent"), I},
                   {q("Status"), q("p.Status"), I}},
-                 QStringLiteral("FROM Project p\n"
-                                "LEFT JOIN (SELECT t.Project, SUM(COALESCE(j.EstJob, 0)) AS EstJob, "
-                                "SUM(COALESCE(j.ActJob, 0)) AS ActJob,\n"
-                                "  SUM(COALESCE(mc.EstMat, 0)) AS EstMat, SUM(COALESCE(mc.ActMat, 0)) AS ActMat\n"
-                                "  FROM Task t LEFT JOIN %1 j ON j.TaskKey = t.PKey\n"
-                                "  LEFT JOIN %2 mc ON mc.TaskKey = t.PKey\n"
-                                "  GROUP BY t.Project) k ON k.Project = p.PKey\n"
-                                "LEFT JOIN Statusn st ON st.PKey = p.Status")
-                     .arg(q(kJobCost), q(kMatCost))};
+                 q("FROM Project p\n"
+                   "LEFT JOIN Statusn st ON st.PKey = p.Status")};
 
+    const QString taskJob = q("PersonJob pj WHERE pj.TaskKey = t.PKey");
+    const QString taskMat = q("MaterialAction ma WHERE ma.TaskKey = t.PKey");
+    const QString estJobT = jobCost(q("EstJobHours"), q("EstRate"), taskJob);
+    const QString actJobT = jobCost(q("JobHours"), q("ActRate"), taskJob);
+    const QString estMatT = matCost(q("EstQuantity"), q("EstPrice"), taskMat);
+    const QString actMatT = matCost(q("Quantity"), q("Price"), taskMat);
     v << ViewDef{q("TaskInfo"),
                  {{q("PKey"), q("t.PKey"), I},
                   {q("TskName"), q("t.TskName"), T},
                   {q("StatusDesc"), q("st.StatusDesc"), T},
                   {q("StartDate"), q("t.StartDate"), DT},
                   {q("DeliveryDate"), q("t.DeliveryDate"), DT},
-                  {q("EstimateJob"), q("COALESCE(j.EstJob, 0)"), D},
-                  {q("ActualJob"), q("COALESCE(j.ActJob, 0)"), D},
-                  {q("EstimateMat"), q("COALESCE(mc.EstMat, 0)"), D},
-                  {q("ActualMat"), q("COALESCE(mc.ActMat, 0)"), D},
-                  {q("EstimateExpenses"), q("COALESCE(j.EstJob, 0) + COALESCE(mc.EstMat, 0)"), D},
-                  {q("ActualExpenses"), q("COALESCE(j.ActJob, 0) + COALESCE(mc.ActMat, 0)"), D},
+                  {q("EstimateJob"), estJobT, D},
+                  {q("ActualJob"), actJobT, D},
+                  {q("EstimateMat"), estMatT, D},
+                  {q("ActualMat"), actMatT, D},
+                  {q("EstimateExpenses"), estJobT + QStringLiteral(" + ") + estMatT, D},
+                  {q("ActualExpenses"), actJobT + QStringLiteral(" + ") + actMatT, D},
                   {q("Project"), q("t.Project"), I},
                   {q("Status"), q("t.Status"), I},
                   {q("PercentComplete"), q("t.PercentComplete"), I}},
-                 QStringLiteral("FROM Task t\n"
-                                "LEFT JOIN %1 j ON j.TaskKey = t.PKey\n"
-                                "LEFT JOIN %2 mc ON mc.TaskKey = t.PKey\n"
-                                "LEFT JOIN Statusn st ON st.PKey = t.Status")
-                     .arg(q(kJobCost), q(kMatCost))};
+                 q("FROM Task t\n"
+                   "LEFT JOIN Statusn st ON st.PKey = t.Status")};
 
     v << ViewDef{q("ProjTaskName"),
                  {{q("PKey"), q("t.PKey"), I},
