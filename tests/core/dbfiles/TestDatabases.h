@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "schema/Schema.h"
+
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -36,28 +38,43 @@ inline sqlite3 *open(const QString &path)
     return db;
 }
 
-// A database with the program's main tables and `rows` rows in Person.
-inline bool createProgramDatabase(const QString &path, int rows, const QStringList &skipTables = {})
+// A database of the program's schema with `rows` rows in Person and one
+// users row per name in `users`, keyed from 41 on.
+inline bool createProgramDatabase(const QString &path, int rows, const QStringList &users = {QStringLiteral("admin")})
 {
+    QFile::remove(path);
+    tess::SchemaSeedOptions seed;
+    seed.administrator = false;
+    if (!tess::Schema::createSqliteFile(path, seed)) {
+        qWarning("schema: could not create %s", qPrintable(path));
+        return false;
+    }
     sqlite3 *db = open(path);
     bool ok = db != nullptr;
-    const QStringList tables{"users", "Person", "Company", "Project", "Task", "Document"};
-    for (const QString &t : tables) {
-        if (skipTables.contains(t))
-            continue;
-        const QByteArray sql = "CREATE TABLE " + t.toUtf8()
-            + " (PKey INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Pad BLOB)";
+    ok = ok && exec(db, "BEGIN");
+    ok = ok && exec(db, "DELETE FROM sqlite_sequence WHERE name = 'users'");
+    ok = ok && exec(db, "INSERT INTO sqlite_sequence (name, seq) VALUES ('users', 40)");
+    for (const QString &u : users) {
+        const QByteArray sql = "INSERT INTO users (UserName, Status) VALUES ('" + u.toUtf8() + "', 0)";
         ok = ok && exec(db, sql.constData());
     }
-    if (!skipTables.contains(QStringLiteral("users")))
-        ok = ok && exec(db, "INSERT INTO users (Name) VALUES ('admin')");
-    ok = ok && exec(db, "BEGIN");
     for (int i = 0; i < rows; ++i) {
-        const QByteArray sql = "INSERT INTO Person (Name, Pad) VALUES ('person " + QByteArray::number(i)
-            + "', randomblob(200))";
+        const QByteArray sql = "INSERT INTO Person (LastName, Street) VALUES ('person " + QByteArray::number(i)
+            + "', hex(randomblob(100)))";
         ok = ok && exec(db, sql.constData());
     }
     ok = ok && exec(db, "COMMIT");
+    sqlite3_close(db);
+    return ok;
+}
+
+// A sound SQLite database that is not one of the program's.
+inline bool createForeignDatabase(const QString &path)
+{
+    sqlite3 *db = open(path);
+    const bool ok = db && exec(db, "CREATE TABLE Person (PKey INTEGER PRIMARY KEY, Name TEXT); "
+                                   "CREATE TABLE Company (PKey INTEGER PRIMARY KEY, Name TEXT); "
+                                   "INSERT INTO Person (Name) VALUES ('x')");
     sqlite3_close(db);
     return ok;
 }

@@ -112,7 +112,7 @@ private slots:
         QVERIFY(DatabaseBackup::backup(db, zip).ok());
 
         sqlite3 *conn = testdb::open(db);
-        QVERIFY(testdb::exec(conn, "DELETE FROM Person WHERE PKey > 10; UPDATE Person SET Name = 'changed'"));
+        QVERIFY(testdb::exec(conn, "DELETE FROM Person WHERE PKey > 10; UPDATE Person SET LastName = 'changed'"));
         sqlite3_close(conn);
         QCOMPARE(testdb::scalar(db, "select count(*) from Person"), 10);
 
@@ -121,8 +121,8 @@ private slots:
         QVERIFY2(r.ok(), qPrintable(r.detail));
         QVERIFY(closed);
         QCOMPARE(testdb::scalar(db, "select count(*) from Person"), 30);
-        QCOMPARE(testdb::scalar(db, "select count(*) from Person where Name = 'changed'"), 0);
-        QCOMPARE(testdb::text(db, "select Name from Person where PKey = 30"), QStringLiteral("person 29"));
+        QCOMPARE(testdb::scalar(db, "select count(*) from Person where LastName = 'changed'"), 0);
+        QCOMPARE(testdb::text(db, "select LastName from Person where PKey = 30"), QStringLiteral("person 29"));
     }
 
     void restoreOverAWalDatabaseDropsItsOldLog()
@@ -162,7 +162,7 @@ private slots:
         {
             QTemporaryDir tmp;
             const QString f = tmp.filePath(QStringLiteral("f.mdb"));
-            QVERIFY(testdb::createProgramDatabase(f, 3, {QStringLiteral("users"), QStringLiteral("Task")}));
+            QVERIFY(testdb::createForeignDatabase(f));
             foreign = testdb::readFile(f);
         }
         QByteArray damaged = good;
@@ -213,13 +213,21 @@ private slots:
         QVERIFY(!QFile::exists(target));
     }
 
+    void backupWhileAnotherConnectionWritesIsConsistent_data()
+    {
+        QTest::addColumn<QByteArray>("journalMode");
+        QTest::newRow("rollback journal") << QByteArray("DELETE");
+        QTest::newRow("write-ahead log") << QByteArray("WAL"); // as the program's own connections use
+    }
     void backupWhileAnotherConnectionWritesIsConsistent()
     {
+        QFETCH(QByteArray, journalMode);
         const QString db = path(QStringLiteral("busy.mdb"));
-        QVERIFY(testdb::createProgramDatabase(db, 20000));
+        QVERIFY(testdb::createProgramDatabase(db, 5000));
         {
             sqlite3 *conn = testdb::open(db);
-            QVERIFY(testdb::exec(conn, "CREATE TABLE Counter (n INTEGER); INSERT INTO Counter VALUES (20000)"));
+            QVERIFY(testdb::exec(conn, "CREATE TABLE Counter (n INTEGER); INSERT INTO Counter VALUES (5000)"));
+            QVERIFY(testdb::exec(conn, ("PRAGMA journal_mode=" + journalMode).constData()));
             sqlite3_close(conn);
         }
         // Each transaction adds 25 rows and moves the counter with them, so a
@@ -231,12 +239,14 @@ private slots:
             while (!stop) {
                 bool ok = testdb::exec(conn, "BEGIN IMMEDIATE");
                 for (int i = 0; ok && i < 25; ++i)
-                    ok = testdb::exec(conn, "INSERT INTO Person (Name, Pad) VALUES ('w', randomblob(300))");
+                    ok = testdb::exec(conn, "INSERT INTO Person (LastName, Street) VALUES ('w', hex(randomblob(150)))");
                 ok = ok && testdb::exec(conn, "UPDATE Counter SET n = n + 25");
                 if (ok && testdb::exec(conn, "COMMIT"))
                     ++commits;
                 else
                     testdb::exec(conn, "ROLLBACK");
+                // A busy workstation, not a flood that only grows the file.
+                QThread::msleep(1);
             }
             sqlite3_close(conn);
         });

@@ -2,6 +2,8 @@
 
 #include "SqliteFile.h"
 
+#include "schema/Schema.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -10,12 +12,6 @@ namespace tess {
 namespace {
 QString tr(const char *text) { return QCoreApplication::translate("tess::DatabaseValidator", text); }
 } // namespace
-
-QStringList DatabaseValidator::requiredTables()
-{
-    return {QStringLiteral("users"), QStringLiteral("Person"), QStringLiteral("Company"), QStringLiteral("Project"),
-            QStringLiteral("Task"), QStringLiteral("Document")};
-}
 
 QString DatabaseValidator::check(const QString &path, Depth depth)
 {
@@ -38,11 +34,9 @@ QString DatabaseValidator::check(const QString &path, Depth depth)
     QStringList tables;
     if (!db.queryTexts("SELECT name FROM sqlite_master WHERE type = 'table'", &tables))
         return name + tr(" can not be read: ") + db.errorString();
-    QStringList missing;
-    for (const QString &wanted : requiredTables()) {
-        if (!tables.contains(wanted, Qt::CaseInsensitive))
-            missing << wanted;
-    }
+    const QStringList missing = Schema::missingTables(tables);
+    if (missing.size() == Schema::tableNames().size())
+        return name + tr(" is not a database of this program.");
     if (!missing.isEmpty())
         return name + tr(" is not a database of this program (missing tables: ") + missing.join(QStringLiteral(", "))
             + QStringLiteral(").");

@@ -7,7 +7,7 @@ namespace tess {
 
 // Decides whether a file is a sound database of this program before it is
 // allowed to replace one: a SQLite file that passes its integrity check and
-// holds the program's main tables.
+// holds every table of the program's schema.
 class DatabaseValidator
 {
 public:
@@ -18,7 +18,6 @@ public:
 
     // Empty when the file is fit, else the reason.
     static QString check(const QString &path, Depth depth = Depth::Full);
-    static QStringList requiredTables();
 };
 
 } // namespace tess

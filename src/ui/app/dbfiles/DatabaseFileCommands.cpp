@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace tess {
@@ -30,7 +31,7 @@ public:
     BusyCursor()
     {
         if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
             m_set = true;
         }
     }
@@ -150,20 +151,20 @@ bool DatabaseFileCommands::connectLocalFile()
     m_gateway.setConnection(connection);
     settings.writeWebFlag(false);
 
-    const int userKey = userName.isEmpty() ? 0 : sameUserIn(userName);
+    const std::optional<UserAccount> sameUser = userName.isEmpty() ? std::nullopt : sameUserIn(userName);
     if (m_hooks.databaseSwitched)
-        m_hooks.databaseSwitched(connection.database, userKey);
+        m_hooks.databaseSwitched(connection.database, sameUser);
     return true;
 }
 
-int DatabaseFileCommands::sameUserIn(const QString &userName)
+std::optional<UserAccount> DatabaseFileCommands::sameUserIn(const QString &userName)
 {
     SqlUserDirectory users([this](DataStatus *status) { return m_gateway.database(status); });
     std::vector<UserAccount> found;
     // Two rows differing only in case would make the choice a guess: ask.
     if (!users.findByName(userName, found) || found.size() != 1)
-        return 0;
-    return found.front().key;
+        return std::nullopt;
+    return found.front();
 }
 
 bool DatabaseFileCommands::backup()

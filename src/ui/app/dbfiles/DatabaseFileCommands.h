@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/IniFile.h"
+#include "app/UserAccount.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tess {
 
@@ -24,11 +27,13 @@ public:
         // After "Local Database file" switched the gateway to `databasePath`
         // (web mode off): the main window moves the Connect check marks,
         // closes its other windows, uses the local login, and then
-        // - userKey > 0: keeps the user logged in under that key (the same
-        //   user name in the chosen database) and reloads the rights from it;
-        // - userKey == 0: logs the user out, so the calendar window it opens
-        //   next asks for a login.
-        std::function<void(const QString &databasePath, int userKey)> databaseSwitched;
+        // - with `sameUser` (the row of the logged-in user's name in the
+        //   chosen database): keeps the user logged in under that row's key
+        //   and reloads the rights from it;
+        // - without: logs the user out, so the calendar window it opens next
+        //   asks for a login.
+        std::function<void(const QString &databasePath, const std::optional<UserAccount> &sameUser)>
+            databaseSwitched;
     };
 
     DatabaseFileCommands(DataGateway &gateway, IniFile settings, Hooks hooks = {});
@@ -49,7 +54,7 @@ public:
     static QString proposedNewDatabaseName(const QDate &today);
 
 private:
-    int sameUserIn(const QString &userName);
+    std::optional<UserAccount> sameUserIn(const QString &userName);
 
     DataGateway &m_gateway;
     IniFile m_settings;
