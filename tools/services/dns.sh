@@ -16,7 +16,8 @@ start)
         --mx-host=example.test,mx20.example.test,20 \
         --mx-host=example.test,mx10.example.test,10 \
         --mx-host=single.example.test,only.example.test,5 \
-        --mx-host=office.lan.test,mail.lan.test,10
+        --mx-host=office.lan.test,mail.lan.test,10 \
+        $(for i in $(seq 1 30); do printf -- '--mx-host=many.example.test,exchanger-with-a-long-name-%02d.many.example.test,%d ' "$i" "$((100 - i))"; done)
     printf 'nameserver 127.0.0.1\nsearch lan.test other.test\n' > "$dir/resolv.conf"
     echo "TESSARINE_DNS_PORT=$port"
     echo "TESSARINE_DNS_RESOLV=$dir/resolv.conf"

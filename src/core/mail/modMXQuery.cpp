@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QHostInfo>
 #include <QNetworkDatagram>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -159,6 +160,13 @@ bool modMXQuery::ask(const QString &domain, DnsMxAnswer &answer)
                 case DnsMxAnswer::Status::NotOurs:
                     continue;
                 case DnsMxAnswer::Status::Usable:
+                    // A cut answer may lack the best exchanger: ask again
+                    // over TCP, and keep what arrived if that fails.
+                    if (answer.truncated) {
+                        DnsMxAnswer whole;
+                        if (askOverTcp(server, port, query, whole))
+                            answer = whole;
+                    }
                     return true;
                 case DnsMxAnswer::Status::ServerError:
                     return fail(ReceiveProblem + QStringLiteral(" (the DNS server answered with error code %1)").arg(answer.rcode));
@@ -172,6 +180,44 @@ bool modMXQuery::ask(const QString &domain, DnsMxAnswer &answer)
                                      .arg(server.toString())
                                      .arg(port)
                                      .arg(m_timeoutMs / 1000.0));
+}
+
+bool modMXQuery::askOverTcp(const QHostAddress &server, quint16 port, const QByteArray &query, DnsMxAnswer &answer)
+{
+    QTcpSocket socket;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    deadline.start(m_timeoutMs);
+    socket.connectToHost(server, port);
+    while (deadline.isActive() && socket.state() != QAbstractSocket::ConnectedState
+           && socket.state() != QAbstractSocket::UnconnectedState)
+        loop.exec();
+    if (socket.state() != QAbstractSocket::ConnectedState)
+        return false;
+    QByteArray framed;
+    framed.append(char(query.size() >> 8));
+    framed.append(char(query.size() & 0xff));
+    socket.write(framed + query);
+    QByteArray received;
+    while (deadline.isActive()) {
+        received += socket.readAll();
+        if (received.size() >= 2) {
+            const int length = (quint8(received[0]) << 8) | quint8(received[1]);
+            if (received.size() >= 2 + length) {
+                answer = DnsMessage::parseMxAnswer(received.mid(2, length));
+                return answer.status == DnsMxAnswer::Status::Usable;
+            }
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            return false;
+        loop.exec();
+    }
+    return false;
 }
 
 QString modMXQuery::ReverseLookup(const QString &dottedAddress)

@@ -44,6 +44,7 @@ private:
     void discover();
     // Sends one query and waits for its answer; false with m_lastError set.
     bool ask(const QString &domain, DnsMxAnswer &answer);
+    bool askOverTcp(const QHostAddress &server, quint16 port, const QByteArray &query, DnsMxAnswer &answer);
     bool fail(const QString &text);
 
     QString m_resolvConf = QStringLiteral("/etc/resolv.conf");

@@ -39,6 +39,8 @@ private slots:
         QTest::newRow("parent within the local domain") << "a.b.office.lan.test" << "mail.lan.test";
         QTest::newRow("sub-domain outside the local domain") << "sub.example.test" << "";
         QTest::newRow("no such domain") << "nothing.test" << "";
+        // Thirty records do not fit one datagram: the best comes over TCP.
+        QTest::newRow("truncated answer") << "many.example.test" << "exchanger-with-a-long-name-30.many.example.test";
     }
     void lookups()
     {
@@ -49,6 +51,8 @@ private slots:
         QCOMPARE(mx.MXQuery(domain), expected);
         QCOMPARE(mx.lastError(), QString());
         QCOMPARE(mx.localDomain(), QStringLiteral("lan.test"));
+        if (domain == u"many.example.test")
+            QCOMPARE(mx.exchangers().size(), 30);
     }
 
     void bothExchangersAreListedInOrder()
