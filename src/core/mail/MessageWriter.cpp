@@ -26,9 +26,28 @@ QString addressOnly(const QString &address)
     return a;
 }
 
+// A header line longer than the line limit is folded before a blank (the
+// reader unfolds it to the same text). A line without blanks stays whole.
+QString folded(const QString &text)
+{
+    constexpr int Limit = 998;
+    QStringList out;
+    for (QString rest : text.split(QStringLiteral("\r\n"))) {
+        while (rest.size() > Limit) {
+            const qsizetype blank = rest.lastIndexOf(u' ', Limit);
+            if (blank <= 0)
+                break;
+            out.append(rest.left(blank));
+            rest = rest.mid(blank);
+        }
+        out.append(rest);
+    }
+    return out.join(QStringLiteral("\r\n"));
+}
+
 void line(QByteArray &out, const QString &text)
 {
-    out += text.toUtf8(); // header texts are ASCII by now; UTF-8 keeps odd addresses intact
+    out += folded(text).toUtf8(); // header texts are ASCII by now; UTF-8 keeps odd addresses intact
     out += "\r\n";
 }
 

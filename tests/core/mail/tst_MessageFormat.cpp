@@ -170,6 +170,20 @@ private slots:
         QVERIFY(all.endsWith("--" + b.toLatin1() + "--\r\n"));
     }
 
+    void longPlainSubjectIsFoldedLosslessly()
+    {
+        MailMessage m;
+        m.from = "me@example.org";
+        m.to = {"a@example.org"};
+        m.subject = QStringLiteral("word ").repeated(300).trimmed();
+        const QByteArray header = MessageWriter(m, "h", fixedTime(0)).header();
+        for (const QByteArray &l : header.split('\n'))
+            QVERIFY(l.size() <= 999);
+        const qsizetype start = header.indexOf("Subject: ") + 9;
+        QByteArray value = header.mid(start, header.indexOf("\r\nDate:") - start);
+        QCOMPARE(QString::fromLatin1(value.replace("\r\n", "")), m.subject);
+    }
+
     void embeddedPictureMakesRelatedMessage()
     {
         QList<MailAttachment> attachments = {{"/tmp/pics/logo.png", "logo.png", false}, {"/tmp/x.txt", "x.txt", false}};
