@@ -60,6 +60,20 @@ QVector<ReportColumn> listReportColumns(const QVector<int> &chosenIndices,
     return columns;
 }
 
+QVector<int> listPrintChoice(const std::function<QString(const QString &key)> &readValue,
+                             const QVector<int> &columnSet)
+{
+    QVector<int> chosen;
+    bool any = false;
+    for (int place = 0; place < ReportLayout::MaxSlots; ++place) {
+        bool ok = false;
+        const int index = readValue(QStringLiteral("List2Item%1").arg(place)).trimmed().toInt(&ok);
+        chosen.append(ok ? index : 0);
+        any = any || (ok && index > 0);
+    }
+    return any ? chosen : columnSet;
+}
+
 QVector<ReportColumn> gridReportColumns(const QStringList &captions, const QVector<int> &widthsTwips,
                                         const QVector<int> &fieldTypes)
 {

@@ -32,6 +32,13 @@ QVector<ReportColumn> listReportColumns(const QVector<int> &chosenIndices,
                                         const QStringList &recordsetFields, const QVector<int> &fieldTypes,
                                         const std::function<int(const QString &field)> &gridWidthOfField);
 
+// The column-table indices a list prints: "List2Item" + place (0..24) as
+// the list options stored them (`readValue` gives a key's text, empty when
+// absent). A list whose options never chose any column prints the columns
+// it shows (`columnSet`) rather than an empty page.
+QVector<int> listPrintChoice(const std::function<QString(const QString &key)> &readValue,
+                             const QVector<int> &columnSet);
+
 // The columns of a grid report: grid columns 1..24 (below the column count)
 // with a caption in row 0 and a width that is not hidden; column k prints
 // field k.

@@ -5,6 +5,7 @@
 #include "ReportRenderer.h"
 
 #include "app/Prompter.h"
+#include "app/Settings.h"
 #include "data/DataError.h"
 #include "data/Recordset.h"
 #include "reports/ListReport.h"
@@ -158,6 +159,29 @@ bool PrintListReport(const QVector<ReportColumn> &columns, const QString &title,
     request.widthRule = ReportWidthRule::ListPrint;
     request.columns = columns;
     return showReport(request, recordset, control, destination);
+}
+
+bool PrintListWindow(const QString &listKind, const Recordset &recordset,
+                     const std::function<ListColumnEntry(int index)> &columnTable, const QVector<int> &columnSet,
+                     const std::function<int(const QString &field)> &gridWidthOfField, PrinterControl &control,
+                     const ReportDestination &destination)
+{
+    const QString title = listReportTitle(listKind);
+    if (title.isEmpty())
+        return false;
+    const QString section = listKind + QStringLiteral("List");
+    const QVector<int> chosen =
+        listPrintChoice([&section](const QString &key) { return readSetting(section, key); }, columnSet);
+    QStringList fields;
+    QVector<int> types;
+    if (recordset.isOpen()) {
+        for (const FieldInfo &field : recordset.fields()) {
+            fields << field.name;
+            types << field.type;
+        }
+    }
+    const QVector<ReportColumn> columns = listReportColumns(chosen, columnTable, fields, types, gridWidthOfField);
+    return PrintListReport(columns, title, recordset, control, destination);
 }
 
 } // namespace tess

@@ -2,11 +2,14 @@
 
 #include "ReportDestination.h"
 
+#include "reports/ListReport.h"
 #include "reports/ReportLayout.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 namespace tess {
 
@@ -28,5 +31,15 @@ bool PrintGridReport(const QStringList &captions, const QVector<int> &widthsTwip
 // `control` and calls ReSetOrientation on it when it closes.
 bool PrintListReport(const QVector<ReportColumn> &columns, const QString &title, const Recordset &recordset,
                      PrinterControl &control, const ReportDestination &destination);
+
+// The list window's "Print List" for a ListKind: the kind's title, the
+// columns chosen for printing in its list options (section kind + "List",
+// falling back to `columnSet`, the columns it shows) with the widths of the
+// grid columns showing them, over its current recordset, in a preview that
+// does not wait. The User list prints nothing (returns false, no message).
+bool PrintListWindow(const QString &listKind, const Recordset &recordset,
+                     const std::function<ListColumnEntry(int index)> &columnTable, const QVector<int> &columnSet,
+                     const std::function<int(const QString &field)> &gridWidthOfField, PrinterControl &control,
+                     const ReportDestination &destination);
 
 } // namespace tess

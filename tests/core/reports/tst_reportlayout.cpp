@@ -232,6 +232,14 @@ private slots:
         QCOMPARE(columns.at(0).widthTwips, 2500);
         QCOMPARE(columns.at(2).field, 3);
         QCOMPARE(listReportTitle("Account"), QStringLiteral("Money Accounts"));
+
+        const QHash<QString, QString> stored{{"List2Item0", "4"}, {"List2Item1", "x"}, {"List2Item2", "-1"}};
+        const auto read = [&](const QString &key) { return stored.value(key); };
+        const QVector<int> choice = listPrintChoice(read, {2, 3});
+        QCOMPARE(choice.size(), 25);
+        QCOMPARE(choice.mid(0, 3), (QVector<int>{4, 0, -1}));
+        // never confirmed: the shown columns
+        QCOMPARE(listPrintChoice([](const QString &) { return QString(); }, {2, 3}), (QVector<int>{2, 3}));
         QVERIFY(listReportTitle("User").isEmpty());
         QCOMPARE(listChartCaption("Task"), QStringLiteral("Task Gantt Chart"));
     }

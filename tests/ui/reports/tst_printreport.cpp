@@ -2,6 +2,8 @@
 #include "reports/PrinterControl.h"
 #include "reports/ReportDestination.h"
 
+#include "app/ProgramFolder.h"
+#include "app/Settings.h"
 #include "data/Recordset.h"
 #include "reports/ListReport.h"
 
@@ -234,6 +236,41 @@ private slots:
                                  ReportDestination::pdf(pdfPath("closed.pdf"))));
         QCOMPARE(m_prompter->shown.size(), 2);
         QVERIFY(!m_prompter->lastText().trimmed().isEmpty());
+    }
+
+    void listWindowPrintsItsChosenColumns()
+    {
+        ProgramFolder::setPath(m_dir.path());
+        const auto table = [](int index) -> ListColumnEntry {
+            switch (index) {
+            case 2: return {"First Name", "FirstName"};
+            case 4: return {"Last Name", "LastName"};
+            case 16: return {"Phone", "Phone"};
+            default: return {};
+            }
+        };
+        const auto width = [](const QString &) { return 1800; };
+        PrinterControl control(withPrinter);
+        // never confirmed options: the shown columns
+        const QString shown = pdfPath("shown.pdf");
+        QVERIFY(PrintListWindow("Person", persons(2), table, {2, 16}, width, control, ReportDestination::pdf(shown)));
+        QString text = pdfText(shown);
+        QVERIFY2(text.contains("First Name") && text.contains("Phone") && !text.contains("Last Name"),
+                 qPrintable(text));
+        // chosen for printing: Last Name, then First Name
+        QVERIFY(writeSetting("PersonList", "List2Item0", "4"));
+        QVERIFY(writeSetting("PersonList", "List2Item1", "2"));
+        QVERIFY(writeSetting("PersonList", "List2Item2", "-1"));
+        const QString chosen = pdfPath("chosen.pdf");
+        QVERIFY(PrintListWindow("Person", persons(2), table, {2, 16}, width, control, ReportDestination::pdf(chosen)));
+        text = pdfText(chosen);
+        QVERIFY(text.contains("Persons"));
+        QVERIFY2(text.indexOf("Last Name") >= 0 && text.indexOf("Last Name") < text.indexOf("First Name"),
+                 qPrintable(text));
+        QVERIFY(!text.contains("Phone"));
+        // the User list prints nothing
+        QVERIFY(!PrintListWindow("User", persons(2), table, {2}, width, control, ReportDestination::pdf(chosen)));
+        QVERIFY(m_prompter->shown.isEmpty());
     }
 
     void listPreviewStaysOpenOnItsOwn()
