@@ -19,8 +19,10 @@ QWidget *EditGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     const CellEditorKind kind = cellEditorKind(m_model->columnData(index.column()));
     if (kind == NoCellEditor)
         return nullptr;
-    // Delete only makes sense on rows that hold a record (a key in column 0).
-    const bool rowHasKey = !m_model->text(index.row() + 1, 0).trimmed().isEmpty();
+    // Delete only makes sense on rows that hold a record: a key in column 0
+    // (0 is no record: the blank row of an empty result shows it).
+    const QString key = m_model->text(index.row() + 1, 0).trimmed();
+    const bool rowHasKey = !key.isEmpty() && key != QLatin1String("0");
     auto *editor = new CellEditor(kind, kind == PickerCell && rowHasKey, parent);
     editor->setFont(option.font);
     return editor;

@@ -111,6 +111,11 @@ private slots:
         QCOMPARE(grid().actualTotalBox()->text(), QStringLiteral("0.00"));
         QVERIFY(grid().estimateTotalBox()->isVisible());
         QVERIFY(!grid().Changed());
+        // no record on that row: nothing to delete
+        grid().setColData(1, PickerCell);
+        click(1, 1);
+        QVERIFY(grid().openEditor());
+        QVERIFY(!grid().openEditor()->deleteShown());
     }
 
     void showRecordsetThroughTheGateway()
