@@ -118,10 +118,10 @@ EditGrid::EditGrid(QWidget *parent)
         enterCell(current, focusIsInside() ? Focus::ToEditor : Focus::Keep);
         emit RowColChange();
     });
-    connect(m_view, &EditGridView::activateRequested, this, &EditGrid::activate);
+    m_view->setActivator([this](const QModelIndex &index, const QString &typed) { return activate(index, typed); });
+    m_view->setDeleter([this](const QModelIndex &index) { return deleteKey(index); });
     connect(m_view, &EditGridView::reenterRequested, this,
             [this](const QModelIndex &index) { enterCell(index, Focus::ToEditor); });
-    connect(m_view, &EditGridView::deleteKeyPressed, this, &EditGrid::deleteKey);
     connect(m_view, &EditGridView::cellDoubleClicked, this, &EditGrid::doubleClicked);
     connect(m_view, &EditGridView::scrolled, this, &EditGrid::onScrolled);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -593,37 +593,48 @@ void EditGrid::moveCurrent(int key)
     m_view->selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
 }
 
-void EditGrid::activate(const QModelIndex &index, const QString &typed)
+bool EditGrid::activate(const QModelIndex &index, const QString &typed)
 {
     if (m_cellLocked || !index.isValid())
-        return;
+        return false;
     if (!m_editor || m_editorIndex != index)
         enterCell(index, Focus::Keep);
     if (!m_editor)
-        return;
+        return false;
     if (m_editor->hasTextBox()) {
         if (typed.isEmpty())
             m_editor->focusInput();
         else
             m_editor->typeText(typed);
-    } else if (m_editor->hasDatePicker()) {
-        m_editor->focusInput();
-    } else if (typed.isEmpty() || typed == QLatin1String(" ")) {
-        if (m_editor->pickerButton())
-            onAdd();
-        else if (m_editor->actionButton())
-            onAction();
+        return true;
     }
+    if (m_editor->hasDatePicker()) {
+        m_editor->focusInput();
+        return true;
+    }
+    if (!typed.isEmpty() && typed != QLatin1String(" "))
+        return false;
+    if (m_editor->pickerButton()) {
+        onAdd();
+        return true;
+    }
+    if (m_editor->actionButton()) {
+        onAction();
+        return true;
+    }
+    return false;
 }
 
-void EditGrid::deleteKey(const QModelIndex &index)
+bool EditGrid::deleteKey(const QModelIndex &index)
 {
     if (m_cellLocked || !index.isValid())
-        return;
+        return false;
     if (!m_editor || m_editorIndex != index)
         enterCell(index, Focus::Keep);
-    if (m_editor && m_editor->deleteShown())
-        onDelete();
+    if (!m_editor || !m_editor->deleteShown())
+        return false;
+    onDelete();
+    return true;
 }
 
 void EditGrid::doubleClicked(const QModelIndex &index)

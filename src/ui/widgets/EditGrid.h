@@ -183,8 +183,8 @@ private:
 
     void enterCell(const QModelIndex &index, Focus focus);
     void leaveCell();
-    void activate(const QModelIndex &index, const QString &typed);
-    void deleteKey(const QModelIndex &index);
+    bool activate(const QModelIndex &index, const QString &typed);
+    bool deleteKey(const QModelIndex &index);
     void doubleClicked(const QModelIndex &index);
     void onScrolled();
 

@@ -33,18 +33,21 @@ void EditGridView::keyPressEvent(QKeyEvent *event)
         case Qt::Key_F2:
         case Qt::Key_F4:
         case Qt::Key_Space:
-            emit activateRequested(current, QString());
-            return;
+            if (m_activate && m_activate(current, QString()))
+                return;
+            break;
         case Qt::Key_Delete:
-            emit deleteKeyPressed(current);
-            return;
-        default:
+            if (m_delete && m_delete(current))
+                return;
+            break;
+        default: {
+            const QString typed = event->text();
+            if (!typed.isEmpty() && typed.at(0).isPrint()
+                && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && m_activate
+                && m_activate(current, typed))
+                return;
             break;
         }
-        const QString typed = event->text();
-        if (!typed.isEmpty() && typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            emit activateRequested(current, typed);
-            return;
         }
     }
     QTableView::keyPressEvent(event);

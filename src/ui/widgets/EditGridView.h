@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+#include <functional>
+
 namespace tess {
 
 // The grid inside EditGrid: reports cell changes in the order the editors
@@ -13,14 +15,20 @@ class EditGridView : public QTableView
 public:
     explicit EditGridView(QWidget *parent = nullptr);
 
+    // Enter, F2, F4, Space or a typed character (in `typed`) on the current
+    // cell; returns whether the cell took the key. Keys it leaves go on as
+    // usual (Enter to a dialog's default button).
+    using Activator = std::function<bool(const QModelIndex &index, const QString &typed)>;
+    void setActivator(Activator activator) { m_activate = std::move(activator); }
+    // The Delete key on the current cell; returns whether it was used.
+    using Deleter = std::function<bool(const QModelIndex &index)>;
+    void setDeleter(Deleter deleter) { m_delete = std::move(deleter); }
+
 signals:
     void leavingCell();
     void enteredCell(const QModelIndex &current);
-    // Enter, F2, F4, Space or a typed character (in `typed`).
-    void activateRequested(const QModelIndex &index, const QString &typed);
     // A click on the cell that is already current.
     void reenterRequested(const QModelIndex &index);
-    void deleteKeyPressed(const QModelIndex &index);
     void cellDoubleClicked(const QModelIndex &index);
     void scrolled();
 
@@ -33,6 +41,8 @@ protected:
 
 private:
     bool m_changingCell = false;
+    Activator m_activate;
+    Deleter m_delete;
 };
 
 } // namespace tess

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -290,6 +292,27 @@ private slots:
             QVERIFY(grid().openEditor());
             QCOMPARE(QApplication::focusWidget(), grid().openEditor()->textBox());
         }
+    }
+
+    void enterOnAReadOnlyCellGoesToTheDialog()
+    {
+        QDialog dialog;
+        auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->setDefault(true);
+        auto *host = new EditGrid(&dialog);
+        host->setGeometry(0, 40, 600, 200);
+        host->loadRecordset(jobRows({{1, "Ann", 2.0, 3.0, 10.0, 12.5}}));
+        host->setColData(2, TextCell);
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        host->setRow(1);
+        host->setCol(1); // no editor in this column
+        host->grid()->setFocus();
+        QTest::keyClick(host->grid(), Qt::Key_Return);
+        QCOMPARE(accepted.size(), 1);
     }
 
     void typingOnTheGridStartsEditing()
