@@ -182,6 +182,13 @@ QString WebDbServer::bind()
     m_server->set_payload_max_length(256u * 1024 * 1024);
     m_server->set_read_timeout(60, 0);
     m_server->set_write_timeout(60, 0);
+    // The HTTP library's compression of answers takes seconds for a rowset
+    // of a few megabytes, far longer than sending it; answers go out as
+    // they are. (The request object is the library's own, not const.)
+    m_server->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
+        const_cast<httplib::Request &>(req).headers.erase("Accept-Encoding");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     const std::string base = m_config.basePath.toStdString();
     m_server->Get(base + "logon.asp", [this](const auto &req, auto &res) { handleLogon(req, res); });
     m_server->Get(base + "getdata.asp", [this](const auto &req, auto &res) { handleGetData(req, res); });

@@ -86,6 +86,7 @@ DataStatus HttpWebBackend::get(const QUrl &url, QByteArray *body)
         return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("The web address is not valid."));
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
+    request.setRawHeader("Accept-Encoding", "identity");
     return wait(m_manager->get(request), body);
 }
 
