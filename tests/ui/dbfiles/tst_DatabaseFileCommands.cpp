@@ -1,7 +1,9 @@
 #include "../../core/dbfiles/TestDatabases.h"
 #include "ScriptedPrompter.h"
 
+#include "app/MainCommands.h"
 #include "app/ProgramFolder.h"
+#include "app/dbfiles/DatabaseFileMenu.h"
 #include "app/dbfiles/DatabaseFileCommands.h"
 #include "data/DataGateway.h"
 
@@ -65,6 +67,14 @@ private slots:
         m_commands.reset();
         m_gateway.reset();
         tess::Prompter::install(nullptr);
+    }
+
+    void theFileMenuItemsAreRegistered()
+    {
+        tess::registerDatabaseFileCommands();
+        for (const QString &id : {tess::MainCommands::NewDatabase, tess::MainCommands::LocalDatabase,
+                                  tess::MainCommands::Backup, tess::MainCommands::Restore})
+            QVERIFY2(tess::MainCommands::isRegistered(id), qPrintable(id));
     }
 
     // --- New ----------------------------------------------------------
