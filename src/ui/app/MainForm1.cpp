@@ -16,6 +16,7 @@
 #include "app/Settings.h"
 #include "app/WindowPlacement.h"
 #include "data/DataGateway.h"
+#include "data/web/WebLoginBackend.h"
 #include "reports/WindowsColor.h"
 
 #include <QAction>
@@ -218,7 +219,7 @@ void MainForm1::setWebMenuChecks(bool webMode)
 void MainForm1::connectDatabase()
 {
     const bool webMode = readSetting(kSection, QStringLiteral("Web"), QStringLiteral("0")).trimmed() == QLatin1String("1");
-    const QString webBase = QStringLiteral("http://") + readSetting(kSection, QStringLiteral("WebService"));
+    const QString webBase = WebServiceAddress::webBase(readSetting(kSection, QStringLiteral("WebService")));
     QString path = readSetting(kSection, QStringLiteral("Database"), ProgramFolder::filePath(QStringLiteral("tessarine.mdb")));
     // Some writers keep the path inside single quotes.
     if (path.size() >= 2 && path.startsWith(u'\'') && path.endsWith(u'\''))
@@ -235,6 +236,8 @@ void MainForm1::connectDatabase()
         gateway->setWebBase(webBase);
         gateway->setWebMode(webMode);
     }
+    if (connectionChanged)
+        connectionChanged(webMode);
 }
 
 void MainForm1::startUp()

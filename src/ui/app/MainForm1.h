@@ -37,6 +37,9 @@ public:
     std::function<bool(bool emptyPassword)> loginDialog;
     // Ends the program at once ("Exit"); tests replace it.
     std::function<void()> quitNow;
+    // After connectDatabase() chose local or web mode: the login backend
+    // that goes with it is put in place (set at start-up).
+    std::function<void(bool webMode)> connectionChanged;
 
     // Opens (or brings to the front) the list window of a ListKind.
     QWidget *OpenListWindow(const QString &kind);

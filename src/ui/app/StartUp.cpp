@@ -9,7 +9,11 @@
 #include "app/Settings.h"
 #include "app/SqlUserDirectory.h"
 #include "app/SystemKeyring.h"
+#include "MainCommands.h"
+#include "app/web/dlgWebService.h"
 #include "data/DataGateway.h"
+#include "data/web/HttpWebBackend.h"
+#include "data/web/WebLoginBackend.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -33,19 +37,67 @@ FontSettings StartUp::fonts()
     return fonts;
 }
 
+namespace {
+std::shared_ptr<HttpWebBackend> &webBackend()
+{
+    static std::shared_ptr<HttpWebBackend> backend;
+    return backend;
+}
+} // namespace
+
+void StartUp::useLoginBackend(bool webMode)
+{
+    AppState &state = AppState::instance();
+    std::weak_ptr<DataGateway> gateway = state.gateway;
+    if (webMode && webBackend()) {
+        state.loginBackend = std::make_shared<WebLoginBackend>(webBackend(), [gateway] {
+            auto g = gateway.lock();
+            return g ? g->webBase() : QString();
+        });
+        return;
+    }
+    state.loginBackend = std::make_shared<LocalLoginBackend>(
+        std::make_shared<SqlUserDirectory>([gateway](DataStatus *status) {
+            auto g = gateway.lock();
+            return g ? g->database(status) : QSqlDatabase();
+        }));
+}
+
+void StartUp::switchToWebDatabase(MainForm1 *mainWindow)
+{
+    AppState &state = AppState::instance();
+    if (!state.gateway)
+        return;
+    const std::optional<QString> address =
+        dlgWebService::ask(readSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebService")), mainWindow);
+    if (!address || address->isEmpty())
+        return;
+    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebService"), *address);
+    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("Web"), QStringLiteral("1"));
+    state.gateway->setWebBase(WebServiceAddress::webBase(*address));
+    state.gateway->setWebMode(true);
+    useLoginBackend(true);
+    if (mainWindow) {
+        mainWindow->setWebMenuChecks(true);
+        mainWindow->afterDatabaseSwitch();
+    }
+}
+
 void StartUp::setUpState(MainForm1 *mainWindow)
 {
     AppState &state = AppState::instance();
     state.gateway = std::make_shared<DataGateway>();
     if (!state.keyring)
         state.keyring = std::make_shared<SystemKeyring>();
-    std::weak_ptr<DataGateway> gateway = state.gateway;
-    state.loginBackend = std::make_shared<LocalLoginBackend>(
-        std::make_shared<SqlUserDirectory>([gateway](DataStatus *status) {
-            auto g = gateway.lock();
-            return g ? g->database(status) : QSqlDatabase();
-        }));
+    webBackend() = std::make_shared<HttpWebBackend>();
+    state.gateway->setWebBackend(webBackend());
+    useLoginBackend(false);
     QPointer<MainForm1> main = mainWindow;
+    if (mainWindow)
+        mainWindow->connectionChanged = [](bool webMode) { useLoginBackend(webMode); };
+    MainCommands::registerHandler(MainCommands::WebDatabase, [](QWidget *w) {
+        switchToWebDatabase(qobject_cast<MainForm1 *>(w));
+    });
     state.gateway->isLoggedIn = [] { return Session::isLoggedIn(); };
     state.gateway->showLogin = [main] { return main && main->showLogin(false); };
     state.gateway->setBusyCursor = [](bool busy) {

@@ -16,6 +16,13 @@ public:
     // (with its login and busy-cursor hooks on the main window), the local
     // login against the gateway's database, and the desktop keyring.
     static void setUpState(MainForm1 *mainWindow);
+    // The login of the database in use: the local file's users table, or
+    // the web database's logon page.
+    static void useLoginBackend(bool webMode);
+    // "Connect" > "Remote Web database": asks for the address, switches the
+    // gateway to it and keeps the current login (its rights come from the
+    // web database).
+    static void switchToWebDatabase(MainForm1 *mainWindow);
 };
 
 } // namespace tess

@@ -154,7 +154,10 @@ void tst_MainForm1::startUpWithoutLogin()
 {
     writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("Web"), QStringLiteral("1"));
     MainForm1 *w = openMain();
+    QList<bool> modes;
+    w->connectionChanged = [&modes](bool webMode) { modes << webMode; };
     w->startUp();
+    QCOMPARE(modes, QList<bool>({true})); // the web login is put in place before the login window
     QCOMPARE(m_loginRequests, QList<bool>({false}));
     QVERIFY(!w->reminderTimer()->isActive());
     QVERIFY(w->mdiArea()->subWindowList().isEmpty());
