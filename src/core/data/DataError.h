@@ -12,6 +12,10 @@ struct DataStatus {
     bool ok = true;
     int number = 0;
     QString description;
+    // Set when the gateway has already shown the failure to the user
+    // ("Error connect" after the second failed web request), so the caller
+    // does not report it again.
+    bool reported = false;
 
     static DataStatus success() { return {}; }
     static DataStatus failure(int number, QString description) { return {false, number, std::move(description)}; }
@@ -45,7 +49,11 @@ constexpr int BadCriteria = 3001;      // malformed sort, filter or find text
 constexpr int UpdateConflict = -2147217864; // "Row cannot be located for updating..."
 constexpr int ConnectionFailed = -2147467259;
 constexpr int Busy = 3709;
-constexpr int StampNotFound = 50001;
+constexpr int StampNotFound = 50001;   // a stamp query found no row or more than one
+constexpr int AlreadyOpen = 3705;      // "Operation is not allowed when the object is open."
+constexpr int TypeMismatch = 3421;     // "Application uses a value of the wrong type for the current operation."
+constexpr int NotUpdatable = 3251;     // no base table / key to write a row back to
+constexpr int CommandFailed = -2147217900; // a statement failed without a numeric native code
 } // namespace DataErrorCode
 
 } // namespace tess

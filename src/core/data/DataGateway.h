@@ -23,6 +23,14 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString server;
+    // Kind 1's Jet database password, read by the caller from the settings
+    // (DataGateway::databasePasswordKey(), default
+    // DataGateway::defaultDatabasePassword()). Only the connection text
+    // carries it: SQLite files have no password.
+    QString databasePassword;
+    // SQLite kinds: create the file when it is missing (otherwise a missing
+    // file is an error, as with Jet).
+    bool createIfMissing = false;
 };
 
 // The one road between the program and its database: reads are SELECT
@@ -36,13 +44,24 @@ public:
 
     // The documented connection text for kinds "0".."5", "" otherwise. The
     // kind-1 database password is an argument (from the settings), never
-    // built in.
+    // built in; the documented value is only the setting's default.
     static QString buildConnectionString(const QString &kind, const QString &database, const QString &user,
                                          const QString &password, const QString &server,
                                          const QString &databasePassword = QString());
 
+    // The setting that holds kind 1's database password: section
+    // "VavezavEain", key "DatabasePassword"; its default is the documented
+    // 8-character password of Part 1.2.
+    static QString databasePasswordSection();
+    static QString databasePasswordKey();
+    static QString defaultDatabasePassword();
+
     // Sets the connection used by later opens and saves; closes any cached
     // connection. An empty kind or database means "no database set".
+    // Kinds "0", "1", "5" open the SQLite file DATABASE; "2" PostgreSQL
+    // (SERVER is "host" or "host:port", DATABASE the database name, USER and
+    // PASSWORD); "3" and "4" the ODBC data source SERVER (DATABASE, when
+    // given, as its DATABASE attribute; "4" with USER and PASSWORD).
     void setConnection(const ConnectionSettings &settings);
     const ConnectionSettings &connection() const;
     QString connectionString() const;
@@ -58,15 +77,36 @@ public:
 
     bool isBusy() const;
 
+    // Web mode: open delegates to the WebBackend with the SQL text as given
+    // (not translated: the server speaks its own engine's dialect; the
+    // backend writes "%" as "%25"); on a failure the logged-in flag is
+    // cleared (logOut), the busy flag released, the login window shown
+    // (showLogin) and the request tried once more; a second failure shows
+    // "Error connect" through the Prompter and returns the failure with
+    // `reported` set. Save delegates to the backend, which posts the pending
+    // rows only and, on success, takes the server's keys and accepts the
+    // changes; the recordset's filter is left alone (with nothing pending
+    // after the save, a pending-rows filter would hide the row whose new key
+    // the insert protocol reads).
+
     // Opens `sql` into `rs` (closed first). Returns at once with a failure
-    // when busy; asks for a login through the login hook when nobody is
-    // logged in. Jet forms in `sql` go through the dialect.
+    // (DataErrorCode::Busy) when busy; asks for a login through the login
+    // hook when nobody is logged in (the busy flag is released while the
+    // login window is up, so it may use the gateway itself). Jet forms in
+    // `sql` go through the dialect. Every row is read at once with a
+    // forward-only query; fields report their type codes from the declared
+    // column types (through views as well) and, where the result comes from
+    // one table, its base table, column, key and counter.
     DataStatus openRecordset(Recordset &rs, const QString &sql);
     // Writes every pending row of `rs` in one transaction. On success the
     // rows become unchanged and inserted rows carry their new counters. On
     // failure nothing is written and the rows stay pending. An update whose
     // row (key + original values of the changed columns) is gone or changed
-    // fails with DataErrorCode::UpdateConflict.
+    // fails with DataErrorCode::UpdateConflict. The row's table is the base
+    // table of its key field (FieldInfo::isKey); only columns of that table
+    // are written, and inserts leave null columns to the database defaults.
+    // Deletes find their row the same way (key + original values of the
+    // columns changed before the delete).
     DataStatus saveRecordset(Recordset &rs);
     // Disconnected deep copy; `filter` (if not empty) is applied to the
     // source first and cleared afterwards.
@@ -77,12 +117,29 @@ public:
     QSqlDatabase database(DataStatus *status = nullptr);
     // Closes the cached connection (before a restore replaces the file).
     void closeConnections();
+    // Forgets the column-type and key table (after the schema changed; on
+    // SQLite this also happens by itself when PRAGMA schema_version moves).
+    void clearSchemaCache();
     const SqlDialect &dialect() const;
 
     // Hooks the user interface sets.
     std::function<bool()> isLoggedIn;        // default: true
     std::function<bool()> showLogin;         // modal login; returns success
     std::function<void(bool busy)> setBusyCursor;
+    std::function<void()> logOut;            // clears the logged-in flag (failed web request)
+
+    // Optional knowledge of the schema (the program wires Schema::columnType
+    // and Schema::canonicalColumnName): the type code of a column of a table
+    // or view (-1 when unknown), used for result columns the engine reports
+    // without a declared type (computed view columns on SQLite) when the
+    // SELECT reads one table or view; and the documented spelling of a
+    // column name (PostgreSQL reports "tskname" for TskName).
+    std::function<int(const QString &relation, const QString &column)> schemaColumnType;
+    std::function<QString(const QString &relation, const QString &column)> schemaColumnName;
+    // The two hooks every gateway starts with (the program sets them once,
+    // before creating gateways: Schema::columnType, Schema::canonicalColumnName).
+    static void setDefaultSchemaHooks(std::function<int(const QString &, const QString &)> columnType,
+                                      std::function<QString(const QString &, const QString &)> columnName);
 
 private:
     struct Data;

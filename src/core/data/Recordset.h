@@ -85,6 +85,11 @@ public:
     QVariant value(const QString &name) const;
     QVariant value(int position) const;
     QVariant operator[](const QString &name) const { return value(name); }
+    // The value is converted to the field's type (int for 2 and 3, double
+    // for 4 and 5, QDateTime for 7, bool for 11, text otherwise); empty text
+    // sets null on a non-text field; a value that does not convert throws
+    // DataError(TypeMismatch). An unchanged row becomes Modified (its
+    // original values kept) only when the value really differs.
     void setValue(const QString &name, const QVariant &value);
     void setValue(int position, const QVariant &value);
 
@@ -93,8 +98,16 @@ public:
     RowState stateAt(int visibleRow) const;
 
     // --- Row changes (pending until SaveRecordset) ---
-    void addNew();          // appends a row of nulls, makes it current
-    void deleteCurrent();   // marks the current row deleted; it leaves the visible rows
+    // Appends a row of nulls after the visible rows (whatever the sort and
+    // filter) and makes it current.
+    void addNew();
+    // Marks the current row deleted (a row added since the last save is
+    // dropped at once); it leaves the visible rows unless the pending filter
+    // is on. As with ADO there is then no current row until the next move:
+    // moveNext goes to the row that followed the deleted one (so
+    // "delete; moveNext" loops visit every row), movePrevious to the one
+    // before it.
+    void deleteCurrent();
     bool hasPendingChanges() const;
 
     // --- Navigation over the visible rows ---
@@ -105,18 +118,25 @@ public:
     void moveLast();
     void moveNext();
     void movePrevious();
-    // 1-based; 0 or less when there is no current row.
+    // 1-based; 0 or less when there is no current row (-2 before the first
+    // row, -3 after the last, -1 after deleteCurrent).
     int absolutePosition() const;
     void setAbsolutePosition(int position);
 
-    // --- Sort: "Field asc, Other desc"; empty clears. Typed and stable.
-    // Reads back as set. Throws DataError for unknown fields.
+    // --- Sort: "Field asc, Other desc"; empty clears. Typed and stable;
+    // nulls first (last with desc); text without regard to case. Reads back
+    // as set. The first row becomes current. Throws DataError (NoSuchField,
+    // BadCriteria) and keeps the previous sort when the text is wrong.
     void setSort(const QString &sort);
     QString sort() const;
 
     // --- Filter: criteria "Field=value" joined by AND (e.g.
     // "TaskKey=5 AND PersonKey =7"), values quoted with ' or # or bare;
-    // operators = <> < > <= >= and LIKE with * or %. Empty clears.
+    // operators = <> < > <= >= and LIKE with * or %; OR, NOT and brackets
+    // as well (grammar in Criteria.h). Empty clears. The first matching row
+    // becomes current. Throws DataError and keeps the previous filter when
+    // the text is wrong. Rows added later stay visible until the filter is
+    // set again.
     void setFilter(const QString &criteria);
     void setFilterPending(); // new, changed and deleted rows only
     void clearFilter();
@@ -125,7 +145,8 @@ public:
 
     // --- Find: one criterion, from the current row forward (or backward).
     // The match becomes current; otherwise EOF (BOF backward). Returns
-    // whether a row was found.
+    // whether a row was found. From BOF a forward find starts at the first
+    // row, from EOF a backward find at the last.
     bool find(const QString &criterion, bool backward = false, bool skipCurrent = false);
 
     // --- Access for the gateway, the persistence and the models ---

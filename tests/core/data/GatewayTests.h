@@ -1,0 +1,638 @@
+#pragma once
+
+// The gateway test body, run against SQLite (tests/core/data,
+// tst_DataGateway) and PostgreSQL (tests/integration/data,
+// tst_DataGatewayPg, skipped without TESSARINE_PG_HOST).
+
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/InsertProtocol.h"
+#include "data/RecordStamp.h"
+#include "data/Recordset.h"
+#include "data/SqlDialect.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tess;
+
+class GatewayTests : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Engine { SQLite, PostgreSQL };
+    explicit GatewayTests(Engine engine) : m_engine(engine) {}
+
+private:
+    Engine m_engine;
+    QTemporaryDir m_dir;
+    ConnectionSettings m_settings;
+    bool m_ready = false;
+    QString m_pgDb;
+    std::unique_ptr<DataGateway> m_admin; // runs the fixture DDL
+
+    bool pg() const { return m_engine == Engine::PostgreSQL; }
+    QString ddl(const QString &sqlite, const QString &postgres) const { return pg() ? postgres : sqlite; }
+
+    std::unique_ptr<DataGateway> newGateway() const
+    {
+        auto g = std::make_unique<DataGateway>();
+        g->setConnection(m_settings);
+        return g;
+    }
+
+    void exec(const QString &sql)
+    {
+        DataStatus st;
+        QSqlDatabase db = m_admin->database(&st);
+        QVERIFY2(db.isOpen(), qPrintable(st.description));
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    }
+
+    QVariant scalar(const QString &sql)
+    {
+        DataStatus st;
+        QSqlDatabase db = m_admin->database(&st);
+        QSqlQuery q(db);
+        if (!q.exec(sql) || !q.next()) {
+            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            return QVariant();
+        }
+        return q.value(0);
+    }
+
+    void open(DataGateway &g, Recordset &rs, const QString &sql)
+    {
+        const DataStatus st = g.openRecordset(rs, sql);
+        QVERIFY2(st.ok, qPrintable(QStringLiteral("%1: %2 %3").arg(sql).arg(st.number).arg(st.description)));
+        QVERIFY(rs.isOpen());
+    }
+
+    static QDateTime dt(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
+    {
+        return QDateTime(QDate(y, m, d), QTime(h, mi, s));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (pg()) {
+            const QByteArray host = qgetenv("TESSARINE_PG_HOST");
+            if (host.isEmpty())
+                QSKIP("TESSARINE_PG_HOST is not set: no PostgreSQL to test against");
+            const QString server = QString::fromLocal8Bit(host) + QLatin1Char(':')
+                                   + QString::fromLocal8Bit(qgetenv("TESSARINE_PG_PORT"));
+            ConnectionSettings boot;
+            boot.kind = QStringLiteral("2");
+            boot.server = server;
+            boot.user = QString::fromLocal8Bit(qgetenv("TESSARINE_PG_USER"));
+            boot.database = QString::fromLocal8Bit(qgetenv("TESSARINE_PG_DB"));
+            // A database of our own, so fixture tables meet nobody else's.
+            m_pgDb = QStringLiteral("tess_gw_%1").arg(QCoreApplication::applicationPid());
+            {
+                DataGateway g;
+                g.setConnection(boot);
+                DataStatus st;
+                QSqlDatabase db = g.database(&st);
+                QVERIFY2(db.isOpen(), qPrintable(st.description));
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("drop database if exists ") + m_pgDb);
+                QVERIFY2(q.exec(QStringLiteral("create database ") + m_pgDb), qPrintable(q.lastError().text()));
+            }
+            m_settings = boot;
+            m_settings.database = m_pgDb;
+        } else {
+            QVERIFY(m_dir.isValid());
+            m_settings.kind = QStringLiteral("1");
+            m_settings.database = m_dir.filePath(QStringLiteral("gateway.db"));
+            m_settings.createIfMissing = true;
+        }
+        m_admin = newGateway();
+        if (pg())
+            exec(QStringLiteral("create extension if not exists citext"));
+        m_settings.createIfMissing = false;
+        m_ready = true;
+    }
+
+    void cleanupTestCase()
+    {
+        if (!m_ready)
+            return;
+        m_admin.reset();
+        if (pg()) {
+            ConnectionSettings boot = m_settings;
+            boot.database = QString::fromLocal8Bit(qgetenv("TESSARINE_PG_DB"));
+            DataGateway g;
+            g.setConnection(boot);
+            QSqlDatabase db = g.database();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("drop database if exists ") + m_pgDb + QStringLiteral(" with (force)"));
+        }
+    }
+
+    void init()
+    {
+        for (const char *v : {"ItemView", "ItemSimple"})
+            exec(QStringLiteral("drop view if exists ") + QLatin1String(v));
+        for (const char *t : {"Item", "task", "person", "TaskGroup"})
+            exec(QStringLiteral("drop table if exists ") + QLatin1String(t));
+        exec(ddl(QStringLiteral("create table Item (PKey INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                "Name VARCHAR(50) COLLATE NOCASE NOT NULL, Qty SMALLINT CHECK (Qty IS NULL OR Qty < 1000), "
+                                "Price DOUBLE, Weight REAL, Made DATETIME, Notes TEXT COLLATE NOCASE, "
+                                "UserRecord INTEGER, TimeRecord DATETIME)"),
+                 QStringLiteral("create table Item (PKey integer generated by default as identity primary key, "
+                                "Name citext not null, Qty smallint check (Qty is null or Qty < 1000), "
+                                "Price double precision, Weight real, Made timestamp, Notes citext, "
+                                "UserRecord integer, TimeRecord timestamp)")));
+        exec(QStringLiteral("create view ItemView as select PKey, Name, Qty, Price, Made, Name || '!' as Shout, "
+                            "Qty * 2 as Twice from Item"));
+        exec(QStringLiteral("create view ItemSimple as select PKey, Name, Qty from Item"));
+        exec(ddl(QStringLiteral("create table task (PKey INTEGER PRIMARY KEY AUTOINCREMENT, TskName TEXT COLLATE NOCASE, "
+                                "UserRecord INTEGER, TimeRecord DATETIME)"),
+                 QStringLiteral("create table task (PKey integer generated by default as identity primary key, "
+                                "TskName citext, UserRecord integer, TimeRecord timestamp)")));
+        exec(ddl(QStringLiteral("create table person (PKey INTEGER PRIMARY KEY AUTOINCREMENT, FirstName TEXT COLLATE NOCASE, "
+                                "UserRecord INTEGER)"),
+                 QStringLiteral("create table person (PKey integer generated by default as identity primary key, "
+                                "FirstName citext, UserRecord integer)")));
+        exec(ddl(QStringLiteral("create table TaskGroup (GroupID INTEGER PRIMARY KEY AUTOINCREMENT, GroupName TEXT, "
+                                "Parent INTEGER, Ierarch TEXT, Code INTEGER, UserRecord INTEGER, TimeRecord DATETIME)"),
+                 QStringLiteral("create table TaskGroup (GroupID integer generated by default as identity primary key, "
+                                "GroupName citext, Parent integer, Ierarch citext, Code integer, UserRecord integer, "
+                                "TimeRecord timestamp)")));
+        const QString made1 = pg() ? QStringLiteral("timestamp '2024-05-01 10:30:00'") : QStringLiteral("'2024-05-01 10:30:00'");
+        const QString made2 = pg() ? QStringLiteral("timestamp '2023-12-24 00:00:00'") : QStringLiteral("'2023-12-24 00:00:00'");
+        const QString made3 = pg() ? QStringLiteral("timestamp '2024-02-29 23:59:59'") : QStringLiteral("'2024-02-29 23:59:59'");
+        exec(QStringLiteral("insert into Item (Name, Qty, Price, Weight, Made, Notes) values ('alpha', 5, 1.5, 0.25, %1, 'first')").arg(made1));
+        exec(QStringLiteral("insert into Item (Name, Qty, Price, Weight, Made, Notes) values ('Beta', 7, 2.25, 1.5, %1, null)").arg(made2));
+        exec(QStringLiteral("insert into Item (Name, Qty, Price, Weight, Made, Notes) values ('gamma', 5, 0.1, null, %1, 'O''Brien')").arg(made3));
+        exec(QStringLiteral("insert into Item (Name, Qty, Price, Weight, Made, Notes) values ('Äpfel', null, 10, 2, null, 'ärger')"));
+        m_admin->clearSchemaCache();
+    }
+
+    // ------------------------------------------------------------ reading
+
+    void fieldsWithoutCase()
+    {
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select PKey, Name, Qty from Item order by PKey"));
+        QCOMPARE(rs.fieldCount(), 3);
+        QCOMPARE(rs.fieldIndex(QStringLiteral("pkey")), 0);
+        QCOMPARE(rs.fieldIndex(QStringLiteral("PKEY")), 0);
+        QCOMPARE(rs.fieldIndex(QStringLiteral("nAmE")), 1);
+        QCOMPARE(rs.fieldIndex(QStringLiteral("Missing")), -1);
+        QCOMPARE(rs.field(1).name, QStringLiteral("Name")); // spelled as the SELECT writes it
+        QCOMPARE(rs.value(QStringLiteral("pKey")), rs.value(0));
+        QCOMPARE(rs.value(QStringLiteral("NAME")).toString(), QStringLiteral("alpha"));
+        QCOMPARE(rs.recordCount(), 4);
+        QVERIFY_THROWS_EXCEPTION(DataError, rs.value(QStringLiteral("Missing")));
+    }
+
+    void typesThroughView()
+    {
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select * from ItemView order by PKey"));
+        const auto type = [&](const char *name) { return rs.field(rs.fieldIndex(QLatin1String(name))).type; };
+        QCOMPARE(type("PKey"), FieldType::Integer);
+        QCOMPARE(type("Name"), FieldType::Text);
+        QCOMPARE(type("Qty"), FieldType::SmallInt);
+        QCOMPARE(type("Price"), FieldType::Double);
+        QCOMPARE(type("Made"), FieldType::Date);
+        QCOMPARE(type("Shout"), FieldType::Text);
+        QCOMPARE(type("Twice"), FieldType::Integer);
+        QCOMPARE(rs.value(QStringLiteral("Made")).typeId(), QMetaType::QDateTime);
+        QCOMPARE(rs.value(QStringLiteral("Made")).toDateTime(), dt(2024, 5, 1, 10, 30));
+        QCOMPARE(rs.value(QStringLiteral("Qty")).typeId(), QMetaType::Int);
+        QCOMPARE(rs.value(QStringLiteral("Qty")).toInt(), 5);
+        QCOMPARE(rs.value(QStringLiteral("Shout")).toString(), QStringLiteral("alpha!"));
+        QCOMPARE(rs.value(QStringLiteral("Twice")).toInt(), 10);
+        rs.setAbsolutePosition(4);
+        QVERIFY(rs.value(QStringLiteral("Made")).isNull());
+        QVERIFY(rs.value(QStringLiteral("Qty")).isNull());
+
+        // Table columns: REAL is 4; keys and counters known.
+        Recordset t;
+        open(*g, t, QStringLiteral("select * from Item"));
+        QCOMPARE(t.field(t.fieldIndex(QStringLiteral("Weight"))).type, FieldType::Single);
+        QCOMPARE(t.field(t.fieldIndex(QStringLiteral("Notes"))).type, FieldType::Text);
+        const FieldInfo &key = t.field(t.fieldIndex(QStringLiteral("PKey")));
+        QVERIFY(key.isKey);
+        QVERIFY(key.isAutoIncrement);
+        QCOMPARE(key.baseTable.toLower(), QStringLiteral("item"));
+        QVERIFY(!t.field(t.fieldIndex(QStringLiteral("Name"))).isKey);
+
+        // Expressions fall back to the value's type.
+        Recordset agg;
+        open(*g, agg, QStringLiteral("select count(*) as N, max(Made) as Latest, sum(Price) as Total, min(Name) as First from Item"));
+        QCOMPARE(agg.field(0).type, FieldType::Integer);
+        QCOMPARE(agg.value(0).toInt(), 4);
+        QCOMPARE(agg.field(1).type, FieldType::Date);
+        QCOMPARE(agg.value(1).toDateTime(), dt(2024, 5, 1, 10, 30));
+        QCOMPARE(agg.field(2).type, FieldType::Double);
+        QVERIFY(qAbs(agg.value(2).toDouble() - 13.85) < 1e-9);
+        QVERIFY(FieldType::isText(agg.field(3).type));
+    }
+
+    void emptyResultAndErrors()
+    {
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select * from Item where PKey = -1"));
+        QCOMPARE(rs.recordCount(), 0);
+        QVERIFY(rs.isEof());
+        QVERIFY(rs.isBof());
+        QCOMPARE(rs.field(rs.fieldIndex(QStringLiteral("Made"))).type, FieldType::Date);
+
+        DataStatus st = g->openRecordset(rs, QStringLiteral("select * from NoSuchTable"));
+        QVERIFY(!st.ok);
+        QVERIFY(st.number != 0);
+        QVERIFY2(st.description.contains(QStringLiteral("nosuchtable"), Qt::CaseInsensitive), qPrintable(st.description));
+        QVERIFY(!rs.isOpen());
+        // The gateway is usable after a failure.
+        open(*g, rs, QStringLiteral("select * from Item"));
+    }
+
+    void dialectOnEngine()
+    {
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select top 2 PKey, Name from Item order by Price desc"));
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("Äpfel"));
+
+        open(*g, rs, QStringLiteral("select Name from Item where Made < #05/01/2024# and Made >= #12/24/2023# order by Made"));
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("Beta"));
+
+        open(*g, rs, QStringLiteral("select Name from Item where day(Made)=1 AND month(Made)=5 and year(Made)=2024"));
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("alpha"));
+
+        open(*g, rs, QStringLiteral("select ucase(Name) as U, lcase(Name) as L, iif(Qty=5, 'five', 'other') as I, "
+                                    "Name & '/' & Notes as C, len(Name) as N, mid(Name, 2, 3) as M, left(Name, 2) as Le, "
+                                    "right(Name, 2) as R from Item where Name = 'alpha'"));
+        QCOMPARE(rs.value(QStringLiteral("U")).toString(), QStringLiteral("ALPHA"));
+        QCOMPARE(rs.value(QStringLiteral("L")).toString(), QStringLiteral("alpha"));
+        QCOMPARE(rs.value(QStringLiteral("I")).toString(), QStringLiteral("five"));
+        QCOMPARE(rs.value(QStringLiteral("C")).toString(), QStringLiteral("alpha/first"));
+        QCOMPARE(rs.value(QStringLiteral("N")).toInt(), 5);
+        QCOMPARE(rs.value(QStringLiteral("M")).toString(), QStringLiteral("lph"));
+        QCOMPARE(rs.value(QStringLiteral("Le")).toString(), QStringLiteral("al"));
+        QCOMPARE(rs.value(QStringLiteral("R")).toString(), QStringLiteral("ha"));
+
+        // ucase works beyond ASCII (the registered SQLite function; on
+        // PostgreSQL upper() follows the database's LC_CTYPE); str() makes
+        // numbers searchable as text.
+        if (!pg()) {
+            open(*g, rs, QStringLiteral("select ucase(Notes) as U from Item where Name = 'Äpfel'"));
+            QCOMPARE(rs.value(0).toString(), QStringLiteral("ÄRGER"));
+        }
+        open(*g, rs, QStringLiteral("select Name from Item where str(Qty) Like '%7%'"));
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("Beta"));
+
+        // String literals are never rewritten, even with Jet forms inside.
+        open(*g, rs, QStringLiteral("select 'select top 1 #01/02/2003# & iif(a,b,c)' as T, Name from Item where Name = 'alpha'"));
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("select top 1 #01/02/2003# & iif(a,b,c)"));
+
+        // now() and date() are the local clock.
+        open(*g, rs, QStringLiteral("select now() as N, date() as D from Item where Name = 'alpha'"));
+        QCOMPARE(rs.field(1).type, FieldType::Date);
+        QCOMPARE(rs.value(1).toDateTime(), today());
+        QVERIFY(qAbs(rs.value(0).toDateTime().secsTo(QDateTime::currentDateTime())) < 120);
+    }
+
+    void caseInsensitiveText()
+    {
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select Name from Item where Name = 'ALPHA'"));
+        QCOMPARE(rs.recordCount(), 1);
+        open(*g, rs, QStringLiteral("select Name from Item where Name Like 'BE%'"));
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("Beta"));
+        open(*g, rs, QStringLiteral("select Name from Item where Name Like 'G*'")); // Jet wildcard
+        QCOMPARE(rs.recordCount(), 1);
+        open(*g, rs, QStringLiteral("select Name from Item where Notes Like '%''BRIEN'")); // quotes inside
+        QCOMPARE(rs.recordCount(), 1);
+        open(*g, rs, QStringLiteral("select Name from Item where ucase(Name)='BETA'"));
+        QCOMPARE(rs.recordCount(), 1);
+        if (!pg()) {
+            // SQLite's own LIKE folds ASCII only; the registered one folds all letters.
+            open(*g, rs, QStringLiteral("select Name from Item where Name Like 'äPF%'"));
+            QCOMPARE(rs.recordCount(), 1);
+        }
+    }
+
+    // ------------------------------------------------------------ writing
+
+    void pendingRowsAndSave()
+    {
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select * from Item order by PKey"));
+        QVERIFY(!rs.hasPendingChanges());
+        const int alphaKey = rs.value(QStringLiteral("PKey")).toInt();
+
+        rs.setValue(QStringLiteral("Price"), 3.75);
+        rs.setValue(QStringLiteral("made"), dt(2025, 1, 2, 3, 4, 5));
+        QCOMPARE(rs.stateAt(0), RowState::Modified);
+        rs.moveNext();
+        rs.deleteCurrent();
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("delta"));
+        rs.setValue(QStringLiteral("Qty"), QStringLiteral("12")); // converted to the field's type
+        rs.setValue(QStringLiteral("TimeRecord"), dt(2024, 6, 7, 8, 9, 10));
+        QVERIFY(rs.value(QStringLiteral("PKey")).isNull());
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("epsilon"));
+        QVERIFY(rs.hasPendingChanges());
+
+        rs.setFilterPending();
+        QCOMPARE(rs.recordCount(), 4); // modified, deleted, two new
+        rs.clearFilter();
+        rs.moveLast();
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("epsilon"));
+
+        const DataStatus st = g->saveRecordset(rs);
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QVERIFY(!rs.hasPendingChanges());
+        QCOMPARE(rs.recordCount(), 5); // 4 - 1 + 2
+        // The current row is still the last added one, with its counter.
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("epsilon"));
+        const int epsilonKey = rs.value(QStringLiteral("PKey")).toInt();
+        QVERIFY(epsilonKey > 4);
+        rs.movePrevious();
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("delta"));
+        QCOMPARE(rs.value(QStringLiteral("PKey")).toInt(), epsilonKey - 1);
+
+        Recordset check;
+        open(*g, check, QStringLiteral("select * from Item order by PKey"));
+        QCOMPARE(check.recordCount(), 5);
+        QCOMPARE(check.value(QStringLiteral("PKey")).toInt(), alphaKey);
+        QCOMPARE(check.value(QStringLiteral("Price")).toDouble(), 3.75);
+        QCOMPARE(check.value(QStringLiteral("Made")).toDateTime(), dt(2025, 1, 2, 3, 4, 5));
+        QVERIFY(check.find(QStringLiteral("Name = 'delta'")));
+        QCOMPARE(check.value(QStringLiteral("Qty")).toInt(), 12);
+        QCOMPARE(check.value(QStringLiteral("TimeRecord")).toDateTime(), dt(2024, 6, 7, 8, 9, 10));
+        QVERIFY(check.value(QStringLiteral("Price")).isNull()); // null columns left to the database
+        check.moveFirst();
+        QVERIFY(!check.find(QStringLiteral("Name = 'Beta'")));
+
+        // Dates stored in the one text form on SQLite.
+        if (!pg())
+            QCOMPARE(scalar(QStringLiteral("select Made from Item where PKey = %1").arg(alphaKey)).toString(),
+                     QStringLiteral("2025-01-02 03:04:05"));
+
+        // A second save of the same recordset after more changes.
+        rs.moveFirst();
+        rs.setValue(QStringLiteral("Notes"), QVariant());
+        QVERIFY(g->saveRecordset(rs).ok);
+        QVERIFY(scalar(QStringLiteral("select Notes from Item where PKey = %1").arg(alphaKey)).isNull());
+    }
+
+    void saveIsOneTransaction()
+    {
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select * from Item order by PKey"));
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("renamed"));
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("new one"));
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("too many"));
+        rs.setValue(QStringLiteral("Qty"), 5000); // violates the CHECK
+        const DataStatus st = g->saveRecordset(rs);
+        QVERIFY(!st.ok);
+        QVERIFY(st.number != 0);
+        QVERIFY(!st.description.isEmpty());
+        // Nothing was written, everything is still pending, no counter assigned.
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Item")).toInt(), 4);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Item where Name = 'renamed'")).toInt(), 0);
+        QVERIFY(rs.hasPendingChanges());
+        QVERIFY(rs.value(QStringLiteral("PKey")).isNull());
+        // Fixed, the same recordset saves.
+        rs.setValue(QStringLiteral("Qty"), 50);
+        const DataStatus again = g->saveRecordset(rs);
+        QVERIFY2(again.ok, qPrintable(again.description));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Item")).toInt(), 6);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Item where Name = 'renamed'")).toInt(), 1);
+    }
+
+    void conflictsBetweenConnections()
+    {
+        auto a = newGateway();
+        auto b = newGateway();
+        Recordset ra, rb;
+        open(*a, ra, QStringLiteral("select * from Item order by PKey"));
+        open(*b, rb, QStringLiteral("select * from Item order by PKey"));
+
+        rb.setValue(QStringLiteral("Price"), 9.0);
+        QVERIFY(b->saveRecordset(rb).ok);
+
+        // A changes the same column from a stale original: conflict, and the
+        // rest of A's batch (a new row) is rolled back with it.
+        ra.addNew();
+        ra.setValue(QStringLiteral("Name"), QStringLiteral("never stored"));
+        ra.moveFirst();
+        ra.setValue(QStringLiteral("Price"), 8.0);
+        DataStatus st = a->saveRecordset(ra);
+        QVERIFY(!st.ok);
+        QCOMPARE(st.number, DataErrorCode::UpdateConflict);
+        QCOMPARE(scalar(QStringLiteral("select Price from Item order by PKey")).toDouble(), 9.0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Item where Name = 'never stored'")).toInt(), 0);
+
+        // A change of another column of the same row is no conflict.
+        Recordset rc;
+        open(*a, rc, QStringLiteral("select * from Item order by PKey"));
+        rb.setValue(QStringLiteral("Notes"), QStringLiteral("from b"));
+        QVERIFY(b->saveRecordset(rb).ok);
+        rc.setValue(QStringLiteral("Qty"), 6);
+        QVERIFY(a->saveRecordset(rc).ok);
+        QCOMPARE(scalar(QStringLiteral("select Notes from Item order by PKey")).toString(), QStringLiteral("from b"));
+        QCOMPARE(scalar(QStringLiteral("select Qty from Item order by PKey")).toInt(), 6);
+
+        // A row deleted by B cannot be updated or deleted by A.
+        Recordset rd;
+        open(*a, rd, QStringLiteral("select * from Item where Name = 'Beta'"));
+        Recordset re;
+        open(*b, re, QStringLiteral("select * from Item where Name = 'Beta'"));
+        re.deleteCurrent();
+        QVERIFY(b->saveRecordset(re).ok);
+        rd.setValue(QStringLiteral("Qty"), 1);
+        QCOMPARE(a->saveRecordset(rd).number, DataErrorCode::UpdateConflict);
+        Recordset rf;
+        open(*a, rf, QStringLiteral("select * from Item where Name = 'gamma'"));
+        Recordset rg;
+        open(*b, rg, QStringLiteral("select * from Item where Name = 'gamma'"));
+        rg.deleteCurrent();
+        QVERIFY(b->saveRecordset(rg).ok);
+        rf.deleteCurrent();
+        QCOMPARE(a->saveRecordset(rf).number, DataErrorCode::UpdateConflict);
+        QVERIFY(rf.hasPendingChanges());
+
+        // Dates and nulls in the originals match (NULL-safe comparison).
+        Recordset rh;
+        open(*a, rh, QStringLiteral("select * from Item where Name = 'Äpfel'"));
+        rh.setValue(QStringLiteral("Made"), dt(2020, 1, 1));
+        rh.setValue(QStringLiteral("Qty"), 3);
+        rh.setValue(QStringLiteral("Weight"), QVariant());
+        QVERIFY(a->saveRecordset(rh).ok);
+        rh.setValue(QStringLiteral("Made"), dt(2021, 1, 1, 12));
+        rh.setValue(QStringLiteral("Weight"), 4.5);
+        const DataStatus ok = a->saveRecordset(rh);
+        QVERIFY2(ok.ok, qPrintable(ok.description));
+    }
+
+    void countersNotReused()
+    {
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select * from Item where PKey = 0"));
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("last"));
+        QVERIFY(g->saveRecordset(rs).ok);
+        const int last = rs.value(QStringLiteral("PKey")).toInt();
+        rs.deleteCurrent();
+        QVERIFY(g->saveRecordset(rs).ok);
+        QCOMPARE(rs.recordCount(), 0);
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("after"));
+        QVERIFY(g->saveRecordset(rs).ok);
+        QVERIFY(rs.value(QStringLiteral("PKey")).toInt() > last);
+    }
+
+    void saveThroughSingleTableView()
+    {
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select * from ItemSimple where Name = 'alpha'"));
+        QVERIFY(rs.field(rs.fieldIndex(QStringLiteral("PKey"))).isKey);
+        rs.setValue(QStringLiteral("Qty"), 99);
+        DataStatus st = g->saveRecordset(rs);
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QCOMPARE(scalar(QStringLiteral("select Qty from Item where Name = 'alpha'")).toInt(), 99);
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("via view"));
+        st = g->saveRecordset(rs);
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QVERIFY(rs.value(QStringLiteral("PKey")).toInt() > 4);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Item where Name = 'via view'")).toInt(), 1);
+
+        // Expressions are not written; a result with no table is not updatable.
+        Recordset ex;
+        open(*g, ex, QStringLiteral("select count(*) as N from Item"));
+        ex.setValue(0, 3);
+        QCOMPARE(g->saveRecordset(ex).number, DataErrorCode::NotUpdatable);
+    }
+
+    void copyRecordsetFiltered()
+    {
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select * from Item order by PKey"));
+        rs.setValue(QStringLiteral("Qty"), 6);
+        Recordset copy = DataGateway::copyRecordset(rs, QStringLiteral("Qty = 5"));
+        QCOMPARE(copy.recordCount(), 1); // gamma; alpha is 6 now
+        QCOMPARE(copy.value(QStringLiteral("Name")).toString(), QStringLiteral("gamma"));
+        QVERIFY(rs.filter().isEmpty());
+        QCOMPARE(rs.recordCount(), 4);
+        Recordset all = DataGateway::copyRecordset(rs, QString());
+        QCOMPARE(all.recordCount(), 4);
+        QCOMPARE(all.stateAt(0), RowState::Modified);
+        QCOMPARE(all.rows()[0].original.value(all.fieldIndex(QStringLiteral("Qty"))).toInt(), 5);
+        // The copy writes back like the source.
+        const DataStatus st = g->saveRecordset(all);
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QCOMPARE(scalar(QStringLiteral("select Qty from Item where Name = 'alpha'")).toInt(), 6);
+    }
+
+    // ------------------------------------------------------------ protocol
+
+    void insertProtocol()
+    {
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select * from task where PKey=0"));
+        rs.addNew();
+        rs.setValue(QStringLiteral("TskName"), QStringLiteral("Plan"));
+        int key = 0;
+        DataStatus st = InsertProtocol::saveRecord(*g, rs, QStringLiteral("task"), 7, &key);
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QVERIFY(key > 0);
+        QCOMPARE(scalar(QStringLiteral("select UserRecord from task where PKey = %1").arg(key)).toInt(), 7);
+        QVERIFY(!scalar(QStringLiteral("select TimeRecord from task where PKey = %1").arg(key)).isNull());
+        // An existing record: stamped with the user.
+        rs.setValue(QStringLiteral("TskName"), QStringLiteral("Plan 2"));
+        int same = 0;
+        QVERIFY(InsertProtocol::saveRecord(*g, rs, QStringLiteral("task"), 8, &same).ok);
+        QCOMPARE(same, key);
+        QCOMPARE(scalar(QStringLiteral("select UserRecord from task where PKey = %1").arg(key)).toInt(), 8);
+
+        // Person: UserRecord settles to 0.
+        Recordset p;
+        open(*g, p, QStringLiteral("select * from person where PKey=0"));
+        p.addNew();
+        p.setValue(QStringLiteral("FirstName"), QStringLiteral("Ann"));
+        int pk = 0;
+        QVERIFY(InsertProtocol::saveRecord(*g, p, QStringLiteral("person"), 7, &pk).ok);
+        QCOMPARE(scalar(QStringLiteral("select UserRecord from person where PKey = %1").arg(pk)).toInt(), 0);
+
+        // The stamp path: found exactly once, settled.
+        const qint32 stamp = RecordStamp::temporaryStamp();
+        exec(QStringLiteral("insert into task (TskName, UserRecord) values ('stamped', %1)").arg(stamp));
+        int found = 0;
+        st = InsertProtocol::findKeyByStamp(*g, QStringLiteral("Task"), stamp, &found, 5);
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QCOMPARE(scalar(QStringLiteral("select PKey from task where TskName = 'stamped'")).toInt(), found);
+        QCOMPARE(scalar(QStringLiteral("select UserRecord from task where PKey = %1").arg(found)).toInt(), 5);
+        // Not found, or found twice: a failure, never a success.
+        st = InsertProtocol::findKeyByStamp(*g, QStringLiteral("task"), stamp, &found);
+        QVERIFY(!st.ok);
+        QCOMPARE(st.number, DataErrorCode::StampNotFound);
+        exec(QStringLiteral("insert into task (TskName, UserRecord) values ('one', %1)").arg(stamp));
+        exec(QStringLiteral("insert into task (TskName, UserRecord) values ('two', %1)").arg(stamp));
+        st = InsertProtocol::findKeyByStamp(*g, QStringLiteral("task"), stamp, &found);
+        QCOMPARE(st.number, DataErrorCode::StampNotFound);
+
+        // Group rows.
+        Recordset grp;
+        open(*g, grp, QStringLiteral("select * from TaskGroup where GroupID=0"));
+        grp.addNew();
+        grp.setValue(QStringLiteral("GroupName"), QStringLiteral("Group A"));
+        grp.setValue(QStringLiteral("Parent"), 0);
+        int gid = 0;
+        st = InsertProtocol::saveNewGroupRow(*g, grp, QStringLiteral("TaskGroup"), &gid);
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QVERIFY(gid > 0);
+        QCOMPARE(scalar(QStringLiteral("select Code from TaskGroup where GroupID = %1").arg(gid)).toInt(), 1);
+    }
+
+    void bigRecordsetRoundTrip()
+    {
+        // Many rows in one batch, one transaction.
+        auto g = newGateway();
+        Recordset rs;
+        open(*g, rs, QStringLiteral("select * from Item where PKey = 0"));
+        for (int i = 0; i < 2000; ++i) {
+            rs.addNew();
+            rs.setValue(QStringLiteral("Name"), QStringLiteral("bulk %1").arg(i));
+            rs.setValue(QStringLiteral("Qty"), i % 100);
+        }
+        QVERIFY(g->saveRecordset(rs).ok);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Item")).toInt(), 2004);
+        Recordset back;
+        open(*g, back, QStringLiteral("select PKey, Name, Qty from Item where Name like 'bulk%' order by PKey"));
+        QCOMPARE(back.recordCount(), 2000);
+        back.setFilter(QStringLiteral("Qty = 42"));
+        QCOMPARE(back.recordCount(), 20);
+    }
+};
