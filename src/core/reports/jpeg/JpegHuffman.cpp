@@ -94,12 +94,12 @@ HuffmanTable buildOptimalTable(const std::array<std::uint32_t, 256> &frequencies
         table.bits[i - 1] = static_cast<std::uint8_t>(count[i]);
 
     // Figure K.4: symbols by code size, then by value.
-    for (int size = 1; size <= 32 * 8; ++size) {
-        for (int s = 0; s < 256; ++s) {
-            if (codesize[s] == size)
-                table.values.push_back(static_cast<std::uint8_t>(s));
-        }
+    for (int s = 0; s < 256; ++s) {
+        if (codesize[s])
+            table.values.push_back(static_cast<std::uint8_t>(s));
     }
+    std::stable_sort(table.values.begin(), table.values.end(),
+                     [&](std::uint8_t a, std::uint8_t b) { return codesize[a] < codesize[b]; });
     deriveCodes(table, dc);
     return table;
 }

@@ -139,7 +139,7 @@ class SourceReader
 {
 public:
     SourceReader(const QImage &picture, int left, int top, int width, int height)
-        : m_width(width), m_height(height)
+        : m_width(width)
     {
         const QRect want(left, top, width, height);
         const QRect have = want.intersected(picture.rect());
@@ -179,22 +179,38 @@ public:
             m_x0 = have.left() - want.left();
             m_x1 = m_x0 + have.width();
         }
-        m_buffer.resize(static_cast<std::size_t>(width));
     }
 
-    // Row y (0 .. height - 1) of the rectangle, `width` pixels.
+    // Keeps the last `rows` rows converted (at least 2), so that planes of
+    // different sizes drawn from the same band of rows convert it once.
+    void setCacheRows(int rows)
+    {
+        m_slots = std::max(2, rows);
+        m_cache.assign(static_cast<std::size_t>(m_slots) * m_width, 0u);
+        m_tags.assign(static_cast<std::size_t>(m_slots), -1);
+    }
+
+    // Row y (0 .. height - 1) of the rectangle, `width` pixels, valid while
+    // fewer than the cache's rows of other rows are asked for.
     const std::uint32_t *row(int y)
     {
         const int sy = m_top + y;
-        std::uint32_t *out = m_buffer.data();
-        if (m_image.isNull() || sy < 0 || sy >= m_image.height() || m_x0 >= m_x1) {
-            std::fill(m_buffer.begin(), m_buffer.end(), 0u);
+        const bool inside = !m_image.isNull() && sy >= 0 && sy < m_image.height() && m_x0 < m_x1;
+        if (inside && m_kind == Packed32 && m_x0 == 0 && m_x1 == m_width)
+            return reinterpret_cast<const std::uint32_t *>(m_image.constScanLine(sy)) + (m_left + m_x0);
+        if (m_slots == 0)
+            setCacheRows(2);
+        const int slot = y % m_slots;
+        std::uint32_t *out = m_cache.data() + static_cast<std::size_t>(slot) * m_width;
+        if (m_tags[slot] == y)
+            return out;
+        m_tags[slot] = y;
+        if (!inside) {
+            std::fill(out, out + m_width, 0u);
             return out;
         }
         const uchar *line = m_image.constScanLine(sy);
         const int sx0 = m_left + m_x0;
-        if (m_kind == Packed32 && m_x0 == 0 && m_x1 == m_width)
-            return reinterpret_cast<const std::uint32_t *>(line) + sx0;
         std::fill(out, out + m_x0, 0u);
         std::fill(out + m_x1, out + m_width, 0u);
         const int n = m_x1 - m_x0;
@@ -231,9 +247,11 @@ private:
     enum Kind { Packed32, Rgb24, Grey8 };
     Kind m_kind = Packed32;
     QImage m_image;
-    int m_left = 0, m_top = 0, m_width = 0, m_height = 0;
+    int m_left = 0, m_top = 0, m_width = 0;
     int m_x0 = 0, m_x1 = 0;
-    std::vector<std::uint32_t> m_buffer;
+    int m_slots = 0;
+    std::vector<std::uint32_t> m_cache; // m_slots rows
+    std::vector<int> m_tags; // row held by each slot, -1 none
 };
 
 // Area-averaging weights of a resampling from n to m samples (m <= n):
@@ -276,7 +294,7 @@ class PlaneRows
 {
 public:
     PlaneRows(SourceReader &reader, int width, int height, int cw, int ch)
-        : m_reader(reader), m_width(width), m_height(height), m_cw(cw), m_ch(ch)
+        : m_reader(reader), m_cw(cw)
     {
         m_identity = (cw == width && ch == height);
         m_half = (!m_identity && width == 2 * cw && height == 2 * ch);
@@ -303,9 +321,8 @@ public:
 private:
     const std::uint32_t *halfRow(int y)
     {
-        // Copy the first row: the reader may hand out its own buffer.
-        m_first.assign(m_reader.row(2 * y), m_reader.row(2 * y) + m_width);
-        const std::uint32_t *a = m_first.data();
+        // The reader keeps its recent rows valid.
+        const std::uint32_t *a = m_reader.row(2 * y);
         const std::uint32_t *b = m_reader.row(2 * y + 1);
         std::uint32_t *out = m_out.data();
         for (int x = 0; x < m_cw; ++x) {
@@ -362,10 +379,10 @@ private:
     }
 
     SourceReader &m_reader;
-    int m_width, m_height, m_cw, m_ch;
+    int m_cw;
     bool m_identity = false, m_half = false;
     std::unique_ptr<Taps> m_hTaps, m_vTaps;
-    std::vector<std::uint32_t> m_out, m_first;
+    std::vector<std::uint32_t> m_out;
     std::vector<float> m_acc, m_line;
 };
 
@@ -503,13 +520,18 @@ public:
     explicit BitWriter(QByteArray &buffer, qsizetype pos)
         : m_buffer(buffer), m_pos(pos)
     {
+        m_base = reinterpret_cast<unsigned char *>(m_buffer.data());
+        m_size = m_buffer.size();
     }
 
     // At least `bytes` of room after the write position.
-    void reserve(qsizetype bytes)
+    inline void reserve(qsizetype bytes)
     {
-        if (m_buffer.size() - m_pos < bytes)
-            m_buffer.resize(std::max(m_buffer.size() * 3 / 2, m_pos + bytes));
+        if (m_size - m_pos < bytes) {
+            m_buffer.resize(std::max(m_size * 3 / 2, m_pos + bytes));
+            m_base = reinterpret_cast<unsigned char *>(m_buffer.data());
+            m_size = m_buffer.size();
+        }
     }
 
     inline void put(std::uint32_t bits, int len)
@@ -540,8 +562,8 @@ public:
 private:
     inline void emit8(std::uint8_t b)
     {
-        char *p = m_buffer.data() + m_pos;
-        *p++ = static_cast<char>(b);
+        unsigned char *p = m_base + m_pos;
+        *p++ = b;
         ++m_pos;
         if (b == 0xFF) {
             *p = 0;
@@ -554,7 +576,7 @@ private:
         // Any 0xFF byte in w? (the zero-byte test applied to ~w)
         const std::uint32_t n = ~w;
         if (((n - 0x01010101u) & ~n & 0x80808080u) == 0) {
-            unsigned char *p = reinterpret_cast<unsigned char *>(m_buffer.data()) + m_pos;
+            unsigned char *p = m_base + m_pos;
             p[0] = static_cast<unsigned char>(w >> 24);
             p[1] = static_cast<unsigned char>(w >> 16);
             p[2] = static_cast<unsigned char>(w >> 8);
@@ -569,6 +591,8 @@ private:
     }
 
     QByteArray &m_buffer;
+    unsigned char *m_base = nullptr;
+    qsizetype m_size = 0;
     qsizetype m_pos;
     std::uint64_t m_acc = 0;
     int m_n = 0;
@@ -643,10 +667,9 @@ void cJpeg::setQuality(int quality)
     const int old = m_quality;
     m_quality = quality;
     try {
-        computeTables();
+        computeTables(); // assigns the tables only when all are good
     } catch (...) {
         m_quality = old;
-        computeTables();
         throw;
     }
 }
@@ -759,42 +782,60 @@ int cJpeg::samplePicture(const QImage &picture, int width, int height, int srcLe
 void cJpeg::samplePlanes(const QImage &picture, int srcLeft, int srcTop, int width, int height,
                          std::vector<Plane> &planes) const
 {
+    // Components of the same size in a row share their plane (a group).
+    struct Group {
+        std::size_t first, last; // planes [first, last)
+        std::unique_ptr<PlaneRows> rows;
+        std::vector<std::vector<float>> strips; // per plane: 8 rows of the padded width
+    };
     SourceReader reader(picture, srcLeft, srcTop, width, height);
-    std::size_t i = 0;
-    while (i < planes.size()) {
-        // Components of the same size in a row share their plane.
+    // Two bands of MCU rows and some: rows shared by planes stay converted.
+    reader.setCacheRows(16 * m_vMax + 8);
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < planes.size();) {
         std::size_t j = i + 1;
         while (j < planes.size() && planes[j].cw == planes[i].cw && planes[j].ch == planes[i].ch)
             ++j;
-        const int cw = planes[i].cw, ch = planes[i].ch;
-        const int pw = planes[i].bw * 8;
-        PlaneRows rows(reader, width, height, cw, ch);
-        std::vector<std::vector<float>> strips(j - i, std::vector<float>(static_cast<std::size_t>(8) * pw));
-        for (int br = 0; br < planes[i].bh; ++br) {
-            int previous = -1;
-            for (int r = 0; r < 8; ++r) {
-                const int y = std::min(br * 8 + r, ch - 1);
-                if (y == previous) {
-                    for (auto &s : strips)
-                        std::memcpy(s.data() + r * pw, s.data() + (r - 1) * pw, sizeof(float) * pw);
-                    continue;
+        Group g{i, j, std::make_unique<PlaneRows>(reader, width, height, planes[i].cw, planes[i].ch), {}};
+        g.strips.assign(j - i, std::vector<float>(static_cast<std::size_t>(8) * planes[i].bw * 8));
+        groups.push_back(std::move(g));
+        i = j;
+    }
+
+    // Band by band (one MCU row of the picture each), every group codes the
+    // block rows that lie in the band, so the band's source rows are read
+    // while they are in the cache.
+    const int mcuRows = (height + 8 * m_vMax - 1) / (8 * m_vMax);
+    for (int band = 0; band < mcuRows; ++band) {
+        for (Group &g : groups) {
+            Plane &head = planes[g.first];
+            const int cw = head.cw, ch = head.ch, pw = head.bw * 8;
+            const int v = head.comp.v;
+            const int brEnd = std::min(head.bh, (band + 1) * v);
+            for (int br = band * v; br < brEnd; ++br) {
+                int previous = -1;
+                for (int r = 0; r < 8; ++r) {
+                    const int y = std::min(br * 8 + r, ch - 1);
+                    if (y == previous) {
+                        for (auto &strip : g.strips)
+                            std::memcpy(strip.data() + r * pw, strip.data() + (r - 1) * pw, sizeof(float) * pw);
+                        continue;
+                    }
+                    const std::uint32_t *px = g.rows->row(y);
+                    for (std::size_t k = g.first; k < g.last; ++k)
+                        convertRow(px, cw, pw, planes[k].comp.id, g.strips[k - g.first].data() + r * pw);
+                    previous = y;
                 }
-                const std::uint32_t *px = rows.row(y);
-                for (std::size_t k = i; k < j; ++k)
-                    convertRow(px, cw, pw, planes[k].comp.id, strips[k - i].data() + r * pw);
-                previous = y;
-            }
-            for (std::size_t k = i; k < j; ++k) {
-                Plane &p = planes[k];
-                const float *mult = m_mult[p.comp.table].mult.data();
-                const float *strip = strips[k - i].data();
-                const std::size_t first = static_cast<std::size_t>(br) * p.bw;
-                for (int bx = 0; bx < p.bw; ++bx) {
-                    p.nonzero[first + bx] = transformBlock(strip + bx * 8, pw, mult, p.coef.get() + (first + bx) * 64);
+                for (std::size_t k = g.first; k < g.last; ++k) {
+                    Plane &p = planes[k];
+                    const float *mult = m_mult[p.comp.table].mult.data();
+                    const float *strip = g.strips[k - g.first].data();
+                    const std::size_t first = static_cast<std::size_t>(br) * p.bw;
+                    for (int bx = 0; bx < p.bw; ++bx)
+                        p.nonzero[first + bx] = transformBlock(strip + bx * 8, pw, mult, p.coef.get() + (first + bx) * 64);
                 }
             }
         }
-        i = j;
     }
 }
 
