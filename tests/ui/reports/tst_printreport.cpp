@@ -291,6 +291,7 @@ private slots:
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Persons -Report"));
         QTest::qWait(50);
+        QVERIFY(m_prompter->shown.isEmpty()); // the pages painted without a failure
         QPointer<QPrintPreviewDialog> guard(dialog);
         dialog->close();
         QTRY_VERIFY(guard.isNull());
