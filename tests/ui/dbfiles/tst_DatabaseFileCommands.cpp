@@ -117,10 +117,15 @@ private slots:
         QVERIFY(testdb::createProgramDatabase(path(QStringLiteral("itessarine.ddb")), 0));
         const QString chosen = path(QStringLiteral("existing.mdb"));
         QVERIFY(testdb::createProgramDatabase(chosen, 9));
+        // The file the program is working on.
+        m_gateway->setConnection({QStringLiteral("1"), chosen, {}, {}, {}});
+        QCOMPARE(personRowsThroughGateway(), 9);
         m_prompter->files.enqueue(chosen);
         m_prompter->answers.enqueue(answer);
 
         QCOMPARE(m_commands->newDatabase(), answer == Answer::Yes);
+        // Never left reading a file that is no longer there.
+        QCOMPARE(personRowsThroughGateway(), answer == Answer::Yes ? 0 : 9);
         QCOMPARE(m_prompter->shown.size(), 1);
         QCOMPARE(m_prompter->shown[0].text, QStringLiteral("Are you sure you want to replace existing file?"));
         QCOMPARE(m_prompter->shown[0].title, QStringLiteral("Save"));

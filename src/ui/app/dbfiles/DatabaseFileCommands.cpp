@@ -8,6 +8,7 @@
 #include "app/dbfiles/DatabaseSettings.h"
 #include "app/dbfiles/DatabaseValidator.h"
 #include "data/DataGateway.h"
+#include "schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -76,7 +77,7 @@ QString DatabaseFileCommands::templatePath() const
     const QString local = ProgramFolder::filePath(QStringLiteral("itessarine.ddb"));
     if (QFileInfo::exists(local))
         return local;
-    return ProgramFolder::shareFile(QStringLiteral("templates/itessarine.ddb"));
+    return Schema::emptyTemplatePath();
 }
 
 QString DatabaseFileCommands::proposedNewDatabaseName(const QDate &today)
