@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -535,6 +537,27 @@ private slots:
         grid().setTotalVisible(false);
         QVERIFY(!grid().estimateTotalBox()->isVisible());
         QCOMPARE(grid().grid()->height(), grid().height());
+    }
+
+    void previewWaitsForTheUser()
+    {
+        auto prompter = std::make_shared<ScriptedPrompter>();
+        Prompter::install(prompter);
+        loadJob({{1, "Ann", 2.0, 3.0, 10.0, 12.5}});
+        grid().ColName(1, QStringLiteral("Person"));
+        QString shownTitle;
+        QTimer::singleShot(200, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *preview = qobject_cast<QPrintPreviewDialog *>(w); preview && preview->isVisible()) {
+                    shownTitle = preview->windowTitle();
+                    preview->reject();
+                }
+            }
+        });
+        QVERIFY(grid().PreviewGrid(QStringLiteral("Job")));
+        QCOMPARE(shownTitle, QStringLiteral("Job -Report"));
+        QVERIFY(prompter->shown.isEmpty());
+        Prompter::install(nullptr);
     }
 
     void previewPrintsTheShownColumns()
