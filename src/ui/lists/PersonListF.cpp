@@ -389,6 +389,11 @@ void PersonListF::load()
     if (!loggedIn && !(env.ensureLogin && env.ensureLogin()))
         return;
     applyKindSettings();
+    // The form font (applied by whoever made the window) leaves the combo
+    // box bold.
+    QFont comboFont = m_combo->font();
+    comboFont.setBold(true);
+    m_combo->setFont(comboFont);
     m_loaded = true;
 
     const ListSettings settings(m_regim, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
