@@ -256,6 +256,16 @@ bool MainForm1::showLogin(bool emptyPassword)
     return loginDialog ? loginDialog(emptyPassword) : false;
 }
 
+bool MainForm1::loginForData()
+{
+    if (!showLogin(false))
+        return false;
+    if (DataStatus st = Session::loadRights(AppState::instance().user.userKey); !st)
+        Prompter::instance().error(st.description, QStringLiteral("Tessarine"));
+    SetPermissions();
+    return true;
+}
+
 void MainForm1::afterLogin()
 {
     if (DataStatus st = Session::loadRights(AppState::instance().user.userKey); !st)

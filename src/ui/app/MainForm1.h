@@ -33,6 +33,9 @@ public:
     // `emptyPassword` asks for the password again and leaves the saved
     // login alone.
     bool showLogin(bool emptyPassword);
+    // The login the data gateway asks for when a read finds nobody logged
+    // in: after a successful one the rights of whoever logged in apply.
+    bool loginForData();
     // Replaces the login window (tests).
     std::function<bool(bool emptyPassword)> loginDialog;
     // Ends the program at once ("Exit"); tests replace it.

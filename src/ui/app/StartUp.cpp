@@ -99,7 +99,7 @@ void StartUp::setUpState(MainForm1 *mainWindow)
         switchToWebDatabase(qobject_cast<MainForm1 *>(w));
     });
     state.gateway->isLoggedIn = [] { return Session::isLoggedIn(); };
-    state.gateway->showLogin = [main] { return main && main->showLogin(false); };
+    state.gateway->showLogin = [main] { return main && main->loginForData(); };
     state.gateway->setBusyCursor = [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -167,6 +167,10 @@ void tst_MainForm1::startUpWithoutLogin()
     // Every command asks for the login again and does nothing without one.
     QVERIFY(!w->OpenListWindow(QStringLiteral("Person")));
     QCOMPARE(m_loginRequests.size(), 2);
+    // A read that asks for the login takes over the rights of who logged in.
+    answerLoginsAs(2);
+    QVERIFY(w->loginForData());
+    QCOMPARE(visibleButtons(), QStringList({"Tasks", "Persons", "Calendar"}));
 }
 
 void tst_MainForm1::startUpWithLogin()
