@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -231,10 +232,18 @@ private slots:
         QVERIFY2(m_prompter->lastText().contains(bad), qPrintable(m_prompter->lastText()));
         QCOMPARE(PrinterControl::processOrientation(), QPageLayout::Portrait);
 
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            ReportDestination printer;
+            printer.kind = ReportDestination::Kind::Printer;
+            QVERIFY(!PrintListReport(personColumns(1000), QStringLiteral("Persons"), persons(1), control, printer));
+            QVERIFY2(m_prompter->lastText().contains(QStringLiteral("printer")), qPrintable(m_prompter->lastText()));
+        }
+
+        const int shownBefore = m_prompter->shown.size();
         Recordset closed;
         QVERIFY(!PrintListReport(personColumns(1000), QStringLiteral("Persons"), closed, control,
                                  ReportDestination::pdf(pdfPath("closed.pdf"))));
-        QCOMPARE(m_prompter->shown.size(), 2);
+        QCOMPARE(m_prompter->shown.size(), shownBefore + 1);
         QVERIFY(!m_prompter->lastText().trimmed().isEmpty());
     }
 
