@@ -1,5 +1,6 @@
 #include "CellEditor.h"
 
+#include "reports/CellDate.h"
 #include "reports/CellNumber.h"
 #include "reports/WindowsColor.h"
 
@@ -52,6 +53,7 @@ CellEditor::CellEditor(CellEditorKind kind, bool showDelete, QWidget *parent)
         m_date = new QDateEdit(this);
         m_date->setObjectName(QStringLiteral("DTPicker1"));
         m_date->setCalendarPopup(true);
+        m_date->setDisplayFormat(cellDateFormat()); // as the cells show dates
         m_date->setFrame(false);
         m_date->installEventFilter(this);
     }
