@@ -298,12 +298,13 @@ void MainForm1::SetPermissions()
 void MainForm1::ActiveButton(const QString &kind)
 {
     const QString active = buttonOfKind(kind);
+    // Raised tool buttons paint no palette background: a style sheet does.
+    const QString green = colorFromWindows(colorByName(QStringLiteral("green"))).name();
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
-        QPalette p = it.value()->palette();
-        p.setColor(QPalette::Button, it.key() == active ? colorFromWindows(colorByName(QStringLiteral("green")))
-                                                        : QApplication::palette().color(QPalette::Button));
-        it.value()->setPalette(p);
-        it.value()->setProperty("active", it.key() == active);
+        const bool isActive = it.key() == active;
+        it.value()->setStyleSheet(isActive ? QStringLiteral("QToolButton { background-color: %1; }").arg(green)
+                                           : QString());
+        it.value()->setProperty("active", isActive);
     }
 }
 
