@@ -3,11 +3,11 @@
 #include "DatabaseFileCommands.h"
 
 #include "app/AppState.h"
-#include "app/LocalLoginBackend.h"
+#include "app/LoginBackend.h"
 #include "app/MainCommands.h"
 #include "app/MainForm1.h"
 #include "app/Settings.h"
-#include "app/SqlUserDirectory.h"
+#include "app/StartUp.h"
 #include "data/DataGateway.h"
 
 namespace tess {
@@ -29,13 +29,14 @@ QString loggedInUserName()
 // only where the chosen database knows the same name, rights from there.
 void switchedToLocalFile(QWidget *mainWindow, const std::optional<UserAccount> &sameUser)
 {
+    auto *main = qobject_cast<MainForm1 *>(mainWindow);
+    // The main window re-reads the settings just written: its database
+    // path, the Connect check marks and the login of a local file.
+    if (main)
+        main->connectDatabase();
+    else
+        StartUp::useLoginBackend(false);
     AppState &state = AppState::instance();
-    std::weak_ptr<DataGateway> gateway = state.gateway;
-    state.loginBackend = std::make_shared<LocalLoginBackend>(
-        std::make_shared<SqlUserDirectory>([gateway](DataStatus *status) {
-            auto g = gateway.lock();
-            return g ? g->database(status) : QSqlDatabase();
-        }));
     if (sameUser) {
         state.user.loggedIn = true;
         state.user.userKey = sameUser->key;
@@ -45,10 +46,8 @@ void switchedToLocalFile(QWidget *mainWindow, const std::optional<UserAccount> &
         state.user = CurrentUser();
         state.rights = Rights::none();
     }
-    if (auto *main = qobject_cast<MainForm1 *>(mainWindow)) {
-        main->setWebMenuChecks(false);
+    if (main)
         main->afterDatabaseSwitch();
-    }
 }
 
 void runWith(QWidget *mainWindow, bool (DatabaseFileCommands::*command)())

@@ -1,0 +1,106 @@
+#include "../../core/dbfiles/TestDatabases.h"
+#include "FakeKeyring.h"
+#include "ScriptedPrompter.h"
+
+#include "app/AppState.h"
+#include "app/MainCommands.h"
+#include "app/MainForm1.h"
+#include "app/ProgramFolder.h"
+#include "app/Rights.h"
+#include "app/Session.h"
+#include "app/StartUp.h"
+#include "app/dbfiles/DatabaseFileMenu.h"
+#include "data/DataGateway.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tess;
+
+// "Connect" > "Local Database file" through the main window: the user stays
+// logged in only where the chosen database knows the name, with that
+// database's key and rights.
+class TestDatabaseFileMenu : public QObject
+{
+    Q_OBJECT
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<MainForm1> m_main;
+    int m_loginWindows = 0;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        ProgramFolder::setPath(m_dir->path());
+        AppState::instance().reset();
+        AppState::instance().keyring = std::make_shared<FakeKeyring>();
+        m_prompter = std::make_shared<ScriptedPrompter>();
+        Prompter::install(m_prompter);
+        m_main = std::make_unique<MainForm1>();
+        m_main->loginDialog = [this](bool) {
+            ++m_loginWindows;
+            return false;
+        };
+        m_main->quitNow = [] {};
+        StartUp::setUpState(m_main.get());
+        registerDatabaseFileCommands();
+        m_loginWindows = 0;
+    }
+    void cleanup()
+    {
+        m_main.reset();
+        Prompter::install(nullptr);
+        AppState::instance().reset();
+    }
+
+    void userIsKeptOnlyWhereTheDatabaseKnowsTheName_data()
+    {
+        QTest::addColumn<QStringList>("usersThere");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<int>("key");
+        QTest::newRow("known, other key") << QStringList{"clerk", "Admin"} << true << 42;
+        QTest::newRow("unknown") << QStringList{"clerk"} << false << 0;
+    }
+    void userIsKeptOnlyWhereTheDatabaseKnowsTheName()
+    {
+        QFETCH(QStringList, usersThere);
+        QFETCH(bool, kept);
+        QFETCH(int, key);
+        // Logged in as "admin" (key 41, an administrator) in the first database.
+        const QString first = path(QStringLiteral("tessarine.mdb"));
+        QVERIFY(testdb::createProgramDatabase(first, 1, {QStringLiteral("admin")}));
+        m_main->connectDatabase();
+        AppState &state = AppState::instance();
+        state.user.loggedIn = true;
+        state.user.userKey = 41;
+        state.user.status = 0;
+        state.rights = Rights::all();
+
+        // In the chosen database that name is a plain user with one right.
+        const QString chosen = path(QStringLiteral("other.mdb"));
+        QVERIFY(testdb::createProgramDatabase(chosen, 2, usersThere));
+        {
+            sqlite3 *db = testdb::open(chosen);
+            QVERIFY(testdb::exec(db, "UPDATE users SET Status = 1, PersonShow = 1"));
+            sqlite3_close(db);
+        }
+        m_prompter->files.enqueue(chosen);
+        QVERIFY(MainCommands::run(MainCommands::LocalDatabase, m_main.get()));
+
+        QCOMPARE(AppState::instance().gateway->connection().database, chosen);
+        QCOMPARE(m_main->databasePath(), chosen);
+        QCOMPARE(Session::isLoggedIn(), kept);
+        QCOMPARE(state.user.userKey, key);
+        QCOMPARE(state.rights.has(Rights::PersonShow), kept);
+        QVERIFY(!state.rights.has(Rights::CompanyShow)); // not the old administrator's rights
+        QCOMPARE(m_loginWindows, kept ? 0 : 1);
+    }
+};
+
+QTEST_MAIN(TestDatabaseFileMenu)
+#include "tst_DatabaseFileMenu.moc"
