@@ -26,6 +26,7 @@
 #include <algorithm>
 
 #include <sys/resource.h>
+#include <time.h>
 
 using namespace tess;
 
@@ -81,6 +82,15 @@ void fill(const QString &path, int rows)
     QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
 }
 
+// CPU time of this thread: on a shared, busy machine the wall clock also
+// counts the time spent waiting for a core.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 long peakMegabytes()
 {
     rusage usage{};
@@ -103,7 +113,9 @@ void measure(DataGateway &gateway, const QString &kind, const QString &node, con
 {
     // Warm the file cache first, then take the better of two runs.
     bareQuery(gateway, bareSql);
+    double bareCpu = threadCpuMs();
     const double bare = std::min(bareQuery(gateway, bareSql), bareQuery(gateway, bareSql));
+    bareCpu = (threadCpuMs() - bareCpu) / 2;
 
     PersonListF window;
     window.setPbRegim(kind);
@@ -113,19 +125,24 @@ void measure(DataGateway &gateway, const QString &kind, const QString &node, con
 
     QElapsedTimer timer;
     double click = 1e12;
+    double clickCpu = 1e12;
     for (int run = 0; run < 2; ++run) {
         window.selectNode(QStringLiteral("gr"));
         timer.restart();
+        const double cpu0 = threadCpuMs();
         window.selectNode(node);
         window.grid()->viewport()->repaint();
         click = std::min(click, timer.nsecsElapsed() / 1e6);
+        clickCpu = std::min(clickCpu, threadCpuMs() - cpu0);
     }
     const int rows = window.rowCount();
 
     timer.restart();
+    const double sortCpu0 = threadCpuMs();
     window.sortByColumn(sortColumn);
     window.grid()->viewport()->repaint();
     const double sort = timer.nsecsElapsed() / 1e6;
+    const double sortCpu = threadCpuMs() - sortCpu0;
     timer.restart();
     RowOrder::sorted(*window.recordset(), sortColumn, true);
     const double order = timer.nsecsElapsed() / 1e6;
@@ -138,11 +155,14 @@ void measure(DataGateway &gateway, const QString &kind, const QString &node, con
     const double find = timer.nsecsElapsed() / 1e6;
 
     out << kind << ": " << rows << " rows" << Qt::endl
-        << "  bare query            " << QString::number(bare, 'f', 1) << " ms" << Qt::endl
+        << "  bare query            " << QString::number(bare, 'f', 1) << " ms (cpu "
+        << QString::number(bareCpu, 'f', 1) << ")" << Qt::endl
         << "  node click to painted " << QString::number(click, 'f', 1) << " ms ("
-        << QString::number(click / bare, 'f', 2) << "x bare)" << Qt::endl
-        << "  header sort           " << QString::number(sort, 'f', 1) << " ms (ordering alone "
-        << QString::number(order, 'f', 1) << " ms)" << Qt::endl
+        << QString::number(click / bare, 'f', 2) << "x bare; cpu " << QString::number(clickCpu, 'f', 1) << ")"
+        << Qt::endl
+        << "  header sort           " << QString::number(sort, 'f', 1) << " ms (cpu "
+        << QString::number(sortCpu, 'f', 1) << "; ordering alone " << QString::number(order, 'f', 1) << " ms)"
+        << Qt::endl
         << "  find in last row      " << QString::number(find, 'f', 1) << " ms (row " << found << ")" << Qt::endl;
     window.close();
 }

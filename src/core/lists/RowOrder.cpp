@@ -33,12 +33,24 @@ inline int compareKeys(const std::string &a, const std::string &b) { return a.co
 
 std::string byteKey(const QString &text)
 {
-    const QString folded = text.toCaseFolded();
-    std::string key(size_t(folded.size()) * 2, '\0');
-    const char16_t *units = reinterpret_cast<const char16_t *>(folded.utf16());
-    for (qsizetype i = 0; i < folded.size(); ++i) {
-        key[size_t(2 * i)] = char(units[i] >> 8);
-        key[size_t(2 * i + 1)] = char(units[i] & 0xFF);
+    // Plain ASCII folds by itself; anything else goes through Qt's folding.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    bool ascii = true;
+    for (qsizetype i = 0; i < text.size() && ascii; ++i)
+        ascii = units[i] < 0x80;
+    QString folded;
+    if (!ascii) {
+        folded = text.toCaseFolded();
+        units = reinterpret_cast<const char16_t *>(folded.utf16());
+    }
+    const qsizetype size = ascii ? text.size() : folded.size();
+    std::string key(size_t(size) * 2, '\0');
+    for (qsizetype i = 0; i < size; ++i) {
+        char16_t u = units[i];
+        if (ascii && u >= u'A' && u <= u'Z')
+            u = char16_t(u + 32);
+        key[size_t(2 * i)] = char(u >> 8);
+        key[size_t(2 * i + 1)] = char(u & 0xFF);
     }
     return key;
 }
