@@ -2,6 +2,10 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TESSARINE_BUILD:-$ROOT/build}"
+# ccache hits across clones of the project in other folders (CI builds a
+# fresh clone): paths below the project are hashed relative to it.
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=1
 
 install_packages() {
     local wanted missing=()
