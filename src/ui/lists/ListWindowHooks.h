@@ -52,8 +52,10 @@ struct ListWindowHooks {
     std::function<void(PersonListF &)> editRecord;
     std::function<void(PersonListF &)> deleteRecords;
 
-    // Printing the list (or the shown chart).
+    // "Print List": `print` for the list, `printChart` while a chart or
+    // time sheet is shown.
     std::function<void(PersonListF &)> print;
+    std::function<void(PersonListF &)> printChart;
 
     // Main window services: mark the toolbar button of the active list,
     // open help at a context, and hold the reminder timer while a modal

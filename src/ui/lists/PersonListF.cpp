@@ -312,7 +312,9 @@ void PersonListF::buildUi()
     });
     connect(find, &QToolButton::clicked, this, &PersonListF::onFind);
     connect(print, &QToolButton::clicked, this, [this] {
-        if (auto &h = ListWindowHooks::instance().print)
+        auto &hooks = ListWindowHooks::instance();
+        auto &h = isChartShown() ? hooks.printChart : hooks.print;
+        if (h)
             h(*this);
     });
     connect(m_filter, &QToolButton::clicked, this, &PersonListF::onFilter);
@@ -1173,6 +1175,7 @@ void PersonListF::saveState()
 
 void PersonListF::closeEvent(QCloseEvent *event)
 {
+    emit closing();
     saveState();
     QWidget::closeEvent(event);
 }

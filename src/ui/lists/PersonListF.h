@@ -135,6 +135,9 @@ public:
 
 signals:
     void gridFilled();
+    // The window is about to close (a printed list restores the printer's
+    // orientation here).
+    void closing();
 
 protected:
     void showEvent(class QShowEvent *event) override;

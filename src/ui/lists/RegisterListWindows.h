@@ -12,11 +12,18 @@
 #include "app/HelpWindow.h"
 #include "app/ListWindowFactory.h"
 #include "app/MainForm1.h"
+#include "data/Recordset.h"
+#include "lists/ColumnSet.h"
+#include "lists/ListTableModel.h"
 #include "lists/ListWindowHooks.h"
 #include "lists/PersonListF.h"
+#include "reports/PrintGridReport.h"
+#include "reports/PrinterControl.h"
+#include "reports/ReportDestination.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QTableView>
 #include <QTimer>
 
 namespace tess {
@@ -28,6 +35,61 @@ inline MainForm1 *listMainWindow()
             return main;
     }
     return nullptr;
+}
+
+// The printer orientation a list's printing changed belongs to the window
+// and is put back when it closes.
+class ListPrinterHolder : public QObject
+{
+public:
+    explicit ListPrinterHolder(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("listPrinterControl")); }
+    PrinterControl control;
+};
+
+inline void printListWindow(PersonListF &window)
+{
+    Recordset *rs = window.recordset();
+    if (!rs || !rs->isOpen())
+        return;
+    auto *holder = static_cast<ListPrinterHolder *>(window.findChild<QObject *>(QStringLiteral("listPrinterControl")));
+    if (!holder) {
+        holder = new ListPrinterHolder(&window);
+        QObject::connect(&window, &PersonListF::closing, holder, [holder] { holder->control.ReSetOrientation(); });
+    }
+    // The grid shows its own order; the report follows it.
+    Recordset sorted;
+    const Recordset *source = rs;
+    const QString sortText = window.gridModel()->sortText();
+    if (!sortText.isEmpty()) {
+        sorted = rs->clone();
+        try {
+            sorted.setSort(sortText);
+            source = &sorted;
+        } catch (const DataError &) {
+        }
+    }
+    const ListKindInfo &info = window.info();
+    QTableView *grid = window.grid();
+    const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
+    ReportDestination destination;
+    destination.kind = ReportDestination::Kind::Preview;
+    destination.parent = &window;
+    PrintListWindow(
+        info.kind, *source,
+        [&info](int index) {
+            return index >= 0 && index < int(info.columns.size())
+                ? ListColumnEntry{info.columns[index].caption, info.columns[index].field}
+                : ListColumnEntry{};
+        },
+        ColumnSet::read(info),
+        [&window, grid, dpi](const QString &field) {
+            for (int c = 1; c < window.fieldNames().size(); ++c) {
+                if (window.fieldNames()[c].compare(field, Qt::CaseInsensitive) == 0)
+                    return grid->columnWidth(c) * 1440 / dpi;
+            }
+            return 0;
+        },
+        holder->control, destination);
 }
 
 inline void registerListWindows()
@@ -53,6 +115,8 @@ inline void registerListWindows()
             // The main window marks the button itself when a child window
             // becomes active (by the window's "tag").
         };
+    if (!hooks.print)
+        hooks.print = [](PersonListF &window) { printListWindow(window); };
     if (!hooks.showHelp)
         hooks.showHelp = [](int context) { HelpWindow::showContext(context); };
     if (!hooks.suspendReminders)
