@@ -53,6 +53,7 @@ private slots:
         const DatabaseBackup::Result r = DatabaseBackup::backup(db, zip);
         QVERIFY2(r.ok(), qPrintable(r.detail));
         QCOMPARE(testdb::zipEntries(zip), QStringList{QStringLiteral("tessarine.mdb")});
+        QCOMPARE(int(QFile::permissions(zip) & 0x0077), 0); // nothing for group or others
 
         const QString copy = path(QStringLiteral("copy.sqlite"));
         QFile out(copy);
@@ -123,6 +124,11 @@ private slots:
         QCOMPARE(testdb::scalar(db, "select count(*) from Person"), 30);
         QCOMPARE(testdb::scalar(db, "select count(*) from Person where LastName = 'changed'"), 0);
         QCOMPARE(testdb::text(db, "select LastName from Person where PKey = 30"), QStringLiteral("person 29"));
+
+        const QString fresh = path(QStringLiteral("fresh.mdb"));
+        QVERIFY(DatabaseBackup::restore(zip, fresh).ok());
+        QCOMPARE(testdb::scalar(fresh, "select count(*) from Person"), 30);
+        QCOMPARE(int(QFile::permissions(fresh) & 0x0077), 0);
     }
 
     void restoreOverAWalDatabaseDropsItsOldLog()

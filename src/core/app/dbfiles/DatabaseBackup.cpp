@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -60,9 +61,13 @@ DatabaseBackup::Result DatabaseBackup::backup(const QString &databasePath, const
     if (!reason.isEmpty())
         return fail(Status::Failed, reason);
 
+    const bool newArchive = !QFileInfo::exists(archivePath);
     ZipArchive archive(archivePath, ZipArchive::Mode::CreateOrUpdate);
     if (!archive.isOpen() || !archive.addFile(snapshot, database.fileName()) || !archive.commit())
         return fail(Status::Failed, archive.errorString());
+    // A backup holds what the database holds: private, as the database is.
+    if (newArchive)
+        QFile::setPermissions(archivePath, QFile::ReadOwner | QFile::WriteOwner);
     return {};
 }
 

@@ -58,10 +58,14 @@ QString DatabaseFileReplacer::replace(const QString &sourcePath, const QString &
             return targetPath + QStringLiteral(": ") + reason;
         }
     }
+    const bool newFile = !QFileInfo::exists(targetPath);
     settleSideFiles(targetPath);
     if (!target.commit())
         return targetPath + QStringLiteral(": ") + target.errorString();
     removeSideFiles(targetPath);
+    // A new database file is private; a replaced one keeps its permissions.
+    if (newFile)
+        QFile::setPermissions(targetPath, QFile::ReadOwner | QFile::WriteOwner);
     return QString();
 }
 
