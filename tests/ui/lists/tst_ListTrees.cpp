@@ -130,6 +130,26 @@ private slots:
         QCOMPARE(shownKeys(*again), QList<qint64>({2}));
     }
 
+    void documentsByPersons()
+    {
+        m_db->exec("insert into PersonGroup (GroupID, GroupName, Parent, Code) values (1, 'Staff', 0, 1)");
+        m_db->exec("insert into Person (PKey, FirstName, LastName, Categories) values (1, 'Ann', 'Zeller', 0)");
+        m_db->exec("insert into Person (PKey, FirstName, LastName, Categories) values (2, 'Bob', 'Adams', 1)");
+        m_db->exec("insert into Document (PKey, DocumentName, PersonFrom, PersonTo) values (1, 'A', 2, 0)");
+        m_db->exec("insert into Document (PKey, DocumentName, PersonFrom, PersonTo) values (2, 'B', 1, 2)");
+        m_db->exec("insert into Document (PKey, DocumentName, PersonFrom, PersonTo) values (3, 'C', 1, 0)");
+        writeSetting("DocumentList", "GroupDocument", "7");
+        auto w = openList("Document");
+        QCOMPARE(w->treeMode(), QStringLiteral("Person"));
+        QCOMPARE(w->treeModel()->captionOf("gr"), QStringLiteral("Documents by Persons"));
+        QCOMPARE(childCaptions(*w, "gr"), QStringList({"Staff", "Zeller Ann"}));
+        w->tree()->expand(w->treeModel()->indexOfKey("grcat1"));
+        QCOMPARE(childCaptions(*w, "grcat1"), QStringList({"Adams Bob"}));
+        QVERIFY(w->selectNode("gr2"));
+        QCOMPARE(w->wherePart(), QStringLiteral(" where (PersonFrom=2 OR PersonTo=2)"));
+        QCOMPARE(shownKeys(*w), QList<qint64>({1, 2}));
+    }
+
     void filterJoinsWithBrackets()
     {
         m_db->exec("insert into Company (PKey, CompanyName, Categories, Parent) values (1, 'Acme', 0, 0)");

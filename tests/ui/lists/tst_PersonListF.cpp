@@ -164,6 +164,27 @@ private slots:
         QCOMPARE(m_prompter->lastText(), QStringLiteral("No match found"));
         w->setCurrentRow(3);
         QCOMPARE(w->findText("Adams"), 3); // from the last row the scan starts at row 1
+        // Through the button and the search dialog, which offers the last text.
+        w->setCurrentRow(1);
+        QTimer::singleShot(0, this, [] {
+            QWidget *dlg = QApplication::activeModalWidget();
+            QVERIFY(dlg);
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("Search"));
+            QVERIFY(!dlg->findChild<QComboBox *>("Combo1")->isVisible());
+            dlg->findChild<QLineEdit *>("Text1")->setText("  miller ");
+            dlg->findChild<QPushButton *>("cmdOK")->click();
+        });
+        w->findChild<QToolButton *>("cmdFind")->click();
+        QCOMPARE(w->currentRow(), 2);
+        QTimer::singleShot(0, this, [] {
+            QWidget *dlg = QApplication::activeModalWidget();
+            QVERIFY(dlg);
+            QCOMPARE(dlg->findChild<QLineEdit *>("Text1")->text(), QStringLiteral("miller"));
+            dlg->findChild<QPushButton *>("cmdCancel")->click();
+        });
+        w->findChild<QToolButton *>("cmdFind")->click();
+        QCOMPARE(w->currentRow(), 2);
+
         QVERIFY(w->selectNode("gr2"));
         QCOMPARE(w->findText("Dan"), 0); // fewer than two rows: nothing
     }
