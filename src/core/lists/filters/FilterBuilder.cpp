@@ -5,14 +5,24 @@
 #include "data/FieldHelpers.h"
 #include "lists/WhereBuilder.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace tess {
 
 QString FilterBuilder::sqlNumber(const QString &typed)
 {
-    double value = 0;
-    if (typed.trimmed().isEmpty() || !parseNumber(QVariant(typed), &value) || !std::isfinite(value))
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return {};
+    // The user's own locale first, then the program-wide reading of numbers
+    // (either decimal separator).
+    bool ok = false;
+    double value = QLocale().toDouble(text, &ok);
+    if (!ok && !parseNumber(QVariant(text), &value))
+        return {};
+    if (!std::isfinite(value))
         return {};
     return QString::number(value, 'g', 15);
 }
