@@ -22,6 +22,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -112,6 +114,10 @@ void PersonListF::setPbRegim(const QString &kind)
     setProperty("tag", m_regim);
     setProperty("helpContext", info->helpContext);
     setWindowTitle(info->caption);
+    // The toolbar's picture of the kind, when the program's icons are linked in.
+    const QString icon = QStringLiteral(":/tessarine/icons/") + info->toolbarButton.toLower() + QStringLiteral(".svg");
+    if (QFile::exists(icon))
+        setWindowIcon(QIcon(icon));
 }
 
 DataGateway *PersonListF::gateway() const
@@ -1161,14 +1167,14 @@ void PersonListF::saveState()
         return;
     if (!isChartOn())
         saveLayout();
-    const ListSettings settings(m_regim, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
-    ListSettings listSettings(m_regim);
-    ListSettings own(settings);
+    // The picker keeps its own combo choice and open category; the
+    // remembered node is shared with the list window.
+    ListSettings own(m_regim, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
     if (m_combo->currentIndex() >= 0)
         own.setGroupMode(m_combo->currentData().toInt());
     const QString key = selectedNodeKey();
     if (!key.isEmpty() && !m_treeSpec.treeMode.isEmpty())
-        listSettings.setRememberedNode(m_treeSpec.treeMode, key);
+        ListSettings(m_regim).setRememberedNode(m_treeSpec.treeMode, key);
     if (remembersCategory(m_treeSpec.treeMode))
         own.setProjCategory(m_treeModel->tree().nearestCategoryAncestor(key));
 }
