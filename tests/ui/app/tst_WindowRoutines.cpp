@@ -35,6 +35,7 @@ private slots:
     void fillGrid();
     void fillGridIsFastForLargeSets();
     void shellOpenRefusesPrograms();
+    void focusFirstInputAndIsWindowOpen();
 
 private:
     std::shared_ptr<ScriptedPrompter> m_prompter;
@@ -237,6 +238,32 @@ void tst_WindowRoutines::shellOpenRefusesPrograms()
     QVERIFY(m_prompter->lastText().contains(QStringLiteral("not started")));
     QVERIFY(!shellOpen(nullptr, dir.filePath(QStringLiteral("missing.pdf"))));
     QVERIFY(m_prompter->lastText().contains(QStringLiteral("does not exist")));
+}
+
+void tst_WindowRoutines::focusFirstInputAndIsWindowOpen()
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmFilter"));
+    window.setProperty("tag", QStringLiteral("Task"));
+    auto *combo = new QComboBox(&window);
+    combo->setEditable(true); // its own line edit is no text box of the window
+    auto *hidden = new QLineEdit(&window);
+    auto *first = new QLineEdit(&window);
+    auto *second = new QLineEdit(&window);
+    combo->move(0, 0);
+    hidden->hide();
+    first->move(0, 30);
+    second->move(0, 60);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    focusFirstInput(&window);
+    QCOMPARE(QApplication::focusWidget(), first);
+
+    QVERIFY(isWindowOpen(QStringLiteral("frmFilter"), QStringLiteral("Task")));
+    QVERIFY(!isWindowOpen(QStringLiteral("frmFilter"), QStringLiteral("Person")));
+    window.hide();
+    QVERIFY(!isWindowOpen(QStringLiteral("frmFilter"), QStringLiteral("Task")));
 }
 
 QTEST_MAIN(tst_WindowRoutines)
