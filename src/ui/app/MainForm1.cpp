@@ -37,13 +37,13 @@ namespace tess {
 namespace {
 const QString kSection = QStringLiteral("VavezavEain");
 
-struct ButtonSpec {
+struct ButtonEntry {
     const char *caption;
     const char *kind; // ListKind, "Calendar" or "" for Users
     const char *icon;
 };
 // Toolbar order, left to right.
-const ButtonSpec kButtons[] = {
+const ButtonEntry kButtons[] = {
     {"Projects", "Project", "projects"},    {"Tasks", "Task", "tasks"},
     {"Companies", "Company", "companies"},  {"Persons", "Person", "persons"},
     {"Materials", "Material", "materials"}, {"Money", "Account", "money"},
@@ -53,7 +53,7 @@ const ButtonSpec kButtons[] = {
 
 QString buttonOfKind(const QString &kind)
 {
-    for (const ButtonSpec &b : kButtons)
+    for (const ButtonEntry &b : kButtons)
         if (kind.compare(QLatin1String(b.kind), Qt::CaseInsensitive) == 0)
             return QLatin1String(b.caption);
     return {};
@@ -175,10 +175,10 @@ void MainForm1::buildToolbar()
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(32, 32));
     int widest = 0;
-    for (const ButtonSpec &spec : kButtons) {
-        const QString caption = QLatin1String(spec.caption);
-        const QString kind = QLatin1String(spec.kind);
-        QAction *action = bar->addAction(QIcon(QStringLiteral(":/tessarine/icons/%1.svg").arg(QLatin1String(spec.icon))),
+    for (const ButtonEntry &entry : kButtons) {
+        const QString caption = QLatin1String(entry.caption);
+        const QString kind = QLatin1String(entry.kind);
+        QAction *action = bar->addAction(QIcon(QStringLiteral(":/tessarine/icons/%1.svg").arg(QLatin1String(entry.icon))),
                                          caption);
         action->setObjectName(QStringLiteral("act") + caption);
         auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
@@ -281,11 +281,11 @@ void MainForm1::afterLogin()
 void MainForm1::SetPermissions()
 {
     const AppState &state = AppState::instance();
-    for (const ButtonSpec &spec : kButtons) {
-        QToolButton *button = m_buttons.value(QLatin1String(spec.caption));
+    for (const ButtonEntry &entry : kButtons) {
+        QToolButton *button = m_buttons.value(QLatin1String(entry.caption));
         if (!button)
             continue;
-        const QString kind = QLatin1String(spec.kind);
+        const QString kind = QLatin1String(entry.kind);
         bool visible = true;
         if (kind == QLatin1String("User"))
             visible = state.user.isAdministrator();
