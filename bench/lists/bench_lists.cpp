@@ -19,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -98,6 +99,37 @@ long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
+// The foundation benchmark's "bare query": a forward-only QSqlQuery that
+// reads every value of every row, without the gateway.
+double sqlQueryMs(const QString &path, const QString &sql)
+{
+    double best = 1e12;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-bare"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            fail(db.lastError().text());
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(sql))
+                fail(q.lastError().text());
+            const int cols = q.record().count();
+            qint64 sink = 0;
+            while (q.next()) {
+                for (int c = 0; c < cols; ++c)
+                    sink += q.value(c).isNull() ? 0 : 1;
+            }
+            best = std::min(best, timer.nsecsElapsed() / 1e6);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-bare"));
+    return best;
+}
+
 double bareQuery(DataGateway &gateway, const QString &sql)
 {
     QElapsedTimer timer;
@@ -109,8 +141,10 @@ double bareQuery(DataGateway &gateway, const QString &sql)
     return timer.nsecsElapsed() / 1e6;
 }
 
-void measure(DataGateway &gateway, const QString &kind, const QString &node, const QString &bareSql, int sortColumn)
+void measure(DataGateway &gateway, const QString &path, const QString &kind, const QString &node,
+             const QString &bareSql, int sortColumn)
 {
+    const double sqlOnly = sqlQueryMs(path, bareSql);
     // Warm the file cache first, then take the better of two runs.
     bareQuery(gateway, bareSql);
     double bareCpu = threadCpuMs();
@@ -155,10 +189,12 @@ void measure(DataGateway &gateway, const QString &kind, const QString &node, con
     const double find = timer.nsecsElapsed() / 1e6;
 
     out << kind << ": " << rows << " rows" << Qt::endl
-        << "  bare query            " << QString::number(bare, 'f', 1) << " ms (cpu "
+        << "  bare QSqlQuery        " << QString::number(sqlOnly, 'f', 1) << " ms" << Qt::endl
+        << "  bare query (gateway)  " << QString::number(bare, 'f', 1) << " ms (cpu "
         << QString::number(bareCpu, 'f', 1) << ")" << Qt::endl
         << "  node click to painted " << QString::number(click, 'f', 1) << " ms ("
-        << QString::number(click / bare, 'f', 2) << "x bare; cpu " << QString::number(clickCpu, 'f', 1) << ")"
+        << QString::number(click / bare, 'f', 2) << "x gateway, " << QString::number(click / sqlOnly, 'f', 2)
+        << "x QSqlQuery; cpu " << QString::number(clickCpu, 'f', 1) << ")"
         << Qt::endl
         << "  header sort           " << QString::number(sort, 'f', 1) << " ms (cpu "
         << QString::number(sortCpu, 'f', 1) << "; ordering alone " << QString::number(order, 'f', 1) << " ms)"
@@ -192,9 +228,9 @@ int main(int argc, char **argv)
     writeSetting(QStringLiteral("TaskList"), QStringLiteral("GroupTask"), QStringLiteral("5"));
     // Remembered nodes point elsewhere, so that opening costs little and the
     // click is what is measured.
-    measure(gateway, QStringLiteral("Person"), QStringLiteral("gr1"),
+    measure(gateway, path, QStringLiteral("Person"), QStringLiteral("gr1"),
             QStringLiteral("select PKey , FirstName, MiddleName, LastName, Phone from PersonList  where Categories=1"), 3);
-    measure(gateway, QStringLiteral("Task"), QStringLiteral("gr1"),
+    measure(gateway, path, QStringLiteral("Task"), QStringLiteral("gr1"),
             QStringLiteral("select PKey , TskName, DeliveryDate, Duration, EstimateCost from TaskList  where Project=1"), 2);
     out << "peak memory " << peakMegabytes() << " MB" << Qt::endl;
     return 0;
