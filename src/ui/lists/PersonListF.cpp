@@ -259,6 +259,8 @@ void PersonListF::buildUi()
     m_splitter->handle(1)->setObjectName(QStringLiteral("picDivider1"));
     m_splitter->setHandleWidth(5);
     m_splitter->setSizes({200, 600});
+    // The tree keeps at least 120 twips.
+    left->setMinimumWidth(qMax(8, 120 * (logicalDpiX() > 0 ? logicalDpiX() : 96) / 1440));
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));
@@ -298,8 +300,8 @@ void PersonListF::buildUi()
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &PersonListF::onCurrentCellChanged);
     connect(m_grid, &QTableView::pressed, this, &PersonListF::onCellPressed);
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            onEditRequested();
+        if (index.isValid() && currentRow() >= 1 && !m_busy)
+            editCurrentRecord();
     });
 
     connect(first, &QToolButton::clicked, this, [this] { navigate(1); });
@@ -307,16 +309,13 @@ void PersonListF::buildUi()
     connect(next, &QToolButton::clicked, this, [this] { navigate(currentRow() + 1); });
     connect(last, &QToolButton::clicked, this, [this] { navigate(rowCount()); });
 
-    connect(m_new, &QToolButton::clicked, this, [this] {
-        if (auto &h = ListWindowHooks::instance().newRecord)
-            h(*this);
+    connect(m_new, &QToolButton::clicked, this, [this] { newRecord(); });
+    connect(edit, &QToolButton::clicked, this, [this] {
+        if (currentRow() >= 1 && !m_busy)
+            editCurrentRecord();
     });
-    connect(edit, &QToolButton::clicked, this, &PersonListF::onEditRequested);
-    connect(del, &QToolButton::clicked, this, [this] {
-        if (auto &h = ListWindowHooks::instance().deleteRecords)
-            h(*this);
-    });
-    connect(find, &QToolButton::clicked, this, &PersonListF::onFind);
+    connect(del, &QToolButton::clicked, this, [this] { deleteRecords(); });
+    connect(find, &QToolButton::clicked, this, [this] { findRecords(); });
     connect(print, &QToolButton::clicked, this, [this] {
         auto &hooks = ListWindowHooks::instance();
         auto &h = isChartShown() ? hooks.printChart : hooks.print;
@@ -380,6 +379,15 @@ void PersonListF::applyKindSettings()
     }
     m_new->setVisible(mayCreate);
     m_filter->setVisible(k.hasFilter && bool(ListWindowHooks::instance().editFilter));
+
+    if (m_role == Role::Picker) {
+        for (const char *name : {"cmdPrint", "cmdDelete", "cmdDeleteGroup"}) {
+            if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
+                w->hide();
+        }
+        if (m_toggle)
+            m_toggle->hide();
+    }
 
     const QVector<GroupModeEntry> entries = m_role == Role::Picker ? pickerGroupModeEntries(k.kind)
                                                                    : groupModeEntries(k.kind);
@@ -825,7 +833,19 @@ int PersonListF::findText(const QString &text)
     return found + 1;
 }
 
-void PersonListF::onFind()
+void PersonListF::newRecord()
+{
+    if (auto &h = ListWindowHooks::instance().newRecord)
+        h(*this);
+}
+
+void PersonListF::deleteRecords()
+{
+    if (auto &h = ListWindowHooks::instance().deleteRecords)
+        h(*this);
+}
+
+void PersonListF::findRecords()
 {
     if (rowCount() < 2)
         return;
@@ -882,7 +902,7 @@ void PersonListF::setFilterButtonColor(bool active)
     m_filter->setProperty("filterActive", active);
 }
 
-void PersonListF::onEditRequested()
+void PersonListF::editCurrentRecord()
 {
     if (m_busy || currentRow() < 1 || currentKey() <= 0)
         return;
@@ -898,7 +918,8 @@ bool PersonListF::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            onEditRequested();
+            if (currentRow() >= 1 && !m_busy)
+                editCurrentRecord();
             return true;
         }
     }

@@ -139,7 +139,19 @@ signals:
     // orientation here).
     void closing();
 
+public:
+    // The button bar, for windows built on this one (the picker puts its
+    // Select button there).
+    QWidget *buttonBar() const { return m_buttonBar; }
+
 protected:
+    // The record commands; the list window hands them to ListWindowHooks,
+    // the picker overrides them (modal editors, selecting, database search).
+    virtual void newRecord();
+    virtual void editCurrentRecord(); // double click, Enter, Edit; data rows only
+    virtual void deleteRecords();
+    virtual void findRecords();       // the Find button
+
     void showEvent(class QShowEvent *event) override;
     void closeEvent(class QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -161,11 +173,9 @@ private:
     void onCurrentCellChanged();
     void onCellPressed(const QModelIndex &index);
     void navigate(int row);
-    void onFind();
     void onOptions();
     void onFilter();
     void onActivated();
-    void onEditRequested();
     void updateDragAndDrop();
     bool mayEditGroups() const;
     void setFilterButtonColor(bool active);

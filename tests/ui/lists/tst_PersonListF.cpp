@@ -6,6 +6,7 @@
 #include "lists/GridLayoutStore.h"
 #include "lists/GroupTreeModel.h"
 #include "lists/ListTableModel.h"
+#include "lists/ListWindowHooks.h"
 #include "lists/NodeKey.h"
 #include "lists/PersonListF.h"
 
@@ -400,6 +401,31 @@ private slots:
         QCOMPARE(w->rowCount(), 0);
         QCOMPARE(counter(*w), QString());
         QVERIFY(!m_prompter->shown.isEmpty());
+    }
+
+    void editGoesToTheCommandsForDataRowsOnly()
+    {
+        QList<qint64> edited;
+        ListWindowHooks::instance().editRecord = [&edited](PersonListF &w) { edited << w.currentKey(); };
+        writeSetting("PersonList", "PersonGroup", "gr1");
+        auto w = openList("Person");
+        w->setCurrentRow(2);
+        QTest::keyClick(w->grid(), Qt::Key_Return);
+        emit w->grid()->doubleClicked(w->gridModel()->index(1, 1));
+        QCOMPARE(edited, QList<qint64>({2, 2}));
+        QVERIFY(w->selectNode("gr3")); // the blank row of an empty group
+        w->findChild<QToolButton *>("cmdEdit")->click();
+        QCOMPARE(edited.size(), 2);
+        ListWindowHooks::instance() = {};
+
+        // The picker's window offers no printing, deleting or charts.
+        PersonListF picker(nullptr, PersonListF::Role::Picker);
+        picker.setPbRegim("Task");
+        picker.show();
+        QVERIFY(!picker.findChild<QToolButton *>("cmdPrint")->isVisible());
+        QVERIFY(!picker.findChild<QToolButton *>("cmdDelete")->isVisible());
+        QVERIFY(!picker.chartToggle()->isVisible());
+        QCOMPARE(picker.findChild<QComboBox *>("cmbGroup")->itemText(0), QStringLiteral("Categories"));
     }
 
     void layoutIsSavedAndRestored()
