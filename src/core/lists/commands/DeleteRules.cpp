@@ -1,0 +1,136 @@
+#include "DeleteRules.h"
+
+#include "data/DataGateway.h"
+
+namespace tess {
+
+namespace DeleteRules {
+
+QVector<BlockingRule> blockingRules(const QString &kind)
+{
+    const QString k = kind.toLower();
+    const auto rule = [](const char *query, const char *message) {
+        return BlockingRule{QString::fromLatin1(query), QString::fromLatin1(message)};
+    };
+    if (k == QLatin1String("account"))
+        return {rule(" select top 1 PKey from MonAccountAction where AccountKey=",
+                     "You can't delete. You have transactions for this Account")};
+    if (k == QLatin1String("material"))
+        return {rule(" select top 1 PKey from MaterialAction where MaterialKey=",
+                     "You can't delete. You have actions for this Material")};
+    if (k == QLatin1String("document"))
+        return {rule(" select top 1 PKey from DocumentAssign where DocumentKey=", "You can't delete. Document in use"),
+                rule(" select top 1 PKey from Document where ParentD=", "You can't delete. Document in use"),
+                rule(" select top 1 PKey from DocumentFiles where DocumentKey=", "You can't delete. Document in use")};
+    if (k == QLatin1String("person"))
+        return {rule(" select top 1 PKey from PersonJob where PersonKey=", "You can't delete. Person work"),
+                rule(" select top 1 PKey from Project where Manager=", "You can't delete. Manager use in project")};
+    if (k == QLatin1String("company"))
+        return {rule(" select top 1 PKey from MaterialAction where Company=",
+                     "You can't delete. Company use in material action"),
+                rule(" select top 1 PKey from MonAccountAction where Company=",
+                     "You can't delete. Company use in money transaction"),
+                rule(" select top 1 PKey from Project where Client=", "You can't delete. Company use in project")};
+    if (k == QLatin1String("project"))
+        return {rule(" select top 1 PKey from Task where Project=", "You can't delete. Project in use")};
+    if (k == QLatin1String("task"))
+        return {rule(" select top 1 PKey from PersonJob where TaskKey=", "You can't delete. Task in use."),
+                rule(" select top 1 PKey from MaterialAction where TaskKey=", "You can't delete. Task in use."),
+                rule(" select top 1 PKey from MonAccountAction where TaskKey=", "You can't delete. Task in use.")};
+    return {};
+}
+
+QString deletionQuery(const QString &kind)
+{
+    const QString k = kind.toLower();
+    const char *table = k == QLatin1String("account")    ? "MonAccount"
+                      : k == QLatin1String("material") ? "Material"
+                      : k == QLatin1String("document") ? "Document"
+                      : k == QLatin1String("person")   ? "Person"
+                      : k == QLatin1String("company")  ? "Company"
+                      : k == QLatin1String("project")  ? "Project"
+                      : k == QLatin1String("task")     ? "Task"
+                                                       : nullptr;
+    if (!table)
+        return {};
+    return QStringLiteral(" select PKey from ") + QString::fromLatin1(table) + QStringLiteral(" where PKey=");
+}
+
+bool canDelete(const QString &kind) { return !deletionQuery(kind).isEmpty(); }
+
+} // namespace DeleteRules
+
+DataStatus RecordDeleter::deleteRows(const QString &sql, int *deleted)
+{
+    *deleted = 0;
+    Recordset rs;
+    DataStatus st = m_gateway.openRecordset(rs, sql);
+    if (!st)
+        return st;
+    if (rs.recordCount() == 0)
+        return st;
+    try {
+        rs.moveFirst();
+        while (!rs.isEof()) {
+            rs.deleteCurrent();
+            ++*deleted;
+            rs.moveNext();
+        }
+        return m_gateway.saveRecordset(rs);
+    } catch (const DataError &e) {
+        return DataStatus::failure(e.number(), e.description());
+    }
+}
+
+RecordDeleter::Outcome RecordDeleter::deleteRecord(const QString &kind, qint64 key)
+{
+    Outcome out;
+    const QString deletion = DeleteRules::deletionQuery(kind);
+    if (deletion.isEmpty() || key < 1) {
+        out.result = Result::NotDeletable;
+        return out;
+    }
+    const QString k = QString::number(key);
+    for (const BlockingRule &rule : DeleteRules::blockingRules(kind)) {
+        Recordset rs;
+        const DataStatus st = m_gateway.openRecordset(rs, rule.query + k);
+        if (!st) {
+            // A check that cannot run must not let the delete through.
+            out.result = Result::Failed;
+            out.status = st;
+            return out;
+        }
+        if (rs.recordCount() > 0) {
+            out.result = Result::Blocked;
+            out.message = rule.message;
+            return out;
+        }
+    }
+    int deleted = 0;
+    DataStatus st = deleteRows(deletion + k, &deleted);
+    if (!st) {
+        out.result = Result::Failed;
+        out.status = st;
+        return out;
+    }
+    if (deleted == 0) {
+        out.result = Result::Gone;
+        return out;
+    }
+    if (kind.compare(QLatin1String("Task"), Qt::CaseInsensitive) == 0) {
+        // Links to and from the task mean nothing without it.
+        int links = 0;
+        st = deleteRows(QStringLiteral("select PKey from Predecessor where TaskKey=") + k
+                            + QStringLiteral(" or PredTask=") + k,
+                        &links);
+        if (!st) {
+            out.result = Result::Failed;
+            out.status = st;
+            return out;
+        }
+    }
+    out.result = Result::Deleted;
+    return out;
+}
+
+} // namespace tess

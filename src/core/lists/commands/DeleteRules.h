@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/DataError.h"
+
+#include <QString>
+#include <QVector>
+
+namespace tess {
+
+class DataGateway;
+
+// A query that finds a row still referring to the record (the key is
+// appended) and the message shown when it does.
+struct BlockingRule {
+    QString query;
+    QString message;
+};
+
+// What stands between a list's Delete and the record's removal.
+namespace DeleteRules {
+// In the order they are checked; empty for kinds without rules.
+QVector<BlockingRule> blockingRules(const QString &kind);
+// The query that opens the record itself (key appended); "" for kinds that
+// are not deleted from their list (users).
+QString deletionQuery(const QString &kind);
+bool canDelete(const QString &kind);
+} // namespace DeleteRules
+
+// Deletes one record of a list kind after its blocking rules, with the
+// rows that only exist for it (a task's links to other tasks).
+class RecordDeleter
+{
+public:
+    enum class Result { Deleted, Blocked, Gone, Failed, NotDeletable };
+    struct Outcome {
+        Result result = Result::Failed;
+        QString message;   // Blocked: the rule's message
+        DataStatus status; // Failed: what the database said
+    };
+
+    explicit RecordDeleter(DataGateway &gateway) : m_gateway(gateway) {}
+
+    Outcome deleteRecord(const QString &kind, qint64 key);
+
+private:
+    DataStatus deleteRows(const QString &sql, int *deleted);
+
+    DataGateway &m_gateway;
+};
+
+} // namespace tess

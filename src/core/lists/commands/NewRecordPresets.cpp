@@ -1,0 +1,32 @@
+#include "NewRecordPresets.h"
+
+namespace tess {
+
+NewRecordPresets NewRecordPresets::from(const QString &kind, GroupMode mode, qint64 nodeNumber)
+{
+    NewRecordPresets p;
+    const qint64 n = nodeNumber > 0 ? nodeNumber : 0;
+    switch (mode) {
+    case GroupMode::Categories:
+        p.category = n;
+        break;
+    case GroupMode::Types:
+        p.type = n;
+        break;
+    case GroupMode::Companies:
+        if (kind.compare(QLatin1String("Person"), Qt::CaseInsensitive) == 0)
+            p.company = n;
+        else if (kind.compare(QLatin1String("Material"), Qt::CaseInsensitive) == 0)
+            p.vendor = n;
+        break;
+    case GroupMode::Projects:
+        if (kind.compare(QLatin1String("Task"), Qt::CaseInsensitive) == 0)
+            p.project = n;
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+} // namespace tess
