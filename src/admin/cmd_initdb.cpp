@@ -1,5 +1,5 @@
-// tessarine-admin init-db: creates a new Tessarine database from the schema
-// of Part 2.1 with the lookup rows and the administrator "admin" (no
+// tessarine-admin init-db: creates a new Tessarine database with the schema,
+// the lookup rows and the administrator "admin" (no
 // password yet). Never overwrites: refuses a non-empty SQLite file and a
 // PostgreSQL database that already holds tables or views of Tessarine.
 

@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         // Both templates hold the schema, the lookup rows and the
-        // administrator "admin" without a password (Parts 1.1, 1.4, 2.1).
+        // administrator "admin" without a password (the first login sets it).
         const Schema::SeedOptions seed;
         if (!buildFile(QDir(dir).filePath(Schema::defaultTemplateFileName()), seed, err))
             return 1;

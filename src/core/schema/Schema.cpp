@@ -145,8 +145,8 @@ DataStatus insertTexts(QSqlDatabase &db, const QString &table, const QString &co
 DataStatus seed(QSqlDatabase &db, Schema::Engine engine, const Schema::SeedOptions &options)
 {
     if (options.lookupRows) {
-        // Keys follow the order of the texts (1, 2, ...): the program and
-        // Part 4.2 rely on PredType 1..4 and on reply status 2 "awaiting".
+        // Keys follow the order of the texts (1, 2, ...): the task links rely
+        // on PredType 1..4 and the day plan on reply status 2 "awaiting".
         const QVariantList open{1, 1, 0, 1, 1, 0};
         DataStatus s = insertTexts(db, QStringLiteral("Statusn"), QStringLiteral("StatusDesc"), Schema::statusTexts(),
                                    QStringLiteral("StatusR"), open);
@@ -501,8 +501,8 @@ QString Schema::sqliteDateTime(const QDateTime &value)
 
 QStringList Schema::statusTexts()
 {
-    // Part 2.1 gives no texts. Keys: 1 is the status of a new project,
-    // task and document. Statusn.StatusR: open 1, finished 0.
+    // Keys: 1 is the status of a new project, task and document.
+    // Statusn.StatusR: open 1, finished 0.
     return {QStringLiteral("Not started"), QStringLiteral("In progress"), QStringLiteral("Completed"),
             QStringLiteral("Waiting"),     QStringLiteral("Deferred"),    QStringLiteral("Cancelled")};
 }
@@ -510,7 +510,7 @@ QStringList Schema::statusTexts()
 QStringList Schema::replyStatusTexts()
 {
     // Key 2 is "a reply is awaited": the day plan lists documents with
-    // Replied = 2 (Part 5.1).
+    // Replied = 2.
     return {QStringLiteral("No reply needed"), QStringLiteral("Reply required"), QStringLiteral("Replied")};
 }
 
@@ -521,7 +521,7 @@ QStringList Schema::priorityTexts()
 
 QStringList Schema::predecessorTypeTexts()
 {
-    // In the order of the codes of Part 4.2: 1 finish-start, 2 start-start,
+    // In the order of the link type codes: 1 finish-start, 2 start-start,
     // 3 finish-finish, 4 start-finish.
     return {QStringLiteral("Finish-to-Start"), QStringLiteral("Start-to-Start"), QStringLiteral("Finish-to-Finish"),
             QStringLiteral("Start-to-Finish")};

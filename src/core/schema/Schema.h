@@ -18,7 +18,7 @@ struct SchemaSeedOptions {
     QString administratorName = QStringLiteral("admin");
 };
 
-// The database schema of Part 2.1: every main, child, group, type,
+// The database schema: every main, child, group, type,
 // alphabet and lookup table and every view, for SQLite and PostgreSQL,
 // produced from one description (SchemaModel.h), with the seed rows.
 //
@@ -34,9 +34,10 @@ struct SchemaSeedOptions {
 //   (sqliteDateTime()), PostgreSQL timestamp without time zone;
 // - 16-bit fields SMALLINT, 32-bit fields integer, amounts double
 //   precision; there are no boolean columns (flags are SMALLINT 0/1 or
-//   0/-1 as Part 2.1 says, so the program's numeric comparisons work);
-// - identifiers are unquoted as the Part writes them, so PostgreSQL folds
-//   them to lower case; canonicalColumnName() gives back the Part's spelling.
+//   0/-1, each as the program uses it, so its numeric comparisons work);
+// - identifiers are unquoted, so PostgreSQL folds them to lower case;
+//   canonicalColumnName() gives back the schema's spelling (as the program
+//   writes the names).
 class Schema
 {
 public:
@@ -70,14 +71,14 @@ public:
     static std::optional<Engine> engineOf(const QSqlDatabase &db);
 
     // --- Description --------------------------------------------------
-    // Names as Part 2.1 writes them.
+    // Names in the schema's spelling (as the program writes them).
     static QStringList tableNames();       // all tables
     static QStringList mainTableNames();   // main and child tables (key "PKey", with stamps)
     static QStringList groupTableNames();  // group, type and alphabet tables (key "GroupID")
     static QStringList lookupTableNames(); // Statusn, StatusRepl, Priority, PredType, Department
     static QStringList viewNames();
-    // Columns in their order: a table's as created, a view's as documented
-    // (views read by column position keep Part 2.1's positions). Empty for
+    // Columns in their order: a table's as created, a view's as selected
+    // (views read by column position keep their fixed positions). Empty for
     // an unknown name. Names are matched without regard to case.
     static QStringList tableColumns(const QString &table);
     static QStringList viewColumns(const QString &view);
@@ -86,7 +87,7 @@ public:
     static bool isView(const QString &name);
     // "PKey" or "GroupID"; empty for an unknown table.
     static QString keyColumn(const QString &table);
-    // The Part's spelling of a table, view or column name given in any case
+    // The schema's spelling of a table, view or column name given in any case
     // (PostgreSQL reports "tskname" for TskName); `name` itself if unknown.
     static QString canonicalName(const QString &tableOrView);
     static QString canonicalColumnName(const QString &tableOrView, const QString &column);

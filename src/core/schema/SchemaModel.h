@@ -11,7 +11,7 @@
 
 namespace tess::schema {
 
-// Column kinds of Part 2.1 (K, L, I, D, T, DT) plus long text (memo) and
+// Column kinds (K, L, I, D, T, DT) plus long text (memo) and
 // case-sensitive text (the password hash).
 enum class Kind { Key, Long, Short, Double, Text, Memo, ExactText, DateTime };
 

@@ -6,7 +6,7 @@ namespace tess::schema {
 
 namespace {
 
-// Columns are written as Part 2.1 writes them: "Name Kind; Name Kind; ...".
+// Columns are written as one text: "Name Kind; Name Kind; ...".
 // Kinds: K counter key, L 32-bit integer, I 16-bit integer, D double,
 // T text, M long text, H case-sensitive text (a password hash), DT date/time.
 QVector<ColumnDef> parseColumns(const char *spec)
@@ -94,7 +94,7 @@ QVector<TableDef> build()
                    "PKey K; MaterialName T; MaterialID T; MaterialLabel T; BarCode T; MUnit T; Cost D; "
                    "SalesPrice D; OnHand D; Vendor L; Notes M; Categories L; cType L; UserRecord L; TimeRecord DT",
                    "Vendor, Categories, cType, UserRecord, MaterialName");
-    // Swift is text (a SWIFT/BIC code has letters), not the number Part 2.1 names.
+    // Swift is text (a SWIFT/BIC code has letters), not a number.
     t << mainTable("MonAccount",
                    "PKey K; AccountName T; CurrencyName T; AccountNumber T; Swift T; BankName T; BankAddress T; "
                    "BankAddress2 T; BankAddress3 T; BankAddress4 T; BankCity T; BankState T; BankCountry T; "
@@ -162,7 +162,7 @@ QVector<TableDef> build()
     }
 
     // --- Lookup tables -----------------------------------------------
-    // Statusn.StatusR is an addition to Part 2.1: 1 for a status that is
+    // Statusn.StatusR: 1 for a status that is
     // still open (the day plan lists it), 0 for a finished one; the views'
     // StatusR columns come from it.
     t << TableDef{QStringLiteral("Statusn"), TableRole::Lookup, parseColumns("PKey K; StatusDesc T; StatusR I"), {}, {}};

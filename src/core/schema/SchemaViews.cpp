@@ -2,14 +2,14 @@
 
 #include "data/Recordset.h"
 
-// The views of Part 2.1. Every view is one SELECT written in SQL that both
+// The database's views. Every view is one SELECT written in SQL that both
 // engines accept; the few engine differences go through the helpers of
 // `Sql` (case-insensitive computed text, date and time of day).
 //
-// Column order: views that later Parts read by position keep exactly the
-// positions those Parts give (and no more columns where a Part says "in
-// all" or shows the whole view); other views start with the columns Part
-// 2.1 lists, in its order, followed by extra columns that the list
+// Column order: views that the editors and the calendar read by position
+// keep their fixed positions (and no more columns where the column count is
+// fixed or the whole view is shown); other views start with their own
+// columns in a fixed order, followed by extra columns that the list
 // windows' tree, filters and time sheets name in their WHERE texts
 // (Categories, cType, keys, LastName ...).
 //
@@ -128,8 +128,8 @@ QVector<ViewDef> views(Schema::Engine engine)
     QVector<ViewDef> v;
 
     // ------------------------------------------------------------------
-    // List views (Part 3.1 ColumnTable fields, Part 3.2 WherePart fields,
-    // Part 3.4 filter fields).
+    // List views: the fields of the lists' ColumnTable, of their WherePart
+    // and of the filters.
     v << ViewDef{q("PersonList"),
                  {{q("PKey"), q("p.PKey"), I},
                   {q("Title"), q("p.Title"), T},
@@ -414,7 +414,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "LEFT JOIN UsersType ty ON ty.GroupID = u.cType")};
 
     // ------------------------------------------------------------------
-    // Calendar (Parts 5.1 to 5.3).
+    // Calendar (events, participants, reminders).
     v << ViewDef{q("calendarlist"),
                  {{q("PKey"), q("c.PKey"), I},
                   {q("ESubject"), q("c.ESubject"), T},
@@ -466,8 +466,8 @@ QVector<ViewDef> views(Schema::Engine engine)
                   {q("StartDate"), q("c.StartDate"), DT}},
                  q("FROM Calendar c")};
 
-    // Exactly six columns (Part 5.2): 0 key, 1 name, 2 CalendarKey, 3 Notes,
-    // 4 PersonKey, 5 Remind.
+    // Exactly six columns, read by position: 0 key, 1 name, 2 CalendarKey,
+    // 3 Notes, 4 PersonKey, 5 Remind.
     v << ViewDef{q("calparticipantlist"),
                  {{q("PKey"), q("cp.PKey"), I},
                   {q("PersonName"), x.personName(q("pe")), T},
@@ -479,7 +479,8 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "LEFT JOIN Person pe ON pe.PKey = cp.PersonKey")};
 
     // ------------------------------------------------------------------
-    // Document pages (Parts 4.5, 4.7). Exactly eleven columns.
+    // Document pages of the person and document editors. Exactly eleven
+    // columns.
     v << ViewDef{q("DocumentAssignList"),
                  {{q("PKey"), q("da.PKey"), I},
                   {q("PersonName"), x.personName(q("pe")), T},
@@ -510,8 +511,9 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "LEFT JOIN Document d ON d.PKey = mk.DocumentKey\n"
                    "LEFT JOIN Person pe ON pe.PKey = mk.PersonKey")};
 
-    // Shown whole in view order (Part 4.6): 0 key, 1 name, 2 job title,
-    // 3 department, 4 phone, 5 mobile, 6 e-mail, 7 birthday, 8 CompanyKey.
+    // Persons of a company, shown whole in view order: 0 key, 1 name,
+    // 2 job title, 3 department, 4 phone, 5 mobile, 6 e-mail, 7 birthday,
+    // 8 CompanyKey.
     v << ViewDef{q("PersonCompanyList"),
                  {{q("PKey"), q("p.PKey"), I},
                   {q("PersonName"), x.personName(q("p")), T},
@@ -525,7 +527,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                  q("FROM Person p")};
 
     // ------------------------------------------------------------------
-    // Work (Parts 4.1, 4.3, 4.4, 4.5).
+    // Work.
     v << ViewDef{q("PersonJobEst"),
                  {{q("PKey"), q("pj.PKey"), I},
                   {q("DateFrom"), q("pj.DateFrom"), DT},
@@ -570,13 +572,13 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "GROUP BY t.Project, pj.TaskKey, pj.PersonKey, pe.Fullname, pe.FirstName, pe.LastName")};
 
     // ------------------------------------------------------------------
-    // Material (Parts 4.1, 4.3, 4.4, 4.6, 4.7, 4.8, 3.3, 5.1).
+    // Material.
     const QString matSums =
         QStringLiteral("(SELECT TaskKey, MaterialKey, 0 - SUM(COALESCE(EstQuantity, 0)) AS Estimate, "
                        "0 - SUM(COALESCE(Quantity, 0)) AS Actual, %1 AS AvEstPrice, %2 AS AvActPrice "
                        "FROM MaterialAction WHERE TaskKey <> 0 GROUP BY TaskKey, MaterialKey) ms")
             .arg(wavg(q("EstQuantity"), q("EstPrice")), wavg(q("Quantity"), q("Price")));
-    // Eight columns in this order (Parts 2.1, 4.8).
+    // Eight columns in this order, read by position.
     v << ViewDef{q("MatActionSumTask"),
                  {{q("TaskKey"), q("ms.TaskKey"), I},
                   {q("TaskName"), x.taskName(q("t"), q("p")), T},
@@ -605,7 +607,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "LEFT JOIN Material m ON m.PKey = ma.MaterialKey\n"
                    "GROUP BY t.Project, ma.TaskKey, ma.MaterialKey, m.MaterialName")};
 
-    // Material rows of companies outside tasks (Part 4.6).
+    // Material rows of companies outside tasks.
     v << ViewDef{q("MaterialActionCompany"),
                  {{q("PKey"), q("ma.PKey"), I},
                   {q("DateAct"), q("ma.DateAct"), DT},
@@ -625,7 +627,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "LEFT JOIN Document d ON d.PKey = ma.DocumentKey\n"
                    "WHERE COALESCE(ma.TaskKey, 0) = 0")};
 
-    // Stock movements of a material (Part 4.8), exactly ten columns:
+    // Stock movements of a material, exactly ten columns:
     // 0 key, 1 DateAct, 2 company, 3 EstQuantity, 4 Quantity, 5 EstPrice,
     // 6 Price, 7 MaterialKey, 8 company key, 9 document name.
     v << ViewDef{q("MaterialCompany"),
@@ -644,7 +646,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "LEFT JOIN Document d ON d.PKey = ma.DocumentKey\n"
                    "WHERE COALESCE(ma.TaskKey, 0) = 0")};
 
-    // Material order of a document (Part 4.7), twelve columns, 11 MaterialKey.
+    // Material order of a document, twelve columns, 11 MaterialKey.
     v << ViewDef{q("MaterialDocument"),
                  {{q("PKey"), q("ma.PKey"), I},
                   {q("DateAct"), q("ma.DateAct"), DT},
@@ -686,7 +688,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "LEFT JOIN Material m ON m.PKey = ma.MaterialKey\n"
                    "LEFT JOIN Company c ON c.PKey = ma.Company")};
 
-    // Material time sheet (Part 3.3): rows of MaterialStock (0 key,
+    // Material time sheet: rows of MaterialStock (0 key,
     // 1 name, 2 stock) and the period of MaterialUsage take the Material
     // list's WherePart (Categories, cType, MaterialName, Vendor).
     v << ViewDef{q("MaterialStock"),
@@ -726,7 +728,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                  q("FROM MaterialAction ma")};
 
     // ------------------------------------------------------------------
-    // Money (Parts 4.4, 4.5, 4.6, 4.7, 4.9, 4.10, 3.3, 5.1).
+    // Money.
     const QString moneyProjFrom = QStringLiteral(
         "FROM Task t\n"
         "JOIN MonAccountAction ma ON ma.TaskKey = t.PKey\n"
@@ -766,10 +768,10 @@ QVector<ViewDef> views(Schema::Engine engine)
                                  "LEFT JOIN Task t ON t.PKey = ma.TaskKey\n"
                                  "LEFT JOIN Project p ON p.PKey = t.Project\n"
                                  "LEFT JOIN Document d ON d.PKey = ma.DocumentKey\n");
-    // Company rows (Person = 0), by position (Part 4.10): 0 key, 1 DateAct,
+    // Company rows (Person = 0), by position: 0 key, 1 DateAct,
     // 2 account, 3 currency, 4 EstAmount, 5 Amount, 6 EstCurrRate,
     // 7 CurrRate, 8 company name, 9 document name, 10 Company,
-    // 11 DocumentKey, 12 TaskKey, 13 AccountKey, 14 TaskName (Part 4.6 by name).
+    // 11 DocumentKey, 12 TaskKey, 13 AccountKey, 14 TaskName (read by name).
     v << ViewDef{q("MoneyTaskCompany"),
                  {{q("PKey"), q("ma.PKey"), I},
                   {q("DateAct"), q("ma.DateAct"), DT},
@@ -809,7 +811,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                  moneyJoins
                      + q("LEFT JOIN Person pe ON pe.PKey = ma.Person\n"
                          "WHERE ma.Person > 0")};
-    // Payments of a person (Part 4.5), fourteen columns: 8 task name,
+    // Payments of a person, fourteen columns: 8 task name,
     // 10 Person, 11 DocumentKey, 12 TaskKey, 13 AccountKey.
     v << ViewDef{q("MoneyPerson"),
                  {{q("PKey"), q("ma.PKey"), I},
@@ -827,7 +829,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                   {q("TaskKey"), q("ma.TaskKey"), I},
                   {q("AccountKey"), q("ma.AccountKey"), I}},
                  moneyJoins + q("WHERE ma.Person > 0")};
-    // Money rows of an account (Part 4.9), thirteen columns: 0 key,
+    // Money rows of an account, thirteen columns: 0 key,
     // 1 DateAct, 2 party name, 3 EstAmount, 4 Amount, 5 EstCurrRate,
     // 6 CurrRate, 7 task name, 8 document name, 9 party key,
     // 10 DocumentKey, 11 TaskKey, 12 AccountKey.
@@ -865,7 +867,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                  moneyJoins
                      + q("LEFT JOIN Person pe ON pe.PKey = ma.Person\n"
                          "WHERE ma.Person > 0")};
-    // Money order of a document (Part 4.7), thirteen columns, 8 AccountKey.
+    // Money order of a document, thirteen columns, 8 AccountKey.
     v << ViewDef{q("MonAccountDocument"),
                  {{q("PKey"), q("ma.PKey"), I},
                   {q("DateAct"), q("ma.DateAct"), DT},
@@ -888,7 +890,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                  q("FROM MonAccountAction GROUP BY AccountKey")};
 
     // All money rows with names; Categories and cType are the account's
-    // (the Account list's WherePart applies to it, Part 3.3).
+    // (the Account list's WherePart applies to it in the time sheet).
     v << ViewDef{q("MoneyActionList"),
                  {{q("PKey"), q("ma.PKey"), I},
                   {q("DateAct"), q("ma.DateAct"), DT},
@@ -913,7 +915,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "LEFT JOIN Person pe ON pe.PKey = ma.Person")};
 
     // ------------------------------------------------------------------
-    // Person time sheet (Part 3.3): the Person list's WherePart applies
+    // Person time sheet: the Person list's WherePart applies
     // (Categories, cType, LastName, CompanyKey). Rows of a person come
     // together.
     v << ViewDef{q("PersonUsage"),
@@ -951,7 +953,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "JOIN Person pe ON pe.PKey = pj.PersonKey")};
 
     // ------------------------------------------------------------------
-    // Day plan of a person (Part 5.1): a person's projects and tasks are
+    // Day plan of a person: a person's projects and tasks are
     // those it manages or works on (PersonJob); its documents are those
     // assigned to it, StatusR being 0 when the document or the assignment
     // is finished.
@@ -1023,7 +1025,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "LEFT JOIN Statusn sa ON sa.PKey = da.Status")};
 
     // ------------------------------------------------------------------
-    // Cost summaries (Parts 4.1, 4.4). Read by position on the project
+    // Cost summaries. Read by position on the project
     // editor's tabs: 0 key, 1 name, 2 status, 3 start, 4 end, 5 EstimateJob,
     // 6 ActualJob, 7 EstimateMat, 8 ActualMat, 9 EstimateExpenses (total),
     // 10 ActualExpenses; 11 and 12 (TaskInfo: 11 to 13) hidden.
@@ -1084,7 +1086,7 @@ QVector<ViewDef> views(Schema::Engine engine)
                    "LEFT JOIN Project p ON p.PKey = t.Project")};
 
     // ------------------------------------------------------------------
-    // Task links (Part 4.2). PredTaskList by position: 0 link key,
+    // Task links. PredTaskList by position: 0 link key,
     // 1 PredTask, 2 predecessor's name, 3 type text, 4 Lag, 5 PredType,
     // 6 TaskKey (not shown), 7 predecessor's start, 8 its end.
     v << ViewDef{q("PredTaskList"),

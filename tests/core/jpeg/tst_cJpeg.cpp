@@ -1,4 +1,4 @@
-// Tests of the JPEG encoder cJpeg (Part 6.3): tables, layouts, markers, odd
+// Tests of the JPEG encoder cJpeg: tables, layouts, markers, odd
 // sizes, errors and return values, and decoding of every output by djpeg
 // (libjpeg-turbo) without a warning. Where the coefficients of both encoders
 // are exact (flat grey blocks), the Huffman tables and the coded data must
@@ -97,8 +97,9 @@ constexpr int kZigzag[64] = {
     30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
 };
 
-// The quantisation table of Algorithms 2, natural order, computed here on
-// its own (double precision, the platform's ties-to-even rounding).
+// The quantisation table for a quality (the Annex K table scaled), natural
+// order, computed here on its own (double precision, the platform's
+// ties-to-even rounding).
 std::array<int, 64> expectedTable(int quality, int table)
 {
     const double scale = quality < 50 ? std::nearbyint(5000.0 / quality) : 200.0 - 2 * quality;

@@ -1,5 +1,5 @@
-// The schema of Part 2.1 on both engines: every table and view exists,
-// views yield their documented columns in order, counters are never
+// The schema on both engines: every table and view exists,
+// views yield their columns in their fixed order, counters are never
 // reused, text compares without regard to case, user names are unique
 // without regard to case, dates sort, the seed rows and the views' sums.
 
@@ -139,13 +139,13 @@ private slots:
                 QVERIFY2(Schema::columnType(o, c) > 0, qPrintable(o + "." + c));
     }
 
-    // Views read by column position keep the positions the later Parts
-    // give (Parts 4.2, 4.4, 4.5, 4.6, 4.7, 4.8, 4.9, 4.10, 5.2).
+    // Views read by column position keep their fixed column positions (the
+    // editors, the task links and the calendar read them by index).
     void positionalViewColumns_data()
     {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QStringList>("expected"); // "" = any column
-        QTest::addColumn<bool>("exact");           // the Part gives the whole column count
+        QTest::addColumn<bool>("exact");           // the whole column count is fixed
         QTest::newRow("calparticipantlist")
             << "calparticipantlist" << QStringList{"PKey", "PersonName", "", "Notes", "PersonKey", ""} << true;
         QTest::newRow("DocumentAssignList")
@@ -216,7 +216,7 @@ private slots:
             << QStringList{"PKey", "TskName", "StatusDesc", "StartDate", "DeliveryDate", "EstimateJob", "ActualJob",
                            "EstimateMat", "ActualMat", "EstimateExpenses", "ActualExpenses", "", "", ""}
             << true;
-        // Views whose documented columns come first, in the Part's order.
+        // Views whose own columns come first, in their fixed order.
         QTest::newRow("ProjectList")
             << "ProjectList"
             << QStringList{"PKey", "ProjectName", "PrFullName", "Department", "StartDate", "DeliveryDate",
@@ -331,7 +331,7 @@ private slots:
         }
     }
 
-    // Names the later Parts use in WHERE texts over the views.
+    // Names the lists, filters and time sheets use in WHERE texts over the views.
     void filterColumnsPresent()
     {
         const QList<QPair<QString, QStringList>> needs{
@@ -734,7 +734,7 @@ private slots:
         QCOMPARE(q.value(10).toDouble(), 340.0);
         QCOMPARE(q.value(2).toString(), QStringLiteral("Completed"));
 
-        // Money rows by position (Part 4.10).
+        // Money rows by position.
         QVERIFY(q.exec("SELECT * FROM MoneyTaskCompany WHERE TaskKey = 1"));
         QVERIFY(q.next());
         QCOMPARE(q.value(2).toString(), QStringLiteral("Main"));

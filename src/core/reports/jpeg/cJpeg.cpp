@@ -880,7 +880,8 @@ QByteArray cJpeg::encode() const
         }
     };
 
-    // Statistics (Algorithms 6), padding blocks' EOBs included.
+    // Symbol statistics for the fitted Huffman tables, padding blocks' EOBs
+    // included.
     std::array<std::array<std::uint32_t, 256>, 2> dcFreq{}, acFreq{};
     for (const auto &scan : plan.scans) {
         int pred[3] = {0, 0, 0};

@@ -13,9 +13,9 @@
 
 namespace tess {
 
-// An error raised by cJpeg. Errors of the Part carry number 1 and one of the
-// texts in JpegMessage; a file that can't be created or written for another
-// reason than its existence carries number 2 and the system's text.
+// An error raised by cJpeg. The encoder's own errors carry number 1 and one
+// of the texts in JpegMessage; a file that can't be created or written for
+// another reason than its existence carries number 2 and the system's text.
 class JpegError : public std::runtime_error
 {
 public:
@@ -37,12 +37,12 @@ inline constexpr const char *IllegalCommentLength = "Illegal Comment Length";
 inline constexpr const char *BadQuantizationTable = "Bad Quantization Table";
 inline constexpr const char *BadHuffmanTable = "Bad Huffman Table";
 inline constexpr const char *IllegalPrecision = "Illegal precission in Quantization Table";
-// Not in the Part: saving before any picture was sampled.
+// Saving before any picture was sampled is refused with its own error.
 inline constexpr const char *NothingSampled = "No picture sampled";
 } // namespace JpegMessage
 
 // Baseline sequential JPEG encoder (ITU-T T.81, Huffman, 8-bit samples,
-// JFIF header), Part 6.3. One object holds one picture: set quality,
+// JFIF header). One object holds one picture: set quality,
 // sampling factors and comment, sample a picture, save it.
 //
 //     cJpeg jpeg;
@@ -78,15 +78,14 @@ public:
     const QString &comment() const { return m_comment; }
     void setComment(const QString &comment);
 
-    // Component layout (Algorithms 3): H1, V1 in 1..4; H2..V3 all zero for a
+    // Component layout: H1, V1 in 1..4; H2..V3 all zero for a
     // grey picture, else each in 1..4. Fails with "Invalid Sampling Value"
     // and leaves the layout unchanged. Drops a picture sampled earlier.
     void setSamplingFrequencies(int h1, int v1, int h2, int v2, int h3, int v3);
 
     // Samples the rectangle (srcLeft, srcTop, width x height) of the picture
-    // and stores the quantised coefficients (the Part's SampleHDC, with a
-    // QImage for the device context). Pixels of the rectangle outside the
-    // picture are black. Returns 1 when the bitmap can't be had (null
+    // and stores the quantised coefficients. Pixels of the rectangle outside
+    // the picture are black. Returns 1 when the bitmap can't be had (null
     // picture, a size outside 1..65535, no memory): nothing is sampled and
     // a picture sampled earlier stays; else 0.
     int samplePicture(const QImage &picture, int width, int height, int srcLeft = 0, int srcTop = 0);
