@@ -1,0 +1,221 @@
+#include "RecordCommands.h"
+
+#include "EditorRegistry.h"
+
+#include "app/Prompter.h"
+#include "lists/ListKind.h"
+#include "lists/ListTableModel.h"
+#include "lists/ListWindowHooks.h"
+#include "lists/PersonListF.h"
+#include "lists/commands/DeleteRules.h"
+#include "lists/commands/NewRecordPresets.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+namespace tess {
+
+namespace RecordCommands {
+
+namespace {
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+void reportNoEditor(const QString &kind)
+{
+    const ListKindInfo *info = listKindInfo(kind);
+    Prompter::instance().inform(QStringLiteral("There is no editor for %1 records yet.")
+                                    .arg(info ? info->entityLabel.toLower() : kind.toLower()));
+}
+
+RecordEditor *openEditor(PersonListF &list, qint64 key)
+{
+    const QString kind = list.pbRegim();
+    if (!EditorRegistry::hasEditor(kind)) {
+        reportNoEditor(kind);
+        return nullptr;
+    }
+    if (RecordEditor *open = EditorRegistry::findOpen(kind, key)) {
+        EditorRegistry::bringToFront(open);
+        return nullptr;
+    }
+    RecordEditor *editor = EditorRegistry::create(kind, list.window());
+    if (!editor)
+        return nullptr;
+    QDialog *w = editor->editorWindow();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowFlag(Qt::Window);
+    w->setModal(false);
+    editor->pbTekKey = key;
+    editor->pbLastKey = list.selectedNodeKey();
+    return editor;
+}
+
+// Rows from the smaller to the larger of the current row and the end of
+// the selection (1-based).
+QPair<int, int> selectedRange(PersonListF &list)
+{
+    const int current = list.currentRow();
+    int from = current;
+    int to = current;
+    for (const QItemSelectionRange &range : list.grid()->selectionModel()->selection()) {
+        from = qMin(from, range.top() + 1);
+        to = qMax(to, range.bottom() + 1);
+    }
+    return {from, to};
+}
+
+} // namespace
+
+bool mayDelete(const QString &kind)
+{
+    if (!DeleteRules::canDelete(kind))
+        return false;
+    const auto &env = ListEnvironment::instance();
+    if (!env.currentUser)
+        return true; // no login machinery (tools)
+    const CurrentUser user = env.currentUser();
+    if (user.isAdministrator())
+        return true;
+    const int right = Rights::editRightOf(kind);
+    return right >= 0 && env.rights && env.rights().has(Rights::Right(right));
+}
+
+void newRecord(PersonListF &list)
+{
+    if (list.role() == PersonListF::Role::Picker)
+        return; // the picker's own New (PersonListM) handles it
+    const NewRecordPresets presets =
+        NewRecordPresets::from(list.pbRegim(), list.groupMode(), list.selectedNodeNumber());
+    RecordEditor *editor = openEditor(list, 0);
+    if (!editor)
+        return;
+    editor->pbCategory = presets.category;
+    editor->pbType = presets.type;
+    editor->pbCompany = presets.company;
+    editor->pbVendor = presets.vendor;
+    editor->pbProject = presets.project;
+    editor->loadRecord();
+    editor->editorWindow()->show();
+}
+
+void editRecord(PersonListF &list)
+{
+    if (list.role() == PersonListF::Role::Picker)
+        return;
+    if (list.rowCount() < 1)
+        return;
+    const qint64 key = list.currentKey();
+    if (key <= 0)
+        return;
+    RecordEditor *editor = nullptr;
+    {
+        WaitCursor wait;
+        editor = openEditor(list, key);
+        if (!editor)
+            return;
+        editor->pbTopRow = list.topRow();
+        editor->loadRecord();
+    }
+    editor->editorWindow()->show();
+}
+
+void deleteRecords(PersonListF &list)
+{
+    const QString kind = list.pbRegim();
+    if (!DeleteRules::canDelete(kind))
+        return;
+    if (!mayDelete(kind)) {
+        Prompter::instance().warn(QStringLiteral("You have no right to delete this record"));
+        return;
+    }
+    if (list.currentRow() < 1)
+        return;
+    if (Prompter::instance().question(QStringLiteral("Are you sure you want to delete this record?"),
+                                      QStringLiteral("Close without save "), Prompter::Buttons::YesNo,
+                                      Prompter::Icon::Question, Prompter::Answer::No)
+        != Prompter::Answer::Yes)
+        return;
+    DataGateway *gw = list.gateway();
+    if (!gw)
+        return;
+
+    const auto [from, to] = selectedRange(list);
+    QList<qint64> keys;
+    for (int row = from; row <= to; ++row)
+        keys << list.gridModel()->keyAt(row - 1);
+    const int top = list.topRow();
+    int lastDeletedRow = 0;
+    {
+        WaitCursor wait;
+        RecordDeleter deleter(*gw);
+        for (int i = 0; i < keys.size(); ++i) {
+            const qint64 key = keys[i];
+            if (key < 1)
+                continue;
+            if (RecordEditor *open = EditorRegistry::findOpen(kind, key)) {
+                // Its editor would save it back; the user finishes there first.
+                EditorRegistry::bringToFront(open);
+                Prompter::instance().warn(QStringLiteral("You can't delete. The record is open in its editor"));
+                continue;
+            }
+            const RecordDeleter::Outcome out = deleter.deleteRecord(kind, key);
+            switch (out.result) {
+            case RecordDeleter::Result::Deleted:
+                lastDeletedRow = from + i;
+                break;
+            case RecordDeleter::Result::Blocked:
+                Prompter::instance().message(out.message, QString(), Prompter::Buttons::Ok,
+                                             Prompter::Icon::Information);
+                break;
+            case RecordDeleter::Result::Failed:
+                if (!out.status.reported)
+                    Prompter::instance().error(out.status.number != 0
+                                                   ? QStringLiteral("Error %1: %2")
+                                                         .arg(out.status.number)
+                                                         .arg(out.status.description)
+                                                   : out.status.description);
+                break;
+            case RecordDeleter::Result::Gone:
+            case RecordDeleter::Result::NotDeletable:
+                break;
+            }
+        }
+        list.requery();
+        list.setTopRow(qMin(top, list.rowCount()));
+        if (lastDeletedRow > 0 && lastDeletedRow <= list.rowCount())
+            list.setCurrentRow(lastDeletedRow);
+    }
+}
+
+RecordEditor *runModal(const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent)
+{
+    if (!EditorRegistry::hasEditor(kind)) {
+        reportNoEditor(kind);
+        return nullptr;
+    }
+    RecordEditor *editor = EditorRegistry::create(kind, parent);
+    if (!editor)
+        return nullptr;
+    editor->pbTekKey = key;
+    editor->pbCategory = category;
+    editor->pbType = type;
+    editor->loadRecord();
+    QDialog *w = editor->editorWindow();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    {
+        ReminderPause pause;
+        w->exec();
+    }
+    return editor;
+}
+
+} // namespace RecordCommands
+
+} // namespace tess

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/WindowRoutines.h"
+#include "lists/PersonListF.h"
+
+#include <QDialog>
+#include <QString>
+
+namespace tess {
+
+// What every record editor offers the list window and the picker: the
+// caller sets the pb members, calls loadRecord() and shows the window (not
+// modally from a list, modally from a picker or another editor); after a
+// save the editor sets pbOk and pbTekKey and calls notifyAfterEdit().
+class RecordEditor
+{
+public:
+    virtual ~RecordEditor() = default;
+
+    qint64 pbTekKey = 0;     // record to edit; 0 for a new one (its key after a save)
+    QString pbLastKey;       // tree node selected when the editor opened
+    int pbTopRow = 0;        // list grid's top row when Edit was pressed
+    qint64 pbCategory = 0;   // presets of a new record
+    qint64 pbType = 0;
+    qint64 pbCompany = 0;
+    qint64 pbVendor = 0;
+    qint64 pbProject = 0;
+    bool pbOk = false;       // the record was saved
+
+    virtual QDialog *editorWindow() = 0;
+    // Reads the record (or starts a new one) from the pb members.
+    virtual void loadRecord() = 0;
+};
+
+// After a save: the open list window of the kind goes back to the node of
+// `lastKey` and shows the saved record. An editor whose list window has
+// been closed skips this.
+inline void notifyAfterEdit(const QString &kind, const QString &lastKey, qint64 key, int topRow)
+{
+    if (auto *list = qobject_cast<PersonListF *>(findOpenWindow(QStringLiteral("PersonListF"), kind)))
+        list->AfterEdit(lastKey, key, topRow);
+}
+
+} // namespace tess

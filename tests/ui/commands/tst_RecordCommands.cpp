@@ -1,0 +1,220 @@
+#include "../lists/ListTestDatabase.h"
+#include "ScriptedPrompter.h"
+
+#include "app/Settings.h"
+#include "lists/ListTableModel.h"
+#include "lists/PersonListF.h"
+#include "lists/commands/EditorRegistry.h"
+#include "lists/commands/RegisterRecordCommands.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace tess;
+
+// Stands in for a kind's editor: records what the list handed over.
+class FakeEditor : public QDialog, public RecordEditor
+{
+public:
+    explicit FakeEditor(QWidget *parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("ProjectEdit"));
+        ++created;
+    }
+    QDialog *editorWindow() override { return this; }
+    void loadRecord() override { loaded = true; }
+    void saveAs(qint64 key)
+    {
+        pbTekKey = key;
+        pbOk = true;
+        notifyAfterEdit(QStringLiteral("Project"), pbLastKey, pbTekKey, pbTopRow);
+    }
+    bool loaded = false;
+    static inline int created = 0;
+};
+
+class tst_RecordCommands : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ListTestDatabase> m_db;
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+
+    void addProject(int key, const QString &name, int category)
+    {
+        m_db->exec(QStringLiteral("insert into Project (PKey, ProjectName, Categories) values (%1, '%2', %3)")
+                       .arg(key).arg(name).arg(category));
+    }
+    int projects() { return m_db->scalar("select count(*) from Project").toInt(); }
+    std::unique_ptr<PersonListF> openList(const QString &kind, const QString &node)
+    {
+        writeSetting(kind + "List", kind + "Group", node);
+        auto w = std::make_unique<PersonListF>();
+        w->setPbRegim(kind);
+        w->resize(900, 600);
+        w->show();
+        return w;
+    }
+    static void selectRows(PersonListF &w, int from, int to)
+    {
+        w.setCurrentRow(from);
+        auto *sel = w.grid()->selectionModel();
+        sel->select(QItemSelection(w.gridModel()->index(from - 1, 1), w.gridModel()->index(to - 1, 1)),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    static QList<FakeEditor *> openEditors()
+    {
+        QList<FakeEditor *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = dynamic_cast<FakeEditor *>(w); e && e->isVisible())
+                out << e;
+        return out;
+    }
+
+private slots:
+    void initTestCase() { registerRecordCommands(); }
+    void init()
+    {
+        m_db = std::make_unique<ListTestDatabase>();
+        m_prompter = std::make_shared<ScriptedPrompter>();
+        Prompter::install(m_prompter);
+        m_db->exec("insert into ProjectGroup (GroupID, GroupName, Parent, Code) values (3, 'Build', 0, 1)");
+        m_db->exec("insert into ProjectGroup (GroupID, GroupName, Parent, Code) values (4, 'Other', 0, 1)");
+        addProject(1, "Alpha", 3);
+        addProject(2, "Beta", 3);
+        addProject(3, "Gamma", 3);
+        FakeEditor::created = 0;
+        EditorRegistry::registerEditor("Project", "ProjectEdit", [](QWidget *p) { return new FakeEditor(p); });
+    }
+    void cleanup()
+    {
+        for (FakeEditor *e : openEditors())
+            delete e;
+        EditorRegistry::unregisterEditor("Project");
+        Prompter::install(std::make_shared<ConsolePrompter>());
+        m_db.reset();
+    }
+
+    void rangeDeleteSkipsTheBlockedRow()
+    {
+        m_db->exec("insert into Task (PKey, Project) values (1, 2)");
+        auto w = openList("Project", "gr3");
+        QCOMPARE(w->rowCount(), 3);
+        selectRows(*w, 1, 3);
+        m_prompter->answers.enqueue(Prompter::Answer::Yes);
+        w->findChild<QToolButton *>("cmdDelete")->click();
+        QCOMPARE(m_prompter->texts(), (QStringList{"Are you sure you want to delete this record?",
+                                                   "You can't delete. Project in use"}));
+        QCOMPARE(m_prompter->shown.first().title, QStringLiteral("Close without save "));
+        QCOMPARE(m_prompter->shown.last().buttons, Prompter::Buttons::Ok);
+        QCOMPARE(projects(), 1);
+        QCOMPARE(m_db->scalar("select PKey from Project").toInt(), 2);
+        QCOMPARE(w->rowCount(), 1);
+    }
+
+    void deleteAnsweredNoOrWithoutRight()
+    {
+        auto w = openList("Project", "gr3");
+        w->setCurrentRow(1);
+        w->findChild<QToolButton *>("cmdDelete")->click(); // the prompter answers No
+        QCOMPARE(projects(), 3);
+
+        m_db->m_user.status = 1;
+        m_db->m_rights = Rights::none();
+        m_prompter->shown.clear();
+        w->findChild<QToolButton *>("cmdDelete")->click();
+        QCOMPARE(m_prompter->texts(), QStringList{"You have no right to delete this record"});
+        QCOMPARE(projects(), 3);
+        // A list opened now does not offer it at all.
+        auto other = openList("Project", "gr3");
+        QVERIFY(!other->findChild<QToolButton *>("cmdDelete")->isVisible());
+        m_db->m_rights.set(Rights::ProjectEdit, true);
+        auto allowed = openList("Project", "gr3");
+        QVERIFY(allowed->findChild<QToolButton *>("cmdDelete")->isVisible());
+    }
+
+    void usersListOffersNoDelete()
+    {
+        auto w = openList("User", "gr");
+        QVERIFY(!w->findChild<QToolButton *>("cmdDelete")->isVisible());
+    }
+
+    void recordOpenInAnEditorIsKept()
+    {
+        auto w = openList("Project", "gr3");
+        w->setCurrentRow(2);
+        w->findChild<QToolButton *>("cmdEdit")->click();
+        QCOMPARE(openEditors().size(), 1);
+        QCOMPARE(openEditors().first()->pbTekKey, qint64(2));
+        m_prompter->answers.enqueue(Prompter::Answer::Yes);
+        w->findChild<QToolButton *>("cmdDelete")->click();
+        QCOMPARE(projects(), 3);
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("You can't delete. The record is open in its editor"));
+    }
+
+    void newTakesPresetsAndOpensOnce()
+    {
+        auto w = openList("Project", "gr3");
+        w->findChild<QToolButton *>("cmdNew")->click();
+        QCOMPARE(openEditors().size(), 1);
+        FakeEditor *e = openEditors().first();
+        QVERIFY(e->loaded);
+        QCOMPARE(e->pbTekKey, qint64(0));
+        QCOMPARE(e->pbCategory, qint64(3));
+        QCOMPARE(e->pbType, qint64(0));
+        QCOMPARE(e->pbLastKey, QStringLiteral("gr3"));
+        // A second New brings the open one forward.
+        w->findChild<QToolButton *>("cmdNew")->click();
+        QCOMPARE(FakeEditor::created, 1);
+    }
+
+    void editOnceAndAfterEditReturnsToTheNode()
+    {
+        auto w = openList("Project", "gr3");
+        w->setCurrentRow(3);
+        w->findChild<QToolButton *>("cmdEdit")->click();
+        w->findChild<QToolButton *>("cmdEdit")->click();
+        QCOMPARE(FakeEditor::created, 1);
+        FakeEditor *e = openEditors().first();
+        QCOMPARE(e->pbTekKey, qint64(3));
+        QCOMPARE(e->pbLastKey, QStringLiteral("gr3"));
+        QCOMPARE(e->pbTopRow, 1);
+        // The user moves on to another group; the save brings the list back.
+        QVERIFY(w->selectNode("gr4"));
+        m_db->exec("update Project set ProjectName='Gamma 2' where PKey=3");
+        e->saveAs(3);
+        QCOMPARE(w->selectedNodeKey(), QStringLiteral("gr3"));
+        QCOMPARE(w->currentKey(), qint64(3));
+        QCOMPARE(w->gridModel()->text(w->currentRow() - 1, 1), QStringLiteral("Gamma 2"));
+    }
+
+    void kindWithoutEditorIsReported()
+    {
+        EditorRegistry::unregisterEditor("Project");
+        auto w = openList("Project", "gr3");
+        w->findChild<QToolButton *>("cmdNew")->click();
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("There is no editor for project records yet."));
+    }
+
+    void filterJoinsTheNode()
+    {
+        addProject(4, "Delta", 4);
+        m_db->exec("update Project set Percent=80 where PKey in (1, 4)");
+        writeSetting("FilterProject", "chkPercent", "1");
+        writeSetting("FilterProject", "cmbPercent", ">");
+        writeSetting("FilterProject", "txtPercent", "50");
+        writeSetting("FilterProject", "FilterStatus", "On");
+        auto w = openList("Project", "gr3");
+        QCOMPARE(w->rowCount(), 1);
+        QCOMPARE(w->currentKey(), qint64(1));
+        QVERIFY(w->findChild<QToolButton *>("cmdFilter")->property("filterActive").toBool());
+        writeSetting("FilterProject", "FilterStatus", "Off");
+        w->requery();
+        QCOMPARE(w->rowCount(), 3);
+    }
+};
+
+QTEST_MAIN(tst_RecordCommands)
+#include "tst_RecordCommands.moc"
