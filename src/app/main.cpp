@@ -10,6 +10,7 @@
 #include "schema/Schema.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -23,7 +24,17 @@ int main(int argc, char *argv[])
 
     tess::AppState::instance().fonts = tess::StartUp::fonts();
     // The help pages are found through the share folder (HelpWindow).
-    tess::copyDefaultDatabase(tess::Schema::defaultTemplatePath());
+    const QString defaultDatabase = tess::ProgramFolder::filePath(QStringLiteral("tessarine.mdb"));
+    const QString templatePath = tess::Schema::defaultTemplatePath();
+    if (!tess::copyDefaultDatabase(templatePath) && !QFile::exists(defaultDatabase) && !QFile::exists(templatePath)) {
+        // Without the template the login would only say the database file
+        // is missing; say what is wrong and how to go on.
+        tess::Prompter::instance().warn(
+            QStringLiteral("The database template \"%1\" is missing, so no database was created in \"%2\".\n"
+                           "Use File, New to create a database, or File, Connect to choose one.")
+                .arg(templatePath, tess::ProgramFolder::path()),
+            QStringLiteral("Tessarine"));
+    }
 
     tess::MainForm1 window;
     tess::StartUp::setUpState(&window);
