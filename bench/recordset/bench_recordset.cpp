@@ -24,6 +24,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 using namespace tess;
@@ -109,18 +110,28 @@ int generate(const QString &path, int rows)
 
 struct Result {
     qint64 rows = 0;
-    double ms = 0;
+    double ms = 0;    // wall clock
+    double cpuMs = 0; // this thread's processor time (steadier on a busy machine)
 };
+
+double cpuNow()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 double g_lastCloseMs = 0;
 
 Result runRecordset(DataGateway &g, const QString &sql)
 {
     QElapsedTimer t;
+    const double cpu0 = cpuNow();
     t.start();
     Recordset rs;
     const DataStatus st = g.openRecordset(rs, sql);
     const double ms = t.nsecsElapsed() / 1e6;
+    const double cpu = cpuNow() - cpu0;
     if (!st) {
         err << "open failed: " << st.description << '\n';
         return {};
@@ -129,12 +140,13 @@ Result runRecordset(DataGateway &g, const QString &sql)
     t.restart();
     rs.close(); // freeing the rows, reported apart
     g_lastCloseMs = t.nsecsElapsed() / 1e6;
-    return {rows, ms};
+    return {rows, ms, cpu};
 }
 
 Result runQuery(QSqlDatabase &db, const QString &sql)
 {
     QElapsedTimer t;
+    const double cpu0 = cpuNow();
     t.start();
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -153,9 +165,10 @@ Result runQuery(QSqlDatabase &db, const QString &sql)
         ++rows;
     }
     const double ms = t.nsecsElapsed() / 1e6;
+    const double cpu = cpuNow() - cpu0;
     if (checksum < 0)
         err << checksum;
-    return {rows, ms};
+    return {rows, ms, cpu};
 }
 
 double median(std::vector<double> v)
@@ -209,34 +222,39 @@ int main(int argc, char **argv)
         err << bare.lastError().text() << '\n';
         return 1;
     }
-    std::vector<double> rsTimes, qTimes, closeTimes;
+    std::vector<double> rsTimes, qTimes, closeTimes, rsCpu, qCpu;
     qint64 rsRows = 0, qRows = 0;
     for (int r = 0; r < repeat; ++r) {
         if (mode == u"compare" || mode == u"recordset") {
             const Result res = runRecordset(g, sql);
             rsRows = res.rows;
             rsTimes.push_back(res.ms);
+            rsCpu.push_back(res.cpuMs);
             closeTimes.push_back(g_lastCloseMs);
         }
         if (mode == u"compare" || mode == u"query") {
             const Result res = runQuery(bare, sql);
             qRows = res.rows;
             qTimes.push_back(res.ms);
+            qCpu.push_back(res.cpuMs);
         }
     }
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(1);
     out << "SELECT: " << sql << '\n';
     if (!rsTimes.empty())
-        out << "Recordset (DataGateway::openRecordset): " << rsRows << " rows, median " << median(rsTimes) << " ms, min "
-            << *std::min_element(rsTimes.begin(), rsTimes.end()) << " ms over " << rsTimes.size()
-            << " runs (closing it afterwards: median " << median(closeTimes) << " ms)\n";
+        out << "Recordset (DataGateway::openRecordset): " << rsRows << " rows, median " << median(rsTimes)
+            << " ms wall, " << median(rsCpu) << " ms CPU; min " << *std::min_element(rsTimes.begin(), rsTimes.end())
+            << " ms wall over " << rsTimes.size() << " runs (closing it afterwards: median " << median(closeTimes)
+            << " ms)\n";
     if (!qTimes.empty())
-        out << "bare QSqlQuery (forward-only, every value): " << qRows << " rows, median " << median(qTimes) << " ms, min "
-            << *std::min_element(qTimes.begin(), qTimes.end()) << " ms over " << qTimes.size() << " runs\n";
+        out << "bare QSqlQuery (forward-only, every value): " << qRows << " rows, median " << median(qTimes)
+            << " ms wall, " << median(qCpu) << " ms CPU; min " << *std::min_element(qTimes.begin(), qTimes.end())
+            << " ms wall over " << qTimes.size() << " runs\n";
     if (!rsTimes.empty() && !qTimes.empty()) {
         out.setRealNumberPrecision(2);
-        out << "ratio Recordset / bare query (medians): " << median(rsTimes) / median(qTimes) << '\n';
+        out << "ratio Recordset / bare query (medians): " << median(rsTimes) / median(qTimes) << " wall, "
+            << median(rsCpu) / median(qCpu) << " CPU\n";
     }
     return (rsTimes.empty() || rsRows > 0) && (qTimes.empty() || qRows > 0) ? 0 : 1;
 }

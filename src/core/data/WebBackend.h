@@ -7,6 +7,15 @@ namespace tess {
 
 // The web database's side of the gateway: getdata and putdata over HTTP
 // with persisted recordsets. Implemented with the web database.
+//
+// What DataGateway expects of it in web mode:
+// - open() gets the SQL text as the program wrote it (Jet forms included:
+//   the server translates for its own engine) and fills `rs` (Recordset::
+//   load) or returns a failure; the gateway clears the logged-in flag,
+//   shows the login window, tries once more, then shows "Error connect".
+// - save() posts the pending rows only; on success it writes the keys the
+//   server assigned into the new rows and calls rs.acceptChanges(), so the
+//   current row stays current and the insert protocol reads its key from it.
 class WebBackend
 {
 public:
