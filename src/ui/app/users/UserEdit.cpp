@@ -411,6 +411,8 @@ bool UserEdit::save()
         return false;
     }
     pbTekKey = key;
+    pbCategory = m_category->currentIndex() >= 0 ? m_category->currentData().toInt() : 0;
+    pbType = m_type->currentIndex() >= 0 ? m_type->currentData().toInt() : 0;
     m_storedStatus = status;
     if (!hash.isEmpty()) {
         m_hasStoredPassword = true;

@@ -7,6 +7,10 @@
 #include "lists/ListWindowHooks.h"
 #include "lists/filters/FilterBuilder.h"
 #include "lists/filters/FilterDialog.h"
+#include "lists/picker/PersonListM.h"
+#include "app/users/UserEdit.h"
+
+#include <memory>
 
 namespace tess {
 
@@ -19,6 +23,24 @@ void registerRecordCommands()
     hooks.editRecord = &RecordCommands::editRecord;
     hooks.deleteRecords = &RecordCommands::deleteRecords;
     DeleteButtonPolicy::install();
+
+    FilterDialog::recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor) {
+        return PersonListM::pick(kind, key, anchor, kind + QStringLiteral("ListM"));
+    };
+    UserEdit::personPicker() = [](qint64 key, QWidget *anchor) {
+        return PersonListM::pick(QStringLiteral("Person"), key, anchor, QStringLiteral("PersonListM"));
+    };
+    PersonListM::modalEditor() = [](const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent) {
+        PersonListM::EditorResult result;
+        std::unique_ptr<QWidget> owner;
+        if (RecordEditor *editor = RecordCommands::runModal(kind, key, category, type, parent)) {
+            owner.reset(editor->editorWindow());
+            result = {editor->pbOk, editor->pbTekKey, editor->pbCategory, editor->pbType};
+        }
+        return result;
+    };
+    EditorRegistry::registerEditor(QStringLiteral("User"), QStringLiteral("UserEdit"),
+                                   [](QWidget *parent) { return new UserEdit(parent); });
 }
 
 } // namespace tess
