@@ -1,5 +1,6 @@
 #include "PersonListM.h"
 
+#include "app/FormFont.h"
 #include "app/Prompter.h"
 #include "app/Settings.h"
 #include "data/DataGateway.h"
@@ -88,6 +89,7 @@ void PersonListM::load()
     const QString own = m_list->pbRegim() + QStringLiteral("ListM");
     resize(twipsToPixels(this, settingInt(own, QStringLiteral("Mwidth"), 10000)),
            twipsToPixels(this, settingInt(own, QStringLiteral("Mheight"), 6000)));
+    applyFormFont(this);
     m_list->load();
     setWindowTitle(m_list->windowTitle());
     adaptButtons();
