@@ -209,6 +209,7 @@ private slots:
         QCOMPARE(m_prompter->texts(), QStringList{"Only an administrator can edit users"});
         QVERIFY(!e->isEnabled());
         QVERIFY(!e->save());
+        QTRY_VERIFY(!e->isVisible());
     }
 
     void refusedSaveOnClosingKeepsTheWindow()

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -221,6 +222,8 @@ void UserEdit::loadRecord()
         Prompter::instance().warn(QStringLiteral("Only an administrator can edit users"));
         m_loaded = false;
         setEnabled(false);
+        // Closes as soon as the caller has shown it (modal or not).
+        QTimer::singleShot(0, this, [this] { QDialog::reject(); });
         return;
     }
     if (!m_gateway)
