@@ -5,8 +5,10 @@
 #include "app/ProgramFolder.h"
 #include "app/StartUp.h"
 #include "app/WidgetPrompter.h"
+#include "data/DataGateway.h"
 #include "app/dbfiles/DatabaseFileMenu.h"
 #include "lists/RegisterListWindows.h"
+#include "lists/commands/RegisterRecordCommands.h"
 #include "schema/Schema.h"
 
 #include <QApplication>
@@ -20,6 +22,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Tessarine"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
     tess::ProgramFolder::initFromArguments(QApplication::arguments());
+    // Views report their columns' types and names from the schema on every
+    // engine (SQLite declares none for computed columns, PostgreSQL folds
+    // names to lower case).
+    tess::DataGateway::setDefaultSchemaHooks(tess::Schema::columnType, tess::Schema::canonicalColumnName);
     tess::Prompter::install(std::make_shared<tess::WidgetPrompter>());
 
     tess::AppState::instance().fonts = tess::StartUp::fonts();
@@ -40,6 +46,7 @@ int main(int argc, char *argv[])
     tess::StartUp::setUpState(&window);
     tess::registerDatabaseFileCommands();
     tess::registerListWindows();
+    tess::registerRecordCommands();
     window.showStored();
     QTimer::singleShot(0, &window, &tess::MainForm1::startUp);
     const int rc = app.exec();

@@ -329,7 +329,7 @@ void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &
     const auto s = session(req);
     if (!s) {
         log(req, "getdata", "no session");
-        answerError(res, 401, QStringLiteral("Not logged in to the web database."));
+        answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
         return;
     }
     const QString sql = qs(req.get_param_value("ID"));
@@ -359,7 +359,7 @@ void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &
     const auto s = session(req);
     if (!s) {
         log(req, "putdata", "no session");
-        answerError(res, 401, QStringLiteral("Not logged in to the web database."));
+        answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
         return;
     }
     Recordset rs;

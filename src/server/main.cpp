@@ -1,4 +1,6 @@
 #include "WebDbServer.h"
+#include "data/DataGateway.h"
+#include "schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -22,6 +24,7 @@ int main(int argc, char *argv[])
         err << tess::WebDbConfig::usage();
         return 0;
     }
+    tess::DataGateway::setDefaultSchemaHooks(tess::Schema::columnType, tess::Schema::canonicalColumnName);
     tess::WebDbConfig config;
     const QString error = config.parse(args);
     if (!error.isEmpty()) {

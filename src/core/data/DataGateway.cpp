@@ -913,6 +913,11 @@ DataStatus DataGateway::openRecordset(Recordset &rs, const QString &sql)
                 return st;
             }
             rs.close();
+            // The server answered and refused this statement: that answer is
+            // the caller's to report, and logging in again would not change
+            // it. Only a lost connection or session goes through the login.
+            if (st.number != DataErrorCode::ConnectionFailed && st.number != DataErrorCode::NotLoggedIn)
+                return st;
             if (logOut)
                 logOut();
             if (attempt == 0) {

@@ -105,7 +105,11 @@ private slots:
         QTest::newRow("postgresql") << "postgresql";
     }
 
-    void initTestCase() { Prompter::install(m_prompter); }
+    void initTestCase()
+    {
+        Prompter::install(m_prompter);
+        DataGateway::setDefaultSchemaHooks(Schema::columnType, Schema::canonicalColumnName);
+    }
 
     void init()
     {
@@ -259,8 +263,18 @@ private slots:
         QFETCH(QString, sql);
         Client c(m_base);
         QVERIFY(c.logon("admin", kAdminPassword));
+        int logins = 0;
+        c.gateway.showLogin = [&] {
+            ++logins;
+            return true;
+        };
         Recordset rs;
-        QVERIFY(!c.backend->open(rs, m_base, sql));
+        const DataStatus s = c.gateway.openRecordset(rs, sql);
+        QVERIFY(!s);
+        QVERIFY(!s.description.isEmpty());
+        // A refusal is the server's answer, not a lost session.
+        QCOMPARE(logins, 0);
+        QVERIFY(!m_prompter->texts().contains(QStringLiteral("Error connect")));
         QCOMPARE(count("select count(*) from users"), 2);
     }
 
