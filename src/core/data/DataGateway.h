@@ -50,8 +50,8 @@ public:
                                          const QString &databasePassword = QString());
 
     // The setting that holds kind 1's database password: section
-    // "VavezavEain", key "DatabasePassword"; its default is the documented
-    // 8-character password of Part 1.2.
+    // "VavezavEain", key "DatabasePassword"; its default is the 8-character
+    // password that databases of this kind have always been created with.
     static QString databasePasswordSection();
     static QString databasePasswordKey();
     static QString defaultDatabasePassword();

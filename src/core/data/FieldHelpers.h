@@ -6,7 +6,7 @@
 
 namespace tess {
 
-// The field-value helpers of Part 1.2 (NullToEmpty, NullToZero,
+// The field-value helpers (NullToEmpty, NullToZero,
 // NullToToday, DateOrToday, WholeOrZero, NumberOrZero, SqlText). Every
 // caller reads fields that may be null through them.
 //

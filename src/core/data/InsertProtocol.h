@@ -10,7 +10,7 @@ namespace tess {
 class DataGateway;
 class Recordset;
 
-// The record insert protocol of Part 1.2.
+// The record insert protocol: how a new row learns its key.
 //
 // Saves learn a new row's counter directly (SQLite's last insert id,
 // PostgreSQL's RETURNING, the web server's answer), so after the first

@@ -5,7 +5,7 @@
 
 namespace tess {
 
-// TemporaryStamp (Part 1.2): the value a new row carries in "UserRecord"
+// TemporaryStamp: the value a new row carries in "UserRecord"
 // (or a new group row in "Code") until its key is known.
 //
 // The original adds the serial number of volume C: to R * 3600 * hour +

@@ -1,4 +1,4 @@
-// The field-value helpers of Part 1.2.
+// The field-value helpers.
 #include "data/FieldHelpers.h"
 
 #include <QLocale>

@@ -1,4 +1,4 @@
-// Recordset services (Part 1.7) on recordsets filled in memory.
+// Recordset services on recordsets filled in memory.
 #include "data/DataGateway.h"
 #include "data/Recordset.h"
 

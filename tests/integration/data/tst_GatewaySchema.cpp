@@ -138,7 +138,7 @@ private slots:
                 if (!same)
                     mismatches << QStringLiteral("%1.%2: %3 (documented %4)").arg(view, f.name).arg(f.type).arg(documented);
             }
-            // Names come back as the Part spells them.
+            // Names come back as the schema spells them.
             const QStringList documentedColumns = Schema::viewColumns(view);
             for (int i = 0; i < qMin(rs.fieldCount(), int(documentedColumns.size())); ++i)
                 if (rs.field(i).name != documentedColumns[i])
