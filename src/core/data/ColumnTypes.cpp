@@ -142,23 +142,7 @@ QDateTime asDateTime(const QVariant &v, bool *ok)
     case QMetaType::QDateTime: return v.toDateTime();
     case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
     case QMetaType::QString: {
-        const QString s = v.toString().trimmed();
-        QDateTime dt = SqlDialect::parseIsoDateTime(s);
-        if (!dt.isValid())
-            dt = SqlDialect::parseJetDate(s);
-        if (!dt.isValid()) {
-            const QLocale loc;
-            for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-                dt = loc.toDateTime(s, f);
-                if (dt.isValid())
-                    break;
-                const QDate d = loc.toDate(s, f);
-                if (d.isValid()) {
-                    dt = QDateTime(d, QTime(0, 0));
-                    break;
-                }
-            }
-        }
+        const QDateTime dt = SqlDialect::parseDateText(v.toString());
         *ok = dt.isValid();
         return dt;
     }

@@ -49,23 +49,7 @@ QDateTime readDate(const QVariant &value, bool *ok)
             return QDateTime(value.toDate(), QTime(0, 0));
         break;
     case QMetaType::QString: {
-        const QString s = value.toString().trimmed();
-        QDateTime dt = SqlDialect::parseIsoDateTime(s);
-        if (!dt.isValid())
-            dt = SqlDialect::parseJetDate(s);
-        if (!dt.isValid()) {
-            const QLocale loc = QLocale::system();
-            for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-                dt = loc.toDateTime(s, f);
-                if (dt.isValid())
-                    break;
-                const QDate d = loc.toDate(s, f);
-                if (d.isValid()) {
-                    dt = QDateTime(d, QTime(0, 0));
-                    break;
-                }
-            }
-        }
+        const QDateTime dt = SqlDialect::parseDateText(value.toString());
         if (dt.isValid())
             return dt;
         break;

@@ -1,5 +1,7 @@
 #include "SqlDialect.h"
 
+#include <QLocale>
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -867,6 +869,26 @@ bool SqlDialect::createPostgresFunctions(const QSqlDatabase &db, QString *error)
         }
     }
     return ok;
+}
+
+QDateTime SqlDialect::parseDateText(const QString &text)
+{
+    const QString s = text.trimmed();
+    QDateTime dt = parseIsoDateTime(s);
+    if (!dt.isValid())
+        dt = parseJetDate(s);
+    if (dt.isValid())
+        return dt;
+    const QLocale loc;
+    for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        dt = loc.toDateTime(s, f);
+        if (dt.isValid())
+            return dt;
+        const QDate d = loc.toDate(s, f);
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    return {};
 }
 
 } // namespace tess

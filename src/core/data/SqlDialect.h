@@ -82,6 +82,9 @@ public:
     // The inside of a Jet date literal: "mm/dd/yyyy[ hh:nn[:ss] [AM|PM]]"
     // (any of / . - as separator) or "yyyy-mm-dd[ hh:nn[:ss]]".
     static QDateTime parseJetDate(QStringView text);
+    // A date typed or stored as text: ISO, a Jet literal, then the user's
+    // short or long date (and time) format. Invalid when none fits.
+    static QDateTime parseDateText(const QString &text);
 
     // SQLite: registers ucase, lcase, day, month, year, iif and a LIKE that
     // ignores letter case beyond ASCII (like(pattern, text[, escape])) on the
