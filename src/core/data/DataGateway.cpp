@@ -445,6 +445,7 @@ struct DataGateway::Data {
     Engine engine = Engine::None;
     QHash<QString, RelationInfo> relations; // case-folded name
     qint64 schemaVersion = -1;
+    std::unique_ptr<TransactionGuard> unit; // an open DataGateway::Transaction
 
     const RelationInfo *relation(QSqlDatabase &db, const QString &name);
     void loadSqlite(QSqlDatabase &db, const QString &name, RelationInfo &info);
@@ -1227,7 +1228,8 @@ DataStatus DataGateway::saveRecordset(Recordset &rs)
         return true;
     };
     TransactionGuard tx(db, sqlite);
-    if (!tx.begin(&err))
+    const bool joined = d->unit != nullptr; // the unit of work commits or rolls back
+    if (!joined && !tx.begin(&err))
         return statusFromError(err, DataErrorCode::ConnectionFailed);
 
     for (size_t ri = 0; ri < rows.size(); ++ri) {
@@ -1323,7 +1325,7 @@ DataStatus DataGateway::saveRecordset(Recordset &rs)
         }
     }
     prepared.clear();
-    if (!tx.commit(&err))
+    if (!joined && !tx.commit(&err))
         return statusFromError(err, DataErrorCode::CommandFailed);
     for (const Assigned &a : assigned)
         rows[a.row].values[a.column] = a.value;
@@ -1338,6 +1340,50 @@ Recordset DataGateway::copyRecordset(Recordset &rs, const QString &filter)
     Recordset copy = rs.clone();
     rs.clearFilter();
     return copy;
+}
+
+DataGateway::Transaction::Transaction(DataGateway &gateway) : m_gateway(gateway)
+{
+    if (m_gateway.d->webMode || m_gateway.d->unit)
+        return; // nothing to hold, or an outer unit already holds it
+    QSqlDatabase db = m_gateway.database(&m_status);
+    if (!m_status)
+        return;
+    const bool sqlite = m_gateway.d->engine == Engine::SQLite;
+    auto guard = std::make_unique<TransactionGuard>(db, sqlite);
+    QSqlError err;
+    if (!guard->begin(&err)) {
+        m_status = statusFromError(err, DataErrorCode::ConnectionFailed);
+        return;
+    }
+    if (m_gateway.d->engine == Engine::PostgreSQL) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"))) {
+            m_status = statusFromError(q.lastError(), DataErrorCode::ConnectionFailed);
+            return; // the guard rolls back
+        }
+    }
+    m_gateway.d->unit = std::move(guard);
+    m_owner = true;
+}
+
+DataGateway::Transaction::~Transaction()
+{
+    if (m_owner)
+        m_gateway.d->unit.reset(); // rolls back unless committed
+}
+
+DataStatus DataGateway::Transaction::commit()
+{
+    if (!m_status)
+        return m_status;
+    if (!m_owner)
+        return DataStatus::success();
+    QSqlError err;
+    const bool ok = m_gateway.d->unit->commit(&err);
+    m_gateway.d->unit.reset();
+    m_owner = false;
+    return ok ? DataStatus::success() : statusFromError(err, DataErrorCode::CommandFailed);
 }
 
 } // namespace tess

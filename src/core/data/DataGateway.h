@@ -138,6 +138,30 @@ public:
     std::function<QString(const QString &relation, const QString &column)> schemaColumnName;
     // The two hooks every gateway starts with (the program sets them once,
     // before creating gateways: Schema::columnType, Schema::canonicalColumnName).
+    // Several reads and saves as one unit of work, in local mode: what the
+    // reads checked still holds when the saves are written, because SQLite
+    // takes the write lock at the start and PostgreSQL runs the unit
+    // serializable. Saves inside the unit join it; without commit() the
+    // destructor rolls everything back (recordsets saved inside then hold
+    // rows marked saved that were not kept: reopen them). In web mode there
+    // is no such unit and the scope does nothing.
+    class Transaction
+    {
+    public:
+        explicit Transaction(DataGateway &gateway);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        // A failure when the unit could not begin.
+        const DataStatus &status() const { return m_status; }
+        DataStatus commit();
+
+    private:
+        DataGateway &m_gateway;
+        DataStatus m_status;
+        bool m_owner = false;
+    };
+
     static void setDefaultSchemaHooks(std::function<int(const QString &, const QString &)> columnType,
                                       std::function<QString(const QString &, const QString &)> columnName);
 

@@ -427,6 +427,32 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("select count(*) from Item where Name = 'renamed'")).toInt(), 1);
     }
 
+    void unitOfWorkCommitsOrRollsBackSeveralSaves()
+    {
+        auto g = newGateway();
+        for (const bool commit : {false, true}) {
+            {
+                DataGateway::Transaction unit(*g);
+                QVERIFY2(unit.status().ok, qPrintable(unit.status().description));
+                Recordset rs;
+                open(*g, rs, QStringLiteral("select * from Item where PKey = 0"));
+                rs.addNew();
+                rs.setValue(QStringLiteral("Name"), QStringLiteral("in unit"));
+                QVERIFY(g->saveRecordset(rs).ok);
+                Recordset del;
+                open(*g, del, QStringLiteral("select * from Item where Name = 'in unit'"));
+                QCOMPARE(del.recordCount(), 1); // the unit sees its own writes
+                rs.addNew();
+                rs.setValue(QStringLiteral("Name"), QStringLiteral("second"));
+                QVERIFY(g->saveRecordset(rs).ok);
+                if (commit)
+                    QVERIFY(unit.commit().ok);
+            }
+            QCOMPARE(scalar(QStringLiteral("select count(*) from Item where Name in ('in unit', 'second')")).toInt(),
+                     commit ? 2 : 0);
+        }
+    }
+
     void conflictsBetweenConnections()
     {
         auto a = newGateway();

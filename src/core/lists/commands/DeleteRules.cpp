@@ -91,6 +91,14 @@ RecordDeleter::Outcome RecordDeleter::deleteRecord(const QString &kind, qint64 k
         return out;
     }
     const QString k = QString::number(key);
+    // The checks and the delete are one unit: no other workstation can add
+    // a row that refers to the record between the two.
+    DataGateway::Transaction unit(m_gateway);
+    if (!unit.status()) {
+        out.result = Result::Failed;
+        out.status = unit.status();
+        return out;
+    }
     for (const BlockingRule &rule : DeleteRules::blockingRules(kind)) {
         Recordset rs;
         const DataStatus st = m_gateway.openRecordset(rs, rule.query + k);
@@ -128,6 +136,12 @@ RecordDeleter::Outcome RecordDeleter::deleteRecord(const QString &kind, qint64 k
             out.status = st;
             return out;
         }
+    }
+    st = unit.commit();
+    if (!st) {
+        out.result = Result::Failed;
+        out.status = st;
+        return out;
     }
     out.result = Result::Deleted;
     return out;
