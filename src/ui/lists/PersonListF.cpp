@@ -813,6 +813,15 @@ void PersonListF::sortByColumn(int column)
     updateCounter();
 }
 
+void PersonListF::clearSort()
+{
+    m_sortText.clear();
+    m_sortDirection = QStringLiteral("asc");
+    if (m_rs && m_rs->isOpen())
+        m_model->sortBy(QString());
+    m_grid->horizontalHeader()->setSortIndicatorShown(false);
+}
+
 int PersonListF::findText(const QString &text)
 {
     const int rows = rowCount();

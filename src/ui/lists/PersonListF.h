@@ -128,6 +128,9 @@ public:
     // in the grid model (see ListTableModel) and is re-applied after each
     // query.
     void sortByColumn(int column);
+    // Back to the query's order (a new record is then found where the
+    // query puts it); the next header click starts descending again.
+    void clearSort();
 
     // Saves the settings a closing window keeps (layout, combo choice,
     // remembered node, open category).

@@ -128,7 +128,10 @@ private slots:
             return PersonListM::EditorResult{true, 9, 2, 0};
         };
         auto p = openPicker(0);
+        p->list()->sortByColumn(1);
+        QVERIFY(!p->list()->sortText().isEmpty());
         p->findChild<QToolButton *>("cmdNew")->click();
+        QVERIFY(p->list()->sortText().isEmpty()); // the new record is found in the query's order
         QCOMPARE(askedKind, QStringLiteral("Person"));
         QCOMPARE(askedKey, qint64(0));
         QCOMPARE(askedCategory, qint64(1));

@@ -199,6 +199,7 @@ void PersonListM::newRecord()
     }
     if (!r.ok)
         return;
+    m_list->clearSort();
     if (mode == GroupMode::Types) {
         m_list->selectNode(NodeKey::node(r.type));
     } else {
