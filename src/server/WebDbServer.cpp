@@ -210,14 +210,24 @@ QString WebDbServer::bind()
 
 void WebDbServer::serve()
 {
-    if (m_server)
+    if (!m_server)
+        return;
+    m_serving = true;
+    if (!m_stopRequested)
         m_server->listen_after_bind();
+    m_serving = false;
 }
 
 void WebDbServer::stop()
 {
-    if (m_server)
-        m_server->stop();
+    m_stopRequested = true;
+    if (!m_server)
+        return;
+    // A stop that comes while the listening loop is still starting would be
+    // lost (the library only stops a running loop): wait for it to run.
+    for (int i = 0; i < 5000 && m_serving && !m_server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_server->stop();
 }
 
 QString WebDbServer::cookieToken(const httplib::Request &req)

@@ -53,6 +53,8 @@ private:
     WebDbConfig m_config;
     std::unique_ptr<httplib::Server> m_server;
     int m_port = 0;
+    std::atomic<bool> m_serving{false};
+    std::atomic<bool> m_stopRequested{false};
     quint64 m_id;
     mutable SessionStore m_sessions;
     LoginThrottle m_throttle;
