@@ -424,8 +424,8 @@ void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &
             return;
         }
     }
-    // Stamps: a saved row names the session's user (or a temporary stamp,
-    // which is negative); passwords are stored as hashes only.
+    // Stamps: a saved row names the session's user, 0, or a temporary
+    // stamp (negative); passwords are stored as hashes only.
     const int stampColumn = rs.fieldIndex(QStringLiteral("UserRecord"));
     int passwordColumn = -1;
     for (int c = 0; c < rs.fieldCount(); ++c) {
@@ -438,8 +438,10 @@ void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &
         if (r.state == RowState::New || r.state == RowState::Modified) {
             if (stampColumn >= 0) {
                 const QVariant &v = r.values[stampColumn];
-                if (!v.isNull() && v.toInt() >= 0 && v.toInt() != s->userKey)
-                    r.values[stampColumn] = (s->status == 0 && v.toInt() == 0) ? QVariant(0) : QVariant(s->userKey);
+                // 0 is what persons and companies keep once their key is
+                // known; any other user's key would be someone else's name.
+                if (!v.isNull() && v.toInt() > 0 && v.toInt() != s->userKey)
+                    r.values[stampColumn] = s->userKey;
             }
             if (passwordColumn >= 0) {
                 const QString pw = r.values[passwordColumn].toString();
