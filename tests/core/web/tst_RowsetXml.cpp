@@ -98,6 +98,39 @@ private slots:
         QCOMPARE(added, 1);
     }
 
+    void fieldNamesThatClashStillRoundTrip()
+    {
+        // Two columns of one name (a join), a name that is no XML name, and
+        // a field whose own name is what the writer would make up for it.
+        Recordset rs;
+        QVector<FieldInfo> fields(4);
+        fields[0] = {QStringLiteral("Name"), FieldType::Text};
+        fields[1] = {QStringLiteral("Full Name"), FieldType::Text};
+        fields[2] = {QStringLiteral("Name"), FieldType::Text};
+        fields[3] = {QStringLiteral("c1"), FieldType::Integer};
+        std::vector<Recordset::Row> rows(1);
+        rows[0].values = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), 4};
+        Recordset withControl;
+        withControl.appendField("Note", FieldType::Text);
+        withControl.openInMemory();
+        withControl.addNew();
+        withControl.setValue("Note", QStringLiteral("bell\x07 and line\nbreak"));
+        Recordset controlBack;
+        QVERIFY(RowsetXml::read(RowsetXml::write(withControl), controlBack));
+        controlBack.moveFirst();
+        QCOMPARE(controlBack.value("Note").toString(), QStringLiteral("bell\uFFFD and line\nbreak"));
+        rs.load(fields, std::move(rows));
+        Recordset back;
+        const DataStatus s = RowsetXml::read(RowsetXml::write(rs), back);
+        QVERIFY2(s, qPrintable(s.description));
+        QCOMPARE(back.fieldCount(), 4);
+        back.moveFirst();
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(back.field(c).name, fields[c].name);
+            QCOMPARE(back.value(c), rs.rows()[0].values[c]);
+        }
+    }
+
     void malformedInputIsRefused_data()
     {
         QTest::addColumn<QByteArray>("xml");

@@ -28,9 +28,32 @@ bool isXmlName(const QString &name)
     return re.match(name).hasMatch() && !name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
 }
 
-QString attributeNameFor(const FieldInfo &f, int position)
+// Attribute names of the rows: a field's own name where it is a valid XML
+// name and not taken, else "c" + its position (with a suffix while that is
+// taken too). Rows could not carry two fields of one attribute name, and a
+// query may well return two columns of the same name.
+QStringList attributeNames(const QVector<FieldInfo> &fields)
 {
-    return isXmlName(f.name) ? f.name : QStringLiteral("c%1").arg(position);
+    QStringList names;
+    QSet<QString> used;
+    for (const FieldInfo &f : fields) {
+        if (isXmlName(f.name) && !used.contains(f.name)) {
+            names << f.name;
+            used.insert(f.name);
+        } else {
+            names << QString(); // decided below, once every own name is placed
+        }
+    }
+    for (int c = 0; c < names.size(); ++c) {
+        if (!names[c].isEmpty())
+            continue;
+        QString candidate = QStringLiteral("c%1").arg(c);
+        for (int n = 1; used.contains(candidate); ++n)
+            candidate = QStringLiteral("c%1_%2").arg(c).arg(n);
+        names[c] = candidate;
+        used.insert(candidate);
+    }
+    return names;
 }
 
 QString formatValue(const QVariant &v, int type)
@@ -48,8 +71,16 @@ QString formatValue(const QVariant &v, int type)
     case FieldType::SmallInt:
     case FieldType::Integer:
         return QString::number(v.toLongLong());
-    default:
-        return v.toString();
+    default: {
+        // XML cannot carry other control characters, even as references; one
+        // stray byte in a note must not make the whole answer unreadable.
+        QString text = v.toString();
+        for (QChar &ch : text) {
+            if (ch.unicode() < 0x20 && ch != u'\t' && ch != u'\n' && ch != u'\r')
+                ch = QChar::ReplacementCharacter;
+        }
+        return text;
+    }
     }
 }
 
@@ -152,7 +183,7 @@ QByteArray write(const Recordset &rs, Rows which)
     w.writeNamespace(kNsZ, QStringLiteral("z"));
     w.writeNamespace(kNsTess, QStringLiteral("tess"));
 
-    QStringList attrNames;
+    const QStringList attrNames = attributeNames(rs.fields());
     w.writeStartElement(kNsS, QStringLiteral("Schema"));
     w.writeAttribute(QStringLiteral("id"), QStringLiteral("RowsetSchema"));
     w.writeStartElement(kNsS, QStringLiteral("ElementType"));
@@ -161,8 +192,7 @@ QByteArray write(const Recordset &rs, Rows which)
     w.writeAttribute(kNsRs, QStringLiteral("updatable"), QStringLiteral("true"));
     for (int c = 0; c < rs.fieldCount(); ++c) {
         const FieldInfo &f = rs.field(c);
-        const QString attr = attributeNameFor(f, c);
-        attrNames << attr;
+        const QString &attr = attrNames[c];
         w.writeStartElement(kNsS, QStringLiteral("AttributeType"));
         w.writeAttribute(QStringLiteral("name"), attr);
         if (attr != f.name)
