@@ -38,46 +38,46 @@ QVector<GroupModeEntry> pickerGroupModeEntries(const QString &kind)
     return groupModeEntries(kind);
 }
 
-TreeSpec treeSpec(const ListKindInfo &info, GroupMode mode)
+TreeDescription treeDescription(const ListKindInfo &info, GroupMode mode)
 {
-    TreeSpec spec;
-    spec.mode = mode;
+    TreeDescription tree;
+    tree.mode = mode;
     const QString &regim = info.entityLabel;
     switch (mode) {
     case GroupMode::Categories:
-        spec.treeMode = info.entityStem + QStringLiteral("Group");
-        spec.rootCaption = regim + QStringLiteral(" Categories");
+        tree.treeMode = info.entityStem + QStringLiteral("Group");
+        tree.rootCaption = regim + QStringLiteral(" Categories");
         break;
     case GroupMode::Alphabet:
-        spec.treeMode = info.entityStem + QStringLiteral("ABC");
-        spec.rootCaption = regim + QStringLiteral(" in alphabetical");
+        tree.treeMode = info.entityStem + QStringLiteral("ABC");
+        tree.rootCaption = regim + QStringLiteral(" in alphabetical");
         break;
     case GroupMode::Types:
-        spec.treeMode = info.entityStem + QStringLiteral("Type");
-        spec.rootCaption = regim + QStringLiteral(" Types");
+        tree.treeMode = info.entityStem + QStringLiteral("Type");
+        tree.rootCaption = regim + QStringLiteral(" Types");
         break;
     case GroupMode::Companies:
-        spec.treeMode = QStringLiteral("Company");
-        spec.rootCaption = regim + QStringLiteral("s by Companies");
-        spec.groupButtons = false;
+        tree.treeMode = QStringLiteral("Company");
+        tree.rootCaption = regim + QStringLiteral("s by Companies");
+        tree.groupButtons = false;
         break;
     case GroupMode::Projects:
-        spec.treeMode = QStringLiteral("Project");
-        spec.rootCaption = regim + QStringLiteral("s by Projects");
-        spec.groupButtons = false;
+        tree.treeMode = QStringLiteral("Project");
+        tree.rootCaption = regim + QStringLiteral("s by Projects");
+        tree.groupButtons = false;
         break;
     case GroupMode::Time:
-        spec.treeMode = QStringLiteral("Time");
-        spec.rootCaption = QStringLiteral("Time");
-        spec.groupButtons = false;
+        tree.treeMode = QStringLiteral("Time");
+        tree.rootCaption = QStringLiteral("Time");
+        tree.groupButtons = false;
         break;
     case GroupMode::Persons:
-        spec.treeMode = QStringLiteral("Person");
-        spec.rootCaption = regim + QStringLiteral("s by Persons");
-        spec.groupButtons = false;
+        tree.treeMode = QStringLiteral("Person");
+        tree.rootCaption = regim + QStringLiteral("s by Persons");
+        tree.groupButtons = false;
         break;
     }
-    return spec;
+    return tree;
 }
 
 bool remembersCategory(const QString &treeMode)

@@ -25,7 +25,7 @@ struct GroupModeEntry {
 };
 
 // The tree's identity for one mode of one kind.
-struct TreeSpec {
+struct TreeDescription {
     GroupMode mode = GroupMode::Categories;
     QString treeMode;     // "PersonGroup", "Company", "Time", ...: table name or partition name
     QString rootCaption;
@@ -36,7 +36,7 @@ struct TreeSpec {
 QVector<GroupModeEntry> groupModeEntries(const QString &kind);
 // Combo entries of the picker, which differ for tasks and users.
 QVector<GroupModeEntry> pickerGroupModeEntries(const QString &kind);
-TreeSpec treeSpec(const ListKindInfo &info, GroupMode mode);
+TreeDescription treeDescription(const ListKindInfo &info, GroupMode mode);
 
 // Tree modes that remember the open category ("ProjCategory").
 bool remembersCategory(const QString &treeMode);

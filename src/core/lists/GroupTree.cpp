@@ -12,36 +12,36 @@ void GroupTree::clear()
     m_byKey.clear();
 }
 
-int GroupTree::add(const NodeSpec &spec)
+int GroupTree::add(const NodeDescription &node)
 {
-    if (spec.key.isEmpty() || m_byKey.contains(spec.key))
+    if (node.key.isEmpty() || m_byKey.contains(node.key))
         return -1;
     int parent = -1;
-    if (!spec.parentKey.isEmpty()) {
-        parent = m_byKey.value(spec.parentKey, -1);
+    if (!node.parentKey.isEmpty()) {
+        parent = m_byKey.value(node.parentKey, -1);
         if (parent < 0)
             return -1;
     }
     Node n;
-    n.key = spec.key;
-    n.caption = spec.caption;
+    n.key = node.key;
+    n.caption = node.caption;
     n.parent = parent;
-    n.bold = spec.bold;
-    n.color = spec.color;
-    n.lazy = spec.lazy;
+    n.bold = node.bold;
+    n.color = node.color;
+    n.lazy = node.lazy;
     n.row = parent >= 0 ? int(m_nodes[parent].children.size()) : 0;
     const int index = int(m_nodes.size());
     m_nodes.push_back(std::move(n));
-    m_byKey.insert(spec.key, index);
+    m_byKey.insert(node.key, index);
     if (parent >= 0)
         m_nodes[parent].children.push_back(index);
     return index;
 }
 
-int GroupTree::addAll(const QVector<NodeSpec> &specs)
+int GroupTree::addAll(const QVector<NodeDescription> &nodes)
 {
     int added = 0;
-    for (const NodeSpec &s : specs)
+    for (const NodeDescription &s : nodes)
         added += add(s) >= 0 ? 1 : 0;
     return added;
 }

@@ -10,7 +10,7 @@ namespace tess {
 enum class LazyChildren { None, CategoryRecords, MonthDays };
 
 // A node to add: its parent's key (empty for the root) and its look.
-struct NodeSpec {
+struct NodeDescription {
     QString parentKey;
     QString key;
     QString caption;
@@ -46,9 +46,9 @@ public:
 
     // Adds the node; returns its index, or -1 when its key is taken or its
     // parent is missing (a non-empty parentKey that is not in the tree).
-    int add(const NodeSpec &spec);
+    int add(const NodeDescription &node);
     // Adds in order; returns the number added.
-    int addAll(const QVector<NodeSpec> &specs);
+    int addAll(const QVector<NodeDescription> &nodes);
 
     // The key of the nearest ancestor (the node itself included) whose key
     // is a category key, searched through at most 100 levels; "" if none.

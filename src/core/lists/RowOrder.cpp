@@ -79,16 +79,16 @@ std::vector<int> sortByKeys(std::vector<Key> &keys, const std::vector<char> &isN
 
 } // namespace
 
-SortSpec SortSpec::parse(const QString &sortText)
+SortRequest SortRequest::parse(const QString &sortText)
 {
-    SortSpec spec;
+    SortRequest request;
     const QString first = sortText.section(QLatin1Char(','), 0, 0).trimmed();
     const QStringList parts = first.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.isEmpty())
-        return spec;
-    spec.field = parts.first();
-    spec.descending = parts.size() > 1 && parts[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
-    return spec;
+        return request;
+    request.field = parts.first();
+    request.descending = parts.size() > 1 && parts[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+    return request;
 }
 
 std::vector<int> sorted(const Recordset &rs, int column, bool descending)

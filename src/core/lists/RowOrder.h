@@ -14,13 +14,13 @@ class Recordset;
 // first ascending; equal keys keep their order.
 namespace RowOrder {
 
-struct SortSpec {
+struct SortRequest {
     QString field;
     bool descending = false;
     bool isValid() const { return !field.isEmpty(); }
     QString text() const { return field + (descending ? QStringLiteral(" desc") : QStringLiteral(" asc")); }
     // "Field", "Field asc", "Field desc"; only the first of several keys.
-    static SortSpec parse(const QString &sortText);
+    static SortRequest parse(const QString &sortText);
 };
 
 // Visible positions of `rs` in sorted order.

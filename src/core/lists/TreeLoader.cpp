@@ -44,37 +44,37 @@ DataStatus open(DataGateway &gateway, Recordset &rs, const QString &sql)
     }
 }
 
-// Emits each spec once its parent is in the tree or already emitted, so a
+// Emits each shape once its parent is in the tree or already emitted, so a
 // child that the query returns before its parent still finds its place.
-// Specs whose parent never appears go under `fallbackParent`, or are left
+// Nodes whose parent never appears go under `fallbackParent`, or are left
 // out when it is empty.
-QVector<NodeSpec> placeInOrder(const QVector<NodeSpec> &specs, const GroupTree *tree, const QString &fallbackParent)
+QVector<NodeDescription> placeInOrder(const QVector<NodeDescription> &found, const GroupTree *tree, const QString &fallbackParent)
 {
-    QVector<NodeSpec> out;
-    out.reserve(specs.size());
+    QVector<NodeDescription> out;
+    out.reserve(found.size());
     QSet<QString> placed;
     QHash<QString, QVector<int>> waiting;
     QSet<QString> batchKeys;
-    for (const NodeSpec &s : specs)
+    for (const NodeDescription &s : found)
         batchKeys.insert(s.key);
 
     std::function<void(int)> placeNode = [&](int i) {
-        if (placed.contains(specs[i].key) || (tree && tree->contains(specs[i].key)))
+        if (placed.contains(found[i].key) || (tree && tree->contains(found[i].key)))
             return;
-        out << specs[i];
-        placed.insert(specs[i].key);
-        const QVector<int> kids = waiting.take(specs[i].key);
+        out << found[i];
+        placed.insert(found[i].key);
+        const QVector<int> kids = waiting.take(found[i].key);
         for (int k : kids)
             placeNode(k);
     };
     auto available = [&](const QString &key) {
         return key.isEmpty() || placed.contains(key) || (tree && tree->contains(key));
     };
-    for (int i = 0; i < specs.size(); ++i) {
-        if (available(specs[i].parentKey))
+    for (int i = 0; i < found.size(); ++i) {
+        if (available(found[i].parentKey))
             placeNode(i);
         else
-            waiting[specs[i].parentKey] << i;
+            waiting[found[i].parentKey] << i;
     }
     if (!fallbackParent.isEmpty()) {
         // Orphans (and loops) hang under the fallback, in query order.
@@ -83,9 +83,9 @@ QVector<NodeSpec> placeInOrder(const QVector<NodeSpec> &specs, const GroupTree *
             rest += it.value();
         std::sort(rest.begin(), rest.end());
         for (int i : rest) {
-            if (placed.contains(specs[i].key))
+            if (placed.contains(found[i].key))
                 continue;
-            NodeSpec s = specs[i];
+            NodeDescription s = found[i];
             s.parentKey = fallbackParent;
             out << s;
             placed.insert(s.key);
@@ -121,26 +121,26 @@ TreeLoader::RecordSource TreeLoader::recordSource(GroupMode mode) const
     }
 }
 
-QVector<NodeSpec> TreeLoader::build(const TreeSpec &spec, int userKey, DataStatus *status)
+QVector<NodeDescription> TreeLoader::build(const TreeDescription &shape, int userKey, DataStatus *status)
 {
     if (status)
         *status = DataStatus::success();
-    QVector<NodeSpec> nodes;
-    NodeSpec root;
+    QVector<NodeDescription> nodes;
+    NodeDescription root;
     root.key = NodeKey::root();
-    root.caption = spec.rootCaption;
+    root.caption = shape.rootCaption;
     root.bold = true;
     nodes << root;
-    switch (spec.mode) {
+    switch (shape.mode) {
     case GroupMode::Categories:
     case GroupMode::Alphabet:
     case GroupMode::Types:
-        nodes += groupNodes(spec, userKey, status);
+        nodes += groupNodes(shape, userKey, status);
         break;
     case GroupMode::Companies:
     case GroupMode::Projects:
     case GroupMode::Persons:
-        nodes += categoryTree(spec, status);
+        nodes += categoryTree(shape, status);
         break;
     case GroupMode::Time:
         nodes += timeTree(status);
@@ -174,13 +174,13 @@ bool TreeLoader::fillAlphabet(const QString &table, int userKey, DataStatus *sta
     return bool(st);
 }
 
-QVector<NodeSpec> TreeLoader::groupNodes(const TreeSpec &spec, int userKey, DataStatus *status)
+QVector<NodeDescription> TreeLoader::groupNodes(const TreeDescription &shape, int userKey, DataStatus *status)
 {
-    const QString sql = QStringLiteral("select * from ") + spec.treeMode + QStringLiteral(" order by Parent, GroupName");
+    const QString sql = QStringLiteral("select * from ") + shape.treeMode + QStringLiteral(" order by Parent, GroupName");
     Recordset rs;
     DataStatus st = open(m_gateway, rs, sql);
-    if (st && rs.recordCount() == 0 && isAlphabetTreeMode(spec.treeMode)) {
-        if (fillAlphabet(spec.treeMode, userKey, status))
+    if (st && rs.recordCount() == 0 && isAlphabetTreeMode(shape.treeMode)) {
+        if (fillAlphabet(shape.treeMode, userKey, status))
             st = open(m_gateway, rs, sql);
     }
     if (!st) {
@@ -191,27 +191,27 @@ QVector<NodeSpec> TreeLoader::groupNodes(const TreeSpec &spec, int userKey, Data
     const int idCol = rs.fieldIndex(QStringLiteral("GroupID"));
     const int nameCol = rs.fieldIndex(QStringLiteral("GroupName"));
     const int parentCol = rs.fieldIndex(QStringLiteral("Parent"));
-    QVector<NodeSpec> specs;
-    specs.reserve(rs.recordCount());
+    QVector<NodeDescription> found;
+    found.reserve(rs.recordCount());
     for (int r = 0; r < rs.recordCount(); ++r) {
-        NodeSpec s;
+        NodeDescription s;
         const qint64 parent = number(rs, r, parentCol);
         s.parentKey = parent == 0 ? NodeKey::root() : NodeKey::node(parent);
         s.key = NodeKey::node(number(rs, r, idCol));
         s.caption = text(rs, r, nameCol);
-        specs << s;
+        found << s;
     }
     // Sub-groups wait for their parent whatever the order; groups whose
     // parent is gone (or that are their own ancestors) stay out.
     GroupTree rootOnly;
     rootOnly.add({QString(), NodeKey::root(), QString()});
-    return placeInOrder(specs, &rootOnly, QString());
+    return placeInOrder(found, &rootOnly, QString());
 }
 
-QVector<NodeSpec> TreeLoader::categoryTree(const TreeSpec &spec, DataStatus *status)
+QVector<NodeDescription> TreeLoader::categoryTree(const TreeDescription &shape, DataStatus *status)
 {
-    const RecordSource source = recordSource(spec.mode);
-    QVector<NodeSpec> nodes;
+    const RecordSource source = recordSource(shape.mode);
+    QVector<NodeDescription> nodes;
 
     Recordset groups;
     DataStatus st = open(m_gateway, groups,
@@ -225,9 +225,9 @@ QVector<NodeSpec> TreeLoader::categoryTree(const TreeSpec &spec, DataStatus *sta
         const int idCol = groups.fieldIndex(QStringLiteral("GroupID"));
         const int nameCol = groups.fieldIndex(QStringLiteral("GroupName"));
         const int parentCol = groups.fieldIndex(QStringLiteral("Parent"));
-        QVector<NodeSpec> specs;
+        QVector<NodeDescription> found;
         for (int r = 0; r < groups.recordCount(); ++r) {
-            NodeSpec s;
+            NodeDescription s;
             const qint64 parent = number(groups, r, parentCol);
             s.parentKey = parent == 0 ? NodeKey::root() : NodeKey::category(int(parent));
             s.key = NodeKey::category(int(number(groups, r, idCol)));
@@ -235,17 +235,17 @@ QVector<NodeSpec> TreeLoader::categoryTree(const TreeSpec &spec, DataStatus *sta
             s.bold = true;
             s.color = kCategoryColor;
             s.lazy = LazyChildren::CategoryRecords;
-            specs << s;
+            found << s;
         }
         GroupTree rootOnly;
         rootOnly.add({QString(), NodeKey::root(), QString()});
-        nodes += placeInOrder(specs, &rootOnly, QString());
+        nodes += placeInOrder(found, &rootOnly, QString());
     }
 
     QString tail;
-    if (spec.mode == GroupMode::Companies)
+    if (shape.mode == GroupMode::Companies)
         tail = QStringLiteral(" where Categories = 0  order by Parent, CompanyName ");
-    else if (spec.mode == GroupMode::Projects)
+    else if (shape.mode == GroupMode::Projects)
         tail = QStringLiteral(" where Categories = 0  order by Parent, ProjectName ");
     else
         tail = QStringLiteral(" where Categories = 0  order by LastName ");
@@ -259,28 +259,28 @@ QVector<NodeSpec> TreeLoader::categoryTree(const TreeSpec &spec, DataStatus *sta
     const int keyCol = records.fieldIndex(QStringLiteral("PKey"));
     const int parentCol = records.fieldIndex(QStringLiteral("Parent"));
     const int nameCol = records.fieldIndex(source.nameField);
-    const int firstCol = spec.mode == GroupMode::Persons ? records.fieldIndex(QStringLiteral("FirstName")) : -1;
+    const int firstCol = shape.mode == GroupMode::Persons ? records.fieldIndex(QStringLiteral("FirstName")) : -1;
     QSet<qint64> keys;
     for (int r = 0; r < records.recordCount(); ++r)
         keys.insert(number(records, r, keyCol));
-    QVector<NodeSpec> specs;
-    specs.reserve(records.recordCount());
+    QVector<NodeDescription> found;
+    found.reserve(records.recordCount());
     for (int r = 0; r < records.recordCount(); ++r) {
-        NodeSpec s;
+        NodeDescription s;
         const qint64 parent = number(records, r, parentCol);
         s.parentKey = parent != 0 && keys.contains(parent) ? NodeKey::node(parent) : NodeKey::root();
         s.key = NodeKey::node(number(records, r, keyCol));
         s.caption = recordCaption(records, r, nameCol, firstCol);
-        specs << s;
+        found << s;
     }
     GroupTree placedSoFar;
     placedSoFar.add({QString(), NodeKey::root(), QString()});
     placedSoFar.addAll(nodes);
-    nodes += placeInOrder(specs, &placedSoFar, NodeKey::root());
+    nodes += placeInOrder(found, &placedSoFar, NodeKey::root());
     return nodes;
 }
 
-QVector<NodeSpec> TreeLoader::categoryRecords(GroupMode mode, const GroupTree &tree, const QString &categoryKey,
+QVector<NodeDescription> TreeLoader::categoryRecords(GroupMode mode, const GroupTree &tree, const QString &categoryKey,
                                               DataStatus *status)
 {
     if (status)
@@ -304,19 +304,19 @@ QVector<NodeSpec> TreeLoader::categoryRecords(GroupMode mode, const GroupTree &t
     const int catCol = rs.fieldIndex(QStringLiteral("Categories"));
     const int nameCol = rs.fieldIndex(source.nameField);
     const int firstCol = mode == GroupMode::Persons ? rs.fieldIndex(QStringLiteral("FirstName")) : -1;
-    QVector<NodeSpec> specs;
+    QVector<NodeDescription> found;
     for (int r = 0; r < rs.recordCount(); ++r) {
-        NodeSpec s;
+        NodeDescription s;
         const qint64 parent = number(rs, r, parentCol);
         s.parentKey = parent == 0 ? NodeKey::category(int(number(rs, r, catCol))) : NodeKey::node(parent);
         s.key = NodeKey::node(number(rs, r, keyCol));
         s.caption = recordCaption(rs, r, nameCol, firstCol);
-        specs << s;
+        found << s;
     }
-    return placeInOrder(specs, &tree, QString());
+    return placeInOrder(found, &tree, QString());
 }
 
-QVector<NodeSpec> TreeLoader::timeTree(DataStatus *status)
+QVector<NodeDescription> TreeLoader::timeTree(DataStatus *status)
 {
     Recordset first;
     Recordset last;
@@ -334,12 +334,12 @@ QVector<NodeSpec> TreeLoader::timeTree(DataStatus *status)
     const QDate to = last.valueAt(0, 0).toDate();
     if (!from.isValid() || !to.isValid() || to < from)
         return {};
-    QVector<NodeSpec> months;
+    QVector<NodeDescription> months;
     const QLocale locale;
     // Day nodes come when a month is expanded: a single stray date decades
     // away costs a few hundred month nodes, not tens of thousands of days.
     for (QDate m(from.year(), from.month(), 1); m <= to; m = m.addMonths(1)) {
-        NodeSpec s;
+        NodeDescription s;
         s.parentKey = NodeKey::root();
         s.key = NodeKey::month(m);
         s.caption = locale.toString(m, QStringLiteral("MMMM-yyyy"));

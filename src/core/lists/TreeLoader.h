@@ -15,7 +15,7 @@ namespace tess {
 class DataGateway;
 
 // Reads the nodes of a list's tree from the database. Every function
-// returns node specs in an order in which each parent precedes its
+// returns node nodes in an order in which each parent precedes its
 // children, and reports a failed query through `status`.
 class TreeLoader
 {
@@ -26,14 +26,14 @@ public:
     // categories and uncategorised records (4, 5, 7), or the months (6).
     // An empty alphabet table is first filled with the letters A to Z,
     // stamped with `userKey`.
-    QVector<NodeSpec> build(const TreeSpec &spec, int userKey, DataStatus *status = nullptr);
+    QVector<NodeDescription> build(const TreeDescription &shape, int userKey, DataStatus *status = nullptr);
 
     // The records of a category node (modes 4, 5, 7) not yet in `tree`.
-    QVector<NodeSpec> categoryRecords(GroupMode mode, const GroupTree &tree, const QString &categoryKey,
+    QVector<NodeDescription> categoryRecords(GroupMode mode, const GroupTree &tree, const QString &categoryKey,
                                       DataStatus *status = nullptr);
 
     // The day nodes of a month node, built without the database.
-    static QVector<NodeSpec> monthDays(const QString &monthKey);
+    static QVector<NodeDescription> monthDays(const QString &monthKey);
     // The month node a day node ("gr" + serial day) belongs to.
     static QString monthKeyOfDay(const QString &dayKey);
 
@@ -46,9 +46,9 @@ public:
     RecordSource recordSource(GroupMode mode) const;
 
 private:
-    QVector<NodeSpec> groupNodes(const TreeSpec &spec, int userKey, DataStatus *status);
-    QVector<NodeSpec> categoryTree(const TreeSpec &spec, DataStatus *status);
-    QVector<NodeSpec> timeTree(DataStatus *status);
+    QVector<NodeDescription> groupNodes(const TreeDescription &shape, int userKey, DataStatus *status);
+    QVector<NodeDescription> categoryTree(const TreeDescription &shape, DataStatus *status);
+    QVector<NodeDescription> timeTree(DataStatus *status);
     bool fillAlphabet(const QString &table, int userKey, DataStatus *status);
 
     DataGateway &m_gateway;

@@ -11,15 +11,15 @@ namespace {
 constexpr int kWeekendColor = 255; // red
 }
 
-QVector<NodeSpec> TreeLoader::monthDays(const QString &monthKey)
+QVector<NodeDescription> TreeLoader::monthDays(const QString &monthKey)
 {
-    QVector<NodeSpec> days;
+    QVector<NodeDescription> days;
     const QDate first = NodeKey::monthOf(monthKey);
     if (!first.isValid())
         return days;
     const QLocale locale;
     for (QDate d = first; d.month() == first.month(); d = d.addDays(1)) {
-        NodeSpec s;
+        NodeDescription s;
         s.parentKey = monthKey;
         s.key = NodeKey::day(d);
         s.caption = locale.toString(d, QStringLiteral("ddd-dd"));

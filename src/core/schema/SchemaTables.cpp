@@ -9,10 +9,10 @@ namespace {
 // Columns are written as one text: "Name Kind; Name Kind; ...".
 // Kinds: K counter key, L 32-bit integer, I 16-bit integer, D double,
 // T text, M long text, H case-sensitive text (a password hash), DT date/time.
-QVector<ColumnDef> parseColumns(const char *spec)
+QVector<ColumnDef> parseColumns(const char *columnText)
 {
     QVector<ColumnDef> out;
-    const QStringList items = QString::fromLatin1(spec).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList items = QString::fromLatin1(columnText).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &item : items) {
         const QStringList parts = item.simplified().split(QLatin1Char(' '));
         Q_ASSERT(parts.size() == 2);

@@ -12,7 +12,7 @@ namespace tess {
 
 GroupTreeModel::GroupTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
 
-void GroupTreeModel::reset(const QVector<NodeSpec> &nodes)
+void GroupTreeModel::reset(const QVector<NodeDescription> &nodes)
 {
     beginResetModel();
     m_tree.clear();
@@ -20,7 +20,7 @@ void GroupTreeModel::reset(const QVector<NodeSpec> &nodes)
     endResetModel();
 }
 
-void GroupTreeModel::addNodes(const QString &loadedKey, const QVector<NodeSpec> &nodes)
+void GroupTreeModel::addNodes(const QString &loadedKey, const QVector<NodeDescription> &nodes)
 {
     const int loaded = m_tree.indexOf(loadedKey);
     if (loaded >= 0 && m_tree.node(loaded).lazy != LazyChildren::None) {

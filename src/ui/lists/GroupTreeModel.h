@@ -20,10 +20,10 @@ public:
 
     const GroupTree &tree() const { return m_tree; }
     // Replaces the whole tree.
-    void reset(const QVector<NodeSpec> &nodes);
+    void reset(const QVector<NodeDescription> &nodes);
     // Adds nodes under existing ones (a loaded category or month); the
     // node `loadedKey` no longer waits for children.
-    void addNodes(const QString &loadedKey, const QVector<NodeSpec> &nodes);
+    void addNodes(const QString &loadedKey, const QVector<NodeDescription> &nodes);
     void setColor(const QString &key, int windowsColor);
 
     QModelIndex indexOfKey(const QString &key) const;

@@ -165,9 +165,9 @@ bool ListTableModel::sortBy(const QString &sortText)
 {
     if (!m_rs || !m_rs->isOpen())
         return false;
-    const RowOrder::SortSpec spec = RowOrder::SortSpec::parse(sortText);
-    const int column = spec.isValid() ? m_rs->fieldIndex(spec.field) : -1;
-    if (spec.isValid() && column < 0)
+    const RowOrder::SortRequest request = RowOrder::SortRequest::parse(sortText);
+    const int column = request.isValid() ? m_rs->fieldIndex(request.field) : -1;
+    if (request.isValid() && column < 0)
         return false;
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
@@ -175,9 +175,9 @@ bool ListTableModel::sortBy(const QString &sortText)
     sources.reserve(before.size());
     for (const QModelIndex &i : before)
         sources << sourceRow(i.row());
-    if (spec.isValid()) {
-        m_order = RowOrder::sorted(*m_rs, column, spec.descending);
-        m_sortText = m_rs->field(column).name + (spec.descending ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+    if (request.isValid()) {
+        m_order = RowOrder::sorted(*m_rs, column, request.descending);
+        m_sortText = m_rs->field(column).name + (request.descending ? QStringLiteral(" desc") : QStringLiteral(" asc"));
     } else {
         m_order.clear();
         m_sortText.clear();

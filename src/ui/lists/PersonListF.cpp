@@ -461,22 +461,22 @@ void PersonListF::onGroupChosen(int comboIndex)
 {
     if (!m_loaded || comboIndex < 0)
         return;
-    m_treeSpec = treeSpec(*m_info, GroupMode(m_combo->itemData(comboIndex).toInt()));
-    m_groupButtons->setVisible(m_treeSpec.groupButtons);
+    m_treeDescription = treeDescription(*m_info, GroupMode(m_combo->itemData(comboIndex).toInt()));
+    m_groupButtons->setVisible(m_treeDescription.groupButtons);
     updateDragAndDrop();
 
     DataGateway *gw = gateway();
-    QVector<NodeSpec> nodes;
+    QVector<NodeDescription> nodes;
     DataStatus status;
     if (gw) {
         const auto &env = ListEnvironment::instance();
         const int userKey = env.currentUser ? env.currentUser().userKey : 0;
-        nodes = TreeLoader(*gw, *m_info).build(m_treeSpec, userKey, &status);
+        nodes = TreeLoader(*gw, *m_info).build(m_treeDescription, userKey, &status);
     }
     m_inTreeBuild = true;
     clearGrid();
     m_queriedNode.clear();
-    m_treeModel->reset(nodes.isEmpty() ? QVector<NodeSpec>{{QString(), NodeKey::root(), m_treeSpec.rootCaption, true}}
+    m_treeModel->reset(nodes.isEmpty() ? QVector<NodeDescription>{{QString(), NodeKey::root(), m_treeDescription.rootCaption, true}}
                                        : nodes);
     m_tree->expand(m_treeModel->indexOfKey(NodeKey::root()));
     m_inTreeBuild = false;
@@ -484,7 +484,7 @@ void PersonListF::onGroupChosen(int comboIndex)
         Prompter::instance().error(describe(status));
 
     const ListSettings settings(m_regim, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
-    if (remembersCategory(m_treeSpec.treeMode)) {
+    if (remembersCategory(m_treeDescription.treeMode)) {
         const QString category = settings.projCategory();
         if (!category.isEmpty() && m_treeModel->tree().contains(category)) {
             loadLazyChildren(category);
@@ -495,7 +495,7 @@ void PersonListF::onGroupChosen(int comboIndex)
             }
         }
     }
-    const QString remembered = settings.rememberedNode(m_treeSpec.treeMode);
+    const QString remembered = settings.rememberedNode(m_treeDescription.treeMode);
     if (!selectNode(remembered)) {
         // The remembered node is gone: no selection, empty grid.
         m_tree->setCurrentIndex(QModelIndex());
@@ -515,8 +515,8 @@ void PersonListF::loadLazyChildren(const QString &key)
     if (!gw)
         return;
     DataStatus status;
-    const QVector<NodeSpec> records =
-        TreeLoader(*gw, *m_info).categoryRecords(m_treeSpec.mode, m_treeModel->tree(), key, &status);
+    const QVector<NodeDescription> records =
+        TreeLoader(*gw, *m_info).categoryRecords(m_treeDescription.mode, m_treeModel->tree(), key, &status);
     if (!status) {
         Prompter::instance().error(describe(status));
         return;
@@ -546,7 +546,7 @@ bool PersonListF::selectNode(const QString &key)
 {
     if (key.isEmpty())
         return false;
-    if (m_treeSpec.mode == GroupMode::Time && !m_treeModel->tree().contains(key)) {
+    if (m_treeDescription.mode == GroupMode::Time && !m_treeModel->tree().contains(key)) {
         // A remembered day: its month makes its days first.
         const QString month = TreeLoader::monthKeyOfDay(key);
         if (!month.isEmpty())
@@ -591,7 +591,7 @@ void PersonListF::runNodeQuery(const QString &key, const QString *filterOverride
 
     const QString caption = nodeCaption(key);
     m_panel1->setText(caption);
-    m_wherePart = WhereBuilder::wherePart(*m_info, m_treeSpec.treeMode, key, caption);
+    m_wherePart = WhereBuilder::wherePart(*m_info, m_treeDescription.treeMode, key, caption);
 
     QString filter;
     if (m_info->hasFilter) {
@@ -632,7 +632,7 @@ void PersonListF::runNodeQuery(const QString &key, const QString *filterOverride
     }
     m_queriedNode = key;
     fillGrid(std::move(rs));
-    ListSettings(m_regim).setRememberedNode(m_treeSpec.treeMode, key);
+    ListSettings(m_regim).setRememberedNode(m_treeDescription.treeMode, key);
 
     if (m_info->toggle == ListToggle::TimeSheet && isChartOn()) {
         if (auto &h = ListWindowHooks::instance().redrawChart)
@@ -1033,7 +1033,7 @@ bool PersonListF::mayEditGroups() const
 
 void PersonListF::updateDragAndDrop()
 {
-    const QString &mode = m_treeSpec.treeMode;
+    const QString &mode = m_treeDescription.treeMode;
     const bool movable = (isGroupTreeMode(mode) || isTypeTreeMode(mode)) && mayEditGroups();
     m_model->setDragEnabled(movable);
     m_treeModel->setDropEnabled(movable);
@@ -1046,7 +1046,7 @@ bool PersonListF::moveRecordToNode(qint64 key, const QString &nodeKey)
     const qint64 n = NodeKey::number(nodeKey);
     if (n <= 0 || !m_treeModel->tree().contains(nodeKey))
         return false;
-    const QString &mode = m_treeSpec.treeMode;
+    const QString &mode = m_treeDescription.treeMode;
     QString field;
     if (isGroupTreeMode(mode))
         field = QStringLiteral("Categories");
@@ -1087,13 +1087,13 @@ bool PersonListF::moveRecordToNode(qint64 key, const QString &nodeKey)
 void PersonListF::rebuildTreeAndSelect(const QString &key)
 {
     const int index = m_combo->currentIndex();
-    ListSettings(m_regim).setRememberedNode(m_treeSpec.treeMode, key);
+    ListSettings(m_regim).setRememberedNode(m_treeDescription.treeMode, key);
     onGroupChosen(index);
 }
 
 void PersonListF::newGroup()
 {
-    if (!m_treeSpec.groupButtons)
+    if (!m_treeDescription.groupButtons)
         return;
     if (!mayEditGroups()) {
         Prompter::instance().warn(QStringLiteral("You have no right to change groups"));
@@ -1103,7 +1103,7 @@ void PersonListF::newGroup()
     if (!gw)
         return;
     frmNew dialog(this);
-    dialog.pbRegim = m_treeSpec.treeMode;
+    dialog.pbRegim = m_treeDescription.treeMode;
     dialog.tekKey = 0;
     dialog.load(gw);
     {
@@ -1114,7 +1114,7 @@ void PersonListF::newGroup()
         return;
     const auto &env = ListEnvironment::instance();
     Recordset rs;
-    DataStatus st = gw->openRecordset(rs, QStringLiteral("select * from ") + m_treeSpec.treeMode + QStringLiteral(" where GroupID=0"));
+    DataStatus st = gw->openRecordset(rs, QStringLiteral("select * from ") + m_treeDescription.treeMode + QStringLiteral(" where GroupID=0"));
     int groupId = 0;
     if (st) {
         try {
@@ -1123,7 +1123,7 @@ void PersonListF::newGroup()
             rs.setValue(QStringLiteral("Parent"), dialog.pbParent);
             rs.setValue(QStringLiteral("TimeRecord"), QDateTime::currentDateTime());
             rs.setValue(QStringLiteral("UserRecord"), env.currentUser ? env.currentUser().userKey : 0);
-            st = InsertProtocol::saveNewGroupRow(*gw, rs, m_treeSpec.treeMode, &groupId);
+            st = InsertProtocol::saveNewGroupRow(*gw, rs, m_treeDescription.treeMode, &groupId);
         } catch (const DataError &e) {
             st = DataStatus::failure(e.number(), e.description());
         }
@@ -1145,7 +1145,7 @@ void PersonListF::newGroup()
 
 void PersonListF::renameGroup()
 {
-    if (!m_treeSpec.groupButtons)
+    if (!m_treeDescription.groupButtons)
         return;
     const QString key = selectedNodeKey();
     const qint64 n = NodeKey::number(key);
@@ -1159,7 +1159,7 @@ void PersonListF::renameGroup()
     if (!gw)
         return;
     frmNew dialog(this);
-    dialog.pbRegim = m_treeSpec.treeMode;
+    dialog.pbRegim = m_treeDescription.treeMode;
     dialog.tekKey = int(n);
     dialog.load(gw);
     {
@@ -1169,7 +1169,7 @@ void PersonListF::renameGroup()
     if (!dialog.pbOk || dialog.pbName.trimmed().isEmpty())
         return;
     Recordset rs;
-    DataStatus st = gw->openRecordset(rs, QStringLiteral("select * from ") + m_treeSpec.treeMode
+    DataStatus st = gw->openRecordset(rs, QStringLiteral("select * from ") + m_treeDescription.treeMode
                                               + QStringLiteral(" where GroupID=") + QString::number(n));
     if (st && rs.recordCount() > 0) {
         try {
@@ -1203,9 +1203,9 @@ void PersonListF::saveState()
     if (m_combo->currentIndex() >= 0)
         own.setGroupMode(m_combo->currentData().toInt());
     const QString key = selectedNodeKey();
-    if (!key.isEmpty() && !m_treeSpec.treeMode.isEmpty())
-        ListSettings(m_regim).setRememberedNode(m_treeSpec.treeMode, key);
-    if (remembersCategory(m_treeSpec.treeMode))
+    if (!key.isEmpty() && !m_treeDescription.treeMode.isEmpty())
+        ListSettings(m_regim).setRememberedNode(m_treeDescription.treeMode, key);
+    if (remembersCategory(m_treeDescription.treeMode))
         own.setProjCategory(m_treeModel->tree().nearestCategoryAncestor(key));
 }
 

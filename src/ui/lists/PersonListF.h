@@ -76,7 +76,7 @@ public:
     const ListKindInfo &info() const { return *m_info; }
     Role role() const { return m_role; }
     GroupMode groupMode() const;
-    QString treeMode() const { return m_treeSpec.treeMode; }
+    QString treeMode() const { return m_treeDescription.treeMode; }
     QString selectPart() const { return m_select.text; }
     const QStringList &fieldNames() const { return m_select.fieldNames; }
     QString wherePart() const { return m_wherePart; }
@@ -188,7 +188,7 @@ private:
     Role m_role;
     QString m_regim;
     const ListKindInfo *m_info = nullptr;
-    TreeSpec m_treeSpec;
+    TreeDescription m_treeDescription;
     SelectPart m_select;
     QString m_wherePart;
     QString m_sortText;

@@ -64,11 +64,11 @@ private slots:
 
     void parsesSortText()
     {
-        QCOMPARE(RowOrder::SortSpec::parse("LastName desc").field, QStringLiteral("LastName"));
-        QVERIFY(RowOrder::SortSpec::parse("LastName  DESC, X").descending);
-        QVERIFY(!RowOrder::SortSpec::parse("LastName").descending);
-        QVERIFY(!RowOrder::SortSpec::parse("  ").isValid());
-        QCOMPARE(RowOrder::SortSpec::parse("A asc").text(), QStringLiteral("A asc"));
+        QCOMPARE(RowOrder::SortRequest::parse("LastName desc").field, QStringLiteral("LastName"));
+        QVERIFY(RowOrder::SortRequest::parse("LastName  DESC, X").descending);
+        QVERIFY(!RowOrder::SortRequest::parse("LastName").descending);
+        QVERIFY(!RowOrder::SortRequest::parse("  ").isValid());
+        QCOMPARE(RowOrder::SortRequest::parse("A asc").text(), QStringLiteral("A asc"));
     }
 };
 

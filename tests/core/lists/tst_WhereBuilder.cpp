@@ -115,20 +115,20 @@ private slots:
         QCOMPARE(texts("Task"), QStringList({"5Projects", "1Categories", "6Time", "3Types"}));
         QCOMPARE(texts("User"), QStringList({"1Categories", "2ABC...Z", "3Types"}));
 
-        const TreeSpec abc = treeSpec(*listKindInfo("Account"), GroupMode::Alphabet);
+        const TreeDescription abc = treeDescription(*listKindInfo("Account"), GroupMode::Alphabet);
         QCOMPARE(abc.treeMode, QStringLiteral("MonAccountABC"));
         QCOMPARE(abc.rootCaption, QStringLiteral("Account in alphabetical"));
         QVERIFY(abc.groupButtons);
-        const TreeSpec byCompany = treeSpec(*listKindInfo("Person"), GroupMode::Companies);
+        const TreeDescription byCompany = treeDescription(*listKindInfo("Person"), GroupMode::Companies);
         QCOMPARE(byCompany.treeMode, QStringLiteral("Company"));
         QCOMPARE(byCompany.rootCaption, QStringLiteral("Persons by Companies"));
         QVERIFY(!byCompany.groupButtons);
-        QCOMPARE(treeSpec(*listKindInfo("User"), GroupMode::Types).treeMode, QStringLiteral("UsersType"));
+        QCOMPARE(treeDescription(*listKindInfo("User"), GroupMode::Types).treeMode, QStringLiteral("UsersType"));
     }
 
     void monthDaysAreBuiltOnDemand()
     {
-        const QVector<NodeSpec> feb = TreeLoader::monthDays("grmon2024-02");
+        const QVector<NodeDescription> feb = TreeLoader::monthDays("grmon2024-02");
         QCOMPARE(feb.size(), 29);
         QCOMPARE(feb.first().key, NodeKey::day(QDate(2024, 2, 1)));
         QCOMPARE(feb.first().parentKey, QStringLiteral("grmon2024-02"));
