@@ -1,5 +1,7 @@
 #include "PersonListF.h"
 
+#include "lists/GroupRows.h"
+
 #include "GroupTreeModel.h"
 #include "ListOptions.h"
 #include "ListTableModel.h"
@@ -1113,21 +1115,9 @@ void PersonListF::newGroup()
     if (!dialog.pbOk || dialog.pbName.trimmed().isEmpty())
         return;
     const auto &env = ListEnvironment::instance();
-    Recordset rs;
-    DataStatus st = gw->openRecordset(rs, QStringLiteral("select * from ") + m_treeDescription.treeMode + QStringLiteral(" where GroupID=0"));
     int groupId = 0;
-    if (st) {
-        try {
-            rs.addNew();
-            rs.setValue(QStringLiteral("GroupName"), dialog.pbName.trimmed());
-            rs.setValue(QStringLiteral("Parent"), dialog.pbParent);
-            rs.setValue(QStringLiteral("TimeRecord"), QDateTime::currentDateTime());
-            rs.setValue(QStringLiteral("UserRecord"), env.currentUser ? env.currentUser().userKey : 0);
-            st = InsertProtocol::saveNewGroupRow(*gw, rs, m_treeDescription.treeMode, &groupId);
-        } catch (const DataError &e) {
-            st = DataStatus::failure(e.number(), e.description());
-        }
-    }
+    const DataStatus st = GroupRows::add(*gw, m_treeDescription.treeMode, dialog.pbName.trimmed(), dialog.pbParent,
+                                         env.currentUser ? env.currentUser().userKey : 0, &groupId);
     if (!st && st.number == DataErrorCode::StampNotFound) {
         Prompter::instance().error(QStringLiteral("Group is not added"));
         return;
@@ -1168,20 +1158,7 @@ void PersonListF::renameGroup()
     }
     if (!dialog.pbOk || dialog.pbName.trimmed().isEmpty())
         return;
-    Recordset rs;
-    DataStatus st = gw->openRecordset(rs, QStringLiteral("select * from ") + m_treeDescription.treeMode
-                                              + QStringLiteral(" where GroupID=") + QString::number(n));
-    if (st && rs.recordCount() > 0) {
-        try {
-            rs.moveFirst();
-            rs.setValue(QStringLiteral("GroupName"), dialog.pbName.trimmed());
-            rs.setValue(QStringLiteral("Parent"), dialog.pbParent);
-            rs.setValue(QStringLiteral("code"), 1);
-            st = gw->saveRecordset(rs);
-        } catch (const DataError &e) {
-            st = DataStatus::failure(e.number(), e.description());
-        }
-    }
+    const DataStatus st = GroupRows::rename(*gw, m_treeDescription.treeMode, n, dialog.pbName.trimmed(), dialog.pbParent);
     if (!st) {
         Prompter::instance().error(describe(st));
         return;
