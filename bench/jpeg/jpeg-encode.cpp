@@ -1,7 +1,7 @@
 // jpeg-encode IN.ppm OUT.jpg [--quality Q] [--sampling H1,V1,H2,V2,H3,V3]
 //             [--comment TEXT] [--write-qtables FILE]
 //
-// Encodes a PPM (P6) or PGM (P5) file with cJpeg and exits with SaveFile's
+// Encodes a PPM (P6) or PGM (P5) file with JpegEncoder and exits with SaveFile's
 // result: 0 written, 1 empty output name, 2 output exists. A grey (PGM)
 // input gives a one-component file (sampling H1,V1,0,0,0,0). Other exits:
 // 3 the encoder raised an error (its number and text on stderr), 4 bad
@@ -9,7 +9,7 @@
 // --write-qtables writes the quantisation tables in natural order, one
 // table of 8 lines per component table, as libjpeg's cjpeg -qtables reads.
 
-#include "reports/jpeg/cJpeg.h"
+#include "reports/jpeg/JpegEncoder.h"
 
 #include <QFile>
 #include <QImage>
@@ -165,7 +165,7 @@ int main(int argc, char **argv)
     }
     const bool grey = image.format() == QImage::Format_Grayscale8;
 
-    tess::cJpeg jpeg;
+    tess::JpegEncoder jpeg;
     try {
         if (quality != -1)
             jpeg.setQuality(quality);
@@ -177,7 +177,7 @@ int main(int argc, char **argv)
             jpeg.setComment(QString::fromLocal8Bit(comment));
         if (qtablesOut) {
             std::ofstream q(qtablesOut);
-            const auto &zz = tess::cJpeg::zigzagToNatural();
+            const auto &zz = tess::JpegEncoder::zigzagToNatural();
             const int tables = jpeg.components().size() == 3 ? 2 : 1;
             for (int t = 0; t < tables; ++t) {
                 int natural[64];

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Benchmark of the JPEG encoder cJpeg against libjpeg-turbo's
+# Benchmark of the JPEG encoder JpegEncoder against libjpeg-turbo's
 # cjpeg on the same pixels with the same quantisation tables.
 #
 #   bench/jpeg/run-bench.sh [BUILD_DIR] [RUNS]

@@ -3,14 +3,14 @@
 // a value in the last row, and the process's peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen bench_lists [rows]
-#include "app/ProgramFolder.h"
-#include "app/Settings.h"
+#include "app/settings/ProgramFolder.h"
+#include "app/settings/Settings.h"
 #include "data/DataGateway.h"
 #include "data/Recordset.h"
 #include "lists/ListTableModel.h"
 #include "lists/ListWindowHooks.h"
 #include "lists/RowOrder.h"
-#include "lists/PersonListF.h"
+#include "lists/ListWindow.h"
 #include "schema/Schema.h"
 
 #include <QApplication>
@@ -151,7 +151,7 @@ void measure(DataGateway &gateway, const QString &path, const QString &kind, con
     const double bare = std::min(bareQuery(gateway, bareSql), bareQuery(gateway, bareSql));
     bareCpu = (threadCpuMs() - bareCpu) / 2;
 
-    PersonListF window;
+    ListWindow window;
     window.setPbRegim(kind);
     window.resize(1200, 800);
     window.show();

@@ -3,9 +3,9 @@
 // client to a server that keeps nothing (tools/services/smtp.sh prints its
 // port as TESSARINE_SMTP_SINK_PORT), then prints messages per second and
 // the process's CPU time.
-#include "app/IniFile.h"
+#include "app/settings/IniFile.h"
 #include "mail/SendMailSettings.h"
-#include "mail/clsSendMail.h"
+#include "mail/SmtpClient.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,17 +47,17 @@ int main(int argc, char *argv[])
         return 1;
     f.close();
 
-    tess::clsSendMail mail(tess::SendMailSettings(tess::IniFile(dir.filePath("Tessarine.ini"))));
+    tess::SmtpClient mail(tess::SendMailSettings(tess::IniFile(dir.filePath("Tessarine.ini"))));
     mail.setSMTPHostValidation(0);
     mail.setSMTPHost(p.value("host"));
     mail.setSMTPPort(p.value("port").toInt());
-    mail.setTls(tess::clsSendMail::TlsMode::None);
+    mail.setTls(tess::SmtpClient::TlsMode::None);
     mail.setFrom("bench@example.test");
     mail.setRecipient("sink@example.test");
     mail.setMessage("A message for the benchmark.\n");
     mail.setAttachment(f.fileName());
     QString failure;
-    QObject::connect(&mail, &tess::clsSendMail::SendFailed, [&](const QString &e) { failure = e; });
+    QObject::connect(&mail, &tess::SmtpClient::SendFailed, [&](const QString &e) { failure = e; });
 
     const int count = p.value("count").toInt();
     const double cpuBefore = cpuSeconds();

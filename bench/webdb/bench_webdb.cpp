@@ -2,7 +2,7 @@
 // 10,000 task rows, putdata of 1,000 changed rows, and 20 concurrent clients
 // saving 50 new rows each (all rows must arrive).
 #include "WebDbServer.h"
-#include "app/PasswordHash.h"
+#include "app/passwords/PasswordHash.h"
 #include "data/DataGateway.h"
 #include "data/web/HttpWebBackend.h"
 #include "data/web/RowsetXml.h"

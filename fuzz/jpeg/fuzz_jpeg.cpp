@@ -1,4 +1,4 @@
-// libFuzzer target for cJpeg: the input chooses the size, the sampling
+// libFuzzer target for JpegEncoder: the input chooses the size, the sampling
 // factors, the quality, a comment, the source rectangle and the picture
 // format; the rest of it is the pixels. Every encoded file must decode with
 // libjpeg without an error or a warning, at the size and with the number of
@@ -6,7 +6,7 @@
 // encoder's; at quality 100 without subsampling the
 // decoded picture must be close to the input.
 
-#include "reports/jpeg/cJpeg.h"
+#include "reports/jpeg/JpegEncoder.h"
 
 #include <QImage>
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int top = in.byte() % 17 - 8;
     const int commentLength = in.byte() % 40;
 
-    tess::cJpeg jpeg;
+    tess::JpegEncoder jpeg;
     jpeg.setQuality(quality);
     if (quality < 1 || quality > 100) {
         if (jpeg.quality() != 75)
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             die("libjpeg error", err.message);
         startDecoder(cinfo);
         jvirt_barray_ptr *arrays = jpeg_read_coefficients(&cinfo);
-        const auto &zz = tess::cJpeg::zigzagToNatural();
+        const auto &zz = tess::JpegEncoder::zigzagToNatural();
         for (int c = 0; c < components; ++c) {
             jpeg_component_info *comp = cinfo.comp_info + c;
             if (int(comp->width_in_blocks) != jpeg.blocksAcross(c) || int(comp->height_in_blocks) != jpeg.blocksDown(c))

@@ -1,6 +1,6 @@
 #include "AdminCommand.h"
 
-#include "mail/modMXQuery.h"
+#include "mail/MxLookup.h"
 
 #include <QTextStream>
 
@@ -11,7 +11,7 @@ static const AdminCommand mxCommand(
     [](const QStringList &args) {
         QTextStream err(stderr);
         QString domain;
-        tess::modMXQuery mx;
+        tess::MxLookup mx;
         for (int i = 0; i < args.size(); ++i) {
             const QString &a = args.at(i);
             if ((a == u"--dns" || a == u"--resolv") && i + 1 < args.size()) {

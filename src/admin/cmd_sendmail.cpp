@@ -1,7 +1,7 @@
 #include "AdminCommand.h"
 
-#include "app/ProgramFolder.h"
-#include "mail/clsSendMail.h"
+#include "app/settings/ProgramFolder.h"
+#include "mail/SmtpClient.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -85,21 +85,21 @@ int sendMail(const QStringList &args)
     if (p.isSet(home))
         tess::ProgramFolder::setPath(p.value(home));
 
-    tess::clsSendMail mail;
+    tess::SmtpClient mail;
     mail.setSettingsWritable(false);
     if (p.isSet(verbose))
-        QObject::connect(&mail, &tess::clsSendMail::Status, [&err](const QString &s) { err << s << '\n' << Qt::flush; });
+        QObject::connect(&mail, &tess::SmtpClient::Status, [&err](const QString &s) { err << s << '\n' << Qt::flush; });
     QString failure;
-    QObject::connect(&mail, &tess::clsSendMail::SendFailed, [&failure](const QString &e) { failure += e; });
+    QObject::connect(&mail, &tess::SmtpClient::SendFailed, [&failure](const QString &e) { failure += e; });
 
     if (p.isSet(tls)) {
         const QString mode = p.value(tls).toLower();
         if (mode == u"none")
-            mail.setTls(tess::clsSendMail::TlsMode::None);
+            mail.setTls(tess::SmtpClient::TlsMode::None);
         else if (mode == u"starttls")
-            mail.setTls(tess::clsSendMail::TlsMode::StartTls);
+            mail.setTls(tess::SmtpClient::TlsMode::StartTls);
         else if (mode == u"implicit")
-            mail.setTls(tess::clsSendMail::TlsMode::Implicit);
+            mail.setTls(tess::SmtpClient::TlsMode::Implicit);
         else {
             err << "tessarine-admin send-mail: --tls takes none, starttls or implicit\n";
             return 2;
@@ -111,7 +111,7 @@ int sendMail(const QStringList &args)
         mail.setSMTPHost(p.value(server));
     if (p.isSet(port))
         mail.setSMTPPort(p.value(port).toInt());
-    else if (p.isSet(tls) && mail.Tls() == tess::clsSendMail::TlsMode::Implicit)
+    else if (p.isSet(tls) && mail.Tls() == tess::SmtpClient::TlsMode::Implicit)
         mail.setSMTPPort(465);
     if (p.isSet(timeout))
         mail.setConnectTimeout(p.value(timeout).toInt());

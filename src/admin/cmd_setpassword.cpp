@@ -7,8 +7,8 @@
 
 #include "AdminCommand.h"
 
-#include "app/PasswordHash.h"
-#include "app/ProgramFolder.h"
+#include "app/passwords/PasswordHash.h"
+#include "app/settings/ProgramFolder.h"
 #include "schema/DatabaseTarget.h"
 #include "schema/Schema.h"
 

@@ -1,8 +1,8 @@
 #include "app/AppState.h"
-#include "app/DefaultDatabase.h"
-#include "app/FontSettings.h"
-#include "app/MainForm1.h"
-#include "app/ProgramFolder.h"
+#include "app/settings/DefaultDatabase.h"
+#include "app/settings/FontSettings.h"
+#include "app/MainWindow.h"
+#include "app/settings/ProgramFolder.h"
 #include "app/StartUp.h"
 #include "app/WidgetPrompter.h"
 #include "data/DataGateway.h"
@@ -42,13 +42,13 @@ int main(int argc, char *argv[])
             QStringLiteral("Tessarine"));
     }
 
-    tess::MainForm1 window;
+    tess::MainWindow window;
     tess::StartUp::setUpState(&window);
     tess::registerDatabaseFileCommands();
     tess::registerListWindows();
     tess::registerRecordCommands();
     window.showStored();
-    QTimer::singleShot(0, &window, &tess::MainForm1::startUp);
+    QTimer::singleShot(0, &window, &tess::MainWindow::startUp);
     const int rc = app.exec();
     tess::AppState::instance().reset();
     return rc;

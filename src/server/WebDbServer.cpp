@@ -1,6 +1,6 @@
 #include "WebDbServer.h"
 
-#include "app/PasswordHash.h"
+#include "app/passwords/PasswordHash.h"
 #include "data/DataGateway.h"
 #include "data/Recordset.h"
 #include "data/web/HttpWebBackend.h"

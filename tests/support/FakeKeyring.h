@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Keyring.h"
+#include "app/passwords/Keyring.h"
 
 #include <QMap>
 

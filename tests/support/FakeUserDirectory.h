@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/UserDirectory.h"
-#include "app/Rights.h"
+#include "app/login/UserDirectory.h"
+#include "app/login/Rights.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CurrentUser.h"
-#include "FontSettings.h"
-#include "Rights.h"
+#include "app/login/CurrentUser.h"
+#include "app/settings/FontSettings.h"
+#include "app/login/Rights.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "MailLink.h"
 
-#include "Settings.h"
+#include "app/settings/Settings.h"
 
 #include <QRegularExpression>
 

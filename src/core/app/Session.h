@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoginBackend.h"
+#include "app/login/LoginBackend.h"
 
 namespace tess {
 

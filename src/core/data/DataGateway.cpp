@@ -4,7 +4,6 @@
 #include "FieldHelpers.h"
 #include "SqlDialect.h"
 #include "WebBackend.h"
-#include "app/Prompter.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -926,9 +925,10 @@ DataStatus DataGateway::openRecordset(Recordset &rs, const QString &sql)
                 continue;
             }
             d->busy = false;
-            Prompter::instance().message(QStringLiteral("Error connect"), QString(), Prompter::Buttons::Ok,
-                                         Prompter::Icon::Critical);
-            st.reported = true;
+            if (showError) {
+                showError(QStringLiteral("Error connect"));
+                st.reported = true;
+            }
             return st;
         }
     }

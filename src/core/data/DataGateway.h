@@ -127,6 +127,7 @@ public:
     std::function<bool()> showLogin;         // modal login; returns success
     std::function<void(bool busy)> setBusyCursor;
     std::function<void()> logOut;            // clears the logged-in flag (failed web request)
+    std::function<void(const QString &text)> showError; // a failure the user must see (critical message)
 
     // Optional knowledge of the schema (the program wires Schema::columnType
     // and Schema::canonicalColumnName): the type code of a column of a table

@@ -1,7 +1,7 @@
 #include "GridLayoutStore.h"
 
-#include "app/IniFile.h"
-#include "app/ProgramFolder.h"
+#include "app/settings/IniFile.h"
+#include "app/settings/ProgramFolder.h"
 
 namespace tess {
 

@@ -1,7 +1,7 @@
 #include "DatabaseTarget.h"
 
-#include "app/ProgramFolder.h"
-#include "app/Settings.h"
+#include "app/settings/ProgramFolder.h"
+#include "app/settings/Settings.h"
 
 #include <QFileInfo>
 #include <QSqlError>

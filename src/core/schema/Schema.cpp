@@ -2,7 +2,7 @@
 
 #include "SchemaModel.h"
 
-#include "app/ProgramFolder.h"
+#include "app/settings/ProgramFolder.h"
 #include "data/Recordset.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "AutoComplete.h"
 
-#include "app/RememberedValues.h"
+#include "app/settings/RememberedValues.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #include "FillGrid.h"
 
 #include "RecordsetGridModel.h"
-#include "app/WindowPlacement.h"
+#include "app/settings/WindowPlacement.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,7 +1,7 @@
 #include "FormFont.h"
 
 #include "app/AppState.h"
-#include "app/FontSettings.h"
+#include "app/settings/FontSettings.h"
 #include "reports/WindowsColor.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "HelpWindow.h"
 
-#include "app/ProgramFolder.h"
+#include "app/settings/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,19 +1,20 @@
 #include "StartUp.h"
 
-#include "MainForm1.h"
+#include "MainWindow.h"
 #include "app/AppState.h"
+#include "app/Prompter.h"
 #include "app/CharsetFromLocale.h"
-#include "app/FontSettings.h"
-#include "app/LocalLoginBackend.h"
+#include "app/settings/FontSettings.h"
+#include "app/login/LocalLoginBackend.h"
 #include "app/Session.h"
-#include "app/Settings.h"
-#include "app/SqlUserDirectory.h"
-#include "app/SystemKeyring.h"
+#include "app/settings/Settings.h"
+#include "app/login/SqlUserDirectory.h"
+#include "app/passwords/SystemKeyring.h"
 #include "MainCommands.h"
-#include "app/web/dlgWebService.h"
+#include "app/web/WebConnectionDialog.h"
 #include "data/DataGateway.h"
 #include "data/web/HttpWebBackend.h"
-#include "data/web/WebLoginBackend.h"
+#include "app/login/WebLoginBackend.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -63,13 +64,13 @@ void StartUp::useLoginBackend(bool webMode)
         }));
 }
 
-void StartUp::switchToWebDatabase(MainForm1 *mainWindow)
+void StartUp::switchToWebDatabase(MainWindow *mainWindow)
 {
     AppState &state = AppState::instance();
     if (!state.gateway)
         return;
     const std::optional<QString> address =
-        dlgWebService::ask(readSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebService")), mainWindow);
+        WebConnectionDialog::ask(readSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebService")), mainWindow);
     if (!address || address->isEmpty())
         return;
     writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebService"), *address);
@@ -83,7 +84,7 @@ void StartUp::switchToWebDatabase(MainForm1 *mainWindow)
     }
 }
 
-void StartUp::setUpState(MainForm1 *mainWindow)
+void StartUp::setUpState(MainWindow *mainWindow)
 {
     AppState &state = AppState::instance();
     state.gateway = std::make_shared<DataGateway>();
@@ -92,14 +93,17 @@ void StartUp::setUpState(MainForm1 *mainWindow)
     webBackend() = std::make_shared<HttpWebBackend>();
     state.gateway->setWebBackend(webBackend());
     useLoginBackend(false);
-    QPointer<MainForm1> main = mainWindow;
+    QPointer<MainWindow> main = mainWindow;
     if (mainWindow)
         mainWindow->connectionChanged = [](bool webMode) { useLoginBackend(webMode); };
     MainCommands::registerHandler(MainCommands::WebDatabase, [](QWidget *w) {
-        switchToWebDatabase(qobject_cast<MainForm1 *>(w));
+        switchToWebDatabase(qobject_cast<MainWindow *>(w));
     });
     state.gateway->isLoggedIn = [] { return Session::isLoggedIn(); };
     state.gateway->showLogin = [main] { return main && main->loginForData(); };
+    state.gateway->showError = [](const QString &text) {
+        Prompter::instance().message(text, QString(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+    };
     state.gateway->setBusyCursor = [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -2,7 +2,7 @@
 
 namespace tess {
 
-class MainForm1;
+class MainWindow;
 struct FontSettings;
 
 // The start-up steps the program and its start-up tests share.
@@ -15,14 +15,14 @@ public:
     // The process-wide state of a local installation: the data gateway
     // (with its login and busy-cursor hooks on the main window), the local
     // login against the gateway's database, and the desktop keyring.
-    static void setUpState(MainForm1 *mainWindow);
+    static void setUpState(MainWindow *mainWindow);
     // The login of the database in use: the local file's users table, or
     // the web database's logon page.
     static void useLoginBackend(bool webMode);
     // "Connect" > "Remote Web database": asks for the address, switches the
     // gateway to it and keeps the current login (its rights come from the
     // web database).
-    static void switchToWebDatabase(MainForm1 *mainWindow);
+    static void switchToWebDatabase(MainWindow *mainWindow);
 };
 
 } // namespace tess

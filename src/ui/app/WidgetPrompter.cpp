@@ -1,6 +1,6 @@
 #include "WidgetPrompter.h"
 
-#include "app/dlgFormFont.h"
+#include "app/FormFontDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -91,7 +91,7 @@ QString WidgetPrompter::saveFile(const FileDialog &dialog) { return runFileDialo
 
 bool WidgetPrompter::chooseFont(FontChoice &choice)
 {
-    dlgFormFont dialog(QApplication::activeWindow());
+    FormFontDialog dialog(QApplication::activeWindow());
     dialog.setChoice(choice);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CurrentUser.h"
-#include "app/Rights.h"
+#include "app/login/CurrentUser.h"
+#include "app/login/Rights.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ class QWidget;
 namespace tess {
 
 class DataGateway;
-class PersonListF;
+class ListWindow;
 
 // What the list windows need of the running program: the gateway, who is
 // logged in, and the rights. The main window fills it at start-up
@@ -33,12 +33,12 @@ struct ListEnvironment {
 struct ListWindowHooks {
     // Charts and time sheets. `chartToggled` runs when the kind's toggle
     // (chkGantt, chkGanttP, chkTimeSheet) changes; the chart part shows its
-    // picture with PersonListF::setChartWidget() and removes it with
+    // picture with ListWindow::setChartWidget() and removes it with
     // setChartWidget(nullptr). `redrawChart` runs instead of the list query
     // when a node is selected while the task Gantt chart is on, and on
     // RefereshGrid/AfterEdit while the material or account time sheet is on.
-    std::function<void(PersonListF &, bool on)> chartToggled;
-    std::function<void(PersonListF &)> redrawChart;
+    std::function<void(ListWindow &, bool on)> chartToggled;
+    std::function<void(ListWindow &)> redrawChart;
 
     // Filters. `activeFilter` gives the WHERE fragment of the kind's
     // remembered filter when it is switched on, else "". `editFilter` shows
@@ -48,14 +48,14 @@ struct ListWindowHooks {
     std::function<QString(const QString &kind, QWidget *parent)> editFilter;
 
     // Record commands: New, Edit (double click, Enter), Delete.
-    std::function<void(PersonListF &)> newRecord;
-    std::function<void(PersonListF &)> editRecord;
-    std::function<void(PersonListF &)> deleteRecords;
+    std::function<void(ListWindow &)> newRecord;
+    std::function<void(ListWindow &)> editRecord;
+    std::function<void(ListWindow &)> deleteRecords;
 
     // "Print List": `print` for the list, `printChart` while a chart or
     // time sheet is shown.
-    std::function<void(PersonListF &)> print;
-    std::function<void(PersonListF &)> printChart;
+    std::function<void(ListWindow &)> print;
+    std::function<void(ListWindow &)> printChart;
 
     // Main window services: mark the toolbar button of the active list,
     // open help at a context, and hold the reminder timer while a modal

@@ -1,7 +1,7 @@
 #pragma once
 
 // Wires the list windows into the program: the main window's factory
-// creates a PersonListF per kind, and the windows reach the process-wide
+// creates a ListWindow per kind, and the windows reach the process-wide
 // state and the main window's services through ListEnvironment and
 // ListWindowHooks. Call once at start-up, after the AppState is set up.
 //
@@ -11,12 +11,12 @@
 #include "app/AppState.h"
 #include "app/HelpWindow.h"
 #include "app/ListWindowFactory.h"
-#include "app/MainForm1.h"
+#include "app/MainWindow.h"
 #include "data/Recordset.h"
 #include "lists/ColumnSet.h"
 #include "lists/ListTableModel.h"
 #include "lists/ListWindowHooks.h"
-#include "lists/PersonListF.h"
+#include "lists/ListWindow.h"
 #include "reports/PrintGridReport.h"
 #include "reports/PrinterControl.h"
 #include "reports/ReportDestination.h"
@@ -28,10 +28,10 @@
 
 namespace tess {
 
-inline MainForm1 *listMainWindow()
+inline MainWindow *listMainWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *main = qobject_cast<MainForm1 *>(w))
+        if (auto *main = qobject_cast<MainWindow *>(w))
             return main;
     }
     return nullptr;
@@ -46,7 +46,7 @@ public:
     PrinterControl control;
 };
 
-inline void printListWindow(PersonListF &window)
+inline void printListWindow(ListWindow &window)
 {
     Recordset *rs = window.recordset();
     if (!rs || !rs->isOpen())
@@ -54,7 +54,7 @@ inline void printListWindow(PersonListF &window)
     auto *holder = static_cast<ListPrinterHolder *>(window.findChild<QObject *>(QStringLiteral("listPrinterControl")));
     if (!holder) {
         holder = new ListPrinterHolder(&window);
-        QObject::connect(&window, &PersonListF::closing, holder, [holder] { holder->control.ReSetOrientation(); });
+        QObject::connect(&window, &ListWindow::closing, holder, [holder] { holder->control.ReSetOrientation(); });
     }
     // The grid shows its own order; the report follows it.
     Recordset sorted;
@@ -95,7 +95,7 @@ inline void printListWindow(PersonListF &window)
 inline void registerListWindows()
 {
     ListWindowFactory::registerListWindow([](const QString &kind, QWidget *parent) -> QWidget * {
-        auto *window = new PersonListF(parent);
+        auto *window = new ListWindow(parent);
         window->setPbRegim(kind);
         return window;
     });
@@ -105,7 +105,7 @@ inline void registerListWindows()
     env.currentUser = [] { return AppState::instance().user; };
     env.rights = [] { return AppState::instance().rights; };
     env.ensureLogin = [] {
-        MainForm1 *main = listMainWindow();
+        MainWindow *main = listMainWindow();
         return AppState::instance().user.loggedIn || (main && main->showLogin(false));
     };
 
@@ -116,12 +116,12 @@ inline void registerListWindows()
             // becomes active (by the window's "tag").
         };
     if (!hooks.print)
-        hooks.print = [](PersonListF &window) { printListWindow(window); };
+        hooks.print = [](ListWindow &window) { printListWindow(window); };
     if (!hooks.showHelp)
         hooks.showHelp = [](int context) { HelpWindow::showContext(context); };
     if (!hooks.suspendReminders)
         hooks.suspendReminders = []() -> std::function<void()> {
-            MainForm1 *main = listMainWindow();
+            MainWindow *main = listMainWindow();
             if (!main || !main->reminderTimer())
                 return {};
             QPointer<QTimer> timer = main->reminderTimer();

@@ -5,7 +5,7 @@
 #include "ReportRenderer.h"
 
 #include "app/Prompter.h"
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 #include "data/DataError.h"
 #include "data/Recordset.h"
 #include "reports/ListReport.h"

@@ -1,6 +1,6 @@
 #include "app/CharsetFromLocale.h"
-#include "app/FontSettings.h"
-#include "app/IniFile.h"
+#include "app/settings/FontSettings.h"
+#include "app/settings/IniFile.h"
 
 #include <QtTest>
 

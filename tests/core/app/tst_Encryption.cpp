@@ -1,4 +1,4 @@
-#include "app/Encryption.h"
+#include "app/passwords/Encryption.h"
 
 #include <QtTest>
 

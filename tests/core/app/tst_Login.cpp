@@ -1,10 +1,10 @@
 #include "FakeUserDirectory.h"
 
 #include "app/AppState.h"
-#include "app/LocalLoginBackend.h"
-#include "app/PasswordHash.h"
+#include "app/login/LocalLoginBackend.h"
+#include "app/passwords/PasswordHash.h"
 #include "app/Session.h"
-#include "app/SqlUserDirectory.h"
+#include "app/login/SqlUserDirectory.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

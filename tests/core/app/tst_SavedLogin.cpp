@@ -1,7 +1,7 @@
 #include "FakeKeyring.h"
 
-#include "app/Encryption.h"
-#include "app/SavedLogin.h"
+#include "app/passwords/Encryption.h"
+#include "app/login/SavedLogin.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,10 +1,10 @@
 #include "app/ColorByName.h"
-#include "app/IniFile.h"
+#include "app/settings/IniFile.h"
 #include "app/MailLink.h"
-#include "app/RememberedValues.h"
+#include "app/settings/RememberedValues.h"
 #include "app/ShellOpenPolicy.h"
 #include "app/WaitSeconds.h"
-#include "app/WindowPlacement.h"
+#include "app/settings/WindowPlacement.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,5 @@
 // The gateway's connection texts, its busy flag and user-interface hooks,
 // and the web-mode retry rule (with a scripted web backend).
-#include "ScriptedPrompter.h"
 #include "data/DataGateway.h"
 #include "data/WebBackend.h"
 
@@ -50,7 +49,6 @@ class tst_GatewayHooks : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
 
     ConnectionSettings sqliteFile()
     {
@@ -74,14 +72,6 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("create table t (PKey INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)")));
         QVERIFY(q.exec(QStringLiteral("insert into t (Name) values ('a')")));
     }
-
-    void init()
-    {
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        Prompter::install(m_prompter);
-    }
-
-    void cleanup() { Prompter::install(nullptr); }
 
     void connectionStrings()
     {
@@ -235,6 +225,8 @@ private slots:
         QVERIFY(g.webMode());
         int logouts = 0, logins = 0;
         g.logOut = [&] { ++logouts; };
+        QStringList errors;
+        g.showError = [&](const QString &text) { errors << text; };
         bool busyDuringLogin = false;
         g.showLogin = [&] {
             ++logins;
@@ -251,7 +243,7 @@ private slots:
         QCOMPARE(web->opens, 2);
         QCOMPARE(logouts, 1);
         QCOMPARE(logins, 1);
-        QVERIFY(m_prompter->shown.isEmpty());
+        QVERIFY(errors.isEmpty());
         QCOMPARE(web->sqls.last(), QStringLiteral("select * from t where a like '%x%'")); // as written
         QVERIFY(!busyDuringLogin);
 
@@ -264,7 +256,7 @@ private slots:
         QCOMPARE(web->opens, 4);
         QCOMPARE(logouts, 3);
         QCOMPARE(logins, 2);
-        QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Error connect")});
+        QCOMPARE(errors, QStringList{QStringLiteral("Error connect")});
         QVERIFY(!g.isBusy());
 
         // Save delegates.

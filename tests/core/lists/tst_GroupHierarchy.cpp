@@ -1,5 +1,5 @@
-#include "app/ProgramFolder.h"
-#include "app/Settings.h"
+#include "app/settings/ProgramFolder.h"
+#include "app/settings/Settings.h"
 #include "lists/ColumnSet.h"
 #include "lists/GroupHierarchy.h"
 #include "lists/GroupTree.h"

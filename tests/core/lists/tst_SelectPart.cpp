@@ -1,4 +1,4 @@
-#include "app/ProgramFolder.h"
+#include "app/settings/ProgramFolder.h"
 #include "lists/ColumnSet.h"
 #include "lists/ListKind.h"
 

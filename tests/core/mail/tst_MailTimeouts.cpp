@@ -1,7 +1,7 @@
-#include "app/IniFile.h"
+#include "app/settings/IniFile.h"
 #include "mail/SendMailSettings.h"
-#include "mail/clsSendMail.h"
-#include "mail/modMXQuery.h"
+#include "mail/SmtpClient.h"
+#include "mail/MxLookup.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -24,7 +24,7 @@ private slots:
     {
         QUdpSocket silent;
         QVERIFY(silent.bind(QHostAddress::LocalHost, 0));
-        modMXQuery mx;
+        MxLookup mx;
         mx.setResolvConfPath(QStringLiteral("/nonexistent"));
         QVERIFY(mx.setDnsServer(QStringLiteral("127.0.0.1:%1").arg(silent.localPort())));
         mx.setTimeoutMs(300);
@@ -43,7 +43,7 @@ private slots:
 
     void lookupErrorsBeforeAnyPacket()
     {
-        modMXQuery mx;
+        MxLookup mx;
         mx.setResolvConfPath(QStringLiteral("/nonexistent"));
         QVERIFY(mx.MXQuery(QStringLiteral("example.com")).isEmpty());
         QCOMPARE(mx.lastError(), QStringLiteral("No DNS entries found, MX Query cannot contine."));
@@ -62,8 +62,8 @@ private slots:
         QList<QTcpSocket *> accepted;
         connect(&server, &QTcpServer::newConnection, this, [&] { accepted.append(server.nextPendingConnection()); });
         QTemporaryDir dir;
-        clsSendMail mail(SendMailSettings(IniFile(dir.filePath("t.ini"))));
-        QSignalSpy failed(&mail, &clsSendMail::SendFailed);
+        SmtpClient mail(SendMailSettings(IniFile(dir.filePath("t.ini"))));
+        QSignalSpy failed(&mail, &SmtpClient::SendFailed);
         mail.setSMTPHost(QStringLiteral("127.0.0.1"));
         mail.setSMTPPort(server.serverPort());
         mail.setConnectTimeout(1);
@@ -87,9 +87,9 @@ private slots:
         const quint16 port = probe.serverPort();
         probe.close(); // nothing listens there now
         QTemporaryDir dir;
-        clsSendMail mail(SendMailSettings(IniFile(dir.filePath("t.ini"))));
-        QSignalSpy failed(&mail, &clsSendMail::SendFailed);
-        QSignalSpy status(&mail, &clsSendMail::Status);
+        SmtpClient mail(SendMailSettings(IniFile(dir.filePath("t.ini"))));
+        QSignalSpy failed(&mail, &SmtpClient::SendFailed);
+        QSignalSpy status(&mail, &SmtpClient::Status);
         mail.setSMTPHost(QStringLiteral("127.0.0.1"));
         mail.setSMTPPort(port);
         mail.setConnectRetry(2);

@@ -1,6 +1,6 @@
-#include "app/IniFile.h"
+#include "app/settings/IniFile.h"
 #include "mail/SendMailSettings.h"
-#include "mail/clsSendMail.h"
+#include "mail/SmtpClient.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,7 +24,7 @@ private slots:
     void settingsAreWrittenAndReadBackButNeverThePassword()
     {
         {
-            clsSendMail mail(settings());
+            SmtpClient mail(settings());
             QVERIFY(!mail.PersistentSettings());
             mail.setSMTPHostValidation(0);
             mail.setPersistentSettings(true);
@@ -35,7 +35,7 @@ private slots:
             mail.setPassword(QStringLiteral("top-secret"));
             mail.setUseAuthentication(true);
             mail.setConnectTimeout(121); // out of range: kept 40, but written
-            mail.setTls(clsSendMail::TlsMode::Implicit);
+            mail.setTls(SmtpClient::TlsMode::Implicit);
         }
         IniFile ini(iniPath());
         const QString s = SendMailSettings::Section;
@@ -48,7 +48,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(!f.readAll().contains("top-secret"));
 
-        clsSendMail again(settings());
+        SmtpClient again(settings());
         QVERIFY(again.PersistentSettings());
         QCOMPARE(again.SMTPHost(), QStringLiteral("smtp.example.org"));
         QCOMPARE(again.SMTPPort(), 587);
@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(again.UserName(), QStringLiteral("me"));
         QVERIFY(again.UseAuthentication());
         QCOMPARE(again.ConnectTimeout(), 40);
-        QCOMPARE(again.Tls(), clsSendMail::TlsMode::Implicit);
+        QCOMPARE(again.Tls(), SmtpClient::TlsMode::Implicit);
     }
 
     void storedSettingsIgnoredUnlessPersistent()
@@ -64,7 +64,7 @@ private slots:
         IniFile ini(iniPath());
         ini.write(SendMailSettings::Section, "RemoteHost", "smtp.example.org");
         ini.write(SendMailSettings::Section, "PersistentSettings", "0");
-        clsSendMail mail(settings());
+        SmtpClient mail(settings());
         QVERIFY(mail.SMTPHost().isEmpty());
         mail.setFrom(QStringLiteral("x@example.org"));
         QVERIFY(!ini.contains(SendMailSettings::Section, "From"));
@@ -72,7 +72,7 @@ private slots:
 
     void rangesKeepThePreviousValue()
     {
-        clsSendMail mail(settings());
+        SmtpClient mail(settings());
         mail.setConnectTimeout(0);
         mail.setConnectTimeout(121);
         QCOMPARE(mail.ConnectTimeout(), 40);
@@ -91,7 +91,7 @@ private slots:
 
     void recipientListsAreSplitAndCleaned()
     {
-        clsSendMail mail(settings());
+        SmtpClient mail(settings());
         mail.setRecipient(QStringLiteral(" a@example.org ;b@example.org\r\n; "));
         QCOMPARE(mail.Recipient(), QStringLiteral("a@example.org;b@example.org"));
         const MailMessage m = mail.composedMessage();
@@ -120,9 +120,9 @@ private slots:
         QFETCH(QString, cc);
         QFETCH(bool, htmlAsUuencode);
         QFETCH(QStringList, errors);
-        clsSendMail mail(settings());
-        QSignalSpy failed(&mail, &clsSendMail::SendFailed);
-        QSignalSpy succeeded(&mail, &clsSendMail::SendSuccesful);
+        SmtpClient mail(settings());
+        QSignalSpy failed(&mail, &SmtpClient::SendFailed);
+        QSignalSpy succeeded(&mail, &SmtpClient::SendSuccesful);
         mail.setFrom(from);
         mail.setRecipient(to);
         mail.setCcRecipient(cc);
@@ -141,8 +141,8 @@ private slots:
 
     void tooManyRecipientsAndMissingAttachment()
     {
-        clsSendMail mail(settings());
-        QSignalSpy failed(&mail, &clsSendMail::SendFailed);
+        SmtpClient mail(settings());
+        QSignalSpy failed(&mail, &SmtpClient::SendFailed);
         mail.setMaxRecipients(2);
         mail.setFrom(QStringLiteral("me@example.org"));
         mail.setRecipient(QStringLiteral("a@example.org;b@example.org"));
@@ -156,7 +156,7 @@ private slots:
 
     void hostValidation()
     {
-        clsSendMail mail(settings());
+        SmtpClient mail(settings());
         mail.setSMTPHostValidation(1);
         mail.setSMTPHost(QStringLiteral("not a host"));
         QVERIFY(mail.SMTPHost().isEmpty());

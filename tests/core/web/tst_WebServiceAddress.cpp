@@ -1,4 +1,4 @@
-#include "data/web/WebLoginBackend.h"
+#include "app/login/WebLoginBackend.h"
 
 #include <QTest>
 

@@ -2,10 +2,10 @@
 #include "ScriptedPrompter.h"
 
 #include "app/AppState.h"
-#include "app/DefaultDatabase.h"
-#include "app/MainForm1.h"
-#include "app/PasswordHash.h"
-#include "app/ProgramFolder.h"
+#include "app/settings/DefaultDatabase.h"
+#include "app/MainWindow.h"
+#include "app/passwords/PasswordHash.h"
+#include "app/settings/ProgramFolder.h"
 #include "app/Session.h"
 #include "app/StartUp.h"
 #include "data/DataGateway.h"
@@ -47,7 +47,7 @@ void tst_StartUp::firstStart()
 
     auto keyring = std::make_shared<FakeKeyring>();
     AppState::instance().keyring = keyring;
-    MainForm1 window;
+    MainWindow window;
     StartUp::setUpState(&window);
     window.quitNow = [] {};
     window.show();

@@ -1,7 +1,7 @@
-#include "app/IniFile.h"
+#include "app/settings/IniFile.h"
 #include "mail/SendMailSettings.h"
-#include "mail/clsSendMail.h"
-#include "mail/modMXQuery.h"
+#include "mail/SmtpClient.h"
+#include "mail/MxLookup.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QTest>
 
-using tess::modMXQuery;
+using tess::MxLookup;
 
 // MX lookups against the loopback dnsmasq (tools/services/dns.sh), whose
 // resolv.conf names "lan.test" as the local domain.
@@ -17,7 +17,7 @@ class TestMxLookup : public QObject
 {
     Q_OBJECT
 
-    static void configure(modMXQuery &mx)
+    static void configure(MxLookup &mx)
     {
         mx.setResolvConfPath(qEnvironmentVariable("TESSARINE_DNS_RESOLV"));
         QVERIFY(mx.setDnsServer(QStringLiteral("127.0.0.1:") + qEnvironmentVariable("TESSARINE_DNS_PORT")));
@@ -46,7 +46,7 @@ private slots:
     {
         QFETCH(QString, domain);
         QFETCH(QString, expected);
-        modMXQuery mx;
+        MxLookup mx;
         configure(mx);
         QCOMPARE(mx.MXQuery(domain), expected);
         QCOMPARE(mx.lastError(), QString());
@@ -57,7 +57,7 @@ private slots:
 
     void bothExchangersAreListedInOrder()
     {
-        modMXQuery mx;
+        MxLookup mx;
         configure(mx);
         mx.MXQuery(QStringLiteral("example.test"));
         QCOMPARE(mx.exchangers().size(), 2);
@@ -69,10 +69,10 @@ private slots:
     {
         // "lan.test" itself has no MX record, so no host can be found.
         QTemporaryDir dir;
-        tess::clsSendMail mail(tess::SendMailSettings(tess::IniFile(dir.filePath("t.ini"))));
+        tess::SmtpClient mail(tess::SendMailSettings(tess::IniFile(dir.filePath("t.ini"))));
         configure(mail.mxLookup());
-        QSignalSpy status(&mail, &tess::clsSendMail::Status);
-        QSignalSpy failed(&mail, &tess::clsSendMail::SendFailed);
+        QSignalSpy status(&mail, &tess::SmtpClient::Status);
+        QSignalSpy failed(&mail, &tess::SmtpClient::SendFailed);
         mail.setFrom(QStringLiteral("me@example.test"));
         mail.setRecipient(QStringLiteral("a@example.test"));
         QVERIFY(!mail.Send());

@@ -1,8 +1,8 @@
 #include "PeerSpool.h"
 
-#include "app/IniFile.h"
+#include "app/settings/IniFile.h"
 #include "mail/SendMailSettings.h"
-#include "mail/clsSendMail.h"
+#include "mail/SmtpClient.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -24,9 +24,9 @@ class TestSmtpDelivery : public QObject
 
     static int port(const char *name) { return qEnvironmentVariableIntValue(name); }
 
-    std::unique_ptr<clsSendMail> client(const char *portVariable)
+    std::unique_ptr<SmtpClient> client(const char *portVariable)
     {
-        auto mail = std::make_unique<clsSendMail>(SendMailSettings(IniFile(m_dir.filePath("Tessarine.ini"))));
+        auto mail = std::make_unique<SmtpClient>(SendMailSettings(IniFile(m_dir.filePath("Tessarine.ini"))));
         mail->setSMTPHost(QStringLiteral("127.0.0.1"));
         mail->setSMTPPort(port(portVariable));
         mail->setConnectTimeout(5);
@@ -86,10 +86,10 @@ private slots:
         const QString emptyPath = writeFile("empty.dat", {});
         mail->setAttachment(bigPath + ";" + namedPath + ";" + emptyPath);
 
-        QSignalSpy status(mail.get(), &clsSendMail::Status);
-        QSignalSpy progress(mail.get(), &clsSendMail::Progress);
-        QSignalSpy succeeded(mail.get(), &clsSendMail::SendSuccesful);
-        QSignalSpy failed(mail.get(), &clsSendMail::SendFailed);
+        QSignalSpy status(mail.get(), &SmtpClient::Status);
+        QSignalSpy progress(mail.get(), &SmtpClient::Progress);
+        QSignalSpy succeeded(mail.get(), &SmtpClient::SendSuccesful);
+        QSignalSpy failed(mail.get(), &SmtpClient::SendFailed);
         QVERIFY(mail->Send());
         QCOMPARE(failed.size(), 0);
         QCOMPARE(succeeded.size(), 1);
@@ -164,7 +164,7 @@ private slots:
         QFETCH(QByteArray, rawStart);
         const QString tag = test::uniqueTag();
         auto mail = client("TESSARINE_SMTP_PLAIN_PORT");
-        mail->setTls(clsSendMail::TlsMode::None);
+        mail->setTls(SmtpClient::TlsMode::None);
         mail->setRecipient(QStringLiteral("ann@example.test"));
         mail->setSubject(subject + u' ' + tag);
         mail->setMessage(QStringLiteral("Café"));
@@ -236,7 +236,7 @@ private slots:
         mail->setPassword(QStringLiteral("pw"));
         mail->setRecipient(QStringLiteral("ann@example.test"));
         mail->setSubject(QStringLiteral("noauth ") + tag);
-        QSignalSpy status(mail.get(), &clsSendMail::Status);
+        QSignalSpy status(mail.get(), &SmtpClient::Status);
         QVERIFY(mail->Send());
         QVERIFY(!findMessage(tag).isNull());
         bool told = false;
@@ -254,9 +254,9 @@ private slots:
         mail->setPassword(qEnvironmentVariable("TESSARINE_SMTP_PASSWORD"));
         mail->setRecipient(QStringLiteral("ann@example.test"));
         mail->setSubject(QStringLiteral("refused ") + tag);
-        QSignalSpy status(mail.get(), &clsSendMail::Status);
-        QSignalSpy succeeded(mail.get(), &clsSendMail::SendSuccesful);
-        QSignalSpy failed(mail.get(), &clsSendMail::SendFailed);
+        QSignalSpy status(mail.get(), &SmtpClient::Status);
+        QSignalSpy succeeded(mail.get(), &SmtpClient::SendSuccesful);
+        QSignalSpy failed(mail.get(), &SmtpClient::SendFailed);
         QVERIFY(!mail->Send());
         QCOMPARE(succeeded.size(), 0);
         QCOMPARE(failed.size(), 1);
@@ -283,10 +283,10 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("trustCa");
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("starttls, trusted") << QByteArray("TESSARINE_SMTP_STARTTLS_PORT") << int(clsSendMail::TlsMode::StartTls) << true << true;
-        QTest::newRow("starttls, unknown certificate") << QByteArray("TESSARINE_SMTP_STARTTLS_PORT") << int(clsSendMail::TlsMode::StartTls) << false << false;
-        QTest::newRow("implicit, trusted") << QByteArray("TESSARINE_SMTP_IMPLICIT_PORT") << int(clsSendMail::TlsMode::Implicit) << true << true;
-        QTest::newRow("implicit, unknown certificate") << QByteArray("TESSARINE_SMTP_IMPLICIT_PORT") << int(clsSendMail::TlsMode::Implicit) << false << false;
+        QTest::newRow("starttls, trusted") << QByteArray("TESSARINE_SMTP_STARTTLS_PORT") << int(SmtpClient::TlsMode::StartTls) << true << true;
+        QTest::newRow("starttls, unknown certificate") << QByteArray("TESSARINE_SMTP_STARTTLS_PORT") << int(SmtpClient::TlsMode::StartTls) << false << false;
+        QTest::newRow("implicit, trusted") << QByteArray("TESSARINE_SMTP_IMPLICIT_PORT") << int(SmtpClient::TlsMode::Implicit) << true << true;
+        QTest::newRow("implicit, unknown certificate") << QByteArray("TESSARINE_SMTP_IMPLICIT_PORT") << int(SmtpClient::TlsMode::Implicit) << false << false;
     }
     void tls()
     {
@@ -297,7 +297,7 @@ private slots:
         const QString tag = test::uniqueTag();
         auto mail = client(portVariable.constData());
         mail->setSMTPHost(QStringLiteral("localhost"));
-        mail->setTls(clsSendMail::TlsMode(mode));
+        mail->setTls(SmtpClient::TlsMode(mode));
         if (trustCa)
             mail->setCAFile(qEnvironmentVariable("TESSARINE_SMTP_CAFILE"));
         mail->setUseAuthentication(true);
@@ -305,7 +305,7 @@ private slots:
         mail->setPassword(qEnvironmentVariable("TESSARINE_SMTP_PASSWORD"));
         mail->setRecipient(QStringLiteral("ann@example.test"));
         mail->setSubject(QStringLiteral("tls ") + tag);
-        QSignalSpy failed(mail.get(), &clsSendMail::SendFailed);
+        QSignalSpy failed(mail.get(), &SmtpClient::SendFailed);
         QCOMPARE(mail->Send(), delivered);
         const ReceivedMessage m = findMessage(tag);
         QCOMPARE(!m.isNull(), delivered);
@@ -343,8 +343,8 @@ private slots:
         mail->setPassword(password);
         mail->setRecipient(QStringLiteral("ann@example.test"));
         mail->setSubject(QStringLiteral("pop ") + tag);
-        QSignalSpy status(mail.get(), &clsSendMail::Status);
-        QSignalSpy failed(mail.get(), &clsSendMail::SendFailed);
+        QSignalSpy status(mail.get(), &SmtpClient::Status);
+        QSignalSpy failed(mail.get(), &SmtpClient::SendFailed);
         QCOMPARE(mail->Send(), delivered);
         QCOMPARE(!findMessage(tag).isNull(), delivered);
         QCOMPARE(status.first().first().toString(), QStringLiteral("Connecting to POP3 Server (127.0.0.1)..."));

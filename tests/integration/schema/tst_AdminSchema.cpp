@@ -2,7 +2,7 @@
 
 #include "SchemaTestDb.h"
 
-#include "app/PasswordHash.h"
+#include "app/passwords/PasswordHash.h"
 #include "schema/Schema.h"
 
 #include <QFile>

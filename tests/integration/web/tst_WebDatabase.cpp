@@ -3,7 +3,7 @@
 #include "ScriptedPrompter.h"
 
 #include "WebDbServer.h"
-#include "app/PasswordHash.h"
+#include "app/passwords/PasswordHash.h"
 #include "data/DataGateway.h"
 #include "data/web/HttpWebBackend.h"
 #include "schema/Schema.h"

@@ -5,10 +5,10 @@
 #include "ScriptedPrompter.h"
 
 #include "app/AppState.h"
-#include "app/LocalLoginBackend.h"
-#include "app/PasswordHash.h"
-#include "app/ProgramFolder.h"
-#include "app/Settings.h"
+#include "app/login/LocalLoginBackend.h"
+#include "app/passwords/PasswordHash.h"
+#include "app/settings/ProgramFolder.h"
+#include "app/settings/Settings.h"
 
 #include <QTemporaryDir>
 

@@ -2,11 +2,11 @@
 
 #include "app/AutoComplete.h"
 #include "app/FillGrid.h"
-#include "app/FontSettings.h"
+#include "app/settings/FontSettings.h"
 #include "app/FormFont.h"
 #include "app/MakeFormReadOnly.h"
 #include "app/RecordsetGridModel.h"
-#include "app/RememberedValues.h"
+#include "app/settings/RememberedValues.h"
 #include "app/WindowRoutines.h"
 #include "data/Recordset.h"
 

@@ -1,9 +1,9 @@
 #include "../lists/ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 #include "lists/ListTableModel.h"
-#include "lists/PersonListF.h"
+#include "lists/ListWindow.h"
 #include "lists/commands/EditorRegistry.h"
 #include "lists/commands/RegisterRecordCommands.h"
 
@@ -48,16 +48,16 @@ class tst_RecordCommands : public QObject
                        .arg(key).arg(name).arg(category));
     }
     int projects() { return m_db->scalar("select count(*) from Project").toInt(); }
-    std::unique_ptr<PersonListF> openList(const QString &kind, const QString &node)
+    std::unique_ptr<ListWindow> openList(const QString &kind, const QString &node)
     {
         writeSetting(kind + "List", kind + "Group", node);
-        auto w = std::make_unique<PersonListF>();
+        auto w = std::make_unique<ListWindow>();
         w->setPbRegim(kind);
         w->resize(900, 600);
         w->show();
         return w;
     }
-    static void selectRows(PersonListF &w, int from, int to)
+    static void selectRows(ListWindow &w, int from, int to)
     {
         w.setCurrentRow(from);
         auto *sel = w.grid()->selectionModel();

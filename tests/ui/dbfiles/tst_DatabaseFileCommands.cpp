@@ -2,7 +2,7 @@
 #include "ScriptedPrompter.h"
 
 #include "app/MainCommands.h"
-#include "app/ProgramFolder.h"
+#include "app/settings/ProgramFolder.h"
 #include "app/dbfiles/DatabaseFileMenu.h"
 #include "app/dbfiles/DatabaseFileCommands.h"
 #include "data/DataGateway.h"

@@ -4,9 +4,9 @@
 
 #include "app/AppState.h"
 #include "app/MainCommands.h"
-#include "app/MainForm1.h"
-#include "app/ProgramFolder.h"
-#include "app/Rights.h"
+#include "app/MainWindow.h"
+#include "app/settings/ProgramFolder.h"
+#include "app/login/Rights.h"
 #include "app/Session.h"
 #include "app/StartUp.h"
 #include "app/dbfiles/DatabaseFileMenu.h"
@@ -29,7 +29,7 @@ class TestDatabaseFileMenu : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::shared_ptr<ScriptedPrompter> m_prompter;
-    std::unique_ptr<MainForm1> m_main;
+    std::unique_ptr<MainWindow> m_main;
     int m_loginWindows = 0;
 
 private slots:
@@ -41,7 +41,7 @@ private slots:
         AppState::instance().keyring = std::make_shared<FakeKeyring>();
         m_prompter = std::make_shared<ScriptedPrompter>();
         Prompter::install(m_prompter);
-        m_main = std::make_unique<MainForm1>();
+        m_main = std::make_unique<MainWindow>();
         m_main->loginDialog = [this](bool) {
             ++m_loginWindows;
             return false;

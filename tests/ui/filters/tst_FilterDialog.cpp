@@ -1,8 +1,8 @@
 #include "../lists/ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
-#include "app/Settings.h"
-#include "lists/PersonListF.h"
+#include "app/settings/Settings.h"
+#include "lists/ListWindow.h"
 #include "lists/commands/RegisterRecordCommands.h"
 #include "lists/filters/FilterDialog.h"
 
@@ -109,7 +109,7 @@ private slots:
         m_db->exec("insert into Person (PKey, FirstName, LastName, City, Categories) values (1, 'A', 'A', 'Oslo', 1)");
         m_db->exec("insert into Person (PKey, FirstName, LastName, City, Categories) values (2, 'B', 'B', 'Rome', 1)");
         writeSetting("PersonList", "PersonGroup", "gr1");
-        PersonListF list;
+        ListWindow list;
         list.setPbRegim("Person");
         list.show();
         QCOMPARE(list.rowCount(), 2);

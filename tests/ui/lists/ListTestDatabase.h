@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgramFolder.h"
+#include "app/settings/ProgramFolder.h"
 #include "data/DataGateway.h"
 #include "schema/Schema.h"
 #include "lists/ListWindowHooks.h"

@@ -1,13 +1,13 @@
 #include "ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 #include "lists/GridLayoutStore.h"
 #include "lists/GroupTreeModel.h"
 #include "lists/ListTableModel.h"
 #include "lists/ListWindowHooks.h"
 #include "lists/NodeKey.h"
-#include "lists/PersonListF.h"
+#include "lists/ListWindow.h"
 #include "schema/Schema.h"
 
 #include <QComboBox>
@@ -35,15 +35,15 @@ private:
                        .arg(key).arg(name).arg(project)
                        .arg(Schema::sqliteDateTime(start), Schema::sqliteDateTime(end)));
     }
-    std::unique_ptr<PersonListF> openList(const QString &kind)
+    std::unique_ptr<ListWindow> openList(const QString &kind)
     {
-        auto w = std::make_unique<PersonListF>();
+        auto w = std::make_unique<ListWindow>();
         w->setPbRegim(kind);
         w->resize(900, 600);
         w->show();
         return w;
     }
-    static QStringList childCaptions(PersonListF &w, const QString &key)
+    static QStringList childCaptions(ListWindow &w, const QString &key)
     {
         QStringList out;
         const GroupTree &t = w.treeModel()->tree();
@@ -51,7 +51,7 @@ private:
             out << t.node(c).caption;
         return out;
     }
-    static QList<qint64> shownKeys(PersonListF &w)
+    static QList<qint64> shownKeys(ListWindow &w)
     {
         QList<qint64> keys;
         for (int r = 0; r < w.rowCount(); ++r)
@@ -197,7 +197,7 @@ private slots:
         m_db->exec("insert into PersonGroup (GroupID, GroupName, Parent, Code) values (1, 'Staff', 0, 1)");
         writeSetting("PersonList", "PersonGroup", "gr1");
         int toggles = 0;
-        ListWindowHooks::instance().chartToggled = [&toggles](PersonListF &w, bool on) {
+        ListWindowHooks::instance().chartToggled = [&toggles](ListWindow &w, bool on) {
             ++toggles;
             w.setChartWidget(on ? new QWidget : nullptr);
         };

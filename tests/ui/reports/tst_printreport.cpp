@@ -2,8 +2,8 @@
 #include "reports/PrinterControl.h"
 #include "reports/ReportDestination.h"
 
-#include "app/ProgramFolder.h"
-#include "app/Settings.h"
+#include "app/settings/ProgramFolder.h"
+#include "app/settings/Settings.h"
 #include "data/Recordset.h"
 #include "reports/ListReport.h"
 

@@ -1,11 +1,11 @@
 #include "../lists/ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
-#include "app/PasswordHash.h"
-#include "app/Rights.h"
-#include "app/Settings.h"
+#include "app/passwords/PasswordHash.h"
+#include "app/login/Rights.h"
+#include "app/settings/Settings.h"
 #include "app/users/UserEdit.h"
-#include "lists/PersonListF.h"
+#include "lists/ListWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,7 +240,7 @@ private slots:
     void savedUserShowsInTheUsersList()
     {
         writeSetting("UserList", "UserGroup", "gr");
-        PersonListF list;
+        ListWindow list;
         list.setObjectName("PersonListF");
         list.setPbRegim("User");
         list.show();

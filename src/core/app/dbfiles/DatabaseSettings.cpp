@@ -1,6 +1,6 @@
 #include "DatabaseSettings.h"
 
-#include "app/ProgramFolder.h"
+#include "app/settings/ProgramFolder.h"
 
 namespace tess {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IniFile.h"
+#include "app/settings/IniFile.h"
 
 namespace tess {
 

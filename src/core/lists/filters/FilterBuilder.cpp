@@ -1,7 +1,7 @@
 #include "FilterBuilder.h"
 
-#include "app/IniFile.h"
-#include "app/Settings.h"
+#include "app/settings/IniFile.h"
+#include "app/settings/Settings.h"
 #include "data/FieldHelpers.h"
 #include "lists/WhereBuilder.h"
 

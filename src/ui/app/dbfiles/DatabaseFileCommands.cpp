@@ -1,8 +1,8 @@
 #include "DatabaseFileCommands.h"
 
 #include "app/Prompter.h"
-#include "app/ProgramFolder.h"
-#include "app/SqlUserDirectory.h"
+#include "app/settings/ProgramFolder.h"
+#include "app/login/SqlUserDirectory.h"
 #include "app/dbfiles/DatabaseBackup.h"
 #include "app/dbfiles/DatabaseFileReplacer.h"
 #include "app/dbfiles/DatabaseSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/IniFile.h"
-#include "app/UserAccount.h"
+#include "app/settings/IniFile.h"
+#include "app/login/UserAccount.h"
 
 #include <QDate>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "DatabaseFileCommands.h"
 
 #include "app/AppState.h"
-#include "app/LoginBackend.h"
+#include "app/login/LoginBackend.h"
 #include "app/MainCommands.h"
-#include "app/MainForm1.h"
-#include "app/Settings.h"
+#include "app/MainWindow.h"
+#include "app/settings/Settings.h"
 #include "app/StartUp.h"
 #include "data/DataGateway.h"
 
@@ -29,7 +29,7 @@ QString loggedInUserName()
 // only where the chosen database knows the same name, rights from there.
 void switchedToLocalFile(QWidget *mainWindow, const std::optional<UserAccount> &sameUser)
 {
-    auto *main = qobject_cast<MainForm1 *>(mainWindow);
+    auto *main = qobject_cast<MainWindow *>(mainWindow);
     // The main window re-reads the settings just written: its database
     // path, the Connect check marks and the login of a local file.
     if (main)

@@ -1,9 +1,9 @@
 #include "UserEdit.h"
 
 #include "app/FormFont.h"
-#include "app/PasswordHash.h"
+#include "app/passwords/PasswordHash.h"
 #include "app/Prompter.h"
-#include "app/Rights.h"
+#include "app/login/Rights.h"
 #include "app/WindowRoutines.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"

@@ -2,7 +2,7 @@
 
 #include "RecordCommands.h"
 
-#include "lists/PersonListF.h"
+#include "lists/ListWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -22,9 +22,9 @@ void DeleteButtonPolicy::install()
 bool DeleteButtonPolicy::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show) {
-        if (auto *list = qobject_cast<PersonListF *>(watched)) {
+        if (auto *list = qobject_cast<ListWindow *>(watched)) {
             if (auto *del = list->findChild<QToolButton *>(QStringLiteral("cmdDelete")))
-                del->setVisible(list->role() == PersonListF::Role::List && RecordCommands::mayDelete(list->pbRegim()));
+                del->setVisible(list->role() == ListWindow::Role::List && RecordCommands::mayDelete(list->pbRegim()));
         }
     }
     return QObject::eventFilter(watched, event);

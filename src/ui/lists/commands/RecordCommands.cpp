@@ -6,7 +6,7 @@
 #include "lists/ListKind.h"
 #include "lists/ListTableModel.h"
 #include "lists/ListWindowHooks.h"
-#include "lists/PersonListF.h"
+#include "lists/ListWindow.h"
 #include "lists/commands/DeleteRules.h"
 #include "lists/commands/NewRecordPresets.h"
 
@@ -34,7 +34,7 @@ void reportNoEditor(const QString &kind)
                                     .arg(info ? info->entityLabel.toLower() : kind.toLower()));
 }
 
-RecordEditor *openEditor(PersonListF &list, qint64 key)
+RecordEditor *openEditor(ListWindow &list, qint64 key)
 {
     const QString kind = list.pbRegim();
     if (!EditorRegistry::hasEditor(kind)) {
@@ -59,7 +59,7 @@ RecordEditor *openEditor(PersonListF &list, qint64 key)
 
 // Rows from the smaller to the larger of the current row and the end of
 // the selection (1-based).
-QPair<int, int> selectedRange(PersonListF &list)
+QPair<int, int> selectedRange(ListWindow &list)
 {
     const int current = list.currentRow();
     int from = current;
@@ -87,10 +87,10 @@ bool mayDelete(const QString &kind)
     return right >= 0 && env.rights && env.rights().has(Rights::Right(right));
 }
 
-void newRecord(PersonListF &list)
+void newRecord(ListWindow &list)
 {
-    if (list.role() == PersonListF::Role::Picker)
-        return; // the picker's own New (PersonListM) handles it
+    if (list.role() == ListWindow::Role::Picker)
+        return; // the picker's own New (PickerWindow) handles it
     const NewRecordPresets presets =
         NewRecordPresets::from(list.pbRegim(), list.groupMode(), list.selectedNodeNumber());
     RecordEditor *editor = openEditor(list, 0);
@@ -105,9 +105,9 @@ void newRecord(PersonListF &list)
     editor->editorWindow()->show();
 }
 
-void editRecord(PersonListF &list)
+void editRecord(ListWindow &list)
 {
-    if (list.role() == PersonListF::Role::Picker)
+    if (list.role() == ListWindow::Role::Picker)
         return;
     if (list.rowCount() < 1)
         return;
@@ -126,7 +126,7 @@ void editRecord(PersonListF &list)
     editor->editorWindow()->show();
 }
 
-void deleteRecords(PersonListF &list)
+void deleteRecords(ListWindow &list)
 {
     const QString kind = list.pbRegim();
     if (!DeleteRules::canDelete(kind))

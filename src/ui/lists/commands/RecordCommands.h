@@ -6,16 +6,16 @@ class QWidget;
 
 namespace tess {
 
-class PersonListF;
+class ListWindow;
 class RecordEditor;
 
 // New, Edit and Delete of the list windows (and the picker's New and Edit,
 // which open the editor modally).
 namespace RecordCommands {
 
-void newRecord(PersonListF &list);
-void editRecord(PersonListF &list);
-void deleteRecords(PersonListF &list);
+void newRecord(ListWindow &list);
+void editRecord(ListWindow &list);
+void deleteRecords(ListWindow &list);
 
 // Whether the current user may delete records of the kind from its list:
 // administrators always, others with the kind's Edit right; users are

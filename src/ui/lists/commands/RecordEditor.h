@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/WindowRoutines.h"
-#include "lists/PersonListF.h"
+#include "lists/ListWindow.h"
 
 #include <QDialog>
 #include <QString>
@@ -37,7 +37,7 @@ public:
 // been closed skips this.
 inline void notifyAfterEdit(const QString &kind, const QString &lastKey, qint64 key, int topRow)
 {
-    if (auto *list = qobject_cast<PersonListF *>(findOpenWindow(QStringLiteral("PersonListF"), kind)))
+    if (auto *list = qobject_cast<ListWindow *>(findOpenWindow(QStringLiteral("PersonListF"), kind)))
         list->AfterEdit(lastKey, key, topRow);
 }
 

@@ -7,7 +7,7 @@
 #include "lists/ListWindowHooks.h"
 #include "lists/filters/FilterBuilder.h"
 #include "lists/filters/FilterDialog.h"
-#include "lists/picker/PersonListM.h"
+#include "lists/picker/PickerWindow.h"
 #include "app/users/UserEdit.h"
 
 #include <memory>
@@ -25,13 +25,13 @@ void registerRecordCommands()
     DeleteButtonPolicy::install();
 
     FilterDialog::recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor) {
-        return PersonListM::pick(kind, key, anchor, kind + QStringLiteral("ListM"));
+        return PickerWindow::pick(kind, key, anchor, kind + QStringLiteral("ListM"));
     };
     UserEdit::personPicker() = [](qint64 key, QWidget *anchor) {
-        return PersonListM::pick(QStringLiteral("Person"), key, anchor, QStringLiteral("PersonListM"));
+        return PickerWindow::pick(QStringLiteral("Person"), key, anchor, QStringLiteral("PersonListM"));
     };
-    PersonListM::modalEditor() = [](const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent) {
-        PersonListM::EditorResult result;
+    PickerWindow::modalEditor() = [](const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent) {
+        PickerWindow::EditorResult result;
         std::unique_ptr<QWidget> owner;
         if (RecordEditor *editor = RecordCommands::runModal(kind, key, category, type, parent)) {
             owner.reset(editor->editorWindow());

@@ -2,7 +2,7 @@
 
 #include "app/FormFont.h"
 #include "app/Prompter.h"
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 #include "app/WindowRoutines.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"

@@ -1,0 +1,84 @@
+#include "LocalLoginBackend.h"
+
+#include "app/passwords/PasswordHash.h"
+
+namespace tess {
+
+LocalLoginBackend::LocalLoginBackend(std::shared_ptr<UserDirectory> directory) : m_directory(std::move(directory)) {}
+
+LogonResult LocalLoginBackend::logon(const QString &userName, const QString &password)
+{
+    LogonResult result;
+    std::vector<UserAccount> candidates;
+    if (DataStatus st = m_directory->findByName(userName, candidates); !st) {
+        result.outcome = LogonResult::Outcome::Failed;
+        result.error = st;
+        return result;
+    }
+    for (const UserAccount &user : candidates) {
+        const QString &stored = user.storedPassword;
+        if (stored.isEmpty()) {
+            if (!password.isEmpty())
+                continue;
+            result.outcome = LogonResult::Outcome::NeedsNewPassword;
+            result.user = user;
+            return result;
+        }
+        if (PasswordHash::isHash(stored)) {
+            if (!PasswordHash::verify(password, stored))
+                continue;
+            if (PasswordHash::needsRehash(stored)) {
+                const QString fresh = PasswordHash::hash(password);
+                if (!fresh.isEmpty())
+                    m_directory->storePassword(user.key, fresh); // a failure leaves the older hash working
+            }
+        } else {
+            // Plain text from an older database: compared exactly, then replaced by its hash.
+            if (stored != password)
+                continue;
+            const QString fresh = PasswordHash::hash(password);
+            if (fresh.isEmpty()) {
+                result.outcome = LogonResult::Outcome::Failed;
+                result.error = DataStatus::failure(-1, QStringLiteral("The password could not be protected."));
+                return result;
+            }
+            if (DataStatus st = m_directory->storePassword(user.key, fresh); !st) {
+                result.outcome = LogonResult::Outcome::Failed;
+                result.error = st;
+                return result;
+            }
+        }
+        result.outcome = LogonResult::Outcome::LoggedIn;
+        result.user = user;
+        return result;
+    }
+    result.outcome = LogonResult::Outcome::Refused;
+    return result;
+}
+
+DataStatus LocalLoginBackend::setNewPassword(const UserAccount &user, const QString &newPassword)
+{
+    if (newPassword.isEmpty())
+        return DataStatus::failure(-1, QStringLiteral("The password must not be empty."));
+    // Only an account that still has no password may be given one this way.
+    std::optional<UserAccount> current;
+    if (DataStatus st = m_directory->findByKey(user.key, current); !st)
+        return st;
+    if (!current)
+        return DataStatus::failure(-1, QStringLiteral("The user no longer exists."));
+    if (!current->storedPassword.isEmpty())
+        return DataStatus::failure(-1, QStringLiteral("The user already has a password."));
+    const QString hash = PasswordHash::hash(newPassword);
+    if (hash.isEmpty())
+        return DataStatus::failure(-1, QStringLiteral("The password could not be protected."));
+    return m_directory->storePassword(user.key, hash);
+}
+
+DataStatus LocalLoginBackend::loadUser(int key, std::optional<UserAccount> &user)
+{
+    return m_directory->findByKey(key, user);
+}
+
+DataStatus LocalLoginBackend::logout(int) { return DataStatus::success(); }
+
+} // namespace tess

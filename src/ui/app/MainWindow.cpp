@@ -1,0 +1,500 @@
+#include "MainWindow.h"
+
+#include "FormFont.h"
+#include "HelpWindow.h"
+#include "ListWindowFactory.h"
+#include "MainCommands.h"
+#include "WindowRoutines.h"
+#include "AboutDialog.h"
+#include "LoginDialog.h"
+#include "app/AppState.h"
+#include "app/ColorByName.h"
+#include "app/MailLink.h"
+#include "app/settings/ProgramFolder.h"
+#include "app/Prompter.h"
+#include "app/Session.h"
+#include "app/settings/Settings.h"
+#include "app/settings/WindowPlacement.h"
+#include "data/DataGateway.h"
+#include "app/login/WebLoginBackend.h"
+#include "reports/WindowsColor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+static void initAppResources() { Q_INIT_RESOURCE(icons); }
+
+namespace tess {
+
+namespace {
+const QString kSection = QStringLiteral("VavezavEain");
+
+struct ButtonEntry {
+    const char *caption;
+    const char *kind; // ListKind, "Calendar" or "" for Users
+    const char *icon;
+};
+// Toolbar order, left to right.
+const ButtonEntry kButtons[] = {
+    {"Projects", "Project", "projects"},    {"Tasks", "Task", "tasks"},
+    {"Companies", "Company", "companies"},  {"Persons", "Person", "persons"},
+    {"Materials", "Material", "materials"}, {"Money", "Account", "money"},
+    {"Documents", "Document", "documents"}, {"Calendar", "Calendar", "calendar"},
+    {"Users", "User", "users"},
+};
+
+QString buttonOfKind(const QString &kind)
+{
+    for (const ButtonEntry &b : kButtons)
+        if (kind.compare(QLatin1String(b.kind), Qt::CaseInsensitive) == 0)
+            return QLatin1String(b.caption);
+    return {};
+}
+
+double dpiOf(const QWidget *w) { return w->logicalDpiX() > 0 ? w->logicalDpiX() : 96.0; }
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_reminderTimer(new QTimer(this))
+{
+    initAppResources();
+    setObjectName(QStringLiteral("MainForm1"));
+    setWindowTitle(QStringLiteral("Tessarine"));
+    setWindowIcon(QIcon(QStringLiteral(":/tessarine/icons/tessarine.svg")));
+    setProperty("helpContext", 1000);
+    m_mdi->setObjectName(QStringLiteral("MDIArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    m_reminderTimer->setObjectName(QStringLiteral("LongTimer1"));
+    m_reminderTimer->setInterval(60000);
+    connect(m_reminderTimer, &QTimer::timeout, this, &MainWindow::reminderTick);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
+
+    buildMenus();
+    buildToolbar();
+
+    loginDialog = [this](bool emptyPassword) {
+        LoginDialog login(this);
+        login.setEmptyPsw(emptyPassword);
+        login.exec();
+        return login.LoginSucceeded();
+    };
+    quitNow = [] { QCoreApplication::exit(0); };
+
+    const WindowPlacement placement = WindowPlacement::load(programSettings());
+    const QRect r = placement.toPixels(dpiOf(this));
+    move(r.topLeft());
+    resize(r.size());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus()
+{
+    auto add = [this](QMenu *menu, const QString &caption, const QString &name, auto slot) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    auto command = [this](const QString &id) { return [this, id] { MainCommands::run(id, this); }; };
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    add(file, QStringLiteral("New"), QStringLiteral("mnuNew"), command(MainCommands::NewDatabase));
+    QMenu *connectMenu = file->addMenu(QStringLiteral("Connect"));
+    connectMenu->setObjectName(QStringLiteral("mnuConnect"));
+    m_localAction = add(connectMenu, QStringLiteral("Local Database file"), QStringLiteral("mnuLocal"),
+                        command(MainCommands::LocalDatabase));
+    m_webAction = add(connectMenu, QStringLiteral("Remote Web database"), QStringLiteral("mnuWeb"),
+                      command(MainCommands::WebDatabase));
+    m_localAction->setCheckable(true);
+    m_webAction->setCheckable(true);
+    add(file, QStringLiteral("Backup"), QStringLiteral("mnuBackup"), command(MainCommands::Backup));
+    add(file, QStringLiteral("Restore"), QStringLiteral("mnuRestore"), command(MainCommands::Restore));
+    add(file, QStringLiteral("Form Font"), QStringLiteral("mnuFormFont"), &MainWindow::onFormFont);
+    add(file, QStringLiteral("Import Contacts  from Outlook"), QStringLiteral("mnuImportContacts"),
+        command(MainCommands::ImportContacts));
+    add(file, QStringLiteral("Import Tasks from OutLook"), QStringLiteral("mnuImportTasks"),
+        command(MainCommands::ImportTasks));
+    add(file, QStringLiteral("Import Calendar from OutLook"), QStringLiteral("mnuImportCalendar"),
+        command(MainCommands::ImportCalendar));
+    add(file, QStringLiteral("Import Documents from Emails "), QStringLiteral("mnuImportEmail"),
+        command(MainCommands::ImportEmail));
+    file->addSeparator();
+    add(file, QStringLiteral("Send Email"), QStringLiteral("mnuSendEmail"),
+        [] { composeMail(MailLink::supportAddress(), QStringLiteral("From_Tessarine"), QString()); });
+    add(file, QStringLiteral("Exit"), QStringLiteral("mnuExit"), &MainWindow::onExit);
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    const struct {
+        const char *caption, *name, *kind;
+    } items[] = {
+        {"Project List", "mnuProjectList", "Project"}, {"Tasks of Project", "mnuTasks", "Task"},
+        {"Calendar", "mnuCalendar", "Calendar"},      {"Persons", "mnuPersons", "Person"},
+        {"Materials", "mnuMaterials", "Material"},    {"Money", "mnuMoney", "Account"},
+        {"Documents", "mnuDocuments", "Document"},    {"Companies", "mnuCompanies", "Company"},
+    };
+    for (const auto &item : items) {
+        const QString kind = QLatin1String(item.kind);
+        add(view, QLatin1String(item.caption), QLatin1String(item.name), [this, kind] {
+            if (kind == QLatin1String("Calendar"))
+                openCalendar();
+            else
+                OpenListWindow(kind);
+        });
+    }
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *contents = add(help, QStringLiteral("Contents"), QStringLiteral("mnuContents"),
+                            [this] { HelpWindow::showContext(activeHelpContext()); });
+    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    contents->setShortcutContext(Qt::ApplicationShortcut);
+    add(help, QStringLiteral("About"), QStringLiteral("mnuAbout"), [this] {
+        AboutDialog about(this);
+        about.exec();
+    });
+}
+
+void MainWindow::buildToolbar()
+{
+    auto *bar = addToolBar(QStringLiteral("Toolbar"));
+    bar->setObjectName(QStringLiteral("Toolbar1"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(32, 32));
+    int widest = 0;
+    for (const ButtonEntry &entry : kButtons) {
+        const QString caption = QLatin1String(entry.caption);
+        const QString kind = QLatin1String(entry.kind);
+        QAction *action = bar->addAction(QIcon(QStringLiteral(":/tessarine/icons/%1.svg").arg(QLatin1String(entry.icon))),
+                                         caption);
+        action->setObjectName(QStringLiteral("act") + caption);
+        auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
+        button->setObjectName(QStringLiteral("btn") + caption);
+        button->setAutoFillBackground(true);
+        widest = qMax(widest, button->sizeHint().width());
+        m_buttons.insert(caption, button);
+        if (kind == QLatin1String("User"))
+            connect(action, &QAction::triggered, this, &MainWindow::onUsers);
+        else if (kind == QLatin1String("Calendar"))
+            connect(action, &QAction::triggered, this, &MainWindow::openCalendar);
+        else
+            connect(action, &QAction::triggered, this, [this, kind] { OpenListWindow(kind); });
+    }
+    // All buttons of one size.
+    for (QToolButton *b : std::as_const(m_buttons))
+        b->setFixedWidth(widest);
+    SetPermissions();
+}
+
+QToolButton *MainWindow::toolButton(const QString &caption) const { return m_buttons.value(caption); }
+
+void MainWindow::showStored()
+{
+    switch (WindowPlacement::load(programSettings()).state) {
+    case WindowPlacement::Maximised: showMaximized(); break;
+    case WindowPlacement::Minimised: showMinimized(); break;
+    default: show(); break;
+    }
+}
+
+void MainWindow::setWebMenuChecks(bool webMode)
+{
+    m_webAction->setChecked(webMode);
+    m_localAction->setChecked(!webMode);
+}
+
+void MainWindow::connectDatabase()
+{
+    const bool webMode = readSetting(kSection, QStringLiteral("Web"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+    const QString webBase = WebServiceAddress::webBase(readSetting(kSection, QStringLiteral("WebService")));
+    QString path = readSetting(kSection, QStringLiteral("Database"), ProgramFolder::filePath(QStringLiteral("tessarine.mdb")));
+    // Some writers keep the path inside single quotes.
+    if (path.size() >= 2 && path.startsWith(u'\'') && path.endsWith(u'\''))
+        path = path.mid(1, path.size() - 2);
+    m_databasePath = path;
+    setWebMenuChecks(webMode);
+    if (auto gateway = AppState::instance().gateway) {
+        ConnectionSettings settings;
+        settings.kind = QStringLiteral("1");
+        settings.database = m_databasePath;
+        settings.databasePassword = readSetting(DataGateway::databasePasswordSection(), DataGateway::databasePasswordKey(),
+                                                DataGateway::defaultDatabasePassword());
+        gateway->setConnection(settings);
+        gateway->setWebBase(webBase);
+        gateway->setWebMode(webMode);
+    }
+    if (connectionChanged)
+        connectionChanged(webMode);
+}
+
+void MainWindow::startUp()
+{
+    connectDatabase();
+    if (showLogin(false))
+        afterLogin();
+    else
+        m_reminderTimer->stop();
+    if (readSetting(kSection, QStringLiteral("Reminder"), QStringLiteral("1")).trimmed() == QLatin1String("0"))
+        m_reminderTimer->stop();
+}
+
+bool MainWindow::showLogin(bool emptyPassword)
+{
+    return loginDialog ? loginDialog(emptyPassword) : false;
+}
+
+bool MainWindow::loginForData()
+{
+    if (!showLogin(false))
+        return false;
+    if (DataStatus st = Session::loadRights(AppState::instance().user.userKey); !st)
+        Prompter::instance().error(st.description, QStringLiteral("Tessarine"));
+    SetPermissions();
+    return true;
+}
+
+void MainWindow::afterLogin()
+{
+    if (DataStatus st = Session::loadRights(AppState::instance().user.userKey); !st)
+        Prompter::instance().error(st.description, QStringLiteral("Tessarine"));
+    SetPermissions();
+    openCalendar();
+    bool ok = false;
+    const int period = readSetting(kSection, QStringLiteral("ReminderPeriod"), QStringLiteral("5")).trimmed().toInt(&ok);
+    m_reminderPeriod = ok && period > 0 ? period : 5;
+    m_reminderTimer->start();
+}
+
+void MainWindow::SetPermissions()
+{
+    const AppState &state = AppState::instance();
+    for (const ButtonEntry &entry : kButtons) {
+        QToolButton *button = m_buttons.value(QLatin1String(entry.caption));
+        if (!button)
+            continue;
+        const QString kind = QLatin1String(entry.kind);
+        bool visible = true;
+        if (kind == QLatin1String("User"))
+            visible = state.user.isAdministrator();
+        else if (kind != QLatin1String("Calendar"))
+            visible = state.user.loggedIn && Session::hasRight(Rights::showRightOf(kind));
+        button->defaultAction()->setVisible(visible);
+    }
+}
+
+void MainWindow::ActiveButton(const QString &kind)
+{
+    const QString active = buttonOfKind(kind);
+    // Raised tool buttons paint no palette background: a style sheet does.
+    const QString green = colorFromWindows(colorByName(QStringLiteral("green"))).name();
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
+        const bool isActive = it.key() == active;
+        it.value()->setStyleSheet(isActive ? QStringLiteral("QToolButton { background-color: %1; }").arg(green)
+                                           : QString());
+        it.value()->setProperty("active", isActive);
+    }
+}
+
+void MainWindow::onSubWindowActivated(QMdiSubWindow *sub)
+{
+    if (sub && sub->widget())
+        ActiveButton(sub->widget()->property("tag").toString());
+}
+
+QWidget *MainWindow::showChild(const QString &kind, const std::function<QWidget *()> &create)
+{
+    QMdiSubWindow *sub = m_children.value(kind);
+    if (!sub) {
+        QWidget *w = create();
+        sub = m_mdi->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(w->windowTitle());
+        sub->setWindowIcon(w->windowIcon());
+        m_children.insert(kind, sub);
+        applyFormFont(w);
+    }
+    const bool mainNormal = !isMaximized() && !isMinimized();
+    const bool childNormal = !sub->isMaximized() && !sub->isMinimized();
+    if (mainNormal && childNormal) {
+        const double dpi = dpiOf(this);
+        const QSize inner = m_mdi->viewport()->size();
+        const int margin = twipsToPixels(100, dpi);
+        QSize size = sub->size();
+        if (inner.width() > twipsToPixels(150, dpi))
+            size.setWidth(inner.width() - margin);
+        if (inner.height() > twipsToPixels(200, dpi))
+            size.setHeight(inner.height() - margin);
+        sub->resize(size);
+        sub->move(twipsToPixels(10, dpi), twipsToPixels(10, dpi));
+        sub->show();
+    } else if (isMaximized()) {
+        sub->showMaximized();
+    } else {
+        sub->show();
+    }
+    sub->raise();
+    m_mdi->setActiveSubWindow(sub);
+    return sub->widget();
+}
+
+QWidget *MainWindow::OpenListWindow(const QString &kind)
+{
+    if (!Session::isLoggedIn()) {
+        showLogin(false);
+        if (!Session::isLoggedIn())
+            return nullptr;
+        afterLogin();
+    }
+    // The toolbar hides what the rights forbid; the menu and every other road
+    // in must not open it either.
+    const bool allowed = kind == QLatin1String("User") ? AppState::instance().user.isAdministrator()
+                                                      : Session::hasRight(Rights::showRightOf(kind));
+    if (!allowed) {
+        Prompter::instance().warn(QStringLiteral("You have no right to see the list of %1.")
+                                      .arg(ListWindowFactory::captionOf(kind)),
+                                  QStringLiteral("Tessarine"));
+        return nullptr;
+    }
+    return showChild(kind, [this, kind] { return ListWindowFactory::createListWindow(kind, nullptr); });
+}
+
+QWidget *MainWindow::openCalendar()
+{
+    if (!Session::isLoggedIn()) {
+        showLogin(false);
+        if (!Session::isLoggedIn())
+            return nullptr;
+        afterLogin();
+        return m_children.value(QStringLiteral("Calendar")) ? m_children.value(QStringLiteral("Calendar"))->widget()
+                                                             : nullptr;
+    }
+    return showChild(QStringLiteral("Calendar"), [] { return ListWindowFactory::createCalendarWindow(nullptr); });
+}
+
+void MainWindow::onUsers()
+{
+    // The users list always asks for the password again, and another user
+    // may log in here: the rights follow whoever did.
+    if (!showLogin(true))
+        return;
+    if (DataStatus st = Session::loadRights(AppState::instance().user.userKey); !st)
+        Prompter::instance().error(st.description, QStringLiteral("Tessarine"));
+    SetPermissions();
+    OpenListWindow(QStringLiteral("User"));
+}
+
+void MainWindow::afterDatabaseSwitch()
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        sub->close();
+    if (Session::isLoggedIn()) {
+        if (DataStatus st = Session::loadRights(AppState::instance().user.userKey); !st)
+            Prompter::instance().error(st.description, QStringLiteral("Tessarine"));
+    } else {
+        AppState::instance().rights = Rights::none();
+    }
+    SetPermissions();
+    openCalendar();
+}
+
+void MainWindow::onFormFont()
+{
+    FontSettings &fonts = AppState::instance().fonts;
+    Prompter::FontChoice choice;
+    choice.name = fonts.name;
+    choice.size = fonts.size;
+    choice.bold = fonts.bold;
+    choice.italic = fonts.italic;
+    choice.charset = fonts.charset;
+    choice.color = fonts.foreColor;
+    if (!Prompter::instance().chooseFont(choice))
+        return; // cancelled: nothing changes
+    fonts.name = choice.name;
+    fonts.size = choice.size;
+    fonts.bold = choice.bold;
+    fonts.italic = choice.italic;
+    fonts.charset = choice.charset;
+    fonts.foreColor = choice.color;
+    IniFile ini = programSettings();
+    if (!fonts.save(ini)) {
+        QApplication::beep();
+        Prompter::instance().error(QStringLiteral("The font could not be saved in %1.").arg(ini.path()),
+                                   QStringLiteral("Error Message"));
+    }
+}
+
+void MainWindow::onExit()
+{
+    m_exiting = true;
+    if (quitNow)
+        quitNow();
+}
+
+int MainWindow::activeHelpContext() const
+{
+    QWidget *active = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    if (active && active != this) {
+        for (QWidget *w = active; w; w = w->parentWidget())
+            if (w->property("helpContext").isValid())
+                return w->property("helpContext").toInt();
+    }
+    if (QMdiSubWindow *sub = m_mdi->activeSubWindow())
+        if (sub->widget() && sub->widget()->property("helpContext").isValid())
+            return sub->widget()->property("helpContext").toInt();
+    return property("helpContext").toInt();
+}
+
+bool MainWindow::closeChildren()
+{
+    // The most recent first; a window that refuses (unsaved changes the user
+    // keeps) stops the shut-down before anything is written.
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.crbegin(); it != subs.crend(); ++it)
+        if (!(*it)->close())
+            return false;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != this && top->isVisible() && !top->close())
+            return false;
+    return true;
+}
+
+void MainWindow::savePlacement()
+{
+    const int state = isMinimized() ? WindowPlacement::Minimised
+                                    : (isMaximized() ? WindowPlacement::Maximised : WindowPlacement::Normal);
+    IniFile ini = programSettings();
+    WindowPlacement::fromPixels(QRect(pos(), size()), state, dpiOf(this)).save(ini);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    QApplication::processEvents();
+    if (!closeChildren()) {
+        event->ignore();
+        return;
+    }
+    if (DataStatus st = Session::logout(); !st)
+        Prompter::instance().error(st.description, QStringLiteral("Tessarine"));
+    savePlacement();
+    m_reminderTimer->stop();
+    event->accept();
+}
+
+} // namespace tess

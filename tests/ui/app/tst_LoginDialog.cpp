@@ -1,0 +1,227 @@
+#include "LoginFixture.h"
+#include "ModalHelper.h"
+
+#include "app/passwords/Encryption.h"
+#include "app/login/SavedLogin.h"
+#include "app/Session.h"
+#include "app/LoginDialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tess;
+
+class tst_LoginDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void captions();
+    void wrongPasswordKeepsTheWindowOpen();
+    void logins_data();
+    void logins();
+    void savedPasswordFillsTheWindow();
+    void emptyPswLeavesTheSavedLoginAlone();
+    void noKeyringSaysSo();
+    void legacyPasswordIsMoved();
+    void firstPasswordIsAskedTwice();
+    void cancel();
+
+private:
+    LoginDialog *open(bool emptyPsw = false);
+    static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); }
+    static QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
+    std::unique_ptr<LoginFixture> m_fx;
+    std::unique_ptr<LoginDialog> m_login;
+};
+
+void tst_LoginDialog::init()
+{
+    m_fx = std::make_unique<LoginFixture>();
+    m_fx->users->add(1, QStringLiteral("ADMIN"), LoginFixture::hash(QStringLiteral("Sesame")), 0);
+    m_fx->users->add(2, QStringLiteral("O'Brien"), LoginFixture::hash(QStringLiteral("it's")), 1);
+}
+
+void tst_LoginDialog::cleanup()
+{
+    m_login.reset();
+    m_fx.reset();
+}
+
+LoginDialog *tst_LoginDialog::open(bool emptyPsw)
+{
+    m_login = std::make_unique<LoginDialog>();
+    m_login->setEmptyPsw(emptyPsw);
+    m_login->show();
+    return m_login.get();
+}
+
+void tst_LoginDialog::captions()
+{
+    LoginDialog *w = open();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Login"));
+    QCOMPARE(button(w, "cmdOK")->text(), QStringLiteral("&OK"));
+    QVERIFY(button(w, "cmdOK")->isDefault());
+    QCOMPARE(button(w, "cmdCancel")->text(), QStringLiteral("&Cancel"));
+    QCOMPARE(w->findChild<QCheckBox *>(QStringLiteral("chkSave"))->text(), QStringLiteral("Save"));
+    QCOMPARE(edit(w, "txtPassword")->echoMode(), QLineEdit::Password);
+    QStringList labels;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        labels << l->text();
+    QVERIFY(labels.contains(QStringLiteral("&User Name:")));
+    QVERIFY(labels.contains(QStringLiteral("&Password:")));
+    QCOMPARE(edit(w, "txtUserName")->text(), QStringLiteral("admin")); // default name
+}
+
+void tst_LoginDialog::wrongPasswordKeepsTheWindowOpen()
+{
+    LoginDialog *w = open();
+    edit(w, "txtPassword")->setText(QStringLiteral("wrong"));
+    button(w, "cmdOK")->click();
+    QCOMPARE(m_fx->prompter->shown.size(), 1);
+    QCOMPARE(m_fx->prompter->shown[0].text, QStringLiteral("Invalid Password, try again!"));
+    QCOMPARE(m_fx->prompter->shown[0].title, QStringLiteral("Login"));
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->LoginSucceeded());
+    QVERIFY(!Session::isLoggedIn());
+    QCOMPARE(edit(w, "txtPassword")->selectedText(), QStringLiteral("wrong"));
+    QCOMPARE(m_fx->setting(QStringLiteral("USN")), QStringLiteral("<missing>")); // nothing written
+}
+
+void tst_LoginDialog::logins_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<int>("key");
+    QTest::newRow("name in other case, saved") << "admin" << "Sesame" << true << 1;
+    QTest::newRow("not saved") << "Admin" << "Sesame" << false << 1;
+    QTest::newRow("apostrophes") << "o'brien" << "it's" << true << 2;
+}
+
+void tst_LoginDialog::logins()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, save);
+    QFETCH(int, key);
+    m_fx->keyring->entries.insert(QStringLiteral("stale"), QStringLiteral("x"));
+    LoginDialog *w = open();
+    edit(w, "txtUserName")->setText(name);
+    edit(w, "txtPassword")->setText(password);
+    w->findChild<QCheckBox *>(QStringLiteral("chkSave"))->setChecked(save);
+    button(w, "cmdOK")->click();
+    QVERIFY(m_fx->prompter->shown.isEmpty());
+    QVERIFY(w->LoginSucceeded());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(AppState::instance().user.userKey, key);
+    QCOMPARE(m_fx->setting(QStringLiteral("USN")), save ? name : QString());
+    QCOMPARE(m_fx->setting(QStringLiteral("PWD")), QString());
+    SavedLogin saved(programSettings(), *m_fx->keyring);
+    QCOMPARE(m_fx->keyring->entries.value(saved.account()), save ? password : QString());
+    QCOMPARE(m_fx->keyring->entries.contains(saved.account()), save);
+}
+
+void tst_LoginDialog::savedPasswordFillsTheWindow()
+{
+    SavedLogin(programSettings(), *m_fx->keyring).remember(QStringLiteral("O'Brien"), QStringLiteral("it's"), true);
+    LoginDialog *w = open();
+    QCOMPARE(edit(w, "txtUserName")->text(), QStringLiteral("O'Brien"));
+    QCOMPARE(edit(w, "txtPassword")->text(), QStringLiteral("it's"));
+    QVERIFY(w->findChild<QCheckBox *>(QStringLiteral("chkSave"))->isChecked());
+    button(w, "cmdOK")->click();
+    QVERIFY(w->LoginSucceeded());
+}
+
+void tst_LoginDialog::emptyPswLeavesTheSavedLoginAlone()
+{
+    SavedLogin saved(programSettings(), *m_fx->keyring);
+    saved.remember(QStringLiteral("O'Brien"), QStringLiteral("it's"), true);
+    LoginDialog *w = open(true);
+    QCOMPARE(edit(w, "txtPassword")->text(), QString());
+    QCOMPARE(edit(w, "txtUserName")->text(), QStringLiteral("O'Brien"));
+    edit(w, "txtUserName")->setText(QStringLiteral("admin"));
+    edit(w, "txtPassword")->setText(QStringLiteral("Sesame"));
+    button(w, "cmdOK")->click();
+    QVERIFY(w->LoginSucceeded());
+    QCOMPARE(m_fx->setting(QStringLiteral("USN")), QStringLiteral("O'Brien"));
+    QCOMPARE(m_fx->keyring->entries.value(saved.account()), QStringLiteral("it's"));
+}
+
+void tst_LoginDialog::noKeyringSaysSo()
+{
+    m_fx->keyring->available = false;
+    LoginDialog *w = open();
+    auto *note = w->findChild<QLabel *>(QStringLiteral("lblKeyring"));
+    QVERIFY(!note->isVisible());
+    w->findChild<QCheckBox *>(QStringLiteral("chkSave"))->setChecked(true);
+    QVERIFY(note->isVisible());
+    QVERIFY(note->text().contains(QStringLiteral("cannot be saved")));
+    edit(w, "txtPassword")->setText(QStringLiteral("Sesame"));
+    button(w, "cmdOK")->click();
+    QVERIFY(w->LoginSucceeded());
+    QCOMPARE(m_fx->setting(QStringLiteral("USN")), QStringLiteral("admin"));
+    QCOMPARE(m_fx->setting(QStringLiteral("PWD")), QString());
+}
+
+void tst_LoginDialog::legacyPasswordIsMoved()
+{
+    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("PWD"),
+                 Encryption::scramble(QStringLiteral("Sesame"), Encryption::fixedKey()));
+    LoginDialog *w = open();
+    QCOMPARE(edit(w, "txtPassword")->text(), QStringLiteral("Sesame"));
+    QVERIFY(w->findChild<QCheckBox *>(QStringLiteral("chkSave"))->isChecked());
+    QCOMPARE(m_fx->setting(QStringLiteral("PWD")), QString());
+    SavedLogin saved(programSettings(), *m_fx->keyring);
+    QCOMPARE(m_fx->keyring->entries.value(saved.account()), QStringLiteral("Sesame"));
+}
+
+void tst_LoginDialog::firstPasswordIsAskedTwice()
+{
+    m_fx->users->add(3, QStringLiteral("root"), QString(), 0);
+    LoginDialog *w = open();
+    edit(w, "txtUserName")->setText(QStringLiteral("root"));
+    edit(w, "txtPassword")->clear();
+
+    // First try: the two boxes differ, then cancel: still not logged in.
+    whenModal([this](QWidget *dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("frmNewPassword"));
+        edit(dialog, "txtNewPassword")->setText(QStringLiteral("abc"));
+        edit(dialog, "txtConfirmPassword")->setText(QStringLiteral("abd"));
+        button(dialog, "cmdOK")->click();
+        QVERIFY(dialog->isVisible());
+        button(dialog, "cmdCancel")->click();
+    });
+    button(w, "cmdOK")->click();
+    QVERIFY(m_fx->prompter->lastText().contains(QStringLiteral("differ")));
+    QVERIFY(!Session::isLoggedIn());
+    QVERIFY(w->isVisible());
+    QVERIFY(m_fx->users->users[3].storedPassword.isEmpty());
+
+    whenModal([this](QWidget *dialog) {
+        edit(dialog, "txtNewPassword")->setText(QStringLiteral("N3w pass"));
+        edit(dialog, "txtConfirmPassword")->setText(QStringLiteral("N3w pass"));
+        button(dialog, "cmdOK")->click();
+    });
+    button(w, "cmdOK")->click();
+    QVERIFY(w->LoginSucceeded());
+    QCOMPARE(AppState::instance().user.userKey, 3);
+    QVERIFY(PasswordHash::verify(QStringLiteral("N3w pass"), m_fx->users->users[3].storedPassword));
+}
+
+void tst_LoginDialog::cancel()
+{
+    LoginDialog *w = open();
+    edit(w, "txtPassword")->setText(QStringLiteral("Sesame"));
+    button(w, "cmdCancel")->click();
+    QVERIFY(!w->LoginSucceeded());
+    QVERIFY(!w->isVisible());
+    QVERIFY(!Session::isLoggedIn());
+}
+
+QTEST_MAIN(tst_LoginDialog)
+#include "tst_LoginDialog.moc"

@@ -1,0 +1,402 @@
+#include "LoginFixture.h"
+#include "ModalHelper.h"
+
+#include "app/HelpWindow.h"
+#include "app/settings/IniFile.h"
+#include "app/ListWindowFactory.h"
+#include "app/MainWindow.h"
+#include "app/Session.h"
+#include "app/WindowRoutines.h"
+#include "app/AboutDialog.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tess;
+
+// Answers the font dialog like a user would.
+class FontPrompter : public ScriptedPrompter
+{
+public:
+    bool chooseFont(FontChoice &choice) override
+    {
+        ++fontDialogs;
+        offered = choice;
+        if (!confirmFont)
+            return false;
+        choice = answer;
+        return true;
+    }
+    int fontDialogs = 0;
+    bool confirmFont = false;
+    FontChoice offered;
+    FontChoice answer;
+};
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void menusAndToolbar();
+    void startUpWithoutLogin();
+    void startUpWithLogin();
+    void rightsDecideToolbarAndLists();
+    void listWindowIsReusedAndSized();
+    void listWindowMaximisedWithTheMainWindow();
+    void usersAsksForThePasswordAgain();
+    void placementWrittenOnClose_data();
+    void placementWrittenOnClose();
+    void exitWritesNothing();
+    void formFont();
+    void helpAndAbout();
+
+private:
+    MainWindow *openMain();
+    // Logs in as `key` through a login window the test answers at once.
+    void answerLoginsAs(int key);
+    QStringList visibleButtons() const;
+
+    std::unique_ptr<LoginFixture> m_fx;
+    std::shared_ptr<FontPrompter> m_prompter;
+    std::unique_ptr<MainWindow> m_main;
+    QList<bool> m_loginRequests; // emptyPassword of each login window shown
+    int m_loginAs = 0;
+};
+
+void tst_MainWindow::init()
+{
+    m_fx = std::make_unique<LoginFixture>();
+    m_prompter = std::make_shared<FontPrompter>();
+    Prompter::install(m_prompter);
+    m_fx->users->add(1, QStringLiteral("admin"), QStringLiteral("x"), 0);
+    m_fx->users->add(2, QStringLiteral("clerk"), QStringLiteral("x"), 1,
+                     {QStringLiteral("PersonShow"), QStringLiteral("TaskShow")});
+    m_loginRequests.clear();
+    m_loginAs = 0;
+}
+
+void tst_MainWindow::cleanup()
+{
+    m_main.reset();
+    m_fx.reset();
+}
+
+MainWindow *tst_MainWindow::openMain()
+{
+    m_main = std::make_unique<MainWindow>();
+    m_main->loginDialog = [this](bool emptyPassword) {
+        m_loginRequests << emptyPassword;
+        if (!m_loginAs)
+            return false;
+        const LogonResult r = Session::logon(m_fx->users->users[m_loginAs].name, QStringLiteral("x"));
+        return r.outcome == LogonResult::Outcome::LoggedIn;
+    };
+    m_main->quitNow = [] {};
+    m_main->resize(900, 700);
+    m_main->show();
+    return m_main.get();
+}
+
+void tst_MainWindow::answerLoginsAs(int key) { m_loginAs = key; }
+
+QStringList tst_MainWindow::visibleButtons() const
+{
+    QStringList v;
+    for (QAction *a : m_main->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->actions())
+        if (a->isVisible())
+            v << a->text();
+    return v;
+}
+
+void tst_MainWindow::menusAndToolbar()
+{
+    MainWindow *w = openMain();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessarine"));
+    QStringList captions;
+    for (QAction *a : w->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->actions())
+        captions << a->text();
+    QCOMPARE(captions, QStringList({"Projects", "Tasks", "Companies", "Persons", "Materials", "Money", "Documents",
+                                    "Calendar", "Users"}));
+    QCOMPARE(w->toolButton(QStringLiteral("Projects"))->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QVERIFY(!w->toolButton(QStringLiteral("Projects"))->icon().isNull());
+    QCOMPARE(w->toolButton(QStringLiteral("Money"))->width(), w->toolButton(QStringLiteral("Calendar"))->width());
+
+    auto items = [w](const char *menu) {
+        QStringList t;
+        for (QAction *a : w->findChild<QMenu *>(QLatin1String(menu))->actions())
+            t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return t;
+    };
+    QCOMPARE(items("mnuFile"), QStringList({"New", "Connect", "Backup", "Restore", "Form Font",
+                                            "Import Contacts  from Outlook", "Import Tasks from OutLook",
+                                            "Import Calendar from OutLook", "Import Documents from Emails ", "-",
+                                            "Send Email", "Exit"}));
+    QCOMPARE(items("mnuConnect"), QStringList({"Local Database file", "Remote Web database"}));
+    QCOMPARE(items("mnuView"), QStringList({"Project List", "Tasks of Project", "Calendar", "Persons", "Materials",
+                                            "Money", "Documents", "Companies"}));
+    QCOMPARE(items("mnuHelp"), QStringList({"Contents", "About"}));
+    QCOMPARE(w->findChild<QAction *>(QStringLiteral("mnuContents"))->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+void tst_MainWindow::startUpWithoutLogin()
+{
+    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("Web"), QStringLiteral("1"));
+    MainWindow *w = openMain();
+    QList<bool> modes;
+    w->connectionChanged = [&modes](bool webMode) { modes << webMode; };
+    w->startUp();
+    QCOMPARE(modes, QList<bool>({true})); // the web login is put in place before the login window
+    QCOMPARE(m_loginRequests, QList<bool>({false}));
+    QVERIFY(!w->reminderTimer()->isActive());
+    QVERIFY(w->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(visibleButtons(), QStringList({"Calendar"}));
+    QVERIFY(w->findChild<QAction *>(QStringLiteral("mnuWeb"))->isChecked());
+    QVERIFY(!w->findChild<QAction *>(QStringLiteral("mnuLocal"))->isChecked());
+    // Every command asks for the login again and does nothing without one.
+    QVERIFY(!w->OpenListWindow(QStringLiteral("Person")));
+    QCOMPARE(m_loginRequests.size(), 2);
+    // A read that asks for the login takes over the rights of who logged in.
+    answerLoginsAs(2);
+    QVERIFY(w->loginForData());
+    QCOMPARE(visibleButtons(), QStringList({"Tasks", "Persons", "Calendar"}));
+}
+
+void tst_MainWindow::startUpWithLogin()
+{
+    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("ReminderPeriod"), QStringLiteral("15"));
+    answerLoginsAs(2);
+    MainWindow *w = openMain();
+    w->startUp();
+    QVERIFY(Session::isLoggedIn());
+    QVERIFY(w->reminderTimer()->isActive());
+    QCOMPARE(w->reminderPeriod(), 15);
+    QVERIFY(w->findChild<QAction *>(QStringLiteral("mnuLocal"))->isChecked());
+    QCOMPARE(w->mdiArea()->subWindowList().size(), 1); // the calendar
+    QCOMPARE(w->mdiArea()->activeSubWindow()->widget()->property("tag").toString(), QStringLiteral("Calendar"));
+    QVERIFY(w->toolButton(QStringLiteral("Calendar"))->property("active").toBool());
+
+    // "Reminder" 0 keeps the timer off.
+    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("Reminder"), QStringLiteral("0"));
+    MainWindow *again = openMain();
+    again->startUp();
+    QVERIFY(!again->reminderTimer()->isActive());
+}
+
+void tst_MainWindow::rightsDecideToolbarAndLists()
+{
+    answerLoginsAs(2);
+    MainWindow *w = openMain();
+    w->startUp();
+    QCOMPARE(visibleButtons(), QStringList({"Tasks", "Persons", "Calendar"}));
+
+    // The View menu offers every list, but the rights still decide.
+    w->findChild<QAction *>(QStringLiteral("mnuProjectList"))->trigger();
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("You have no right to see the list of Projects."));
+    QVERIFY(!isWindowOpen(QStringLiteral("PersonListF"), QStringLiteral("Project")));
+    w->findChild<QAction *>(QStringLiteral("mnuPersons"))->trigger();
+    QVERIFY(isWindowOpen(QStringLiteral("PersonListF"), QStringLiteral("Person")));
+    QVERIFY(!w->OpenListWindow(QStringLiteral("User")));
+
+    // An administrator has every right, fields or not.
+    Session::logout();
+    answerLoginsAs(1);
+    QVERIFY(Session::logon(QStringLiteral("admin"), QStringLiteral("x")).outcome == LogonResult::Outcome::LoggedIn);
+    Session::loadRights(1);
+    w->SetPermissions();
+    QCOMPARE(visibleButtons(), QStringList({"Projects", "Tasks", "Companies", "Persons", "Materials", "Money",
+                                            "Documents", "Calendar", "Users"}));
+}
+
+void tst_MainWindow::listWindowIsReusedAndSized()
+{
+    answerLoginsAs(1);
+    MainWindow *w = openMain();
+    w->startUp();
+    QWidget *first = w->OpenListWindow(QStringLiteral("Task"));
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), QStringLiteral("PersonListF"));
+    QCOMPARE(first->property("pbRegim").toString(), QStringLiteral("Task"));
+    auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget());
+    const QSize inner = w->mdiArea()->viewport()->size();
+    const int margin = qRound(100 * w->logicalDpiX() / 1440.0);
+    QCOMPARE(sub->width(), inner.width() - margin);
+    QCOMPARE(sub->height(), inner.height() - margin);
+    QVERIFY(w->toolButton(QStringLiteral("Tasks"))->property("active").toBool());
+
+    w->OpenListWindow(QStringLiteral("Person"));
+    QCOMPARE(w->OpenListWindow(QStringLiteral("Task")), first); // reused, brought to the front
+    QCOMPARE(w->mdiArea()->activeSubWindow(), sub);
+    QCOMPARE(w->mdiArea()->subWindowList().size(), 3); // calendar, tasks, persons
+
+    // A list window the user closed opens afresh.
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w->OpenListWindow(QStringLiteral("Task")));
+    QCOMPARE(w->mdiArea()->subWindowList().size(), 3);
+}
+
+void tst_MainWindow::listWindowMaximisedWithTheMainWindow()
+{
+    answerLoginsAs(1);
+    MainWindow *w = openMain();
+    w->showMaximized();
+    w->startUp();
+    QWidget *list = w->OpenListWindow(QStringLiteral("Company"));
+    QVERIFY(qobject_cast<QMdiSubWindow *>(list->parentWidget())->isMaximized());
+}
+
+void tst_MainWindow::usersAsksForThePasswordAgain()
+{
+    answerLoginsAs(2);
+    MainWindow *w = openMain();
+    w->startUp();
+    // A plain user gets past the login but not into the users list.
+    w->findChild<QAction *>(QStringLiteral("actUsers"))->trigger();
+    QCOMPARE(m_loginRequests, QList<bool>({false, true}));
+    QVERIFY(!isWindowOpen(QStringLiteral("PersonListF"), QStringLiteral("User")));
+
+    // An administrator logging in there gets the administrator's rights.
+    answerLoginsAs(1);
+    w->findChild<QAction *>(QStringLiteral("actUsers"))->trigger();
+    QVERIFY(isWindowOpen(QStringLiteral("PersonListF"), QStringLiteral("User")));
+    QVERIFY(visibleButtons().contains(QStringLiteral("Users")));
+    QVERIFY(visibleButtons().contains(QStringLiteral("Money")));
+}
+
+void tst_MainWindow::placementWrittenOnClose_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::newRow("normal") << 0;
+    QTest::newRow("minimised") << 1;
+    QTest::newRow("maximised") << 2;
+}
+
+void tst_MainWindow::placementWrittenOnClose()
+{
+    QFETCH(int, state);
+    IniFile ini = programSettings();
+    ini.write(QStringLiteral("VavezavEain"), QStringLiteral("MainWidth"), QStringLiteral("4321"));
+    answerLoginsAs(1);
+    MainWindow *w = openMain();
+    w->startUp();
+    w->move(30, 45);
+    w->resize(800, 600);
+    if (state == 1)
+        w->showMinimized();
+    else if (state == 2)
+        w->showMaximized();
+    QVERIFY(w->close());
+    QVERIFY(!Session::isLoggedIn()); // logged out
+    QVERIFY(w->mdiArea()->subWindowList().isEmpty() || !w->mdiArea()->subWindowList().first()->isVisible());
+    auto key = [&](const char *k) { return ini.read(QStringLiteral("VavezavEain"), QLatin1String(k), QStringLiteral("<missing>")); };
+    const double dpi = w->logicalDpiX();
+    switch (state) {
+    case 0:
+        QCOMPARE(key("WindowState"), QStringLiteral("0"));
+        QCOMPARE(key("MainLeft"), QString::number(qRound(30 * 1440 / dpi)));
+        QCOMPARE(key("MainTop"), QString::number(qRound(45 * 1440 / dpi)));
+        QCOMPARE(key("MainWidth"), QString::number(qRound(800 * 1440 / dpi)));
+        QCOMPARE(key("MainHeight"), QString::number(qRound(600 * 1440 / dpi)));
+        break;
+    case 1:
+        QCOMPARE(key("WindowState"), QStringLiteral("<missing>"));
+        QCOMPARE(key("MainWidth"), QStringLiteral("4321"));
+        break;
+    case 2:
+        QCOMPARE(key("WindowState"), QStringLiteral("2"));
+        QCOMPARE(key("MainWidth"), QStringLiteral("4321"));
+        QCOMPARE(key("MainTop"), QStringLiteral("<missing>"));
+        break;
+    }
+
+    // Read back: the next main window starts where this one was left.
+    if (state == 0) {
+        MainWindow next;
+        QCOMPARE(next.size(), QSize(800, 600));
+    }
+}
+
+void tst_MainWindow::exitWritesNothing()
+{
+    answerLoginsAs(1);
+    MainWindow *w = openMain();
+    bool quit = false;
+    w->quitNow = [&quit] { quit = true; };
+    w->startUp();
+    w->resize(500, 400);
+    w->findChild<QAction *>(QStringLiteral("mnuExit"))->trigger();
+    QVERIFY(quit);
+    QVERIFY(w->close()); // what the ending event loop leaves behind runs no shut-down
+    QVERIFY(!QFile::exists(programSettings().path()));
+    QVERIFY(Session::isLoggedIn()); // no logout either
+}
+
+void tst_MainWindow::formFont()
+{
+    MainWindow *w = openMain();
+    AppState::instance().fonts.size = 10;
+    w->findChild<QAction *>(QStringLiteral("mnuFormFont"))->trigger();
+    QCOMPARE(m_prompter->fontDialogs, 1);
+    QCOMPARE(m_prompter->offered.size, 10.0);
+    QVERIFY(!QFile::exists(programSettings().path())); // cancelled: nothing written
+    QCOMPARE(AppState::instance().fonts.size, 10.0);
+
+    m_prompter->confirmFont = true;
+    m_prompter->answer = {QStringLiteral("DejaVu Serif"), 12, true, false, 0, 255};
+    w->findChild<QAction *>(QStringLiteral("mnuFormFont"))->trigger();
+    QCOMPARE(AppState::instance().fonts.name, QStringLiteral("DejaVu Serif"));
+    const IniFile ini = programSettings();
+    QCOMPARE(ini.read(QStringLiteral("Main_Font"), QStringLiteral("FontName")), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(ini.read(QStringLiteral("Main_Font"), QStringLiteral("FontSize")), QStringLiteral("12"));
+    QCOMPARE(ini.read(QStringLiteral("Main_Font"), QStringLiteral("FontBold")), QStringLiteral("True"));
+    QCOMPARE(ini.read(QStringLiteral("Main_Font"), QStringLiteral("FontItalic")), QStringLiteral("False"));
+    QCOMPARE(ini.read(QStringLiteral("Main_Font"), QStringLiteral("ForeColor")), QStringLiteral("255"));
+}
+
+void tst_MainWindow::helpAndAbout()
+{
+    answerLoginsAs(1);
+    MainWindow *w = openMain();
+    w->startUp();
+    QApplication::setActiveWindow(w);
+    w->OpenListWindow(QStringLiteral("Person"));
+    QCOMPARE(w->activeHelpContext(), 1010);
+    QCOMPARE(HelpWindow::pageFor(1010), QStringLiteral("lists.html"));
+    QCOMPARE(HelpWindow::pageFor(1000), QStringLiteral("index.html"));
+    for (const QString &page : {QStringLiteral("index.html"), QStringLiteral("login.html"), QStringLiteral("lists.html"),
+                                QStringLiteral("editors.html"), QStringLiteral("backup.html")})
+        QVERIFY2(QFile::exists(QDir(HelpWindow::helpFolder()).filePath(page)), qPrintable(page));
+    w->findChild<QAction *>(QStringLiteral("mnuContents"))->trigger();
+    HelpWindow *shown = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *h = qobject_cast<HelpWindow *>(top); h && h->isVisible())
+            shown = h;
+    QVERIFY(shown);
+    QCOMPARE(shown->currentPage(), QStringLiteral("lists.html"));
+    shown->close();
+
+    AboutDialog about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Tessarine"));
+    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(),
+             QStringLiteral("Version ") + QStringLiteral(TESSARINE_VERSION));
+    about.findChild<QPushButton *>(QStringLiteral("cmdSysInfo"))->click();
+    if (QStandardPaths::findExecutable(QStringLiteral("hardinfo")).isEmpty()
+        && QStandardPaths::findExecutable(QStringLiteral("kinfocenter")).isEmpty()
+        && QStandardPaths::findExecutable(QStringLiteral("gnome-system-monitor")).isEmpty())
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("System Information Is Unavailable At This Time"));
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_MainWindow.moc"
