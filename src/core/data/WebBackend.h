@@ -3,6 +3,8 @@
 #include "DataError.h"
 #include "Recordset.h"
 
+#include <vector>
+
 namespace tess {
 
 // The web database's side of the gateway: getdata and putdata over HTTP
@@ -22,6 +24,16 @@ public:
     virtual ~WebBackend() = default;
     virtual DataStatus open(Recordset &rs, const QString &webBase, const QString &sql) = 0;
     virtual DataStatus save(Recordset &rs, const QString &webBase) = 0;
+    // A unit of work: the pending rows of every recordset in one putdata
+    // request, which the server applies in one transaction (all or none).
+    // On success each recordset takes its new keys and accepts its changes,
+    // as save() does; on failure every recordset stays pending.
+    virtual DataStatus saveBatch(const std::vector<Recordset *> &sets, const QString &webBase)
+    {
+        Q_UNUSED(sets);
+        Q_UNUSED(webBase);
+        return DataStatus::failure(0, QStringLiteral("This web database cannot save several rowsets at once."));
+    }
 };
 
 } // namespace tess
