@@ -1,0 +1,204 @@
+#pragma once
+// A real tessarine-webdb on loopback over a fresh SQLite file or PostgreSQL
+// database, with two users, for the web tests: admin (every right) and clerk
+// (may look at tasks, change nothing).
+#include "ScriptedPrompter.h"
+
+#include "WebDbServer.h"
+#include "app/passwords/PasswordHash.h"
+#include "data/DataGateway.h"
+#include "data/web/HttpWebBackend.h"
+#include "schema/Schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+namespace tess::webtest {
+
+inline const QString kAdminPassword = QStringLiteral("s3cret&+#");
+inline const QString kClerkPassword = QStringLiteral("clerk pw");
+
+inline bool addUsers(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("update users set UPassword = ? where upper(UserName) = 'ADMIN'"));
+    q.addBindValue(PasswordHash::hash(kAdminPassword));
+    if (!q.exec())
+        return false;
+    q.prepare(QStringLiteral("insert into users (UserName, UPassword, PersonKey, Status, TaskShow, TaskNew, TaskEdit) "
+                             "values ('clerk', ?, 0, 1, 1, 0, 0)"));
+    q.addBindValue(PasswordHash::hash(kClerkPassword));
+    return q.exec();
+}
+
+// One workstation: its own backend (cookie jar) and gateway in web mode.
+struct Client {
+    std::shared_ptr<HttpWebBackend> backend = std::make_shared<HttpWebBackend>();
+    DataGateway gateway;
+    QString base;
+
+    explicit Client(const QString &webBase) : base(webBase)
+    {
+        gateway.setWebBackend(backend);
+        gateway.setWebBase(webBase);
+        gateway.setWebMode(true);
+        gateway.showError = [](const QString &text) {
+            Prompter::instance().message(text, QString(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        };
+        backend->setTimeoutMs(10000);
+    }
+    bool logon(const QString &user, const QString &pw) { return backend->logon(base, user, pw).accepted; }
+};
+
+class WebDbFixture
+{
+public:
+    QTemporaryDir dir;
+    std::unique_ptr<WebDbServer> server;
+    std::thread serveThread;
+    QString base;
+    ConnectionSettings connection;
+    // Settings a test changes before prepare() starts the server.
+    WebDbConfig config;
+
+    // A fresh database for `engine` ("sqlite" or "postgresql") named after
+    // the running test, then the server in front of it. Returns false with
+    // `skip` set when the engine is not available.
+    bool prepare(const QString &engine, QString *skip)
+    {
+        if (engine == QLatin1String("sqlite")) {
+            static int serial = 0;
+            const QString path = dir.filePath(QStringLiteral("web-%1.db").arg(++serial));
+            if (!Schema::createSqliteFile(path))
+                return fail(skip, QStringLiteral("schema"));
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "setup");
+                db.setDatabaseName(path);
+                if (!db.open() || !addUsers(db))
+                    return fail(skip, QStringLiteral("users"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("setup");
+            connection = {QStringLiteral("1"), path, {}, {}, {}};
+        } else {
+            const QString host = qEnvironmentVariable("TESSARINE_PG_HOST");
+            if (host.isEmpty()) {
+                *skip = QStringLiteral("No test PostgreSQL server (TESSARINE_PG_HOST).");
+                return false;
+            }
+            const QString port = qEnvironmentVariable("TESSARINE_PG_PORT");
+            const QString user = qEnvironmentVariable("TESSARINE_PG_USER");
+            const QString dbName =
+                QStringLiteral("tess_web_%1").arg(QString::fromLatin1(QTest::currentTestFunction()).toLower());
+            {
+                QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "pgadmin");
+                admin.setHostName(host);
+                admin.setPort(port.toInt());
+                admin.setUserName(user);
+                admin.setDatabaseName(qEnvironmentVariable("TESSARINE_PG_DB"));
+                if (!admin.open())
+                    return fail(skip, admin.lastError().text());
+                QSqlQuery q(admin);
+                q.exec("drop database if exists " + dbName);
+                if (!q.exec("create database " + dbName))
+                    return fail(skip, q.lastError().text());
+                admin.close();
+            }
+            QSqlDatabase::removeDatabase("pgadmin");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "setup");
+                db.setHostName(host);
+                db.setPort(port.toInt());
+                db.setUserName(user);
+                db.setDatabaseName(dbName);
+                if (!db.open())
+                    return fail(skip, db.lastError().text());
+                const DataStatus s = Schema::create(db, Schema::Engine::PostgreSQL);
+                if (!s || !addUsers(db))
+                    return fail(skip, QStringLiteral("schema: ") + s.description);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("setup");
+            connection = {QStringLiteral("2"), dbName, user, {}, host + u':' + port};
+        }
+        return start(skip);
+    }
+
+    bool start(QString *error)
+    {
+        config.port = 0;
+        config.database = connection;
+        if (config.basePath.isEmpty() || config.basePath == QLatin1String("/"))
+            config.basePath = QStringLiteral("/tessarine/");
+        config.logFile = dir.filePath(QStringLiteral("webdb.log"));
+        server = std::make_unique<WebDbServer>(config);
+        const QString bound = server->bind();
+        if (!bound.isEmpty())
+            return fail(error, bound);
+        serveThread = std::thread([this] { server->serve(); });
+        base = QStringLiteral("http://127.0.0.1:%1%2").arg(server->port()).arg(config.basePath);
+        return true;
+    }
+
+    void stop()
+    {
+        if (server)
+            server->stop();
+        if (serveThread.joinable())
+            serveThread.join();
+        server.reset();
+        config = WebDbConfig();
+    }
+
+    // The first value of `sql` as the administrator reads it, -1 on failure.
+    int count(const QString &sql)
+    {
+        Client admin(base);
+        if (!admin.logon("admin", kAdminPassword))
+            return -1;
+        Recordset rs;
+        if (!admin.gateway.openRecordset(rs, sql))
+            return -1;
+        rs.moveFirst();
+        return rs.isEof() ? -1 : rs.value(0).toInt();
+    }
+
+private:
+    static bool fail(QString *why, const QString &text)
+    {
+        *why = QStringLiteral("FAIL ") + text;
+        return false;
+    }
+};
+
+// The QTest wiring every web test class shares: engine rows, fixture per test.
+#define TESS_WEBDB_TEST_SETUP(fixture, prompter)                                                                      \
+    void initTestCase_data()                                                                                           \
+    {                                                                                                                  \
+        QTest::addColumn<QString>("engine");                                                                           \
+        QTest::newRow("sqlite") << "sqlite";                                                                           \
+        QTest::newRow("postgresql") << "postgresql";                                                                   \
+    }                                                                                                                  \
+    void initTestCase()                                                                                                \
+    {                                                                                                                  \
+        Prompter::install(prompter);                                                                                   \
+        DataGateway::setDefaultSchemaHooks(Schema::columnType, Schema::canonicalColumnName);                           \
+    }                                                                                                                  \
+    void init()                                                                                                        \
+    {                                                                                                                  \
+        QFETCH_GLOBAL(QString, engine);                                                                                \
+        prompter->shown.clear();                                                                                       \
+        QString why;                                                                                                   \
+        if (!fixture.prepare(engine, &why)) {                                                                          \
+            if (why.startsWith(QLatin1String("FAIL ")))                                                               \
+                QFAIL(qPrintable(why));                                                                                \
+            QSKIP(qPrintable(why));                                                                                    \
+        }                                                                                                              \
+    }                                                                                                                  \
+    void cleanup() { fixture.stop(); }
+
+} // namespace tess::webtest
