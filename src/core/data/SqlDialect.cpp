@@ -393,17 +393,6 @@ private:
             args << range(argBegin, close).trimmed();
         return args;
     }
-    QString likePattern(const QString &literal) const
-    {
-        QString s = literal;
-        for (qsizetype k = 1; k + 1 < s.size(); ++k) {
-            if (s[k] == u'*')
-                s[k] = u'%';
-            else if (s[k] == u'?')
-                s[k] = u'_';
-        }
-        return s;
-    }
     // Replacement text for a call of `name` with `args`; null when the
     // call stays as written.
     QString call(const QString &name, const QStringList &args) const;
@@ -475,7 +464,17 @@ QString Translator::range(int begin, int end) const
     QString out;
     QString pendingLimit;
     qsizetype significantEnd = 0; // out.size() after the last significant token
+    // Inside the pattern operand of a LIKE that has no ESCAPE clause (yet).
     bool likeMode = false;
+    // PostgreSQL treats \ as an escape unless told otherwise; SQLite has no
+    // escape without the clause. Spelling "no escape" out keeps both alike.
+    auto endLike = [&]() {
+        if (likeMode && engine == SqlDialect::Engine::PostgreSQL) {
+            out.insert(significantEnd, QStringLiteral(" ESCAPE ''"));
+            significantEnd += 10;
+        }
+        likeMode = false;
+    };
     auto flushLimit = [&]() {
         if (pendingLimit.isEmpty())
             return;
@@ -498,7 +497,7 @@ QString Translator::range(int begin, int end) const
             ++i;
             continue;
         case SqlToken::String:
-            put(likeMode ? likePattern(tok.text) : tok.text);
+            put(tok.text);
             ++i;
             continue;
         case SqlToken::QuotedIdent:
@@ -531,13 +530,13 @@ QString Translator::range(int begin, int end) const
             if (tok.text == u"&") {
                 put(QStringLiteral("||"));
             } else if (tok.text == u";") {
+                endLike();
                 flushLimit();
-                likeMode = false;
                 put(tok.text);
             } else {
                 if (tok.text == u"," || tok.text == u"=" || tok.text == u"<" || tok.text == u">" || tok.text == u"<>"
                     || tok.text == u"<=" || tok.text == u">=" || tok.text == u"!=" || tok.text == u")")
-                    likeMode = false;
+                    endLike();
                 put(tok.text);
             }
             ++i;
@@ -549,8 +548,8 @@ QString Translator::range(int begin, int end) const
         // Words.
         const QString lw = tok.text.toLower();
         if (lw == u"select") {
+            endLike();
             put(tok.text);
-            likeMode = false;
             int cur = i + 1;
             int k = nextSignificant(cur, end);
             if (isWord(k, end, "distinct") || isWord(k, end, "distinctrow") || isWord(k, end, "all")) {
@@ -573,8 +572,10 @@ QString Translator::range(int begin, int end) const
             i = cur;
             continue;
         }
+        if (lw == u"escape")
+            likeMode = false; // the clause is there: nothing to add
         if (endsLikeOperand(lw))
-            likeMode = false;
+            endLike();
         if (lw == u"like") {
             put(engine == SqlDialect::Engine::PostgreSQL ? QStringLiteral("ILIKE") : tok.text);
             likeMode = true;
@@ -614,6 +615,7 @@ QString Translator::range(int begin, int end) const
         put(tok.text);
         ++i;
     }
+    endLike();
     flushLimit();
     return out;
 }

@@ -29,9 +29,10 @@ struct SqlToken {
 
 // Translates the Jet forms that the program's SQL texts contain so the same
 // text runs on SQLite and PostgreSQL. It works on tokens: string literals
-// and quoted identifiers are never rewritten, with one exception: the
-// string literals of a LIKE pattern get the Jet wildcards * and ? turned
-// into % and _ (no other character of the literal changes).
+// and quoted identifiers are never rewritten. LIKE patterns keep their
+// text: * and ? are plain characters, % and _ the wildcards, and an escape
+// character only where an ESCAPE clause names one (on PostgreSQL a LIKE
+// without the clause gets ESCAPE '', since \ would escape there by default).
 //
 // | Jet form                    | SQLite                               | PostgreSQL                          |
 // |-----------------------------|--------------------------------------|-------------------------------------|
@@ -52,7 +53,8 @@ struct SqlToken {
 // | a & b                       | a || b                               | same                                |
 // | [name]                      | "name"                               | same                                |
 // | distinctrow                 | distinct                             | same                                |
-// | x LIKE 'a*b?'               | x LIKE 'a%b_' (LIKE registered: Unicode-aware, case-insensitive) | x ILIKE 'a%b_' |
+// | x LIKE 'a%b_'               | x LIKE 'a%b_' (LIKE registered: Unicode-aware, case-insensitive) | x ILIKE 'a%b_' ESCAPE '' |
+// | x LIKE 'a\%' ESCAPE '\'      | same                                 | x ILIKE 'a\%' ESCAPE '\'            |
 //
 // Dates are stored in SQLite as text in the one format "yyyy-MM-dd HH:mm:ss"
 // (sqliteDateFormat()), so that text comparison with the translated date

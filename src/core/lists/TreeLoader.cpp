@@ -318,34 +318,59 @@ QVector<NodeDescription> TreeLoader::categoryRecords(GroupMode mode, const Group
 
 QVector<NodeDescription> TreeLoader::timeTree(DataStatus *status)
 {
-    Recordset first;
-    Recordset last;
-    DataStatus st = open(m_gateway, first, QStringLiteral("select min(StartDate) as sDate from Task"));
-    if (st)
-        st = open(m_gateway, last, QStringLiteral("select max(DeliveryDate) as fDate from Task"));
+    // The months in which a task starts or ends, in one query: a single
+    // sentinel date (31 Dec 9999) adds one month, not the ninety thousand
+    // between.
+    Recordset found;
+    DataStatus st = open(m_gateway, found,
+                         QStringLiteral("select year(StartDate) as y, month(StartDate) as m from Task "
+                                        "where StartDate is not null group by year(StartDate), month(StartDate) "
+                                        "union select year(DeliveryDate), month(DeliveryDate) from Task "
+                                        "where DeliveryDate is not null group by year(DeliveryDate), month(DeliveryDate)"));
     if (!st) {
         if (status)
             *status = st;
         return {};
     }
-    if (first.recordCount() == 0 || last.recordCount() == 0)
-        return {};
-    const QDate from = first.valueAt(0, 0).toDate();
-    const QDate to = last.valueAt(0, 0).toDate();
-    if (!from.isValid() || !to.isValid() || to < from)
-        return {};
+    QVector<QDate> withTasks;
+    for (int r = 0; r < found.recordCount(); ++r) {
+        const QDate m(int(number(found, r, 0)), int(number(found, r, 1)), 1);
+        if (m.isValid())
+            withTasks << m;
+    }
+    std::sort(withTasks.begin(), withTasks.end());
+    withTasks.erase(std::unique(withTasks.begin(), withTasks.end()), withTasks.end());
+    return timeMonths(withTasks);
+}
+
+QVector<NodeDescription> TreeLoader::timeMonths(const QVector<QDate> &monthsWithTasks)
+{
+    // Short gaps between months with tasks are filled, so a schedule reads
+    // as one run of months (tasks running through them show there too).
+    constexpr int kLongestFilledGap = 12;
     QVector<NodeDescription> months;
     const QLocale locale;
-    // Day nodes come when a month is expanded: a single stray date decades
-    // away costs a few hundred month nodes, not tens of thousands of days.
-    for (QDate m(from.year(), from.month(), 1); m <= to; m = m.addMonths(1)) {
+    auto add = [&](const QDate &m) {
         NodeDescription s;
         s.parentKey = NodeKey::root();
         s.key = NodeKey::month(m);
         s.caption = locale.toString(m, QStringLiteral("MMMM-yyyy"));
         s.bold = true;
+        // Day nodes come when a month is expanded.
         s.lazy = LazyChildren::MonthDays;
         months << s;
+    };
+    QDate previous;
+    for (const QDate &m : monthsWithTasks) {
+        if (previous.isValid()) {
+            const int gap = (m.year() - previous.year()) * 12 + m.month() - previous.month();
+            if (gap <= kLongestFilledGap) {
+                for (QDate between = previous.addMonths(1); between < m; between = between.addMonths(1))
+                    add(between);
+            }
+        }
+        add(m);
+        previous = m;
     }
     return months;
 }

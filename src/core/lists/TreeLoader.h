@@ -32,6 +32,10 @@ public:
     QVector<NodeDescription> categoryRecords(GroupMode mode, const GroupTree &tree, const QString &categoryKey,
                                       DataStatus *status = nullptr);
 
+    // The month nodes of the time tree for the months in which tasks start
+    // or end (sorted, first days): those months, and the months between two
+    // of them when no more than a year lies between.
+    static QVector<NodeDescription> timeMonths(const QVector<QDate> &monthsWithTasks);
     // The day nodes of a month node, built without the database.
     static QVector<NodeDescription> monthDays(const QString &monthKey);
     // The month node a day node ("gr" + serial day) belongs to.

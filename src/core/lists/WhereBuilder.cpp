@@ -1,6 +1,7 @@
 #include "WhereBuilder.h"
 
 #include "GroupMode.h"
+#include "LikeCondition.h"
 #include "NodeKey.h"
 
 #include "data/FieldHelpers.h"
@@ -13,7 +14,7 @@ namespace {
 
 QString likePrefix(const QString &field, const QString &text)
 {
-    return field + QStringLiteral(" Like '") + sqlText(text) + QStringLiteral("%'");
+    return LikeCondition::build(field, text, LikeCondition::Match::StartsWith);
 }
 
 QString alphabetCondition(const QString &treeMode, const QString &caption)

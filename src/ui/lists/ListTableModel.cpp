@@ -2,6 +2,7 @@
 
 #include "data/Recordset.h"
 #include "lists/RowOrder.h"
+#include "reports/ListCellText.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -68,31 +69,7 @@ QString ListTableModel::text(int row, int column) const { return sourceText(sour
 
 QString ListTableModel::sourceText(int row, int column) const
 {
-    const QVariant &v = m_rs->valueAt(row, column);
-    const int type = m_rs->field(column).type;
-    if (FieldType::isNumeric(type)) {
-        if (v.isNull())
-            return QStringLiteral("0");
-        if (type == FieldType::Double || type == FieldType::Single) {
-            bool ok = false;
-            const double d = v.toDouble(&ok);
-            return ok ? m_locale.toString(d, 'g', 15) : v.toString();
-        }
-        return v.toString();
-    }
-    if (v.isNull())
-        return {};
-    if (type == FieldType::Date) {
-        QDate d;
-        if (v.typeId() == QMetaType::QDateTime)
-            d = v.toDateTime().date();
-        else if (v.typeId() == QMetaType::QDate)
-            d = v.toDate();
-        else
-            d = QDateTime::fromString(v.toString(), Qt::ISODate).date();
-        return d.isValid() ? m_locale.toString(d, QLocale::ShortFormat) : QString();
-    }
-    return v.toString();
+    return listCellText(m_rs->valueAt(row, column), m_rs->field(column).type, m_locale);
 }
 
 QVariant ListTableModel::data(const QModelIndex &index, int role) const

@@ -20,6 +20,8 @@
 #include "reports/WindowsColor.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -157,6 +159,9 @@ void ListWindow::buildUi()
     m_tree->setModel(m_treeModel);
     m_tree->setDragDropMode(QAbstractItemView::DropOnly);
     m_tree->setDropIndicatorShown(true);
+    // A record dropped near a node's edge still goes into that node, never
+    // between it and its neighbour (which would mean its parent).
+    m_tree->setDragDropOverwriteMode(true);
 
     m_groupButtons = new QWidget(left);
     m_groupButtons->setObjectName(QStringLiteral("picGroupButtons"));
@@ -261,8 +266,6 @@ void ListWindow::buildUi()
     m_splitter->handle(1)->setObjectName(QStringLiteral("picDivider1"));
     m_splitter->setHandleWidth(5);
     m_splitter->setSizes({200, 600});
-    // The tree keeps at least 120 twips.
-    left->setMinimumWidth(qMax(8, 120 * (logicalDpiX() > 0 ? logicalDpiX() : 96) / 1440));
 
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));
@@ -381,6 +384,9 @@ void ListWindow::applyKindSettings()
     }
     m_new->setVisible(mayCreate);
     m_filter->setVisible(k.hasFilter && bool(ListWindowHooks::instance().editFilter));
+    // A toggle without a chart behind it would only leave stale rows.
+    if (m_toggle)
+        m_toggle->setVisible(bool(ListWindowHooks::instance().chartToggled));
 
     if (m_role == Role::Picker) {
         for (const char *name : {"cmdPrint", "cmdDelete", "cmdDeleteGroup"}) {
@@ -427,14 +433,40 @@ void ListWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_loaded)
         load();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
-                    if (newState.testFlag(Qt::WindowActive) && !oldState.testFlag(Qt::WindowActive))
-                        onActivated();
-                },
+    fitCaptions();
+    // Shown again and again: a unique connection needs a member function.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, &ListWindow::onSubWindowStateChanged,
                 Qt::UniqueConnection);
+}
+
+void ListWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The form font comes after the window is built.
+    if (event->type() == QEvent::FontChange && m_splitter)
+        fitCaptions();
+}
+
+void ListWindow::fitCaptions()
+{
+    QWidget *left = m_splitter->widget(0);
+    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    // The tree keeps at least 120 twips, and room for its buttons' captions.
+    const int least = std::max({8, 120 * dpi / 1440, m_groupButtons->sizeHint().width()});
+    left->setMinimumWidth(least);
+    QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() == 2 && sizes[0] < least) {
+        sizes[1] = qMax(0, sizes[1] - (least - sizes[0]));
+        sizes[0] = least;
+        m_splitter->setSizes(sizes);
     }
+}
+
+void ListWindow::onSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState)
+{
+    if (newState.testFlag(Qt::WindowActive) && !oldState.testFlag(Qt::WindowActive))
+        onActivated();
 }
 
 void ListWindow::onActivated()

@@ -156,6 +156,7 @@ protected:
     virtual void findRecords();       // the Find button
 
     void showEvent(class QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(class QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -179,6 +180,9 @@ private:
     void onOptions();
     void onFilter();
     void onActivated();
+    void onSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
+    // Widens the tree side so that the group buttons show their captions.
+    void fitCaptions();
     void updateDragAndDrop();
     bool mayEditGroups() const;
     void setFilterButtonColor(bool active);

@@ -37,6 +37,7 @@ struct ListWindowHooks {
     // setChartWidget(nullptr). `redrawChart` runs instead of the list query
     // when a node is selected while the task Gantt chart is on, and on
     // RefereshGrid/AfterEdit while the material or account time sheet is on.
+    // Without `chartToggled` the toggle is hidden.
     std::function<void(ListWindow &, bool on)> chartToggled;
     std::function<void(ListWindow &)> redrawChart;
 

@@ -8,11 +8,13 @@
 #include "app/settings/Settings.h"
 #include "data/DataError.h"
 #include "data/Recordset.h"
+#include "reports/ListCellText.h"
 #include "reports/ListReport.h"
 #include "reports/ReportDocument.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -37,6 +39,23 @@ public:
     std::unique_ptr<ReportRenderer> renderer;
 };
 
+// A list prints its cells as its grid shows them.
+class ListGridReportData : public RecordsetReportData
+{
+public:
+    explicit ListGridReportData(const Recordset &recordset) : RecordsetReportData(recordset)
+    {
+        m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    }
+    QVariant value(int row, int field) const override
+    {
+        return listCellText(RecordsetReportData::value(row, field), fieldType(field), m_locale);
+    }
+
+private:
+    QLocale m_locale;
+};
+
 int printableWidthTwips(const QPageLayout &base, QPageLayout::Orientation orientation)
 {
     QPageLayout layout = base;
@@ -59,8 +78,10 @@ struct BusyCursor {
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
+enum class CellTexts { Values, AsListGrid };
+
 bool showReport(ReportRequest request, const Recordset &recordset, PrinterControl &control,
-                const ReportDestination &destination)
+                const ReportDestination &destination, CellTexts texts = CellTexts::Values)
 {
     const QPageLayout::Orientation before = PrinterControl::processOrientation();
     try {
@@ -69,7 +90,10 @@ bool showReport(ReportRequest request, const Recordset &recordset, PrinterContro
             throw PrintFailure{DataErrorCode::ClosedRecordset, QStringLiteral("There is nothing to print: the list is not open.")};
 
         auto job = std::make_unique<ReportJob>();
-        job->data = std::make_unique<RecordsetReportData>(recordset);
+        if (texts == CellTexts::AsListGrid)
+            job->data = std::make_unique<ListGridReportData>(recordset);
+        else
+            job->data = std::make_unique<RecordsetReportData>(recordset);
         for (ReportColumn &column : request.columns)
             column.fieldType = job->data->fieldType(column.field);
 
@@ -158,7 +182,7 @@ bool PrintListReport(const QVector<ReportColumn> &columns, const QString &title,
     request.title = title;
     request.widthRule = ReportWidthRule::ListPrint;
     request.columns = columns;
-    return showReport(request, recordset, control, destination);
+    return showReport(request, recordset, control, destination, CellTexts::AsListGrid);
 }
 
 bool PrintListWindow(const QString &listKind, const Recordset &recordset,

@@ -27,7 +27,8 @@ bool PrintGridReport(const QStringList &captions, const QVector<int> &widthsTwip
                      const QString &subtitle, const ReportDestination &destination = ReportDestination());
 
 // A list window's print: its chosen columns (see listReportColumns) over
-// its current recordset, shown in a preview without waiting. The list keeps
+// its current recordset, each cell as the list grid shows it, in a preview
+// without waiting. The list keeps
 // `control` and calls ReSetOrientation on it when it closes.
 bool PrintListReport(const QVector<ReportColumn> &columns, const QString &title, const Recordset &recordset,
                      PrinterControl &control, const ReportDestination &destination);

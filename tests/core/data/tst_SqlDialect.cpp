@@ -57,7 +57,7 @@ private slots:
             QStringLiteral("where CAST(EXTRACT(DAY FROM startdate) AS INTEGER)=1 AND CAST(EXTRACT(MONTH FROM startdate) AS INTEGER)=5 "
                            "and CAST(EXTRACT(YEAR FROM startdate) AS INTEGER)=2024"));
         row("str like", QStringLiteral("str(PKey) Like '%5%'"), QStringLiteral("CAST(PKey AS TEXT) Like '%5%'"),
-            QStringLiteral("CAST(PKey AS TEXT) ILIKE '%5%'"));
+            QStringLiteral("CAST(PKey AS TEXT) ILIKE '%5%' ESCAPE ''"));
         row("string functions", QStringLiteral("len(x), mid(x,2,3), left(x,2), right(x,2)"),
             QStringLiteral("length(x), substr(x, 2, 3), substr(x, 1, 2), (CASE WHEN (2) > 0 THEN substr(x, -(2)) ELSE '' END)"),
             QStringLiteral("length(x), substr(x, 2, 3), substr(x, 1, 2), right(x, 2)"));
@@ -66,11 +66,20 @@ private slots:
             QStringLiteral("LOCALTIMESTAMP(0), CAST(CURRENT_DATE AS TIMESTAMP)"));
         row("true false", QStringLiteral("where InActive = true or x = False"), QStringLiteral("where InActive = -1 or x = 0"), same);
         row("concatenation", QStringLiteral("FirstName & ' ' & LastName"), QStringLiteral("FirstName || ' ' || LastName"), same);
-        row("like wildcards", QStringLiteral("where Name Like 'A*' and Code Like 'x?z' and c = 'a*?'"),
-            QStringLiteral("where Name Like 'A%' and Code Like 'x_z' and c = 'a*?'"),
-            QStringLiteral("where Name ILIKE 'A%' and Code ILIKE 'x_z' and c = 'a*?'"));
+        // * and ? are plain characters of a pattern; PostgreSQL's implicit
+        // backslash escape is switched off unless a clause names one.
+        row("like keeps its pattern", QStringLiteral("where Name Like 'A*' and Code Like 'x?z\\' and c = 'a*?'"),
+            QStringLiteral("where Name Like 'A*' and Code Like 'x?z\\' and c = 'a*?'"),
+            QStringLiteral("where Name ILIKE 'A*' ESCAPE '' and Code ILIKE 'x?z\\' ESCAPE '' and c = 'a*?'"));
         row("like concatenated", QStringLiteral("where x Like '%' & y & '*' and z = '*'"),
-            QStringLiteral("where x Like '%' || y || '%' and z = '*'"), QStringLiteral("where x ILIKE '%' || y || '%' and z = '*'"));
+            QStringLiteral("where x Like '%' || y || '*' and z = '*'"),
+            QStringLiteral("where x ILIKE '%' || y || '*' ESCAPE '' and z = '*'"));
+        row("like with escape", QStringLiteral("where (x Like '%a\\_b%' ESCAPE '\\') or not y like 'c%'"),
+            QStringLiteral("where (x Like '%a\\_b%' ESCAPE '\\') or not y like 'c%'"),
+            QStringLiteral("where (x ILIKE '%a\\_b%' ESCAPE '\\') or not y ILIKE 'c%' ESCAPE ''"));
+        row("like before order by", QStringLiteral("select top 2 a from t where a like 'x%' order by a"),
+            QStringLiteral("select a from t where a like 'x%' order by a LIMIT 2"),
+            QStringLiteral("select a from t where a ILIKE 'x%' ESCAPE '' order by a LIMIT 2"));
         row("literals untouched",
             QStringLiteral("select 'top 1 #01/01/2020# iif(a,b,c) & true * ? ucase(x)' from t where a = 'it''s * here'"),
             QStringLiteral("select 'top 1 #01/01/2020# iif(a,b,c) & true * ? ucase(x)' from t where a = 'it''s * here'"), same);

@@ -24,7 +24,7 @@ private slots:
         QTest::newRow("text =") << "Person" << QStringList{"chkCity=1", "cmbCity==", "txtCity=Paris"}
                                 << " City ='Paris'";
         QTest::newRow("text like") << "Person" << QStringList{"chkState=1", "cmbState=Like", "txtState=N"}
-                                   << " State LIKE '%N%'";
+                                   << " State Like '%N%' ESCAPE '\\'";
         QTest::newRow("text <> spaced") << "Person"
                                         << QStringList{"chkDepartment=1", "cmbDepartment=<>", "txtDepartment=Sales"}
                                         << " Department <> 'Sales'";
@@ -44,7 +44,7 @@ private slots:
         QTest::newRow("two conditions") << "Person"
                                         << QStringList{"chkDepartment=1", "cmbDepartment=Like", "txtDepartment=S",
                                                        "chkCity=1", "cmbCity=<>", "txtCity=Rome"}
-                                        << " Department LIKE '%S%' AND City <>'Rome'";
+                                        << " Department Like '%S%' ESCAPE '\\' AND City <>'Rome'";
         QTest::newRow("numeric") << "Material" << QStringList{"chkCost=1", "cmbCost=>", "txtCost=12.5"}
                                  << " Cost >12.5";
         QTest::newRow("numeric not a number") << "Material" << QStringList{"chkCost=1", "cmbCost=>", "txtCost=abc"}
@@ -57,7 +57,14 @@ private slots:
                                         << " Onhand <>3";
         QTest::newRow("dates") << "Project"
                                << QStringList{"chkEndDate=1", "EndDate1=1/2/2024", "EndDate2=12/31/2024"}
-                               << " DeliveryDate >= #01/02/2024# AND DeliveryDate <= #12/31/2024#";
+                               << " DeliveryDate >= #01/02/2024# AND DeliveryDate < #01/01/2025#";
+        // A text with wildcards matches only itself; the quote stays inside.
+        QTest::newRow("text like escaped") << "Person"
+                                           << QStringList{"chkState=1", "cmbState=Like", "txtState=1_0%\\'"}
+                                           << " State Like '%1\\_0\\%\\\\''%' ESCAPE '\\'";
+        QTest::newRow("same day") << "Task"
+                                  << QStringList{"chkStartDate=1", "StartDate1=3/31/2025", "StartDate2=3/31/2025"}
+                                  << " StartDate >=#03/31/2025# AND StartDate <#04/01/2025#";
         QTest::newRow("picked client") << "Project" << QStringList{"chkClient=1", "txtClient=7"} << " Client =7";
         QTest::newRow("picked none") << "Task" << QStringList{"chkProject=1", "txtProject=0"} << "";
         QTest::newRow("task project and percent")
@@ -71,7 +78,7 @@ private slots:
                                          << " (PersonFrom =9 OR PersonTo =9)";
         QTest::newRow("document company and task")
             << "Document" << QStringList{"chkTask=1", "cmbTask=Like", "txtTask=x", "chkCompany=1", "txtCompany=3"}
-            << " TskName LIKE '%x%' AND (CompanyFrom =3 OR CompanyTo =3)";
+            << " TskName Like '%x%' ESCAPE '\\' AND (CompanyFrom =3 OR CompanyTo =3)";
     }
 
     void fragment()

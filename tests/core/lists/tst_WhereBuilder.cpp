@@ -41,14 +41,16 @@ private slots:
         QTest::newRow("group") << "Person" << "PersonGroup" << "gr7" << "x" << " where Categories=7";
         QTest::newRow("group root: ungrouped") << "Task" << "TaskGroup" << "gr" << "x" << " where Categories=0";
         QTest::newRow("type") << "Account" << "MonAccountType" << "gr3" << "x" << " where CType=3";
-        QTest::newRow("person abc trimmed") << "Person" << "PersonABC" << "gr2" << " B " << " where LastName Like 'B%'";
-        QTest::newRow("company abc") << "Company" << "CompanyABC" << "gr2" << "C" << " where FullName Like 'C%'";
-        QTest::newRow("project abc") << "Project" << "ProjectABC" << "gr2" << "P" << " where ProjectName Like 'P%'";
-        QTest::newRow("material abc") << "Material" << "MaterialABC" << "gr2" << "M" << " where MaterialName Like 'M%'";
-        QTest::newRow("account abc") << "Account" << "MonAccountABC" << "gr2" << "A" << " where AccountName Like 'A%'";
-        QTest::newRow("document abc") << "Document" << "DocumentABC" << "gr2" << "D" << " where trim(DocumentName) Like 'D%'";
-        QTest::newRow("user abc") << "User" << "UsersABC" << "gr2" << "U" << " where UserName Like 'U%'";
-        QTest::newRow("abc caption quoted") << "Person" << "PersonABC" << "gr9" << "O'B" << " where LastName Like 'O''B%'";
+        QTest::newRow("person abc trimmed") << "Person" << "PersonABC" << "gr2" << " B " << " where LastName Like 'B%' ESCAPE '\\'";
+        QTest::newRow("company abc") << "Company" << "CompanyABC" << "gr2" << "C" << " where FullName Like 'C%' ESCAPE '\\'";
+        QTest::newRow("project abc") << "Project" << "ProjectABC" << "gr2" << "P" << " where ProjectName Like 'P%' ESCAPE '\\'";
+        QTest::newRow("material abc") << "Material" << "MaterialABC" << "gr2" << "M" << " where MaterialName Like 'M%' ESCAPE '\\'";
+        QTest::newRow("account abc") << "Account" << "MonAccountABC" << "gr2" << "A" << " where AccountName Like 'A%' ESCAPE '\\'";
+        QTest::newRow("document abc") << "Document" << "DocumentABC" << "gr2" << "D" << " where trim(DocumentName) Like 'D%' ESCAPE '\\'";
+        QTest::newRow("user abc") << "User" << "UsersABC" << "gr2" << "U" << " where UserName Like 'U%' ESCAPE '\\'";
+        QTest::newRow("abc caption quoted") << "Person" << "PersonABC" << "gr9" << "O'B" << " where LastName Like 'O''B%' ESCAPE '\\'";
+        QTest::newRow("abc caption wildcards") << "Company" << "CompanyABC" << "gr9" << "5%_\\"
+                                               << " where FullName Like '5\\%\\_\\\\%' ESCAPE '\\'";
         QTest::newRow("company of person") << "Person" << "Company" << "gr4" << "" << " where CompanyKey=4";
         QTest::newRow("company root selects nothing") << "Person" << "Company" << "gr" << "" << " where CompanyKey=-99";
         QTest::newRow("vendor") << "Material" << "Company" << "gr4" << "" << " where Vendor=4";

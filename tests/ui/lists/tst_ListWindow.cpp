@@ -10,7 +10,12 @@
 #include "lists/NodeKey.h"
 #include "lists/ListWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -278,7 +283,7 @@ private slots:
         QCOMPARE(childCaptions(*w, "gr").size(), 26);
         const int keyOfO = m_db->scalar("select GroupID from PersonABC where GroupName='O'").toInt();
         QVERIFY(w->selectNode(NodeKey::node(keyOfO)));
-        QCOMPARE(w->wherePart(), QStringLiteral(" where LastName Like 'O%'"));
+        QCOMPARE(w->wherePart(), QStringLiteral(" where LastName Like 'O%' ESCAPE '\\'"));
         QCOMPARE(w->gridModel()->text(0, 3), QStringLiteral("O'Brien"));
         chooseMode(*w, GroupMode::Categories);
         chooseMode(*w, GroupMode::Alphabet);
@@ -336,6 +341,132 @@ private slots:
         // Root and category nodes take nothing.
         QVERIFY(!w->moveRecordToNode(1, "gr"));
         QVERIFY(!w->moveRecordToNode(1, "grcat1"));
+    }
+
+    // The node under the pointer takes the record, also near its top or
+    // bottom edge, where Qt would mean "between two nodes" (the parent).
+    void dropGoesToTheNodeUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<int>("edge"); // -1 top, 0 middle, 1 bottom
+        QTest::addColumn<int>("category");
+        QTest::newRow("sub-group, top edge") << "gr4" << -1 << 4;
+        QTest::newRow("sub-group, bottom edge") << "gr4" << 1 << 4;
+        QTest::newRow("top-level group, top edge") << "gr2" << -1 << 2;
+        QTest::newRow("top-level group, bottom edge") << "gr3" << 1 << 3;
+        QTest::newRow("middle") << "gr3" << 0 << 3;
+    }
+    void dropGoesToTheNodeUnderThePointer()
+    {
+        QFETCH(QString, node);
+        QFETCH(int, edge);
+        QFETCH(int, category);
+        addGroup("PersonGroup", 4, "Sub", 2);
+        writeSetting("PersonList", "PersonGroup", "gr1");
+        auto w = openList("Person");
+        QTreeView *tree = w->findChild<QTreeView *>("TreeView1");
+        tree->expandAll();
+        const qint64 key = w->gridModel()->keyAt(0);
+        std::unique_ptr<QMimeData> mime(w->gridModel()->mimeData({w->gridModel()->index(0, 1)}));
+        const QRect r = tree->visualRect(w->treeModel()->indexOfKey(node));
+        QVERIFY(r.isValid());
+        const QPoint at(r.center().x(), edge < 0 ? r.top() + 1 : edge > 0 ? r.bottom() - 1 : r.center().y());
+        const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
+        QDragEnterEvent enter(at, actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(at, actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        QDropEvent drop(QPointF(at), actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(tree->viewport(), &drop);
+        QCOMPARE(m_db->scalar(QStringLiteral("select Categories from Person where PKey=%1").arg(key)).toInt(), category);
+    }
+
+    // Until a chart exists, a toggle would only leave stale rows: hidden,
+    // but there for the chart part to use.
+    void chartTogglesShowOnlyWithACharts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("toggle");
+        QTest::newRow("tasks") << "Task" << "chkGantt";
+        QTest::newRow("projects") << "Project" << "chkGanttP";
+        QTest::newRow("materials") << "Material" << "chkTimeSheet";
+    }
+    void chartTogglesShowOnlyWithACharts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, toggle);
+        {
+            auto w = openList(kind);
+            auto *button = w->findChild<QToolButton *>(toggle);
+            QVERIFY(button);
+            QVERIFY(!button->isVisible());
+        }
+        ListWindowHooks::instance().chartToggled = [](ListWindow &, bool) {};
+        auto w = openList(kind);
+        ListWindowHooks::instance().chartToggled = nullptr;
+        QVERIFY(w->findChild<QToolButton *>(toggle)->isVisible());
+    }
+
+    // Coming back to a list window puts the focus on its grid, wherever it
+    // was inside the window.
+    void gridTakesTheFocusWhenItsWindowIsActivated()
+    {
+        writeSetting("PersonList", "PersonGroup", "gr1");
+        QMdiArea area;
+        area.resize(1000, 700);
+        auto *list = new ListWindow;
+        list->setPbRegim("Person");
+        QMdiSubWindow *listSub = area.addSubWindow(list);
+        auto *other = new QLineEdit;
+        QMdiSubWindow *otherSub = area.addSubWindow(other);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        listSub->show();
+        otherSub->show();
+        area.setActiveSubWindow(listSub);
+        list->findChild<QTreeView *>("TreeView1")->setFocus();
+        area.setActiveSubWindow(otherSub);
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        area.setActiveSubWindow(listSub);
+        QTRY_VERIFY(list->grid()->hasFocus());
+    }
+
+    // In the size the main window gives a new list window, the captions of
+    // the group buttons and of the button bar show in full.
+    void captionsShowInFull_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("persons") << "Person";
+        QTest::newRow("tasks") << "Task";
+    }
+    void captionsShowInFull()
+    {
+        QFETCH(QString, kind);
+        QMdiArea area;
+        area.resize(900, 600);
+        auto *list = new ListWindow;
+        list->setPbRegim(kind);
+        QMdiSubWindow *sub = area.addSubWindow(list);
+        area.show();
+        sub->resize(area.viewport()->size() - QSize(10, 10));
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QStringList cut;
+        for (const char *panel : {"picGroupButtons", "picButtons"}) {
+            QWidget *bar = list->findChild<QWidget *>(panel);
+            QVERIFY(bar);
+            for (QToolButton *b : bar->findChildren<QToolButton *>()) {
+                if (!b->isVisibleTo(list))
+                    continue;
+                const QRect shown = b->geometry().intersected(bar->rect());
+                if (b->width() < b->sizeHint().width() || shown.width() < b->width()
+                    || bar->mapTo(list, bar->rect().topRight()).x() > list->width())
+                    cut << b->text();
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
     }
 
     void groupEditsAndMovesNeedTheEditRight()

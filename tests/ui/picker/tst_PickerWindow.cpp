@@ -139,6 +139,48 @@ private slots:
         QCOMPARE(p->list()->currentKey(), qint64(9));
     }
 
+    // Types mode, and the editor saved the record without a type: it lives
+    // under the root, which shows it current.
+    void newWithoutATypeInTypesMode()
+    {
+        m_db->exec("insert into PersonType (GroupID, GroupName, Parent, Code) values (5, 'Supplier', 0, 1)");
+        m_db->exec("update Person set cType=5");
+        PickerWindow::modalEditor() = [&](const QString &, qint64, qint64, qint64, QWidget *) {
+            m_db->exec("insert into Person (PKey, FirstName, LastName, Categories, cType) values (9, 'New', 'One', 0, 0)");
+            return PickerWindow::EditorResult{true, 9, 0, 0};
+        };
+        auto p = openPicker(0);
+        auto *combo = p->findChild<QComboBox *>("cmbGroup");
+        const int types = combo->findData(int(GroupMode::Types));
+        QVERIFY(types >= 0);
+        combo->setCurrentIndex(types);
+        emit combo->activated(types);
+        p->list()->selectNode("gr5");
+        p->findChild<QToolButton *>("cmdNew")->click();
+        QCOMPARE(p->list()->selectedNodeKey(), QStringLiteral("gr"));
+        QCOMPARE(p->list()->currentKey(), qint64(9));
+    }
+
+    // Find reads a date the way the grid shows it.
+    void findReadsTheGridsDates()
+    {
+        m_db->exec("insert into Task (PKey, TskName, StartDate, DeliveryDate, Categories, Status) "
+                   "values (7, 'Paint', '2025-03-01 09:00:00', '2025-03-04 17:30:00', 0, 1)");
+        m_db->exec("insert into Task (PKey, TskName, StartDate, DeliveryDate, Categories, Status) "
+                   "values (8, 'Dry', '2025-03-05 09:00:00', '2025-03-06 17:30:00', 0, 1)");
+        auto p = std::make_unique<PickerWindow>();
+        p->pbRegim = QStringLiteral("Task");
+        p->load();
+        p->show();
+        const QString shown = QLocale().toString(QDate(2025, 3, 4), QLocale::ShortFormat);
+        p->findInDatabase(shown);
+        QVERIFY2(m_prompter->shown.isEmpty(), qPrintable(m_prompter->texts().join('|')));
+        QCOMPARE(p->list()->currentKey(), qint64(7));
+        p->findInDatabase(QStringLiteral("6 Mar 2025"));
+        QCOMPARE(p->list()->currentKey(), qint64(8));
+        QVERIFY(m_prompter->shown.isEmpty());
+    }
+
     void sizeAndPlacement()
     {
         writeSetting("PersonListM", "MHeight", "5760");

@@ -3,6 +3,7 @@
 #include "app/settings/IniFile.h"
 #include "app/settings/Settings.h"
 #include "data/FieldHelpers.h"
+#include "lists/LikeCondition.h"
 #include "lists/WhereBuilder.h"
 
 #include <QLocale>
@@ -41,7 +42,7 @@ QString FilterBuilder::condition(const FilterRow &row, const FilterState &state)
         if (op == QLatin1String("="))
             return row.sql[0] + t + QLatin1Char('\'');
         if (op.compare(QLatin1String("Like"), Qt::CaseInsensitive) == 0)
-            return row.sql[1] + t + QStringLiteral("%'");
+            return LikeCondition::build(row.sql[1], text, LikeCondition::Match::Contains);
         if (op == QLatin1String("<>"))
             return row.sql[2] + t + QLatin1Char('\'');
         return {}; // an operator the dialog does not offer
@@ -65,8 +66,9 @@ QString FilterBuilder::condition(const FilterRow &row, const FilterState &state)
         return row.sql[0] + op + number;
     }
     case FilterRowKind::DateRange:
+        // The "to" day counts whole, whatever the time of day.
         return row.sql[0] + WhereBuilder::dateLiteral(state.dateOf(row.dateKeys[0])) + QStringLiteral(" AND")
-            + row.sql[1] + WhereBuilder::dateLiteral(state.dateOf(row.dateKeys[1]));
+            + row.sql[1] + WhereBuilder::dateLiteral(state.dateOf(row.dateKeys[1]).addDays(1));
     case FilterRowKind::PickedRecord: {
         const qint64 key = state.keyOf(row);
         return key > 0 ? row.sql[0] + QString::number(key) : QString();

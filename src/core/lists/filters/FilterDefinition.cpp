@@ -15,8 +15,7 @@ FilterRow text(const QString &name, const QString &caption, const QString &colum
     r.kind = FilterRowKind::Text;
     r.name = name;
     r.caption = caption;
-    r.sql = {QLatin1Char(' ') + column + eq, QLatin1Char(' ') + column + QStringLiteral(" LIKE '%"),
-             QLatin1Char(' ') + column + ne};
+    r.sql = {QLatin1Char(' ') + column + eq, QLatin1Char(' ') + column, QLatin1Char(' ') + column + ne};
     return r;
 }
 
@@ -104,9 +103,9 @@ QVector<FilterRow> projectOrTaskRows(bool task)
     QVector<FilterRow> rows;
     rows << text(QStringLiteral("Department"), QStringLiteral("Department:"), QStringLiteral("Department"), true)
          << dates(QStringLiteral("StartDate"), QStringLiteral("Start Date: from"), QStringLiteral(" StartDate >="),
-                  QStringLiteral(" StartDate <="), QStringLiteral("StartDate1"), QStringLiteral("StartDate2"))
+                  QStringLiteral(" StartDate <"), QStringLiteral("StartDate1"), QStringLiteral("StartDate2"))
          << dates(QStringLiteral("EndDate"), QStringLiteral("End Date from:"), QStringLiteral(" DeliveryDate >= "),
-                  QStringLiteral(" DeliveryDate <= "), QStringLiteral("EndDate1"), QStringLiteral("EndDate2"));
+                  QStringLiteral(" DeliveryDate < "), QStringLiteral("EndDate1"), QStringLiteral("EndDate2"));
     if (task)
         rows << picked(QStringLiteral("Project"), QStringLiteral("Project:"), QStringLiteral(" Project ="),
                        QStringLiteral("Project"));
@@ -160,10 +159,10 @@ QHash<QString, FilterDefinition> makeDefinitions()
              {QStringLiteral("Document"), QStringLiteral("FilterDocument"), QStringLiteral("Document  Filter"),
               {text(QStringLiteral("Task"), QStringLiteral("Task:"), QStringLiteral("TskName"), true),
                dates(QStringLiteral("Datecreate"), QStringLiteral("Date creation: from"),
-                     QStringLiteral(" Datecreate >="), QStringLiteral(" Datecreate <="), QStringLiteral("Datecreate1"),
+                     QStringLiteral(" Datecreate >="), QStringLiteral(" Datecreate <"), QStringLiteral("Datecreate1"),
                      QStringLiteral("Datecreate2")),
                dates(QStringLiteral("DateReply"), QStringLiteral("Date reply from:"), QStringLiteral(" DateRepl >= "),
-                     QStringLiteral(" DateRepl <= "), QStringLiteral("DateReply1"), QStringLiteral("DateReply2")),
+                     QStringLiteral(" DateRepl < "), QStringLiteral("DateReply1"), QStringLiteral("DateReply2")),
                picked(QStringLiteral("Project"), QStringLiteral("Project:"), QStringLiteral(" ProjectKey ="),
                       QStringLiteral("Project")),
                pair(QStringLiteral("Person"), QStringLiteral("Person:"), QStringLiteral("PersonFrom"),

@@ -25,9 +25,10 @@ struct FilterRow {
     FilterRowKind kind = FilterRowKind::Text;
     QString name;
     QString caption;
-    // Text: the "=", "Like" and "<>" strings. NameRange, Numeric,
-    // PickedRecord, ListEntry: one string. DateRange: the "from" and "to"
-    // strings. PickedPair: the two column names.
+    // Text: the "=" and "<>" strings around the column (the Like entry is
+    // the column alone). NameRange, Numeric, PickedRecord, ListEntry: one
+    // string. DateRange: the "from" (>=) and "to" (<, taking the day after
+    // the "to" date) strings. PickedPair: the two column names.
     QStringList sql;
     QStringList dateKeys;  // DateRange: the settings keys of the two dates
     QString pickKind;      // PickedRecord, PickedPair: the ListKind to pick from

@@ -5,6 +5,7 @@
 #include "app/settings/Settings.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
+#include "lists/FindCondition.h"
 #include "lists/GroupMode.h"
 #include "lists/ListTableModel.h"
 #include "lists/ListWindowHooks.h"
@@ -44,16 +45,6 @@ int settingInt(const QString &section, const QString &key, int fallback)
     bool ok = false;
     const int v = readSetting(section, key, QString::number(fallback)).trimmed().toInt(&ok);
     return ok && v > 0 ? v : fallback;
-}
-
-bool isTextField(int type)
-{
-    switch (type) {
-    case 8: case 129: case 130: case 200: case 201: case 202: case 203:
-        return true;
-    default:
-        return false;
-    }
 }
 
 QString describe(const DataStatus &st)
@@ -201,7 +192,8 @@ void PickerWindow::newRecord()
         return;
     m_list->clearSort();
     if (mode == GroupMode::Types) {
-        m_list->selectNode(NodeKey::node(r.type));
+        // A record without a type lives under the root.
+        m_list->selectNode(r.type > 0 ? NodeKey::node(r.type) : NodeKey::root());
     } else {
         switchToCategories();
         m_list->selectNode(r.category > 0 ? NodeKey::node(r.category) : NodeKey::root());
@@ -238,18 +230,11 @@ void PickerWindow::findInDatabase(const QString &text)
     const Recordset *rs = m_list->recordset();
     if (!gw || !rs || !rs->isOpen())
         return;
-    const QString t = sqlText(text);
-    QString condition;
-    for (int i = 1; i < rs->fieldCount(); ++i) {
-        const FieldInfo &f = rs->field(i);
-        const bool textual = isTextField(f.type);
-        if (!condition.isEmpty())
-            condition += textual ? QStringLiteral(" OR ") : QStringLiteral("  OR ");
-        condition += textual ? f.name + QStringLiteral(" Like '%") + t + QStringLiteral("%' ")
-                             : QStringLiteral("str(") + f.name + QStringLiteral(") Like '%") + t + QStringLiteral("%' ");
-    }
-    if (condition.size() < 3)
+    const QString condition = FindCondition::build(rs->fields(), text);
+    if (condition.isEmpty()) {
+        Prompter::instance().inform(QStringLiteral("No match found"));
         return;
+    }
     Recordset found;
     DataStatus st = gw->openRecordset(found, m_list->selectPart() + QStringLiteral(" where ") + condition);
     if (!st) {
