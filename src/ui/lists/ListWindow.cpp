@@ -20,8 +20,6 @@
 #include "reports/WindowsColor.h"
 
 #include <QApplication>
-
-#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,6 +40,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tess {
 
@@ -455,6 +455,9 @@ void ListWindow::fitCaptions()
     // The tree keeps at least 120 twips, and room for its buttons' captions.
     const int least = std::max({8, 120 * dpi / 1440, m_groupButtons->sizeHint().width()});
     left->setMinimumWidth(least);
+    // The window, too: a sub-window sized to a small main window would
+    // otherwise cut the button bar at its right edge.
+    setMinimumWidth(minimumSizeHint().width());
     QList<int> sizes = m_splitter->sizes();
     if (sizes.size() == 2 && sizes[0] < least) {
         sizes[1] = qMax(0, sizes[1] - (least - sizes[0]));

@@ -444,8 +444,9 @@ private slots:
     void captionsShowInFull()
     {
         QFETCH(QString, kind);
+        // About the main window's first size on a small screen.
         QMdiArea area;
-        area.resize(900, 600);
+        area.resize(560, 360);
         auto *list = new ListWindow;
         list->setPbRegim(kind);
         QMdiSubWindow *sub = area.addSubWindow(list);
