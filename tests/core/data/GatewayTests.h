@@ -319,8 +319,10 @@ private slots:
         open(*g, rs, QStringLiteral("select Name from Item where Name Like 'BE%'"));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.value(0).toString(), QStringLiteral("Beta"));
-        open(*g, rs, QStringLiteral("select Name from Item where Name Like 'G*'")); // Jet wildcard
+        open(*g, rs, QStringLiteral("select Name from Item where Name Like 'G%'"));
         QCOMPARE(rs.recordCount(), 1);
+        open(*g, rs, QStringLiteral("select Name from Item where Name Like 'G*'")); // * is a letter
+        QCOMPARE(rs.recordCount(), 0);
         open(*g, rs, QStringLiteral("select Name from Item where Notes Like '%''BRIEN'")); // quotes inside
         QCOMPARE(rs.recordCount(), 1);
         open(*g, rs, QStringLiteral("select Name from Item where ucase(Name)='BETA'"));
