@@ -1,3 +1,4 @@
+#include "../../core/dbfiles/SqliteHolder.h"
 #include "../../core/dbfiles/TestDatabases.h"
 #include "ScriptedPrompter.h"
 
@@ -132,6 +133,25 @@ private slots:
         QCOMPARE(m_prompter->shown[0].buttons, tess::Prompter::Buttons::YesNo);
         QCOMPARE(testdb::scalar(chosen, "select count(*) from Person"), answer == Answer::Yes ? 0 : 9);
         QCOMPARE(setting(QStringLiteral("Database")) == QStringLiteral("<none>"), answer == Answer::No);
+    }
+
+    void newOverADatabaseInUseIsRefused()
+    {
+        QVERIFY(testdb::createProgramDatabase(path(QStringLiteral("itessarine.ddb")), 0));
+        const QString chosen = path(QStringLiteral("shared.mdb"));
+        QVERIFY(testdb::createProgramDatabase(chosen, 9));
+        SqliteHolder otherProgram(chosen);
+        QVERIFY(otherProgram.isReady());
+        m_prompter->files.enqueue(chosen);
+        m_prompter->answers.enqueue(Answer::Yes);
+
+        QVERIFY(!m_commands->newDatabase());
+        QCOMPARE(m_prompter->shown.size(), 2);
+        QVERIFY2(m_prompter->lastText().contains(QStringLiteral("sqlite_holder (process %1)").arg(otherProgram.pid())),
+                 qPrintable(m_prompter->lastText()));
+        QVERIFY(otherProgram.stop());
+        QCOMPARE(testdb::scalar(chosen, "select count(*) from Person"), 9);
+        QCOMPARE(setting(QStringLiteral("Database")), QStringLiteral("<none>"));
     }
 
     void newWithTheTemplateItselfCopiesNothing()
@@ -343,16 +363,26 @@ private slots:
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<QString>("message"); // empty: the question only
-        QTest::newRow("declined") << QByteArray() << Answer::No << QString();
-        QTest::newRow("not a database") << QByteArray("just text") << Answer::Yes << " Restored Not Successfull ";
+        QTest::addColumn<bool>("heldElsewhere"); // another program has the target open
+        QTest::newRow("declined") << QByteArray() << Answer::No << QString() << false;
+        QTest::newRow("not a database") << QByteArray("just text") << Answer::Yes << " Restored Not Successfull "
+                                        << false;
+        QTest::newRow("open in another program") << QByteArray() << Answer::Yes << " Restored Not Successfull "
+                                                 << true;
     }
     void restoreDeclinedOrRefusedLeavesTheTarget()
     {
         QFETCH(QByteArray, contents);
         QFETCH(Answer, answer);
         QFETCH(QString, message);
+        QFETCH(bool, heldElsewhere);
         const QString target = path(QStringLiteral("target.mdb"));
         QVERIFY(testdb::createProgramDatabase(target, 8));
+        std::unique_ptr<SqliteHolder> otherProgram;
+        if (heldElsewhere) {
+            otherProgram = std::make_unique<SqliteHolder>(target);
+            QVERIFY(otherProgram->isReady());
+        }
         const QByteArray before = testdb::readFile(target);
         QByteArray entry = contents;
         if (entry.isEmpty()) {
@@ -376,6 +406,12 @@ private slots:
             QCOMPARE(m_prompter->shown.size(), 2);
             QVERIFY(m_prompter->lastText().startsWith(archive + message));
             QVERIFY(m_prompter->lastText().contains(target + QStringLiteral(" was left as it was.")));
+        }
+        if (otherProgram) {
+            QVERIFY2(m_prompter->lastText().contains(QStringLiteral("sqlite_holder (process %1)").arg(otherProgram->pid())),
+                     qPrintable(m_prompter->lastText()));
+            QVERIFY(otherProgram->stop());
+            QCOMPARE(testdb::scalar(target, "select count(*) from Person"), 8);
         }
     }
 };
