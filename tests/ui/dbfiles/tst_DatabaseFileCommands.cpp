@@ -285,6 +285,23 @@ private slots:
         QCOMPARE(setting(QStringLiteral("DatabaseC")) == QStringLiteral("<none>"), answer == Answer::No);
     }
 
+    void backupHoldsTheDatabaseInUse()
+    {
+        // "New" has named the file of the next start; the program still works
+        // on the one it opened, and that is what the backup must hold.
+        const QString inUse = path(QStringLiteral("office.mdb"));
+        const QString next = path(QStringLiteral("fresh.mdb"));
+        QVERIFY(testdb::createProgramDatabase(inUse, 7));
+        QVERIFY(testdb::createProgramDatabase(next, 0));
+        m_gateway->setConnection({QStringLiteral("1"), inUse, {}, {}, {}});
+        setSetting(QStringLiteral("Database"), QStringLiteral("'%1'").arg(next));
+        const QString archive = path(QStringLiteral("backup.zip"));
+        m_prompter->files.enqueue(archive);
+
+        QVERIFY(m_commands->backup());
+        QCOMPARE(testdb::zipEntries(archive), QStringList{QStringLiteral("office.mdb")});
+    }
+
     void backupOntoTheDatabaseItselfOnlyRemembersThePath()
     {
         const QString db = path(QStringLiteral("tessarine.mdb"));
