@@ -81,6 +81,13 @@ private slots:
         QVERIFY2(lock.isHeld(), qPrintable(lock.refusal()));
     }
 
+    void aWriteProtectedFileNobodyHoldsIsReplaced()
+    {
+        QVERIFY(QFile::setPermissions(m_db, QFile::ReadOwner));
+        DatabaseFileLock lock(m_db, 100);
+        QVERIFY2(lock.isHeld(), qPrintable(lock.refusal()));
+    }
+
     void nothingToHold_data()
     {
         QTest::addColumn<QByteArray>("contents");

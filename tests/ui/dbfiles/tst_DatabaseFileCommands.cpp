@@ -302,6 +302,16 @@ private slots:
         QCOMPARE(testdb::zipEntries(archive), QStringList{QStringLiteral("office.mdb")});
     }
 
+    void backupInWebModeSaysWhereTheDatabaseIs()
+    {
+        // The local file the settings name is not the database in use.
+        QVERIFY(testdb::createProgramDatabase(path(QStringLiteral("tessarine.mdb")), 2));
+        m_gateway->setWebMode(true);
+        QVERIFY(!m_commands->backup());
+        QVERIFY(m_prompter->fileDialogs.isEmpty());
+        QVERIFY2(m_prompter->lastText().contains(QStringLiteral("web database server")), qPrintable(m_prompter->lastText()));
+    }
+
     void backupOntoTheDatabaseItselfOnlyRemembersThePath()
     {
         const QString db = path(QStringLiteral("tessarine.mdb"));

@@ -54,24 +54,40 @@ DatabaseFileLock::DatabaseFileLock(const QString &path, int waitMs) : m_path(pat
     }
     m_db = std::make_unique<SqliteFile>(path, SqliteFile::Mode::ReadWrite);
     if (!m_db->isOpen()) {
-        refuse(m_db->errorString());
+        fail(m_db->errorString());
         return;
     }
     sqlite3_busy_timeout(m_db->handle(), waitMs);
+    if (sqlite3_db_readonly(m_db->handle(), "main") == 1) {
+        // A write-protected file takes no write lock; only a holder named by
+        // the system stops its replacement.
+        m_db.reset();
+        if (holderOf(path).isEmpty())
+            m_held = true;
+        else
+            refuse();
+        return;
+    }
     QStringList mode;
     if (!m_db->queryTexts("PRAGMA journal_mode=DELETE", &mode)) {
-        refuse(m_db->errorString());
+        if (isBusy())
+            refuse();
+        else
+            fail(m_db->errorString());
         return;
     }
     // SQLite answers with the mode it kept when it could not switch.
     if (mode.value(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
-        refuse(QString());
+        refuse();
         return;
     }
     QStringList ignored;
     if (!m_db->queryTexts("PRAGMA locking_mode=EXCLUSIVE", &ignored)
         || !m_db->queryTexts("BEGIN EXCLUSIVE", &ignored)) {
-        refuse(m_db->errorString());
+        if (isBusy())
+            refuse();
+        else
+            fail(m_db->errorString());
         return;
     }
     m_held = true;
@@ -85,7 +101,20 @@ DatabaseFileLock::~DatabaseFileLock()
     }
 }
 
-void DatabaseFileLock::refuse(const QString &detail)
+bool DatabaseFileLock::isBusy() const
+{
+    const int code = sqlite3_errcode(m_db->handle()) & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+void DatabaseFileLock::fail(const QString &detail)
+{
+    m_db.reset();
+    m_held = false;
+    m_refusal = detail;
+}
+
+void DatabaseFileLock::refuse()
 {
     m_db.reset();
     m_held = false;
@@ -95,8 +124,6 @@ void DatabaseFileLock::refuse(const QString &detail)
     else
         m_refusal = tr("%1 is open in another program or window. Close the database there first, then try again.")
                         .arg(m_path);
-    if (!detail.isEmpty())
-        m_refusal += u'\n' + detail;
 }
 
 QString DatabaseFileLock::holderOf(const QString &path)

@@ -38,7 +38,11 @@ public:
     static QString holderOf(const QString &path);
 
 private:
-    void refuse(const QString &detail);
+    bool isBusy() const;
+    // Another connection has the file.
+    void refuse();
+    // The file could not be checked at all.
+    void fail(const QString &detail);
 
     QString m_path;
     std::unique_ptr<SqliteFile> m_db;
