@@ -27,8 +27,8 @@ QUrl MailLink::compose(const QString &address, const QString &subject, const QSt
 
 QString MailLink::supportAddress()
 {
-    return readSetting(QStringLiteral("VavezavEain"), QStringLiteral("SupportEmail"),
-                       QStringLiteral("support@tessarine.example"));
+    // Empty unless an office sets up an address that can receive mail.
+    return readSetting(QStringLiteral("VavezavEain"), QStringLiteral("SupportEmail")).trimmed();
 }
 
 } // namespace tess

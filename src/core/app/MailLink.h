@@ -12,7 +12,8 @@ class MailLink
 {
 public:
     static QUrl compose(const QString &address, const QString &subject, const QString &body);
-    // The address the "Send Email" command writes to (setting "SupportEmail").
+    // The address the "Send Email" command writes to (setting "SupportEmail");
+    // empty by default, and the command is hidden while it is.
     static QString supportAddress();
 };
 

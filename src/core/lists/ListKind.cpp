@@ -29,7 +29,7 @@ QVector<ListKindInfo> buildKinds()
     ListKindInfo k;
 
     k = {};
-    k.kind = "Person"; k.caption = "Persons"; k.entityStem = "Person"; k.table = "Person";
+    k.kind = "Person"; k.caption = "Persons"; k.pluralName = "Persons"; k.entityStem = "Person"; k.table = "Person";
     k.iconKey = "person"; k.windowColor = kRed; k.view = "PersonList";
     k.defaultColumnSet = {2, 3, 4, 16}; k.toggle = ListToggle::TimeSheet;
     k.newRight = "PersonNew"; k.editRight = "PersonEdit"; k.helpContext = 1010; k.toolbarButton = "Persons";
@@ -43,7 +43,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Company"; k.caption = "Companies"; k.entityStem = "Company"; k.table = "Company";
+    k.kind = "Company"; k.caption = "Companies"; k.pluralName = "Companies"; k.entityStem = "Company"; k.table = "Company";
     k.iconKey = "company"; k.windowColor = 12969959; k.view = "CompanyList";
     k.defaultColumnSet = {2, 7, 8, 11};
     k.newRight = "CompanyNew"; k.editRight = "CompanyEdit"; k.helpContext = 1005; k.toolbarButton = "Companies";
@@ -58,7 +58,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Project"; k.caption = "Projects"; k.entityStem = "Project"; k.table = "Project";
+    k.kind = "Project"; k.caption = "Projects"; k.pluralName = "Projects"; k.entityStem = "Project"; k.table = "Project";
     k.iconKey = "enum"; k.windowColor = 14403790; k.view = "ProjectList";
     k.defaultColumnSet = {1, 3, 4, 6}; k.toggle = ListToggle::GanttProjects;
     k.newRight = "ProjectNew"; k.editRight = "ProjectEdit"; k.helpContext = 1007; k.toolbarButton = "Projects";
@@ -70,7 +70,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Task"; k.caption = "Task"; k.entityStem = "Task"; k.table = "Task";
+    k.kind = "Task"; k.caption = "Task"; k.pluralName = "Tasks"; k.entityStem = "Task"; k.table = "Task";
     k.iconKey = "const"; k.windowColor = 14937560; k.view = "TaskList";
     k.defaultColumnSet = {1, 3, 4, 6}; k.toggle = ListToggle::GanttTasks;
     k.newRight = "TaskNew"; k.editRight = "TaskEdit"; k.helpContext = 1012; k.toolbarButton = "Tasks";
@@ -82,7 +82,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Material"; k.caption = "Materials"; k.entityStem = "Material"; k.table = "Material";
+    k.kind = "Material"; k.caption = "Materials"; k.pluralName = "Materials"; k.entityStem = "Material"; k.table = "Material";
     k.iconKey = "product"; k.windowColor = 13759742; k.view = "MaterialList";
     k.defaultColumnSet = {1, 2, 3, 4}; k.toggle = ListToggle::TimeSheet;
     k.newRight = "MaterialNew"; k.editRight = "MaterialEdit"; k.helpContext = 1015; k.toolbarButton = "Materials";
@@ -93,7 +93,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Account"; k.caption = "Account"; k.entityStem = "MonAccount"; k.table = "MonAccount";
+    k.kind = "Account"; k.caption = "Account"; k.pluralName = "Money accounts"; k.entityStem = "MonAccount"; k.table = "MonAccount";
     k.iconKey = "dollar"; k.windowColor = 13759742; k.view = "MonAccountList";
     k.defaultColumnSet = {1, 2, 3, 4}; k.toggle = ListToggle::TimeSheet;
     k.newRight = "AccountNew"; k.editRight = "AccountEdit"; k.helpContext = 1018; k.toolbarButton = "Money";
@@ -105,7 +105,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Document"; k.caption = "Document"; k.entityStem = "Document"; k.table = "Document";
+    k.kind = "Document"; k.caption = "Document"; k.pluralName = "Documents"; k.entityStem = "Document"; k.table = "Document";
     k.iconKey = "project"; k.windowColor = kBlue; k.view = "DocumentList";
     k.defaultColumnSet = {1, 2, 3, 4};
     k.newRight = "DocumentNew"; k.editRight = "DocumentEdit"; k.helpContext = 2900; k.toolbarButton = "Documents";
@@ -118,7 +118,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "User"; k.caption = "Users"; k.entityStem = "Users"; k.table = "Users";
+    k.kind = "User"; k.caption = "Users"; k.pluralName = "Users"; k.entityStem = "Users"; k.table = "Users";
     k.iconKey = "user"; k.windowColor = kViolet; k.view = "UserList";
     k.defaultColumnSet = {1, 2}; k.hasFilter = false;
     // Users are an administrator's business: moving them needs no kind right

@@ -25,6 +25,7 @@ enum class ListToggle { None, TimeSheet, GanttTasks, GanttProjects };
 struct ListKindInfo {
     QString kind;           // "Person", "Company", ...
     QString caption;        // window caption
+    QString pluralName;     // the records in a sentence: "Tasks", "Money accounts"
     QString entityStem;     // stem of the group/type/alphabet table names
     QString table;          // main table of the records (drag and drop, delete)
     QString iconKey;

@@ -1,5 +1,6 @@
 #include "DatabaseTarget.h"
 
+#include "app/settings/DefaultDatabase.h"
 #include "app/settings/ProgramFolder.h"
 #include "app/settings/Settings.h"
 
@@ -85,15 +86,7 @@ DatabaseTarget DatabaseTarget::programDefault()
 {
     DatabaseTarget t;
     t.kind = Kind::SQLite;
-    QString path = readSetting(QStringLiteral("VavezavEain"), QStringLiteral("Database"),
-                               ProgramFolder::filePath(QStringLiteral("tessarine.mdb")))
-                       .trimmed();
-    if (path.size() >= 2
-        && ((path.startsWith(QLatin1Char('\'')) && path.endsWith(QLatin1Char('\'')))
-            || (path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))))
-        path = path.mid(1, path.size() - 2);
-    if (path.isEmpty())
-        path = ProgramFolder::filePath(QStringLiteral("tessarine.mdb"));
+    const QString path = databasePathFromSetting(readSetting(QStringLiteral("VavezavEain"), QStringLiteral("Database")));
     t.sqliteFile = path;
     return t;
 }

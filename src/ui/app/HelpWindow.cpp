@@ -2,7 +2,9 @@
 
 #include "app/settings/ProgramFolder.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
@@ -10,6 +12,48 @@
 #include <QVBoxLayout>
 
 namespace tess {
+
+namespace {
+// An application-wide filter, because a shortcut of the main window does not
+// reach a modal window that blocks it.
+class F1Filter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Shift+F1 stays "What's This".
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        HelpWindow::showContext(HelpWindow::contextOf(static_cast<QWidget *>(watched)));
+        return true;
+    }
+};
+} // namespace
+
+int HelpWindow::contextOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant context = w->property("helpContext");
+        if (context.isValid())
+            return context.toInt();
+    }
+    return 1000;
+}
+
+void HelpWindow::installF1Key()
+{
+    static QPointer<F1Filter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new F1Filter(qApp);
+    qApp->installEventFilter(filter);
+}
 
 QString HelpWindow::helpFolder() { return ProgramFolder::shareFile(QStringLiteral("help")); }
 
@@ -60,8 +104,14 @@ QString HelpWindow::currentPage() const { return m_browser->source().fileName();
 HelpWindow *HelpWindow::showContext(int context)
 {
     static QPointer<HelpWindow> window;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == window)
+        modal = nullptr;
     if (!window)
-        window = new HelpWindow;
+        window = new HelpWindow(modal);
+    else if (window->parentWidget() != modal)
+        window->setParent(modal, Qt::Window);
+    window->m_context = context;
     window->open(pageFor(context));
     window->show();
     window->raise();

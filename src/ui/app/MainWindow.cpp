@@ -10,21 +10,25 @@
 #include "app/AppState.h"
 #include "app/ColorByName.h"
 #include "app/MailLink.h"
-#include "app/settings/ProgramFolder.h"
+#include "app/settings/DefaultDatabase.h"
 #include "app/Prompter.h"
 #include "app/Session.h"
 #include "app/settings/Settings.h"
 #include "app/settings/WindowPlacement.h"
 #include "data/DataGateway.h"
 #include "app/login/WebLoginBackend.h"
+#include "lists/ListKind.h"
 #include "reports/WindowsColor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
@@ -90,10 +94,34 @@ MainWindow::MainWindow(QWidget *parent)
     };
     quitNow = [] { QCoreApplication::exit(0); };
 
-    const WindowPlacement placement = WindowPlacement::load(programSettings());
-    const QRect r = placement.toPixels(dpiOf(this));
-    move(r.topLeft());
-    resize(r.size());
+    const IniFile settings = programSettings();
+    if (WindowPlacement::isStored(settings)) {
+        const QRect r = WindowPlacement::load(settings).toPixels(dpiOf(this));
+        move(r.topLeft());
+        resize(r.size());
+    } else {
+        placeForFirstStart();
+    }
+}
+
+void MainWindow::placeForFirstStart()
+{
+    // Most of the screen, and never narrower than the toolbar, so that no
+    // button hides behind its overflow.
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // Before a login the toolbar shows only some buttons: count them all.
+    const QToolBar *bar = findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    const QMargins margins = bar->layout()->contentsMargins();
+    const int toolbarWidth = int(m_buttons.size()) * (m_buttonWidth + bar->layout()->spacing()) + margins.left()
+        + margins.right() + 2 * style()->pixelMetric(QStyle::PM_ToolBarFrameWidth)
+        + 2 * style()->pixelMetric(QStyle::PM_ToolBarItemMargin) + 16;
+    QSize size = QSize(available.width() * 9 / 10, available.height() * 9 / 10).boundedTo(available.size());
+    size = size.expandedTo(QSize(toolbarWidth, 0));
+    resize(size);
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 MainWindow::~MainWindow() = default;
@@ -131,8 +159,12 @@ void MainWindow::buildMenus()
     add(file, QStringLiteral("Import Documents from Emails "), QStringLiteral("mnuImportEmail"),
         command(MainCommands::ImportEmail));
     file->addSeparator();
-    add(file, QStringLiteral("Send Email"), QStringLiteral("mnuSendEmail"),
-        [] { composeMail(MailLink::supportAddress(), QStringLiteral("From_Tessarine"), QString()); });
+    QAction *sendEmail = add(file, QStringLiteral("Send Email"), QStringLiteral("mnuSendEmail"),
+                             [] { composeMail(MailLink::supportAddress(), QStringLiteral("From_Tessarine"), QString()); });
+    // Offered only where an address to write to has been set up.
+    const auto showSendEmail = [sendEmail] { sendEmail->setVisible(!MailLink::supportAddress().isEmpty()); };
+    showSendEmail();
+    connect(file, &QMenu::aboutToShow, this, showSendEmail);
     add(file, QStringLiteral("Exit"), QStringLiteral("mnuExit"), &MainWindow::onExit);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
@@ -159,8 +191,11 @@ void MainWindow::buildMenus()
     help->setObjectName(QStringLiteral("mnuHelp"));
     QAction *contents = add(help, QStringLiteral("Contents"), QStringLiteral("mnuContents"),
                             [this] { HelpWindow::showContext(activeHelpContext()); });
+    // F1 itself is served in every window by HelpWindow::installF1Key(); here
+    // it is only shown beside the item (and works while the menu is open).
     contents->setShortcut(QKeySequence(Qt::Key_F1));
-    contents->setShortcutContext(Qt::ApplicationShortcut);
+    contents->setShortcutContext(Qt::WidgetShortcut);
+    HelpWindow::installF1Key();
     add(help, QStringLiteral("About"), QStringLiteral("mnuAbout"), [this] {
         AboutDialog about(this);
         about.exec();
@@ -196,6 +231,7 @@ void MainWindow::buildToolbar()
     // All buttons of one size.
     for (QToolButton *b : std::as_const(m_buttons))
         b->setFixedWidth(widest);
+    m_buttonWidth = widest;
     SetPermissions();
 }
 
@@ -220,11 +256,7 @@ void MainWindow::connectDatabase()
 {
     const bool webMode = readSetting(kSection, QStringLiteral("Web"), QStringLiteral("0")).trimmed() == QLatin1String("1");
     const QString webBase = WebServiceAddress::webBase(readSetting(kSection, QStringLiteral("WebService")));
-    QString path = readSetting(kSection, QStringLiteral("Database"), ProgramFolder::filePath(QStringLiteral("tessarine.mdb")));
-    // Some writers keep the path inside single quotes.
-    if (path.size() >= 2 && path.startsWith(u'\'') && path.endsWith(u'\''))
-        path = path.mid(1, path.size() - 2);
-    m_databasePath = path;
+    m_databasePath = databasePathFromSetting(readSetting(kSection, QStringLiteral("Database")));
     setWebMenuChecks(webMode);
     if (auto gateway = AppState::instance().gateway) {
         ConnectionSettings settings;
@@ -246,8 +278,6 @@ void MainWindow::startUp()
     if (showLogin(false))
         afterLogin();
     else
-        m_reminderTimer->stop();
-    if (readSetting(kSection, QStringLiteral("Reminder"), QStringLiteral("1")).trimmed() == QLatin1String("0"))
         m_reminderTimer->stop();
 }
 
@@ -275,7 +305,12 @@ void MainWindow::afterLogin()
     bool ok = false;
     const int period = readSetting(kSection, QStringLiteral("ReminderPeriod"), QStringLiteral("5")).trimmed().toInt(&ok);
     m_reminderPeriod = ok && period > 0 ? period : 5;
-    m_reminderTimer->start();
+    // Read at every login: a login after a cancelled one must not switch
+    // the reminders on against the setting.
+    if (readSetting(kSection, QStringLiteral("Reminder"), QStringLiteral("1")).trimmed() == QLatin1String("0"))
+        m_reminderTimer->stop();
+    else
+        m_reminderTimer->start();
 }
 
 void MainWindow::SetPermissions()
@@ -363,8 +398,9 @@ QWidget *MainWindow::OpenListWindow(const QString &kind)
     const bool allowed = kind == QLatin1String("User") ? AppState::instance().user.isAdministrator()
                                                       : Session::hasRight(Rights::showRightOf(kind));
     if (!allowed) {
+        const ListKindInfo *info = listKindInfo(kind);
         Prompter::instance().warn(QStringLiteral("You have no right to see the list of %1.")
-                                      .arg(ListWindowFactory::captionOf(kind)),
+                                      .arg(info ? info->pluralName : kind),
                                   QStringLiteral("Tessarine"));
         return nullptr;
     }

@@ -84,6 +84,7 @@ private:
     QWidget *showChild(const QString &kind, const std::function<QWidget *()> &create);
     bool closeChildren();
     void savePlacement();
+    void placeForFirstStart();
 
     QMdiArea *m_mdi;
     QHash<QString, QToolButton *> m_buttons;        // by caption
@@ -92,6 +93,7 @@ private:
     QAction *m_webAction = nullptr;
     QTimer *m_reminderTimer;
     int m_reminderPeriod = 5;
+    int m_buttonWidth = 0;
     QString m_databasePath;
     bool m_exiting = false;
 };

@@ -11,7 +11,9 @@ private slots:
     void keysKeepEveryGroupAtThreeDigits();
     void roundTrip_data();
     void roundTrip();
+    void knownValues_data();
     void knownValues();
+    void keyOffsets();
     void emptyAndCorrupt();
 };
 
@@ -70,18 +72,46 @@ void tst_Encryption::roundTrip()
     QCOMPARE(Encryption::unscramble(scrambled, key), text);
 }
 
+void tst_Encryption::knownValues_data()
+{
+    // Worked out by hand from the scheme, not with the code under test:
+    // reorder (even positions first), add the key offset to each code, write
+    // three digits each, cut into pairs, add 100 to each pair.
+    // Offsets: "271828" gives 130, the default key 203, "999999" 57.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QList<int>>("scrambled");
+    // "ba": 228 227 -> 22 82 27
+    QTest::newRow("two characters") << "ab" << "271828" << QList<int>{122, 182, 127};
+    // "q": 243 -> 24 3 (the last piece is one digit)
+    QTest::newRow("one character") << "q" << "271828" << QList<int>{124, 103};
+    // "bac": 228 227 229 -> 22 82 27 22 9
+    QTest::newRow("odd length") << "abc" << "271828" << QList<int>{122, 182, 127, 122, 109};
+    // "ZK": 220 205 -> 22 02 05 (the last pair begins with 0)
+    QTest::newRow("last pair begins with 0") << "KZ" << "271828" << QList<int>{122, 102, 105};
+    // empty key: the default key; "ba": 301 300 -> 30 13 00
+    QTest::newRow("default key") << "ab" << QString() << QList<int>{130, 113, 100};
+    // " ": 32 + 57 = 89, written "089" -> 08 9
+    QTest::newRow("leading zeros") << " " << "999999" << QList<int>{108, 109};
+}
+
 void tst_Encryption::knownValues()
 {
-    // "ab" with offset a: reordered "ba", digits of a+98 then a+97.
-    const int a = Encryption::keyOffset(QStringLiteral("271828"));
-    QCOMPARE(a, 130);
-    const QString digits = QString::number(a + 'b') + QString::number(a + 'a'); // "228227"
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(QList<int>, scrambled);
     QString expected;
-    for (int i = 0; i < digits.size(); i += 2)
-        expected += QChar(digits.mid(i, 2).toInt() + 100);
-    QCOMPARE(Encryption::scramble(QStringLiteral("ab"), QStringLiteral("271828")), expected);
-    // A one-character text is reordered to itself.
-    QCOMPARE(Encryption::scramble(QStringLiteral("q"), QStringLiteral("271828")).size(), 2);
+    for (int code : scrambled)
+        expected += QChar(code);
+    QCOMPARE(Encryption::scramble(text, key), expected);
+    QCOMPARE(Encryption::unscramble(expected, key), text);
+}
+
+void tst_Encryption::keyOffsets()
+{
+    QCOMPARE(Encryption::keyOffset(QStringLiteral("271828")), 130);
+    QCOMPARE(Encryption::keyOffset(QStringLiteral("Lanternfish")), 203);
+    QCOMPARE(Encryption::keyOffset(QStringLiteral("999999")), 57);
 }
 
 void tst_Encryption::emptyAndCorrupt()

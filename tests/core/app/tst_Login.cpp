@@ -92,8 +92,11 @@ void tst_Login::legacyPlainPasswordIsRehashedOnce()
 void tst_Login::firstPasswordForAnAccountWithoutOne()
 {
     m_dir->add(1, QStringLiteral("admin"), QString(), 0);
-    // Any typed password other than empty is wrong for an account without one.
-    QCOMPARE(Session::logon(QStringLiteral("admin"), QStringLiteral("guess")).outcome, Outcome::Refused);
+    // Whatever a newcomer types, an account without a password asks for its first one.
+    const LogonResult typed = Session::logon(QStringLiteral("admin"), QStringLiteral("guess"));
+    QCOMPARE(typed.outcome, Outcome::NeedsNewPassword);
+    QCOMPARE(typed.user.key, 1);
+    QVERIFY(!Session::isLoggedIn());
     const LogonResult r = Session::logon(QStringLiteral("Admin"), QString());
     QCOMPARE(r.outcome, Outcome::NeedsNewPassword);
     QVERIFY(!Session::isLoggedIn()); // not before a password is set

@@ -1,3 +1,4 @@
+#include "SqliteHolder.h"
 #include "TestDatabases.h"
 
 #include <QDir>
@@ -68,6 +69,32 @@ private slots:
         r = admin({QStringLiteral("restore"), zip, fresh});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(testdb::scalar(fresh, "select count(*) from Person"), 12);
+    }
+
+    void restoreOverADatabaseInUseIsRefused()
+    {
+        // Even --force does not pull a database away from a running program.
+        const QString db = m_dir.filePath(QStringLiteral("live.mdb"));
+        const QString zip = m_dir.filePath(QStringLiteral("live.zip"));
+        QVERIFY(testdb::createProgramDatabase(db, 4));
+        Run r = admin({QStringLiteral("backup"), db, zip});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        sqlite3 *conn = testdb::open(db);
+        QVERIFY(testdb::exec(conn, "DELETE FROM Person"));
+        sqlite3_close(conn);
+
+        SqliteHolder holder(db);
+        QVERIFY(holder.isReady());
+        r = admin({QStringLiteral("restore"), zip, db, QStringLiteral("--force")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("sqlite_holder (process %1)").arg(holder.pid())), qPrintable(r.err));
+        QVERIFY(r.err.contains(QLatin1String("was left as it was")));
+        QVERIFY(holder.stop());
+        QCOMPARE(testdb::scalar(db, "select count(*) from Person"), 0);
+
+        r = admin({QStringLiteral("restore"), zip, db, QStringLiteral("--force")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(testdb::scalar(db, "select count(*) from Person"), 4);
     }
 
     void failuresExitNonZeroWithAReason()

@@ -185,7 +185,9 @@ void tst_LoginDialog::firstPasswordIsAskedTwice()
     m_fx->users->add(3, QStringLiteral("root"), QString(), 0);
     LoginDialog *w = open();
     edit(w, "txtUserName")->setText(QStringLiteral("root"));
-    edit(w, "txtPassword")->clear();
+    // A newcomer types a password of their own: the account has none yet,
+    // so the first-password window opens all the same.
+    edit(w, "txtPassword")->setText(QStringLiteral("my choice"));
 
     // First try: the two boxes differ, then cancel: still not logged in.
     whenModal([this](QWidget *dialog) {

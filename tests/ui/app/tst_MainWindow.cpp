@@ -8,8 +8,16 @@
 #include "app/Session.h"
 #include "app/WindowRoutines.h"
 #include "app/AboutDialog.h"
+#include "app/LoginDialog.h"
+#include "app/dbfiles/DatabaseSettings.h"
+#include "app/settings/DefaultDatabase.h"
+#include "schema/DatabaseTarget.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -61,6 +69,13 @@ private slots:
     void exitWritesNothing();
     void formFont();
     void helpAndAbout();
+    void f1InEveryWindow_data();
+    void f1InEveryWindow();
+    void reminderOffAtEveryLogin();
+    void sendEmailOnlyWithAnAddress();
+    void firstStartOpensLargeWithEveryButton();
+    void databaseSettingMeansOneThing_data();
+    void databaseSettingMeansOneThing();
 
 private:
     MainWindow *openMain();
@@ -204,6 +219,10 @@ void tst_MainWindow::rightsDecideToolbarAndLists()
     // The View menu offers every list, but the rights still decide.
     w->findChild<QAction *>(QStringLiteral("mnuProjectList"))->trigger();
     QCOMPARE(m_prompter->lastText(), QStringLiteral("You have no right to see the list of Projects."));
+    w->findChild<QAction *>(QStringLiteral("mnuDocuments"))->trigger();
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("You have no right to see the list of Documents."));
+    w->findChild<QAction *>(QStringLiteral("mnuMoney"))->trigger();
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("You have no right to see the list of Money accounts."));
     QVERIFY(!isWindowOpen(QStringLiteral("PersonListF"), QStringLiteral("Project")));
     w->findChild<QAction *>(QStringLiteral("mnuPersons"))->trigger();
     QVERIFY(isWindowOpen(QStringLiteral("PersonListF"), QStringLiteral("Person")));
@@ -396,6 +415,148 @@ void tst_MainWindow::helpAndAbout()
         && QStandardPaths::findExecutable(QStringLiteral("kinfocenter")).isEmpty()
         && QStandardPaths::findExecutable(QStringLiteral("gnome-system-monitor")).isEmpty())
         QCOMPARE(m_prompter->lastText(), QStringLiteral("System Information Is Unavailable At This Time"));
+}
+
+
+namespace {
+HelpWindow *visibleHelpWindow()
+{
+    for (QWidget *top : QApplication::allWidgets())
+        if (auto *h = qobject_cast<HelpWindow *>(top); h && h->isVisible())
+            return h;
+    return nullptr;
+}
+} // namespace
+
+void tst_MainWindow::f1InEveryWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("context");
+    QTest::newRow("login window") << "login" << 1001;
+    QTest::newRow("dialog with its own context") << "dialog 1002" << 1002;
+    QTest::newRow("dialog without one: the main window's") << "dialog" << 1000;
+}
+
+void tst_MainWindow::f1InEveryWindow()
+{
+    QFETCH(QString, window);
+    QFETCH(int, context);
+    MainWindow *w = openMain();
+    int seen = 0;
+    bool helpUsable = false;
+    // F1 pressed in a text box of a modal window, as a user would.
+    whenModal([&](QWidget *modal) {
+        QLineEdit *edit = modal->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_F1);
+        if (HelpWindow *help = visibleHelpWindow()) {
+            seen = help->currentContext();
+            // It belongs to the modal window it was asked from, which
+            // would block any other window.
+            helpUsable = help->isWindow() && help->parentWidget() == modal;
+            help->close();
+        }
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    });
+    if (window == QLatin1String("login")) {
+        LoginDialog login(w);
+        login.exec();
+    } else {
+        QDialog dialog(w);
+        new QLineEdit(&dialog);
+        if (window.endsWith(QLatin1String("1002")))
+            dialog.setProperty("helpContext", 1002);
+        dialog.exec();
+    }
+    QCOMPARE(seen, context);
+    QVERIFY(helpUsable);
+}
+
+void tst_MainWindow::reminderOffAtEveryLogin()
+{
+    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("Reminder"), QStringLiteral("0"));
+    MainWindow *w = openMain();
+    w->startUp(); // the login is cancelled
+    QVERIFY(!w->reminderTimer()->isActive());
+    // A later login, asked for by a list command, keeps the setting too.
+    answerLoginsAs(1);
+    QVERIFY(w->OpenListWindow(QStringLiteral("Person")));
+    QVERIFY(Session::isLoggedIn());
+    QVERIFY(!w->reminderTimer()->isActive());
+}
+
+void tst_MainWindow::sendEmailOnlyWithAnAddress()
+{
+    MainWindow *w = openMain();
+    auto *file = w->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    QAction *send = w->findChild<QAction *>(QStringLiteral("mnuSendEmail"));
+    QVERIFY(!send->isVisible()); // no address set up: nothing to write to
+    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("SupportEmail"), QStringLiteral("help@office.example"));
+    emit file->aboutToShow();
+    QVERIFY(send->isVisible());
+    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("SupportEmail"), QString());
+    emit file->aboutToShow();
+    QVERIFY(!send->isVisible());
+}
+
+void tst_MainWindow::firstStartOpensLargeWithEveryButton()
+{
+    // No placement stored: the first start.
+    m_main = std::make_unique<MainWindow>();
+    MainWindow *w = m_main.get();
+    w->showStored();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QRect available = w->screen()->availableGeometry();
+    // The old first start gave 10000 x 7000 twips, about 83% x 78% of the
+    // offscreen test screen: more than that is asked.
+    QVERIFY2(w->isMaximized() || (w->width() >= available.width() * 88 / 100 && w->height() >= available.height() * 88 / 100),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(w->width()).arg(w->height()).arg(available.width()).arg(available.height())));
+
+    QVERIFY(Session::logon(QStringLiteral("admin"), QStringLiteral("x")).outcome == LogonResult::Outcome::LoggedIn);
+    Session::loadRights(1);
+    w->SetPermissions();
+    auto *bar = w->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    bar->layout()->activate();
+    QCoreApplication::processEvents();
+    for (const QString &caption : {"Projects", "Tasks", "Companies", "Persons", "Materials", "Money", "Documents",
+                                   "Calendar", "Users"}) {
+        QToolButton *b = w->toolButton(caption);
+        QVERIFY2(b->isVisible(), qPrintable(caption));
+        QVERIFY2(bar->rect().contains(b->geometry()), qPrintable(caption));
+    }
+    auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(!overflow || !overflow->isVisible());
+}
+
+void tst_MainWindow::databaseSettingMeansOneThing_data()
+{
+    QTest::addColumn<QString>("stored"); // "<missing>": no key at all
+    QTest::addColumn<QString>("expected"); // "<default>": program folder + tessarine.mdb
+    QTest::newRow("missing") << "<missing>" << "<default>";
+    QTest::newRow("empty") << "" << "<default>";
+    QTest::newRow("blank") << "   " << "<default>";
+    QTest::newRow("empty in quotes") << "''" << "<default>";
+    QTest::newRow("single quotes") << "'/data/office.mdb'" << "/data/office.mdb";
+    QTest::newRow("double quotes") << "\"/data/office.mdb\"" << "/data/office.mdb";
+    QTest::newRow("plain") << "/data/office.mdb" << "/data/office.mdb";
+}
+
+void tst_MainWindow::databaseSettingMeansOneThing()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    if (stored != QLatin1String("<missing>"))
+        writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("Database"), stored);
+    if (expected == QLatin1String("<default>"))
+        expected = ProgramFolder::filePath(QStringLiteral("tessarine.mdb"));
+    MainWindow *w = openMain();
+    w->connectDatabase();
+    // The main window, the database file commands and tessarine-admin agree.
+    QCOMPARE(w->databasePath(), expected);
+    QCOMPARE(DatabaseSettings(programSettings()).databasePath(), expected);
+    QCOMPARE(DatabaseTarget::programDefault().sqliteFile, expected);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -1,3 +1,4 @@
+#include "../../core/dbfiles/SqliteHolder.h"
 #include "../../core/dbfiles/TestDatabases.h"
 #include "ScriptedPrompter.h"
 
@@ -134,6 +135,25 @@ private slots:
         QCOMPARE(setting(QStringLiteral("Database")) == QStringLiteral("<none>"), answer == Answer::No);
     }
 
+    void newOverADatabaseInUseIsRefused()
+    {
+        QVERIFY(testdb::createProgramDatabase(path(QStringLiteral("itessarine.ddb")), 0));
+        const QString chosen = path(QStringLiteral("shared.mdb"));
+        QVERIFY(testdb::createProgramDatabase(chosen, 9));
+        SqliteHolder otherProgram(chosen);
+        QVERIFY(otherProgram.isReady());
+        m_prompter->files.enqueue(chosen);
+        m_prompter->answers.enqueue(Answer::Yes);
+
+        QVERIFY(!m_commands->newDatabase());
+        QCOMPARE(m_prompter->shown.size(), 2);
+        QVERIFY2(m_prompter->lastText().contains(QStringLiteral("sqlite_holder (process %1)").arg(otherProgram.pid())),
+                 qPrintable(m_prompter->lastText()));
+        QVERIFY(otherProgram.stop());
+        QCOMPARE(testdb::scalar(chosen, "select count(*) from Person"), 9);
+        QCOMPARE(setting(QStringLiteral("Database")), QStringLiteral("<none>"));
+    }
+
     void newWithTheTemplateItselfCopiesNothing()
     {
         const QString tpl = path(QStringLiteral("itessarine.ddb"));
@@ -265,6 +285,33 @@ private slots:
         QCOMPARE(setting(QStringLiteral("DatabaseC")) == QStringLiteral("<none>"), answer == Answer::No);
     }
 
+    void backupHoldsTheDatabaseInUse()
+    {
+        // "New" has named the file of the next start; the program still works
+        // on the one it opened, and that is what the backup must hold.
+        const QString inUse = path(QStringLiteral("office.mdb"));
+        const QString next = path(QStringLiteral("fresh.mdb"));
+        QVERIFY(testdb::createProgramDatabase(inUse, 7));
+        QVERIFY(testdb::createProgramDatabase(next, 0));
+        m_gateway->setConnection({QStringLiteral("1"), inUse, {}, {}, {}});
+        setSetting(QStringLiteral("Database"), QStringLiteral("'%1'").arg(next));
+        const QString archive = path(QStringLiteral("backup.zip"));
+        m_prompter->files.enqueue(archive);
+
+        QVERIFY(m_commands->backup());
+        QCOMPARE(testdb::zipEntries(archive), QStringList{QStringLiteral("office.mdb")});
+    }
+
+    void backupInWebModeSaysWhereTheDatabaseIs()
+    {
+        // The local file the settings name is not the database in use.
+        QVERIFY(testdb::createProgramDatabase(path(QStringLiteral("tessarine.mdb")), 2));
+        m_gateway->setWebMode(true);
+        QVERIFY(!m_commands->backup());
+        QVERIFY(m_prompter->fileDialogs.isEmpty());
+        QVERIFY2(m_prompter->lastText().contains(QStringLiteral("web database server")), qPrintable(m_prompter->lastText()));
+    }
+
     void backupOntoTheDatabaseItselfOnlyRemembersThePath()
     {
         const QString db = path(QStringLiteral("tessarine.mdb"));
@@ -343,16 +390,26 @@ private slots:
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<QString>("message"); // empty: the question only
-        QTest::newRow("declined") << QByteArray() << Answer::No << QString();
-        QTest::newRow("not a database") << QByteArray("just text") << Answer::Yes << " Restored Not Successfull ";
+        QTest::addColumn<bool>("heldElsewhere"); // another program has the target open
+        QTest::newRow("declined") << QByteArray() << Answer::No << QString() << false;
+        QTest::newRow("not a database") << QByteArray("just text") << Answer::Yes << " Restored Not Successfull "
+                                        << false;
+        QTest::newRow("open in another program") << QByteArray() << Answer::Yes << " Restored Not Successfull "
+                                                 << true;
     }
     void restoreDeclinedOrRefusedLeavesTheTarget()
     {
         QFETCH(QByteArray, contents);
         QFETCH(Answer, answer);
         QFETCH(QString, message);
+        QFETCH(bool, heldElsewhere);
         const QString target = path(QStringLiteral("target.mdb"));
         QVERIFY(testdb::createProgramDatabase(target, 8));
+        std::unique_ptr<SqliteHolder> otherProgram;
+        if (heldElsewhere) {
+            otherProgram = std::make_unique<SqliteHolder>(target);
+            QVERIFY(otherProgram->isReady());
+        }
         const QByteArray before = testdb::readFile(target);
         QByteArray entry = contents;
         if (entry.isEmpty()) {
@@ -376,6 +433,12 @@ private slots:
             QCOMPARE(m_prompter->shown.size(), 2);
             QVERIFY(m_prompter->lastText().startsWith(archive + message));
             QVERIFY(m_prompter->lastText().contains(target + QStringLiteral(" was left as it was.")));
+        }
+        if (otherProgram) {
+            QVERIFY2(m_prompter->lastText().contains(QStringLiteral("sqlite_holder (process %1)").arg(otherProgram->pid())),
+                     qPrintable(m_prompter->lastText()));
+            QVERIFY(otherProgram->stop());
+            QCOMPARE(testdb::scalar(target, "select count(*) from Person"), 8);
         }
     }
 };

@@ -104,10 +104,21 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("person");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank name") << "   " << "" << false << "You should enter User Name";
-        QTest::newRow("name in use other case") << "CLERK" << "" << false << "This User Name in use.Change it";
-        QTest::newRow("no password") << "new" << " " << false << "You should enter password";
-        QTest::newRow("no person") << "new" << "pw" << false << "You should select person name";
+        QTest::addColumn<QString>("focus"); // the box the user is sent back to
+        // With a person picked, only the earlier checks can refuse: each row
+        // proves its check comes before the ones it skips.
+        QTest::newRow("blank name, nothing else") << "   " << "" << false << "You should enter User Name" << "txtUserName";
+        QTest::newRow("blank name, person picked") << "   " << "pw" << true << "You should enter User Name"
+                                                   << "txtUserName";
+        QTest::newRow("name in use other case") << "CLERK" << "pw" << true << "This User Name in use.Change it"
+                                                << "txtUserName";
+        QTest::newRow("name in use before password") << "CLERK" << "" << false << "This User Name in use.Change it"
+                                                     << "txtUserName";
+        QTest::newRow("no password, person picked") << "new" << " " << true << "You should enter password"
+                                                    << "txtPassword";
+        QTest::newRow("no password before person") << "new" << "" << false << "You should enter password"
+                                                   << "txtPassword";
+        QTest::newRow("no person") << "new" << "pw" << false << "You should select person name" << "txtPerson";
     }
     void validationsInOrder()
     {
@@ -115,13 +126,18 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, person);
         QFETCH(QString, message);
+        QFETCH(QString, focus);
         auto e = open(0);
         type(*e, "txtUserName", name);
         type(*e, "txtPassword", password);
-        if (person)
+        if (person) {
             e->findChild<QToolButton *>("cmdPerson")->click();
+            QCOMPARE(edit(*e, "txtPerson")->text(), QStringLiteral("Bob Dee"));
+        }
         ok(*e)->click();
         QCOMPARE(m_prompter->texts(), QStringList{message});
+        QVERIFY(e->focusWidget());
+        QCOMPARE(e->focusWidget()->objectName(), focus);
         QVERIFY(e->isVisible());
         QVERIFY(!e->pbOk);
         QCOMPARE(m_db->scalar("select count(*) from users").toInt(), 2);

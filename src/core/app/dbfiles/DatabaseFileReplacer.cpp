@@ -1,33 +1,19 @@
 #include "DatabaseFileReplacer.h"
 
-#include "SqliteFile.h"
+#include "DatabaseFileLock.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
+#include <memory>
+
 namespace tess {
 
 namespace {
 const char *const SideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 } // namespace
-
-void DatabaseFileReplacer::settleSideFiles(const QString &databasePath)
-{
-    if (!QFileInfo(databasePath).isFile() || !SqliteFile::hasSqliteHeader(databasePath))
-        return;
-    bool any = false;
-    for (const char *suffix : SideFileSuffixes)
-        any = any || QFileInfo::exists(databasePath + QLatin1String(suffix));
-    if (!any)
-        return;
-    // Opening rolls back a hot journal; closing the last connection of a
-    // WAL database checkpoints and deletes its log.
-    SqliteFile db(databasePath, SqliteFile::Mode::ReadWrite);
-    QStringList ignored;
-    db.queryTexts("PRAGMA wal_checkpoint(TRUNCATE)", &ignored);
-}
 
 void DatabaseFileReplacer::removeSideFiles(const QString &databasePath)
 {
@@ -37,6 +23,11 @@ void DatabaseFileReplacer::removeSideFiles(const QString &databasePath)
 
 QString DatabaseFileReplacer::replace(const QString &sourcePath, const QString &targetPath)
 {
+    // Held until the new file is in place, so no program can open the old
+    // one for writing between the check and the switch.
+    auto lock = std::make_unique<DatabaseFileLock>(targetPath);
+    if (!lock->isHeld())
+        return lock->refusal();
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return sourcePath + QStringLiteral(": ") + source.errorString();
@@ -59,9 +50,9 @@ QString DatabaseFileReplacer::replace(const QString &sourcePath, const QString &
         }
     }
     const bool newFile = !QFileInfo::exists(targetPath);
-    settleSideFiles(targetPath);
     if (!target.commit())
         return targetPath + QStringLiteral(": ") + target.errorString();
+    lock.reset();
     removeSideFiles(targetPath);
     // A new database file is private; a replaced one keeps its permissions.
     if (newFile)

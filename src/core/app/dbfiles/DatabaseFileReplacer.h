@@ -6,10 +6,11 @@ namespace tess {
 
 // Puts a new database file in the place of another without a moment where
 // the target is half written: the new contents go to a file beside the
-// target, which is then renamed over it. SQLite's side files of the old
-// database (-wal, -shm, -journal) must not meet the new file, or SQLite
-// would replay old pages into it; they are folded into the old file first
-// and removed after the switch.
+// target, which is then renamed over it. A target that another program
+// still has open is refused (see DatabaseFileLock). SQLite's side files of
+// the old database (-wal, -shm, -journal) must not meet the new file, or
+// SQLite would replay old pages into it; taking the lock folds them into
+// the old file, and what is left is removed after the switch.
 class DatabaseFileReplacer
 {
 public:
@@ -17,7 +18,6 @@ public:
     static QString replace(const QString &sourcePath, const QString &targetPath);
 
 private:
-    static void settleSideFiles(const QString &databasePath);
     static void removeSideFiles(const QString &databasePath);
 };
 

@@ -1,5 +1,6 @@
 #include "DatabaseSettings.h"
 
+#include "app/settings/DefaultDatabase.h"
 #include "app/settings/ProgramFolder.h"
 
 namespace tess {
@@ -8,7 +9,7 @@ DatabaseSettings::DatabaseSettings(IniFile settings) : m_settings(std::move(sett
 
 QString DatabaseSettings::section() { return QStringLiteral("VavezavEain"); }
 
-QString DatabaseSettings::defaultDatabasePath() { return ProgramFolder::filePath(QStringLiteral("tessarine.mdb")); }
+QString DatabaseSettings::defaultDatabasePath() { return tess::defaultDatabasePath(); }
 
 QString DatabaseSettings::defaultBackupArchivePath()
 {
@@ -25,8 +26,7 @@ QString DatabaseSettings::unquote(const QString &value)
 
 QString DatabaseSettings::databasePath() const
 {
-    const QString v = unquote(m_settings.read(section(), QStringLiteral("Database"), defaultDatabasePath()));
-    return v.isEmpty() ? defaultDatabasePath() : v;
+    return databasePathFromSetting(m_settings.read(section(), QStringLiteral("Database")));
 }
 
 QString DatabaseSettings::backupArchivePath() const

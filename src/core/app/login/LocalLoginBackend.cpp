@@ -15,14 +15,17 @@ LogonResult LocalLoginBackend::logon(const QString &userName, const QString &pas
         result.error = st;
         return result;
     }
+    // An account without a password is claimed by whoever names it, with an
+    // empty password or any other, so what a newcomer types there does not
+    // matter: the first password is asked for either way. An account of the
+    // same name that has a password and matches the typed one comes first.
+    const UserAccount *unclaimed = nullptr;
     for (const UserAccount &user : candidates) {
         const QString &stored = user.storedPassword;
         if (stored.isEmpty()) {
-            if (!password.isEmpty())
-                continue;
-            result.outcome = LogonResult::Outcome::NeedsNewPassword;
-            result.user = user;
-            return result;
+            if (!unclaimed)
+                unclaimed = &user;
+            continue;
         }
         if (PasswordHash::isHash(stored)) {
             if (!PasswordHash::verify(password, stored))
@@ -50,6 +53,11 @@ LogonResult LocalLoginBackend::logon(const QString &userName, const QString &pas
         }
         result.outcome = LogonResult::Outcome::LoggedIn;
         result.user = user;
+        return result;
+    }
+    if (unclaimed) {
+        result.outcome = LogonResult::Outcome::NeedsNewPassword;
+        result.user = *unclaimed;
         return result;
     }
     result.outcome = LogonResult::Outcome::Refused;

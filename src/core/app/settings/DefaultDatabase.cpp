@@ -6,9 +6,19 @@
 
 namespace tess {
 
+QString defaultDatabasePath() { return ProgramFolder::filePath(QStringLiteral("tessarine.mdb")); }
+
+QString databasePathFromSetting(const QString &stored)
+{
+    QString path = stored.trimmed();
+    if (path.size() >= 2 && (path.front() == u'\'' || path.front() == u'"') && path.back() == path.front())
+        path = path.mid(1, path.size() - 2).trimmed();
+    return path.isEmpty() ? defaultDatabasePath() : path;
+}
+
 bool copyDefaultDatabase(const QString &templatePath)
 {
-    const QString database = ProgramFolder::filePath(QStringLiteral("tessarine.mdb"));
+    const QString database = defaultDatabasePath();
     if (QFile::exists(database) || templatePath.isEmpty() || !QFile::exists(templatePath))
         return false;
     if (!QFile::copy(templatePath, database))

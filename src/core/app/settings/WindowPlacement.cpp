@@ -34,6 +34,14 @@ WindowPlacement WindowPlacement::load(const IniFile &ini)
     return p;
 }
 
+bool WindowPlacement::isStored(const IniFile &ini)
+{
+    for (const char *key : {"WindowState", "MainWidth", "MainHeight"})
+        if (ini.contains(kSection, QLatin1String(key)))
+            return true;
+    return false;
+}
+
 void WindowPlacement::save(IniFile &ini) const
 {
     if (state == Minimised)

@@ -18,6 +18,8 @@ struct WindowPlacement {
     int state = Normal;
 
     static WindowPlacement load(const IniFile &ini);
+    // False until a placement has been saved (the first start).
+    static bool isStored(const IniFile &ini);
     // Nothing is written for a minimised window; the state alone for a
     // maximised one, so its normal size survives.
     void save(IniFile &ini) const;

@@ -168,10 +168,23 @@ std::optional<UserAccount> DatabaseFileCommands::sameUserIn(const QString &userN
     return found.front();
 }
 
+QString DatabaseFileCommands::databaseInUse() const
+{
+    // "New" names the file of the next start while the program goes on
+    // with the one it opened: that one is what a backup must hold.
+    const QString open = m_gateway.connection().database;
+    return open.isEmpty() ? DatabaseSettings(m_settings).databasePath() : open;
+}
+
 bool DatabaseFileCommands::backup()
 {
     DatabaseSettings settings(m_settings);
-    const QString database = settings.databasePath();
+    if (m_gateway.webMode()) {
+        Prompter::instance().warn(tr("The database in use is served by the web database server; back it up on the "
+                                     "server (tessarine-admin backup)."));
+        return false;
+    }
+    const QString database = databaseInUse();
     const QString lastArchive = settings.backupArchivePath();
     if (!QFileInfo(database).isFile()) {
         Prompter::instance().warn(QStringLiteral(" Can not find a current database!Use Menu item 'Connect'"));
@@ -212,7 +225,6 @@ bool DatabaseFileCommands::backup()
 bool DatabaseFileCommands::restore()
 {
     DatabaseSettings settings(m_settings);
-    const QString database = settings.databasePath();
     const QString lastArchive = settings.backupArchivePath();
 
     Prompter::FileDialog open;
@@ -243,7 +255,7 @@ bool DatabaseFileCommands::restore()
     save.title = QStringLiteral("Restore database As");
     save.filter = MdbFilter;
     save.defaultSuffix = QStringLiteral("mdb");
-    save.directory = QFileInfo(database).absolutePath();
+    save.directory = QFileInfo(databaseInUse()).absolutePath();
     save.fileName = entry;
     save.confirmOverwrite = false;
     const QString target = Prompter::instance().saveFile(save);

@@ -53,6 +53,10 @@ public:
     // Proposed name of a new database: "tessarine" + month and year (MMyy).
     static QString proposedNewDatabaseName(const QDate &today);
 
+    // The local database file the program works on: the gateway's, else the
+    // one the settings name.
+    QString databaseInUse() const;
+
 private:
     std::optional<UserAccount> sameUserIn(const QString &userName);
 
