@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTcpSocket>
 
 #include <future>
@@ -368,6 +369,27 @@ private slots:
         const DataStatus s = c.gateway.openRecordset(rs, sql);
         QVERIFY2(s, qPrintable(s.description));
         QCOMPARE(rs.value("n").toInt(), 2);
+    }
+
+    void officeCertificateIsTrustedThroughTheCaFile()
+    {
+        if (postgres())
+            QSKIP("The same on both engines.");
+        const QString ca = qEnvironmentVariable("TESSARINE_SMTP_CAFILE"); // a self-signed 127.0.0.1 certificate
+        if (ca.isEmpty())
+            QSKIP("No test certificate (TESSARINE_SMTP_CAFILE).");
+        restart([&](WebDbConfig &c) {
+            c.tlsCert = ca;
+            c.tlsKey = QFileInfo(ca).absolutePath() + QStringLiteral("/key.pem");
+        });
+        const QString base = QString(m_web.base).replace(QStringLiteral("http://"), QStringLiteral("https://"));
+        Client untrusting(base);
+        QVERIFY(!untrusting.logon("admin", kAdminPassword));
+        Client trusting(base);
+        trusting.backend->setCaFile(ca);
+        QVERIFY(trusting.logon("admin", kAdminPassword));
+        Recordset rs;
+        QVERIFY(trusting.backend->open(rs, base, "select count(*) from users"));
     }
 
     void sessionCookieIsRenewedOnUse()

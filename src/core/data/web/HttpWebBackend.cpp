@@ -33,6 +33,19 @@ HttpWebBackend::~HttpWebBackend() = default;
 
 void HttpWebBackend::setCaFile(const QString &path) { m_caFile = path; }
 
+void HttpWebBackend::applyCaFile(QNetworkRequest &request) const
+{
+    // On the request, before it is sent: the TLS handshake may start as
+    // soon as the reply exists, too early for a configuration set on it.
+    if (m_caFile.isEmpty())
+        return;
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    auto certs = conf.caCertificates();
+    certs += QSslCertificate::fromPath(m_caFile);
+    conf.setCaCertificates(certs);
+    request.setSslConfiguration(conf);
+}
+
 QUrl HttpWebBackend::pageUrl(const QString &webBase, const QString &page, const QList<QPair<QString, QString>> &query)
 {
     QString text = webBase + page;
@@ -51,13 +64,6 @@ QUrl HttpWebBackend::pageUrl(const QString &webBase, const QString &page, const 
 DataStatus HttpWebBackend::wait(QNetworkReply *reply, QByteArray *body)
 {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
-    if (!m_caFile.isEmpty()) {
-        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-        auto certs = conf.caCertificates();
-        certs += QSslCertificate::fromPath(m_caFile);
-        conf.setCaCertificates(certs);
-        reply->setSslConfiguration(conf);
-    }
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -90,6 +96,7 @@ DataStatus HttpWebBackend::get(const QUrl &url, QByteArray *body)
         return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("The web address is not valid."));
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
+    applyCaFile(request);
     request.setRawHeader("Accept-Encoding", "identity");
     return wait(m_manager->get(request), body);
 }
@@ -100,6 +107,7 @@ DataStatus HttpWebBackend::post(const QUrl &url, const QByteArray &payload, QByt
         return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("The web address is not valid."));
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
+    applyCaFile(request);
     request.setRawHeader("Accept-Encoding", "identity");
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     return wait(m_manager->post(request, payload), body);

@@ -9,6 +9,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace tess {
 
@@ -52,6 +53,7 @@ public:
 
 private:
     DataStatus wait(QNetworkReply *reply, QByteArray *body);
+    void applyCaFile(QNetworkRequest &request) const;
 
     std::unique_ptr<QNetworkAccessManager> m_manager;
     int m_timeoutMs = 30000;
