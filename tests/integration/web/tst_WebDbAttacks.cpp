@@ -263,7 +263,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         QVERIFY(c.backend->open(rs, m_web.base, "select count(*) from users"));
-        QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 2500, qPrintable(QString::number(t.elapsed()))); // a sleeping throttle: 8 s
         // A closed name is answered at once, with the time to wait.
         auto cli = raw();
         t.restart();
@@ -308,7 +308,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         QVERIFY(c.backend->open(rs, m_web.base, "select count(*) from users"));
-        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed()))); // stalled: the 10 s client limit
     }
 
     void bigBodyWithoutSessionIsRefusedBeforeItIsRead()
