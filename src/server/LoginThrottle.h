@@ -1,31 +1,54 @@
 #pragma once
 
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 
+#include <functional>
+#include <list>
 #include <mutex>
 
 namespace tess {
 
-// Slows down guessing: each failed logon from an address doubles the wait
-// before the next answer to that address (from 250 ms up to 8 s); a success
-// or ten quiet minutes clear it.
+// Slows down password guessing without holding a worker thread: after a
+// failed logon the user name and the address it came from are each closed
+// for a while (250 ms, doubling per further failure up to 8 s); a logon for
+// a closed name or from a closed address is refused at once with the
+// seconds to wait. A success clears that name's count only (a guesser who
+// knows one password must not reset the address's count for other names);
+// ten quiet minutes clear an entry. When the table is full the entry quiet
+// for longest makes room, so a flood of addresses cannot reset it.
 class LoginThrottle
 {
 public:
-    // Milliseconds to wait before answering a logon from this address.
-    int delayMs(const QString &address);
-    void failed(const QString &address);
-    void succeeded(const QString &address);
+    using Clock = std::function<qint64()>; // milliseconds, steady
+
+    explicit LoginThrottle(int capacity = 100000, Clock clock = {});
+
+    // 0 when a logon for `user` from `address` may be checked now, otherwise
+    // the milliseconds until it may.
+    qint64 waitMs(const QString &user, const QString &address);
+    void failed(const QString &user, const QString &address);
+    void succeeded(const QString &user);
+
+    int size() const;
 
 private:
     struct Entry {
         int failures = 0;
-        QDateTime last;
+        qint64 last = 0;
+        qint64 closedUntil = 0;
+        std::list<QString>::iterator age; // place in m_byAge
     };
-    std::mutex m_mutex;
+    qint64 now() const;
+    qint64 waitFor(const QString &key, qint64 now);
+    void fail(const QString &key, qint64 now);
+    void erase(QHash<QString, Entry>::iterator it);
+
+    int m_capacity;
+    Clock m_clock;
+    mutable std::mutex m_mutex;
     QHash<QString, Entry> m_entries;
+    std::list<QString> m_byAge; // least recently failed first
 };
 
 } // namespace tess

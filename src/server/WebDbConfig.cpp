@@ -7,9 +7,14 @@ namespace tess {
 QString WebDbConfig::usage()
 {
     return QStringLiteral(
-        "usage: tessarine-webdb (--sqlite FILE | --pg CONNINFO) [--listen ADDR:PORT] [--base-path /path/]\n"
-        "                       [--tls-cert FILE --tls-key FILE] [--log FILE] [--statement-timeout MS]\n"
-        "  CONNINFO: \"host=H port=P dbname=D user=U\"; the password comes from PGPASSWORD or ~/.pgpass\n");
+        "usage: tessarine-webdb (--sqlite FILE | --pg CONNINFO --pg-read CONNINFO) [--listen ADDR:PORT]\n"
+        "                       [--base-path /path/] [--tls-cert FILE --tls-key FILE] [--log FILE]\n"
+        "                       [--statement-timeout MS] [--max-answer-mb N] [--workers N]\n"
+        "                       [--session-minutes N]\n"
+        "  --pg: the owner role (logon, putdata); --pg-read: the role getdata runs as, which may\n"
+        "  only SELECT the program's tables and views (not users: see the README).\n"
+        "  CONNINFO: \"host=H port=P dbname=D user=U\"; the password comes from PGPASSWORD or\n"
+        "  ~/.pgpass (never the command line, which every local user can read).\n");
 }
 
 ConnectionSettings WebDbConfig::fromConnInfo(const QString &conninfo, QString *error)
@@ -57,8 +62,11 @@ ConnectionSettings WebDbConfig::fromConnInfo(const QString &conninfo, QString *e
             s.database = value;
         else if (key == QLatin1String("user"))
             s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
+        else if (key == QLatin1String("password")) {
+            *error = QStringLiteral("No password in the connection text: every local user can read the command "
+                                    "line (ps). Put it in PGPASSWORD or ~/.pgpass.");
+            return {};
+        }
     }
     if (host.isEmpty())
         host = QStringLiteral("localhost");
@@ -92,6 +100,25 @@ QString WebDbConfig::parse(const QStringList &args)
             database = fromConnInfo(v, &error);
             if (!error.isEmpty())
                 return error;
+        } else if (a == QLatin1String("--pg-read")) {
+            if (!next(&v))
+                return QStringLiteral("--pg-read needs a connection text.");
+            QString error;
+            readDatabase = fromConnInfo(v, &error);
+            if (!error.isEmpty())
+                return error;
+        } else if (a == QLatin1String("--max-answer-mb")) {
+            if (!next(&v) || v.toInt() <= 0)
+                return QStringLiteral("--max-answer-mb needs a number of megabytes.");
+            maxAnswerBytes = qint64(v.toInt()) * 1024 * 1024;
+        } else if (a == QLatin1String("--workers")) {
+            if (!next(&v) || v.toInt() < 4 || v.toInt() > 1024)
+                return QStringLiteral("--workers needs a number from 4 to 1024.");
+            workers = v.toInt();
+        } else if (a == QLatin1String("--session-minutes")) {
+            if (!next(&v) || v.toInt() <= 0)
+                return QStringLiteral("--session-minutes needs a number of minutes.");
+            sessionIdleMinutes = v.toInt();
         } else if (a == QLatin1String("--listen")) {
             if (!next(&v))
                 return QStringLiteral("--listen needs ADDR:PORT.");
@@ -130,6 +157,8 @@ QString WebDbConfig::parse(const QStringList &args)
     }
     if (database.kind.isEmpty())
         return QStringLiteral("Give the database with --sqlite FILE or --pg CONNINFO.");
+    if (database.kind == QLatin1String("2") && readDatabase.kind.isEmpty())
+        return QStringLiteral("--pg needs --pg-read: the role getdata runs as (see the README).");
     if (tlsCert.isEmpty() != tlsKey.isEmpty())
         return QStringLiteral("--tls-cert and --tls-key go together.");
     return {};

@@ -11,18 +11,26 @@ struct WebDbConfig {
     QString host = QStringLiteral("127.0.0.1");
     int port = 8080;            // 0 picks a free port (tests)
     ConnectionSettings database;
+    // PostgreSQL: the connection of the role getdata runs as (it may only
+    // SELECT the program's tables and views; --pg-read).
+    ConnectionSettings readDatabase;
     QString basePath = QStringLiteral("/");
     QString tlsCert;
     QString tlsKey;
     QString logFile;
     int statementTimeoutMs = 30000;
     int sessionIdleMinutes = 480;
+    qint64 maxAnswerBytes = 32ll * 1024 * 1024; // a getdata answer past this is refused
+    int workers = 32;                           // request threads
+    int readTimeoutSeconds = 5;                 // per read of a request's header or body
 
     // Parses the command line; returns an error text, empty on success.
     QString parse(const QStringList &arguments);
     static QString usage();
-    // "host=... port=... dbname=... user=... password=..." into the
-    // settings of a PostgreSQL connection (kind "2").
+    // "host=... port=... dbname=... user=..." into the settings of a
+    // PostgreSQL connection (kind "2"). A password inside the text is
+    // refused: the command line is visible to every local user (ps), so it
+    // comes from PGPASSWORD or ~/.pgpass.
     static ConnectionSettings fromConnInfo(const QString &conninfo, QString *error);
 };
 

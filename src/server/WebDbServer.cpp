@@ -1,5 +1,9 @@
 #include "WebDbServer.h"
 
+#include "DatabasePreparation.h"
+#include "GetDataReader.h"
+#include "RoutePattern.h"
+
 #include "app/passwords/PasswordHash.h"
 #include "data/DataGateway.h"
 #include "data/Recordset.h"
@@ -20,6 +24,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <QUrlQuery>
 
 #include <chrono>
 #include <thread>
@@ -107,20 +112,34 @@ void dropSecretColumns(Recordset &rs)
     rs.load(fields, std::move(rows));
 }
 
-// Ends a SQLite statement that runs past its deadline.
-int sqliteDeadlineHandler(void *deadline)
+// A request body without a session is at most a logon form; anything
+// larger is refused before it is read.
+constexpr size_t kBodyWithoutSession = 16 * 1024;
+
+// The hash unknown user names are checked against, so a refusal takes as
+// long for a name that does not exist as for a wrong password.
+const QString &dummyHash()
 {
-    const auto *d = static_cast<const std::chrono::steady_clock::time_point *>(deadline);
-    return std::chrono::steady_clock::now() > *d ? 1 : 0;
+    static const QString hash = PasswordHash::hash(QStringLiteral("no such user"));
+    return hash;
+}
+
+// The getdata text: the ID parameter of the address or of a form body
+// (which the client sends for long statements; the HTTP library parses
+// only small form bodies itself).
+QString getDataText(const httplib::Request &req)
+{
+    if (req.has_param("ID"))
+        return qs(req.get_param_value("ID"));
+    const QUrlQuery form(QString::fromUtf8(QByteArray::fromStdString(req.body)).replace(u'+', QStringLiteral("%20")));
+    return form.queryItemValue(QStringLiteral("ID"), QUrl::FullyDecoded);
 }
 
 } // namespace
 
 struct WebDbServer::Gateways {
-    std::unique_ptr<DataGateway> reader;
+    std::unique_ptr<GetDataReader> reader;
     std::unique_ptr<DataGateway> writer;
-    std::chrono::steady_clock::time_point deadline;
-    bool readerPrepared = false;
 };
 
 WebDbServer::WebDbServer(WebDbConfig config)
@@ -142,34 +161,23 @@ WebDbServer::Gateways &WebDbServer::gateways()
     thread_local std::unordered_map<quint64, Gateways> perServer;
     Gateways &g = perServer[m_id];
     if (!g.reader) {
-        g.reader = std::make_unique<DataGateway>();
-        g.reader->setConnection(m_config.database);
+        const bool pg = m_config.database.kind == QLatin1String("2");
+        // A value may take at most half the answer (and never more than
+        // SQLite's own ceiling).
+        const int maxValue = int(std::min<qint64>(m_config.maxAnswerBytes / 2, 1000000000));
+        g.reader = std::make_unique<GetDataReader>(pg ? m_config.readDatabase : m_config.database,
+                                                   m_config.statementTimeoutMs, maxValue);
         g.writer = std::make_unique<DataGateway>();
         g.writer->setConnection(m_config.database);
     }
-    if (!g.readerPrepared) {
-        DataStatus status;
-        QSqlDatabase db = g.reader->database(&status);
-        if (db.isOpen()) {
-            QSqlQuery q(db);
-            if (db.driverName() == QLatin1String("QSQLITE")) {
-                q.exec(QStringLiteral("PRAGMA query_only = ON"));
-                auto *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().data());
-                if (handle)
-                    sqlite3_progress_handler(handle, 1000, sqliteDeadlineHandler, &g.deadline);
-            } else if (db.driverName() == QLatin1String("QPSQL")) {
-                q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
-                q.exec(QStringLiteral("SET statement_timeout = %1").arg(m_config.statementTimeoutMs));
-            }
-            g.readerPrepared = true;
-        }
-    }
-    g.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_config.statementTimeoutMs);
     return g;
 }
 
 QString WebDbServer::bind()
 {
+    const QString prepared = DatabasePreparation::run(m_config);
+    if (!prepared.isEmpty())
+        return prepared;
     if (!m_config.tlsCert.isEmpty()) {
         auto ssl = std::make_unique<httplib::SSLServer>(m_config.tlsCert.toLocal8Bit().constData(),
                                                         m_config.tlsKey.toLocal8Bit().constData());
@@ -180,20 +188,46 @@ QString WebDbServer::bind()
         m_server = std::make_unique<httplib::Server>();
     }
     m_server->set_payload_max_length(256u * 1024 * 1024);
-    m_server->set_read_timeout(60, 0);
+    // A worker waits at most this long for each piece of a request, and
+    // there are enough workers that a few clients sending half a request
+    // (or keeping idle connections) do not leave the others without one.
+    m_server->set_read_timeout(m_config.readTimeoutSeconds, 0);
     m_server->set_write_timeout(60, 0);
-    // The HTTP library's compression of answers takes seconds for a rowset
-    // of a few megabytes, far longer than sending it; answers go out as
-    // they are. (The request object is the library's own, not const.)
-    m_server->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
+    m_server->set_keep_alive_timeout(5);
+    const size_t workers = size_t(m_config.workers);
+    m_server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    m_server->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+        // The HTTP library's compression of answers takes seconds for a
+        // rowset of a few megabytes, far longer than sending it; answers go
+        // out as they are. (The request object is the library's own.)
         const_cast<httplib::Request &>(req).headers.erase("Accept-Encoding");
+        // Runs before the body is read: without a session only a small
+        // body is taken at all.
+        const bool chunked = req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+        const size_t length = size_t(std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10));
+        if ((chunked || length > kBodyWithoutSession) && !m_sessions.find(cookieToken(req))) {
+            log(req, "request", "large body without session");
+            res.set_header("Connection", "close");
+            answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    // Every request of a live session renews the cookie, so it lives as
+    // long as the server keeps the session (SessionStore's idle time).
+    m_server->set_post_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+        if (res.has_header("Set-Cookie"))
+            return;
+        const QString token = cookieToken(req);
+        if (!token.isEmpty() && m_sessions.find(token))
+            res.set_header("Set-Cookie", sessionCookie(token));
+    });
     const std::string base = m_config.basePath.toStdString();
-    m_server->Get(base + "logon.asp", [this](const auto &req, auto &res) { handleLogon(req, res); });
-    m_server->Get(base + "getdata.asp", [this](const auto &req, auto &res) { handleGetData(req, res); });
-    m_server->Post(base + "putdata.asp", [this](const auto &req, auto &res) { handlePutData(req, res); });
-    m_server->Get(base + "logout.asp", [this](const auto &req, auto &res) { handleLogout(req, res); });
+    m_server->Get(RoutePattern::page(base, "logon.asp"), [this](const auto &req, auto &res) { handleLogon(req, res); });
+    m_server->Get(RoutePattern::page(base, "getdata.asp"), [this](const auto &req, auto &res) { handleGetData(req, res); });
+    m_server->Post(RoutePattern::page(base, "getdata.asp"), [this](const auto &req, auto &res) { handleGetData(req, res); });
+    m_server->Post(RoutePattern::page(base, "putdata.asp"), [this](const auto &req, auto &res) { handlePutData(req, res); });
+    m_server->Get(RoutePattern::page(base, "logout.asp"), [this](const auto &req, auto &res) { handleLogout(req, res); });
 
     const std::string host = m_config.host.toStdString();
     if (m_config.port == 0) {
@@ -261,13 +295,31 @@ void WebDbServer::log(const httplib::Request &req, const QString &page, const QS
     m_log->flush();
 }
 
+std::string WebDbServer::sessionCookie(const QString &token) const
+{
+    std::string cookie = std::string(kCookieName) + "=" + token.toStdString() + "; Path="
+        + m_config.basePath.toStdString() + "; HttpOnly; SameSite=Strict; Max-Age="
+        + std::to_string(m_sessions.idleSeconds());
+    if (!m_config.tlsCert.isEmpty())
+        cookie += "; Secure";
+    return cookie;
+}
+
 void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &res)
 {
     const QString address = qs(req.remote_addr);
-    if (const int delay = m_throttle.delayMs(address))
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     const QString user = qs(req.get_param_value("ID"));
     const QString password = qs(req.get_param_value("PW"));
+    // A closed name or address is answered at once: the client waits, not
+    // a worker thread.
+    if (const qint64 wait = m_throttle.waitMs(user, address)) {
+        const qint64 seconds = (wait + 999) / 1000;
+        log(req, "logon", "throttled");
+        res.set_header("Retry-After", std::to_string(seconds));
+        answerError(res, 429,
+                    QStringLiteral("Too many failed logons. Try again in %1 seconds.").arg(seconds));
+        return;
+    }
 
     Gateways &g = gateways();
     DataStatus status;
@@ -288,22 +340,16 @@ void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &re
     }
     bool accepted = false;
     SessionStore::Session s;
-    if (q.next()) {
+    if (!q.next()) {
+        PasswordHash::verify(password, dummyHash());
+    } else {
         const QSqlRecord rec = q.record();
         const QString stored = q.value(rec.indexOf(QStringLiteral("UPassword"))).toString();
         const int key = q.value(rec.indexOf(QStringLiteral("PKey"))).toInt();
-        if (PasswordHash::isHash(stored)) {
-            accepted = PasswordHash::verify(password, stored);
-        } else if (!stored.isEmpty() && stored == password) {
-            // A plain password of an imported database: accepted once and
-            // replaced by its hash.
-            accepted = true;
-            QSqlQuery up(db);
-            up.prepare(QStringLiteral("update users set UPassword = ? where PKey = ?"));
-            up.addBindValue(PasswordHash::hash(password));
-            up.addBindValue(key);
-            up.exec();
-        }
+        // Clear-text passwords were replaced by their hashes when the
+        // server opened the database; anything else never verifies.
+        accepted = PasswordHash::verify(password, PasswordHash::isHash(stored) ? stored : dummyHash())
+            && PasswordHash::isHash(stored);
         if (accepted) {
             s.userKey = key;
             s.status = q.value(rec.indexOf(QStringLiteral("Status"))).toInt();
@@ -317,19 +363,14 @@ void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &re
         }
     }
     if (!accepted) {
-        m_throttle.failed(address);
+        m_throttle.failed(user, address);
         log(req, "logon", "refused");
         answer(res, logonRowset(false, 0, 0, 0));
         return;
     }
-    m_throttle.succeeded(address);
+    m_throttle.succeeded(user);
     const QString token = m_sessions.create(s);
-    std::string cookie = std::string(kCookieName) + "=" + token.toStdString() + "; Path="
-        + m_config.basePath.toStdString() + "; HttpOnly; SameSite=Strict; Max-Age="
-        + std::to_string(m_sessions.idleSeconds());
-    if (!m_config.tlsCert.isEmpty())
-        cookie += "; Secure";
-    res.set_header("Set-Cookie", cookie);
+    res.set_header("Set-Cookie", sessionCookie(token));
     log(req, "logon", "accepted", s.userKey);
     answer(res, logonRowset(true, s.userKey, s.status, s.personKey));
 }
@@ -342,7 +383,7 @@ void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &
         answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
         return;
     }
-    const QString sql = qs(req.get_param_value("ID"));
+    const QString sql = getDataText(req);
     QString why;
     if (!SqlStatementCheck::isSingleSelect(sql, &why)) {
         log(req, "getdata", "refused statement", s->userKey);
@@ -353,14 +394,23 @@ void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &
     Recordset rs;
     QElapsedTimer timer;
     timer.start();
-    const DataStatus status = g.reader->openRecordset(rs, sql);
+    const DataStatus status = g.reader->open(rs, sql);
     if (!status) {
         log(req, "getdata", QStringLiteral("failed %1").arg(status.number), s->userKey);
         answerError(res, status.number ? status.number : 500, status.description);
         return;
     }
     dropSecretColumns(rs);
-    answer(res, RowsetXml::write(rs));
+    const QByteArray xml = RowsetXml::write(rs);
+    if (xml.size() > m_config.maxAnswerBytes) {
+        log(req, "getdata", QStringLiteral("answer of %1 bytes refused").arg(xml.size()), s->userKey);
+        answerError(res, 413,
+                    QStringLiteral("The answer is larger than the web database sends (%1 MB): ask for fewer rows "
+                                   "or columns.")
+                        .arg(m_config.maxAnswerBytes / (1024 * 1024)));
+        return;
+    }
+    answer(res, xml);
     log(req, "getdata", QStringLiteral("%1 rows in %2 ms").arg(rs.recordCount()).arg(timer.elapsed()), s->userKey);
 }
 

@@ -22,8 +22,8 @@ class DataGateway;
 
 // The web database: logon, getdata, putdata and logout pages over one
 // SQLite file or PostgreSQL database, for many workstations at once. Each
-// worker thread of the HTTP server keeps its own read-only connection (for
-// getdata and logon) and read-write connection (for putdata).
+// worker thread of the HTTP server keeps its own guarded read connection
+// (getdata, GetDataReader) and its owner connection (logon, putdata).
 class WebDbServer
 {
 public:
@@ -48,6 +48,7 @@ private:
 
     std::optional<SessionStore::Session> session(const httplib::Request &req) const;
     static QString cookieToken(const httplib::Request &req);
+    std::string sessionCookie(const QString &token) const;
     void log(const httplib::Request &req, const QString &page, const QString &outcome, int userKey = 0);
 
     WebDbConfig m_config;

@@ -16,10 +16,14 @@ start)
     as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
         -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c full_page_writes=off" start >&2
     as_pg "$bin/psql" -h 127.0.0.1 -p "$port" -U postgres -qc "create database tessarine_test" >&2
+    # The role the web database server reads through: it may log in and
+    # nothing else; each test database grants it SELECT on its tables.
+    as_pg "$bin/psql" -h 127.0.0.1 -p "$port" -U postgres -qc "create role tess_reader login" >&2
     echo "TESSARINE_PG_HOST=127.0.0.1"
     echo "TESSARINE_PG_PORT=$port"
     echo "TESSARINE_PG_USER=postgres"
     echo "TESSARINE_PG_DB=tessarine_test"
+    echo "TESSARINE_PG_READ_USER=tess_reader"
     ;;
 stop)
     [ -d "$dir/data" ] && as_pg "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >&2 || true

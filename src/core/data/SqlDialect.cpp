@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace tess {
 
@@ -633,39 +635,123 @@ QString SqlDialect::translate(const QString &jetSql) const
 
 namespace {
 
+// LIKE in time linear in the text: the pattern is cut at its "%"s into
+// segments of literal characters and "_"; the first segment must match at
+// the start, the last at the end, and each one between is placed at its
+// leftmost match after the one before (leftmost placement never loses a
+// match that a later placement would find). A segment is searched with the
+// shift-and method (one bit per pattern position, 64 per word), so the
+// work is the text length times the segment's words, never the product of
+// both lengths that backtracking costs on hostile patterns.
+template <typename C>
+struct LikeSegment {
+    std::vector<C> chars;
+    std::vector<bool> any; // "_" at that position
+    qsizetype size() const { return qsizetype(chars.size()); }
+    bool matchesAt(const C *s, qsizetype at) const
+    {
+        for (qsizetype k = 0; k < size(); ++k)
+            if (!any[size_t(k)] && chars[size_t(k)] != s[at + k])
+                return false;
+        return true;
+    }
+};
+
+template <typename C>
+class LikeSearcher
+{
+public:
+    explicit LikeSearcher(const LikeSegment<C> &seg) : m_size(seg.size()), m_words((seg.size() + 63) / 64)
+    {
+        m_anyMask.assign(size_t(m_words), 0);
+        for (qsizetype k = 0; k < m_size; ++k)
+            if (seg.any[size_t(k)])
+                m_anyMask[size_t(k / 64)] |= quint64(1) << (k % 64);
+        for (qsizetype k = 0; k < m_size; ++k) {
+            if (seg.any[size_t(k)])
+                continue;
+            const C c = seg.chars[size_t(k)];
+            auto it = m_index.constFind(key(c));
+            if (it == m_index.constEnd()) {
+                it = m_index.insert(key(c), int(m_masks.size() / size_t(m_words)));
+                m_masks.insert(m_masks.end(), m_anyMask.begin(), m_anyMask.end());
+            }
+            m_masks[size_t(*it * m_words + k / 64)] |= quint64(1) << (k % 64);
+        }
+    }
+
+    // Start of the leftmost match within s[from, to), or -1.
+    qsizetype find(const C *s, qsizetype from, qsizetype to) const
+    {
+        if (m_size == 0)
+            return from;
+        std::vector<quint64> state(size_t(m_words), 0);
+        const quint64 lastBit = quint64(1) << ((m_size - 1) % 64);
+        const size_t lastWord = size_t((m_size - 1) / 64);
+        for (qsizetype i = from; i < to; ++i) {
+            const auto it = m_index.constFind(key(s[i]));
+            const quint64 *mask = it == m_index.constEnd() ? m_anyMask.data() : &m_masks[size_t(*it * m_words)];
+            quint64 carry = 1;
+            for (size_t w = 0; w < size_t(m_words); ++w) {
+                const quint64 next = state[w] >> 63;
+                state[w] = ((state[w] << 1) | carry) & mask[w];
+                carry = next;
+            }
+            if (state[lastWord] & lastBit)
+                return i - m_size + 1;
+        }
+        return -1;
+    }
+
+private:
+    static char16_t key(C c)
+    {
+        if constexpr (std::is_same_v<C, QChar>)
+            return c.unicode();
+        else
+            return char16_t(static_cast<unsigned char>(c));
+    }
+
+    qsizetype m_size;
+    qsizetype m_words;
+    std::vector<quint64> m_anyMask;
+    std::vector<quint64> m_masks; // m_words per distinct character
+    QHash<char16_t, int> m_index;
+};
+
 template <typename C>
 bool globMatch(const C *p, qsizetype np, const C *s, qsizetype ns, C esc, bool hasEsc)
 {
-    qsizetype pi = 0, si = 0, starP = -1, starS = -1;
-    while (si < ns) {
-        if (pi < np) {
-            const C c = p[pi];
-            if (hasEsc && c == esc && pi + 1 < np) {
-                if (p[pi + 1] == s[si]) {
-                    pi += 2;
-                    ++si;
-                    continue;
-                }
-            } else if (c == C('%')) {
-                starP = pi++;
-                starS = si;
-                continue;
-            } else if (c == C('_') || c == s[si]) {
-                ++pi;
-                ++si;
-                continue;
-            }
+    std::vector<LikeSegment<C>> segs(1);
+    for (qsizetype pi = 0; pi < np; ++pi) {
+        C c = p[pi];
+        if (hasEsc && c == esc && pi + 1 < np) {
+            segs.back().chars.push_back(p[++pi]);
+            segs.back().any.push_back(false);
+        } else if (c == C('%')) {
+            segs.emplace_back();
+        } else {
+            segs.back().chars.push_back(c);
+            segs.back().any.push_back(c == C('_'));
         }
-        if (starP >= 0) {
-            pi = starP + 1;
-            si = ++starS;
-            continue;
-        }
-        return false;
     }
-    while (pi < np && p[pi] == C('%'))
-        ++pi;
-    return pi == np;
+    const LikeSegment<C> &first = segs.front();
+    if (segs.size() == 1)
+        return first.size() == ns && first.matchesAt(s, 0);
+    const LikeSegment<C> &last = segs.back();
+    if (first.size() + last.size() > ns || !first.matchesAt(s, 0) || !last.matchesAt(s, ns - last.size()))
+        return false;
+    qsizetype at = first.size();
+    const qsizetype end = ns - last.size();
+    for (size_t k = 1; k + 1 < segs.size(); ++k) {
+        if (segs[k].size() == 0)
+            continue;
+        const qsizetype found = LikeSearcher<C>(segs[k]).find(s, at, end);
+        if (found < 0)
+            return false;
+        at = found + segs[k].size();
+    }
+    return true;
 }
 
 bool isAscii(const unsigned char *s, int n)
@@ -698,6 +784,12 @@ void sqliteLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const int ns = sqlite3_value_bytes(argv[1]);
     if (!pat || !str)
         return; // NULL
+    // The connection's own bound on pattern length (the web server keeps it
+    // small on the connection its clients read through).
+    if (np > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
     QChar esc;
     bool hasEsc = false;
     if (argc == 3) {

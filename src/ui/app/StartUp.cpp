@@ -69,13 +69,16 @@ void StartUp::switchToWebDatabase(MainWindow *mainWindow)
     AppState &state = AppState::instance();
     if (!state.gateway)
         return;
-    const std::optional<QString> address =
-        WebConnectionDialog::ask(readSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebService")), mainWindow);
-    if (!address || address->isEmpty())
+    const std::optional<WebConnectionDialog::Choice> choice =
+        WebConnectionDialog::ask(readSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebService")),
+                                 readSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebCaFile")), mainWindow);
+    if (!choice || choice->address.isEmpty())
         return;
-    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebService"), *address);
+    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebService"), choice->address);
+    writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebCaFile"), choice->caFile);
     writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("Web"), QStringLiteral("1"));
-    state.gateway->setWebBase(WebServiceAddress::webBase(*address));
+    webBackend()->setCaFile(choice->caFile);
+    state.gateway->setWebBase(WebServiceAddress::webBase(choice->address));
     state.gateway->setWebMode(true);
     useLoginBackend(true);
     if (mainWindow) {
@@ -91,6 +94,8 @@ void StartUp::setUpState(MainWindow *mainWindow)
     if (!state.keyring)
         state.keyring = std::make_shared<SystemKeyring>();
     webBackend() = std::make_shared<HttpWebBackend>();
+    // An office's own certificate authority for the web database's HTTPS.
+    webBackend()->setCaFile(readSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebCaFile")));
     state.gateway->setWebBackend(webBackend());
     useLoginBackend(false);
     QPointer<MainWindow> main = mainWindow;

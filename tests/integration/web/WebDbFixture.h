@@ -62,6 +62,9 @@ public:
     std::thread serveThread;
     QString base;
     ConnectionSettings connection;
+    // PostgreSQL: the read role's connection (TESSARINE_PG_READ_USER, which
+    // gets SELECT on every table but users, as the README sets it up).
+    ConnectionSettings readConnection;
     // Settings a test changes before prepare() starts the server.
     WebDbConfig config;
 
@@ -120,6 +123,14 @@ public:
                 const DataStatus s = Schema::create(db, Schema::Engine::PostgreSQL);
                 if (!s || !addUsers(db))
                     return fail(skip, QStringLiteral("schema: ") + s.description);
+                const QString reader = qEnvironmentVariable("TESSARINE_PG_READ_USER");
+                if (reader.isEmpty())
+                    return fail(skip, QStringLiteral("No read role for the web server (TESSARINE_PG_READ_USER)."));
+                QSqlQuery q(db);
+                if (!q.exec("grant select on all tables in schema public to " + reader)
+                    || !q.exec("revoke select on users from " + reader))
+                    return fail(skip, q.lastError().text());
+                readConnection = {QStringLiteral("2"), dbName, reader, {}, host + u':' + port};
                 db.close();
             }
             QSqlDatabase::removeDatabase("setup");
@@ -132,6 +143,8 @@ public:
     {
         config.port = 0;
         config.database = connection;
+        if (config.readDatabase.kind.isEmpty())
+            config.readDatabase = readConnection;
         if (config.basePath.isEmpty() || config.basePath == QLatin1String("/"))
             config.basePath = QStringLiteral("/tessarine/");
         config.logFile = dir.filePath(QStringLiteral("webdb.log"));

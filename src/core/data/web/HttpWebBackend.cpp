@@ -18,6 +18,9 @@ namespace tess {
 
 namespace {
 constexpr qint64 kMaxAnswerBytes = 512ll * 1024 * 1024;
+// Servers and proxies refuse addresses much longer than this (414): a
+// longer statement goes as a form body instead.
+constexpr qsizetype kMaxGetUrlBytes = 4096;
 }
 
 HttpWebBackend::HttpWebBackend() : m_manager(std::make_unique<QNetworkAccessManager>())
@@ -29,6 +32,19 @@ HttpWebBackend::HttpWebBackend() : m_manager(std::make_unique<QNetworkAccessMana
 HttpWebBackend::~HttpWebBackend() = default;
 
 void HttpWebBackend::setCaFile(const QString &path) { m_caFile = path; }
+
+void HttpWebBackend::applyCaFile(QNetworkRequest &request) const
+{
+    // On the request, before it is sent: the TLS handshake may start as
+    // soon as the reply exists, too early for a configuration set on it.
+    if (m_caFile.isEmpty())
+        return;
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    auto certs = conf.caCertificates();
+    certs += QSslCertificate::fromPath(m_caFile);
+    conf.setCaCertificates(certs);
+    request.setSslConfiguration(conf);
+}
 
 QUrl HttpWebBackend::pageUrl(const QString &webBase, const QString &page, const QList<QPair<QString, QString>> &query)
 {
@@ -48,13 +64,6 @@ QUrl HttpWebBackend::pageUrl(const QString &webBase, const QString &page, const 
 DataStatus HttpWebBackend::wait(QNetworkReply *reply, QByteArray *body)
 {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
-    if (!m_caFile.isEmpty()) {
-        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-        auto certs = conf.caCertificates();
-        certs += QSslCertificate::fromPath(m_caFile);
-        conf.setCaCertificates(certs);
-        reply->setSslConfiguration(conf);
-    }
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -76,6 +85,7 @@ DataStatus HttpWebBackend::wait(QNetworkReply *reply, QByteArray *body)
                                    QStringLiteral("The web database did not answer in time."));
     if (reply->error() != QNetworkReply::NoError)
         return DataStatus::failure(DataErrorCode::ConnectionFailed, reply->errorString());
+    m_retryAfterSeconds = reply->rawHeader("Retry-After").toInt();
     *body = reply->readAll();
     return DataStatus::success();
 }
@@ -86,17 +96,20 @@ DataStatus HttpWebBackend::get(const QUrl &url, QByteArray *body)
         return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("The web address is not valid."));
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
+    applyCaFile(request);
     request.setRawHeader("Accept-Encoding", "identity");
     return wait(m_manager->get(request), body);
 }
 
-DataStatus HttpWebBackend::post(const QUrl &url, const QByteArray &payload, QByteArray *body)
+DataStatus HttpWebBackend::post(const QUrl &url, const QByteArray &payload, QByteArray *body, const QString &contentType)
 {
     if (!url.isValid())
         return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("The web address is not valid."));
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml; charset=utf-8"));
+    applyCaFile(request);
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     return wait(m_manager->post(request, payload), body);
 }
 
@@ -104,7 +117,18 @@ DataStatus HttpWebBackend::open(Recordset &rs, const QString &webBase, const QSt
 {
     rs.close();
     QByteArray body;
-    DataStatus s = get(pageUrl(webBase, QStringLiteral("getdata.asp"), {{QStringLiteral("ID"), sql}}), &body);
+    const QUrl url = pageUrl(webBase, QStringLiteral("getdata.asp"), {{QStringLiteral("ID"), sql}});
+    DataStatus s;
+    if (url.toEncoded().size() <= kMaxGetUrlBytes) {
+        s = get(url, &body);
+    } else {
+        // The same form as the address's query, as a body; not as
+        // application/x-www-form-urlencoded, whose bodies the server's HTTP
+        // library caps at a few kilobytes.
+        const QByteArray form = "ID=" + QUrl::toPercentEncoding(sql);
+        s = post(pageUrl(webBase, QStringLiteral("getdata.asp"), {}), form, &body,
+                 QStringLiteral("text/plain; charset=utf-8"));
+    }
     if (!s)
         return s;
     // The server answers a refused request with its result document.
@@ -157,9 +181,26 @@ HttpWebBackend::LogonResult HttpWebBackend::logon(const QString &webBase, const 
 {
     LogonResult result;
     QByteArray body;
-    result.status = get(pageUrl(webBase, QStringLiteral("logon.asp"),
-                                {{QStringLiteral("ID"), user}, {QStringLiteral("PW"), password}}),
-                        &body);
+    for (int attempt = 0;; ++attempt) {
+        result.status = get(pageUrl(webBase, QStringLiteral("logon.asp"),
+                                    {{QStringLiteral("ID"), user}, {QStringLiteral("PW"), password}}),
+                            &body);
+        if (!result.status || !PutDataAnswer::isResultDocument(body))
+            break;
+        // A refusal the server explains. After failed logons the server
+        // closes the name for a few seconds and says how long: the
+        // workstation waits that out once (a person who mistyped), the
+        // server keeps no thread waiting.
+        const PutDataAnswer refused = PutDataAnswer::parse(body);
+        if (refused.status)
+            break;
+        result.status = refused.status;
+        if (attempt > 0 || m_retryAfterSeconds <= 0 || m_retryAfterSeconds > 10)
+            return result;
+        QEventLoop loop;
+        QTimer::singleShot(m_retryAfterSeconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     if (!result.status)
         return result;
     Recordset rs;

@@ -9,6 +9,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace tess {
 
@@ -44,17 +45,20 @@ public:
     // GET url, the body of the answer; a failure for transport errors, HTTP
     // errors and time-outs.
     DataStatus get(const QUrl &url, QByteArray *body);
-    DataStatus post(const QUrl &url, const QByteArray &payload, QByteArray *body);
+    DataStatus post(const QUrl &url, const QByteArray &payload, QByteArray *body,
+                    const QString &contentType = QStringLiteral("text/xml; charset=utf-8"));
 
     // "base" + page + "?ID=" + value, with the value fully percent-encoded.
     static QUrl pageUrl(const QString &webBase, const QString &page, const QList<QPair<QString, QString>> &query);
 
 private:
     DataStatus wait(QNetworkReply *reply, QByteArray *body);
+    void applyCaFile(QNetworkRequest &request) const;
 
     std::unique_ptr<QNetworkAccessManager> m_manager;
     int m_timeoutMs = 30000;
     QString m_caFile;
+    int m_retryAfterSeconds = 0; // of the last answer (Retry-After)
 };
 
 // Parses the answer of putdata: success with the keys of the inserted rows

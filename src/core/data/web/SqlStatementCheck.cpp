@@ -81,7 +81,8 @@ bool SqlStatementCheck::isSingleSelect(const QString &sql, QString *why)
             }
         }
     }
-    if (firstWord.compare(QLatin1String("select"), Qt::CaseInsensitive) != 0)
+    if (firstWord.compare(QLatin1String("select"), Qt::CaseInsensitive) != 0
+        && firstWord.compare(QLatin1String("with"), Qt::CaseInsensitive) != 0)
         return refuse(QStringLiteral("Only SELECT statements are answered."));
     return true;
 }

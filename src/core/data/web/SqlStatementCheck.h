@@ -4,11 +4,12 @@
 
 namespace tess {
 
-// Decides whether a text sent to getdata is exactly one SELECT statement:
-// the first word (after comments) is SELECT and no statement separator
+// A friendly early refusal of texts getdata will not answer: the first
+// word (after comments) is SELECT or WITH and no statement separator
 // follows outside string literals, quoted names and comments (one trailing
-// ";" is allowed). The read-only connection stays the real barrier; this
-// check turns everything else away with a clear error first.
+// ";" is allowed). It knows nothing of dollar quotes or E'' strings and is
+// no barrier: the database is (the server's GetDataReader), this only
+// answers the obvious cases with a clear error first.
 class SqlStatementCheck
 {
 public:

@@ -1,5 +1,6 @@
 #include "WebConnectionDialog.h"
 
+#include "app/Prompter.h"
 #include "app/login/WebLoginBackend.h"
 
 #include <QDialogButtonBox>
@@ -7,11 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSslCertificate>
 #include <QVBoxLayout>
 
 namespace tess {
 
-WebConnectionDialog::WebConnectionDialog(const QString &storedAddress, QWidget *parent) : QDialog(parent)
+WebConnectionDialog::WebConnectionDialog(const QString &storedAddress, const QString &storedCaFile, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgWebService"));
     setWindowTitle(QStringLiteral("Web service"));
@@ -23,6 +26,15 @@ WebConnectionDialog::WebConnectionDialog(const QString &storedAddress, QWidget *
     m_edit->setObjectName(QStringLiteral("txtAddress"));
     m_edit->setMinimumWidth(320);
     prompt->setBuddy(m_edit);
+    auto *caLabel = new QLabel(QStringLiteral("CA certificate file (optional)"), this);
+    caLabel->setObjectName(QStringLiteral("lblCaFile"));
+    m_caEdit = new QLineEdit(storedCaFile, this);
+    m_caEdit->setObjectName(QStringLiteral("txtCaFile"));
+    caLabel->setBuddy(m_caEdit);
+    auto *browse = new QPushButton(QStringLiteral("..."), this);
+    browse->setObjectName(QStringLiteral("cmdCaFile"));
+    browse->setAccessibleName(QStringLiteral("Choose the CA certificate file"));
+    connect(browse, &QPushButton::clicked, this, &WebConnectionDialog::browseCaFile);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
@@ -38,23 +50,47 @@ WebConnectionDialog::WebConnectionDialog(const QString &storedAddress, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(prompt);
     layout->addLayout(row);
+    layout->addWidget(caLabel);
+    auto *caRow = new QHBoxLayout;
+    caRow->addWidget(m_caEdit, 1);
+    caRow->addWidget(browse);
+    layout->addLayout(caRow);
     layout->addWidget(buttons);
     m_edit->setFocus();
     m_edit->selectAll();
 }
 
+void WebConnectionDialog::browseCaFile()
+{
+    Prompter::FileDialog d;
+    d.title = QStringLiteral("CA certificate file");
+    d.filter = QStringLiteral("Certificates (*.pem *.crt *.cer);;All files (*)");
+    d.fileName = m_caEdit->text();
+    const QString chosen = Prompter::instance().openFile(d);
+    if (!chosen.isEmpty())
+        m_caEdit->setText(chosen);
+}
+
 void WebConnectionDialog::accept()
 {
-    m_address = WebServiceAddress::normalize(m_edit->text());
+    const QString caFile = m_caEdit->text().trimmed();
+    if (!caFile.isEmpty() && QSslCertificate::fromPath(caFile).isEmpty()) {
+        Prompter::instance().message(QStringLiteral("The file \"%1\" holds no certificate.").arg(caFile), QString(),
+                                     Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        m_caEdit->setFocus();
+        return;
+    }
+    m_choice = {WebServiceAddress::normalize(m_edit->text()), caFile};
     QDialog::accept();
 }
 
-std::optional<QString> WebConnectionDialog::ask(const QString &storedAddress, QWidget *parent)
+std::optional<WebConnectionDialog::Choice> WebConnectionDialog::ask(const QString &storedAddress,
+                                                                    const QString &storedCaFile, QWidget *parent)
 {
-    WebConnectionDialog dialog(storedAddress, parent);
+    WebConnectionDialog dialog(storedAddress, storedCaFile, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.address();
+    return dialog.m_choice;
 }
 
 } // namespace tess

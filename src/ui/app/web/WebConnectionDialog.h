@@ -8,25 +8,35 @@ class QLineEdit;
 
 namespace tess {
 
-// Asks for the address of the web database. OK gives the address as
-// stored ("host/path/", or a whole "https://..." address); Cancel nothing.
+// Asks for the address of the web database and, for a server whose
+// certificate an office made itself, the CA certificate file to trust
+// besides the system's. OK gives the address as stored ("host/path/", or a
+// whole "https://..." address) and the file; Cancel nothing.
 class WebConnectionDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit WebConnectionDialog(const QString &storedAddress, QWidget *parent = nullptr);
+    struct Choice {
+        QString address;
+        QString caFile; // empty: the system's certificates only
+    };
+
+    WebConnectionDialog(const QString &storedAddress, const QString &storedCaFile, QWidget *parent = nullptr);
 
     // The normalized address after OK; empty after Cancel.
-    QString address() const { return m_address; }
+    QString address() const { return m_choice.address; }
+    QString caFile() const { return m_choice.caFile; }
 
-    static std::optional<QString> ask(const QString &storedAddress, QWidget *parent);
+    static std::optional<Choice> ask(const QString &storedAddress, const QString &storedCaFile, QWidget *parent);
 
 private:
     void accept() override;
+    void browseCaFile();
 
     QLineEdit *m_edit;
-    QString m_address;
+    QLineEdit *m_caEdit;
+    Choice m_choice;
 };
 
 } // namespace tess

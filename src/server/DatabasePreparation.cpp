@@ -1,0 +1,140 @@
+#include "DatabasePreparation.h"
+
+#include "app/passwords/PasswordHash.h"
+#include "data/DataGateway.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tess::DatabasePreparation {
+
+namespace {
+
+QString quoteIdent(const QString &name)
+{
+    QString s = name;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+QString makeUsersView(QSqlDatabase &db, const QString &readRole)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select string_agg(quote_ident(attname), ', ' order by attnum) from pg_attribute "
+                               "where attrelid = 'public.users'::regclass and attnum > 0 and not attisdropped "
+                               "and lower(attname) <> 'upassword'"))
+        || !q.next())
+        return QStringLiteral("The users table cannot be read: %1").arg(q.lastError().text());
+    const QString columns = q.value(0).toString();
+    q.finish();
+    const QStringList steps = {
+        QStringLiteral("BEGIN"),
+        QStringLiteral("CREATE SCHEMA IF NOT EXISTS tess_read"),
+        QStringLiteral("DROP VIEW IF EXISTS tess_read.users"),
+        QStringLiteral("CREATE VIEW tess_read.users AS SELECT %1 FROM public.users").arg(columns),
+        QStringLiteral("GRANT USAGE ON SCHEMA tess_read TO %1").arg(quoteIdent(readRole)),
+        QStringLiteral("GRANT SELECT ON tess_read.users TO %1").arg(quoteIdent(readRole)),
+        QStringLiteral("COMMIT")};
+    for (const QString &step : steps) {
+        if (!q.exec(step)) {
+            const QString error = q.lastError().text();
+            q.exec(QStringLiteral("ROLLBACK"));
+            return QStringLiteral("The read view of users cannot be made: %1").arg(error);
+        }
+    }
+    return {};
+}
+
+QString checkReadRole(const ConnectionSettings &settings)
+{
+    DataGateway reader;
+    reader.setConnection(settings);
+    DataStatus status;
+    QSqlDatabase db = reader.database(&status);
+    if (!db.isOpen())
+        return QStringLiteral("The read role cannot connect: %1").arg(status.description);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral(
+            "select (select rolsuper or rolbypassrls from pg_roles where rolname = current_user), "
+            "has_column_privilege('public.users', 'upassword', 'SELECT'), "
+            "exists (select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+            "        where n.nspname not in ('pg_catalog', 'information_schema') and c.relkind in ('r','v','m','p') "
+            "        and has_table_privilege(c.oid, 'INSERT, UPDATE, DELETE, TRUNCATE'))"))
+        || !q.next())
+        return QStringLiteral("The read role cannot be checked: %1").arg(q.lastError().text());
+    if (q.value(0).toBool())
+        return QStringLiteral("The read role (--pg-read) must not be a superuser.");
+    if (q.value(1).toBool())
+        return QStringLiteral("The read role (--pg-read) may read users.UPassword: revoke its SELECT on users "
+                              "(see the README).");
+    if (q.value(2).toBool())
+        return QStringLiteral("The read role (--pg-read) may change tables: it must only SELECT (see the README).");
+    return {};
+}
+
+} // namespace
+
+int hashClearPasswords(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select PKey, UPassword from users"))) {
+        *error = QStringLiteral("The users cannot be read: %1").arg(q.lastError().text());
+        return 0;
+    }
+    QList<QPair<int, QString>> clear;
+    while (q.next()) {
+        const QString stored = q.value(1).toString();
+        if (!stored.isEmpty() && !PasswordHash::isHash(stored))
+            clear.append({q.value(0).toInt(), stored});
+    }
+    q.finish();
+    int changed = 0;
+    for (const auto &[key, password] : clear) {
+        const QString hashed = PasswordHash::hash(password);
+        QSqlQuery up(db);
+        up.prepare(QStringLiteral("update users set UPassword = ? where PKey = ?"));
+        up.addBindValue(hashed);
+        up.addBindValue(key);
+        if (hashed.isEmpty() || !up.exec()) {
+            *error = QStringLiteral("A clear-text password cannot be replaced by its hash: %1").arg(up.lastError().text());
+            return changed;
+        }
+        ++changed;
+    }
+    return changed;
+}
+
+QString run(const WebDbConfig &config)
+{
+    DataGateway owner;
+    owner.setConnection(config.database);
+    DataStatus status;
+    QSqlDatabase db = owner.database(&status);
+    if (!db.isOpen())
+        return QStringLiteral("The database cannot be opened: %1").arg(status.description);
+    QString error;
+    hashClearPasswords(db, &error);
+    if (!error.isEmpty())
+        return error;
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return {};
+    QString readRole;
+    {
+        DataGateway reader;
+        reader.setConnection(config.readDatabase);
+        QSqlDatabase rdb = reader.database(&status);
+        if (!rdb.isOpen())
+            return QStringLiteral("The read role cannot connect: %1").arg(status.description);
+        QSqlQuery q(rdb);
+        if (q.exec(QStringLiteral("select current_user")) && q.next())
+            readRole = q.value(0).toString();
+    }
+    if (readRole.isEmpty())
+        return QStringLiteral("The read role cannot be named.");
+    error = makeUsersView(db, readRole);
+    if (!error.isEmpty())
+        return error;
+    return checkReadRole(config.readDatabase);
+}
+
+} // namespace tess::DatabasePreparation

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "WebDbConfig.h"
+
+#include <QString>
+
+namespace tess {
+
+// What the server does to a database before it answers anybody: stored
+// passwords still in clear text (an imported database) are replaced by
+// their hashes, and on PostgreSQL the view the read role sees users
+// through (tess_read.users, every column but the password) is made and
+// the read role is checked: it must not be able to write, nor read the
+// password column, nor be a superuser.
+namespace DatabasePreparation {
+
+// An error text, empty when the database is ready.
+QString run(const WebDbConfig &config);
+
+// How many clear-text passwords were replaced by hashes.
+int hashClearPasswords(QSqlDatabase &db, QString *error);
+
+} // namespace DatabasePreparation
+
+} // namespace tess

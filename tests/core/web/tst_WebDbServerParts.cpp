@@ -1,0 +1,163 @@
+// Pieces of the web database server that need no database: the logon
+// throttle's table, the route patterns, the command line.
+#include "LoginThrottle.h"
+#include "RoutePattern.h"
+#include "SqliteReadGuard.h"
+#include "WebDbConfig.h"
+
+#include <sqlite3.h>
+
+#include <QTest>
+
+#include <regex>
+
+using namespace tess;
+
+class TestWebDbServerParts : public QObject
+{
+    Q_OBJECT
+
+    qint64 m_now = 1'000'000;
+    LoginThrottle throttle(int capacity = 1000)
+    {
+        return LoginThrottle(capacity, [this] { return m_now; });
+    }
+
+private slots:
+    void init() { m_now = 1'000'000; }
+
+    void failureClosesNameAndAddressForAWhile()
+    {
+        LoginThrottle t(1000, [this] { return m_now; });
+        QCOMPARE(t.waitMs("ann", "10.0.0.1"), 0);
+        t.failed("ann", "10.0.0.1");
+        QCOMPARE(t.waitMs("ANN", "10.0.0.9"), 250);  // the name, from anywhere, in any case
+        QCOMPARE(t.waitMs("bob", "10.0.0.1"), 250);  // the address, for any name
+        QCOMPARE(t.waitMs("bob", "10.0.0.9"), 0);
+        m_now += 250;
+        QCOMPARE(t.waitMs("ann", "10.0.0.1"), 0);
+        t.failed("ann", "10.0.0.1");
+        QCOMPARE(t.waitMs("ann", "10.0.0.1"), 500);
+        for (int i = 0; i < 10; ++i)
+            t.failed("ann", "10.0.0.1");
+        QCOMPARE(t.waitMs("ann", "10.0.0.1"), 8000);
+        m_now += 601 * 1000; // ten quiet minutes forget everything
+        QCOMPARE(t.waitMs("ann", "10.0.0.1"), 0);
+        t.failed("ann", "10.0.0.1");
+        QCOMPARE(t.waitMs("ann", "10.0.0.1"), 250);
+    }
+
+    void successClearsOnlyItsOwnName()
+    {
+        LoginThrottle t(1000, [this] { return m_now; });
+        for (int i = 0; i < 4; ++i)
+            t.failed("admin", "10.0.0.1");
+        t.failed("ann", "10.0.0.1");
+        m_now += 8000;
+        t.succeeded("ann"); // the guesser knows ann's password
+        t.failed("admin", "10.0.0.1");
+        QCOMPARE(t.waitMs("admin", "10.0.0.2"), 4000); // the fifth failure counts on
+        QVERIFY(t.waitMs("zed", "10.0.0.1") > 250); // the address keeps its count
+        QCOMPARE(t.waitMs("ann", "10.0.0.2"), 0);
+    }
+
+    void fullTableEvictsTheOldestNotEverything()
+    {
+        LoginThrottle t(100, [this] { return m_now; });
+        for (int i = 0; i < 5; ++i)
+            t.failed("admin", "10.0.0.1");
+        for (int i = 0; i < 500; ++i) {
+            ++m_now;
+            t.failed(QStringLiteral("n%1").arg(i), QStringLiteral("10.1.%1.%2").arg(i / 200).arg(i % 200));
+            if (i % 10 == 0)
+                t.failed("admin", "10.0.0.1"); // still failing: stays in the table
+        }
+        QVERIFY(t.size() <= 100);
+        QVERIFY(t.waitMs("admin", "10.9.9.9") > 0);
+        QCOMPARE(t.waitMs("n0", "10.9.9.9"), 0); // the oldest made room
+    }
+
+    void basePathMatchesLiterally_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("itself") << "/a.b/" << "/a.b/logon.asp" << true;
+        QTest::newRow("dot is no wildcard") << "/a.b/" << "/aXb/logon.asp" << false;
+        QTest::newRow("parenthesis") << "/a(b/" << "/a(b/logon.asp" << true;
+        QTest::newRow("plus and star") << "/x+*y/" << "/x+*y/logon.asp" << true;
+        QTest::newRow("plus repeats nothing") << "/x+/" << "/xx/logon.asp" << false;
+    }
+    void basePathMatchesLiterally()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, path);
+        QFETCH(bool, matches);
+        const std::regex re(RoutePattern::page(base.toStdString(), "logon.asp"));
+        QCOMPARE(std::regex_match(path.toStdString(), re), matches);
+    }
+
+    void passwordOnTheCommandLineIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("--pg") << QStringList{"--pg", "host=h dbname=d user=u password=secret", "--pg-read", "dbname=d user=r"};
+        QTest::newRow("--pg-read") << QStringList{"--pg", "dbname=d user=u", "--pg-read", "dbname=d user=r password='x y'"};
+    }
+    void passwordOnTheCommandLineIsRefused()
+    {
+        QFETCH(QStringList, args);
+        WebDbConfig c;
+        const QString error = c.parse(args);
+        QVERIFY(error.contains(QLatin1String("PGPASSWORD")));
+        QVERIFY(error.contains(QLatin1String("pgpass")));
+        QVERIFY(!error.contains(QLatin1String("secret")));
+    }
+
+    void postgresNeedsTheReadRole()
+    {
+        WebDbConfig c;
+        QVERIFY(c.parse({"--pg", "dbname=d user=u"}).contains(QLatin1String("--pg-read")));
+        WebDbConfig ok;
+        QCOMPARE(ok.parse({"--pg", "dbname=d user=u", "--pg-read", "dbname=d user=r", "--max-answer-mb", "5",
+                           "--workers", "40"}),
+                 QString());
+        QCOMPARE(ok.readDatabase.user, QStringLiteral("r"));
+        QCOMPARE(ok.maxAnswerBytes, 5ll * 1024 * 1024);
+        QCOMPARE(ok.workers, 40);
+    }
+
+    void sqliteAuthorizerAllowsReadingOnly_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QByteArray>("arg1");
+        QTest::addColumn<QByteArray>("arg2");
+        QTest::addColumn<int>("verdict");
+        QTest::newRow("read a column") << SQLITE_READ << QByteArray("Person") << QByteArray("LastName") << SQLITE_OK;
+        QTest::newRow("read the password") << SQLITE_READ << QByteArray("USERS") << QByteArray("upassword") << SQLITE_IGNORE;
+        QTest::newRow("own function") << SQLITE_FUNCTION << QByteArray() << QByteArray("ucase") << SQLITE_OK;
+        QTest::newRow("view function") << SQLITE_FUNCTION << QByteArray() << QByteArray("COALESCE") << SQLITE_OK;
+        QTest::newRow("fts3_tokenizer") << SQLITE_FUNCTION << QByteArray() << QByteArray("fts3_tokenizer") << SQLITE_DENY;
+        QTest::newRow("load_extension") << SQLITE_FUNCTION << QByteArray() << QByteArray("load_extension") << SQLITE_DENY;
+        QTest::newRow("readfile") << SQLITE_FUNCTION << QByteArray() << QByteArray("readfile") << SQLITE_DENY;
+        QTest::newRow("zeroblob") << SQLITE_FUNCTION << QByteArray() << QByteArray("zeroblob") << SQLITE_DENY;
+        QTest::newRow("schema report") << SQLITE_PRAGMA << QByteArray("table_info") << QByteArray("users") << SQLITE_OK;
+        QTest::newRow("pragma change") << SQLITE_PRAGMA << QByteArray("query_only") << QByteArray("0") << SQLITE_DENY;
+        QTest::newRow("writable_schema") << SQLITE_PRAGMA << QByteArray("writable_schema") << QByteArray() << SQLITE_DENY;
+        QTest::newRow("attach") << SQLITE_ATTACH << QByteArray("/tmp/x") << QByteArray() << SQLITE_DENY;
+        QTest::newRow("update") << SQLITE_UPDATE << QByteArray("users") << QByteArray("Status") << SQLITE_DENY;
+        QTest::newRow("temp table") << SQLITE_CREATE_TEMP_TABLE << QByteArray("t") << QByteArray() << SQLITE_DENY;
+    }
+    void sqliteAuthorizerAllowsReadingOnly()
+    {
+        QFETCH(int, action);
+        QFETCH(QByteArray, arg1);
+        QFETCH(QByteArray, arg2);
+        QFETCH(int, verdict);
+        QCOMPARE(SqliteReadGuard::decide(action, arg1.isNull() ? nullptr : arg1.constData(),
+                                         arg2.isNull() ? nullptr : arg2.constData()),
+                 verdict);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWebDbServerParts)
+#include "tst_WebDbServerParts.moc"

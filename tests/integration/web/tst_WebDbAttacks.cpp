@@ -1,0 +1,412 @@
+// What a hostile client tries against tessarine-webdb, over SQLite and (when
+// the test PostgreSQL runs) over PostgreSQL: each attack once got through.
+#include "WebDbFixture.h"
+
+#include "data/DataGateway.h"
+
+#include <httplib.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTcpSocket>
+
+#include <future>
+
+using namespace tess;
+using namespace tess::webtest;
+
+
+class TestWebDbAttacks : public QObject
+{
+    Q_OBJECT
+
+    WebDbFixture m_web;
+    std::shared_ptr<ScriptedPrompter> m_prompter = std::make_shared<ScriptedPrompter>();
+
+    bool postgres() const { return m_web.connection.kind == QLatin1String("2"); }
+
+    // The database as its owner sees it, bypassing the server.
+    int ownerCount(const QString &sql)
+    {
+        DataGateway owner;
+        owner.setConnection(m_web.connection);
+        QSqlDatabase db = owner.database();
+        QSqlQuery q(db);
+        if (!q.exec(sql) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+    QString ownerText(const QString &sql)
+    {
+        DataGateway owner;
+        owner.setConnection(m_web.connection);
+        QSqlDatabase db = owner.database();
+        QSqlQuery q(db);
+        if (!q.exec(sql) || !q.next())
+            return QStringLiteral("<failed>");
+        return q.value(0).toString();
+    }
+    bool ownerExec(const QString &sql)
+    {
+        DataGateway owner;
+        owner.setConnection(m_web.connection);
+        QSqlDatabase db = owner.database();
+        QSqlQuery q(db);
+        return q.exec(sql);
+    }
+
+    // Restarts the server with `change` applied to its settings (the
+    // database stays).
+    void restart(const std::function<void(WebDbConfig &)> &change)
+    {
+        m_web.stop();
+        change(m_web.config);
+        QString error;
+        QVERIFY2(m_web.start(&error), qPrintable(error));
+    }
+
+    httplib::Client raw() const
+    {
+        httplib::Client c("127.0.0.1", m_web.server->port());
+        c.set_read_timeout(20, 0);
+        return c;
+    }
+    std::string path(const std::string &page) const { return m_web.config.basePath.toStdString() + page; }
+
+private slots:
+    TESS_WEBDB_TEST_SETUP(m_web, m_prompter)
+
+    // --------------------------------------------------------- statements
+
+    void hiddenSecondStatementNeverRuns_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("dollar quotes") << "select $$'$$; commit; begin read write; update users set Status = 0 "
+                                          "where UserName = 'clerk'; commit; select $$'$$";
+        QTest::newRow("E string") << "select E'\\''; update users set Status = 0 where UserName = 'clerk'; select ''";
+        QTest::newRow("statement timeout") << "select $$'$$; set statement_timeout = 0; select $$'$$";
+    }
+    void hiddenSecondStatementNeverRuns()
+    {
+        QFETCH(QString, sql);
+        Client clerk(m_web.base);
+        QVERIFY(clerk.logon("clerk", kClerkPassword));
+        Recordset rs;
+        QVERIFY(!clerk.backend->open(rs, m_web.base, sql));
+        QCOMPARE(ownerCount("select Status from users where UserName = 'clerk'"), 1);
+    }
+
+    void timeLimitIsTheServers()
+    {
+        restart([](WebDbConfig &c) { c.statementTimeoutMs = 1500; });
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset rs;
+        QElapsedTimer t;
+        t.start();
+        if (postgres()) {
+            // Lifting the limit inside the statement, then in the next one.
+            c.backend->open(rs, m_web.base, "select set_config('statement_timeout', '0', false)");
+            QVERIFY(!c.backend->open(rs, m_web.base, "select set_config('statement_timeout', '0', false), pg_sleep(5)"));
+            QVERIFY(!c.backend->open(rs, m_web.base, "select pg_sleep(5)"));
+        } else {
+            QVERIFY(!c.backend->open(rs, m_web.base,
+                                     "with recursive r(n) as (select 1 union all select n + 1 from r) "
+                                     "select count(*) from r"));
+        }
+        QVERIFY2(t.elapsed() < 4500, qPrintable(QString::number(t.elapsed())));
+    }
+
+    void readRoleCannotWrite()
+    {
+        if (!postgres())
+            QSKIP("The read role is PostgreSQL's.");
+        // One statement that writes, if the role or transaction allowed it.
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset rs;
+        QVERIFY(!c.backend->open(rs, m_web.base, "select nextval(pg_get_serial_sequence('person', 'pkey'))"));
+        // What a read-only transaction lets through is rolled back.
+        c.backend->open(rs, m_web.base, "select lo_create(4242)");
+        QCOMPARE(ownerCount("select count(*) from pg_largeobject_metadata where oid = 4242"), 0);
+    }
+
+    void passwordHashesStayInTheDatabase_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("expression") << "select UserName, UPassword || '' as p from users";
+        QTest::newRow("function") << "select UserName, lower(UPassword) as p from users";
+        QTest::newRow("comparison") << "select UserName, UPassword like '$argon2id$%' as p from users";
+        QTest::newRow("aggregate") << "select max(UPassword) as p from users";
+        QTest::newRow("subquery") << "select (select UPassword from users where UserName = 'admin') as p";
+    }
+    void passwordHashesStayInTheDatabase()
+    {
+        QFETCH(QString, sql);
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset rs;
+        if (!c.backend->open(rs, m_web.base, sql))
+            return; // refused: nothing left
+        for (rs.moveFirst(); !rs.isEof(); rs.moveNext()) {
+            const QVariant p = rs.value("p");
+            QVERIFY2(p.isNull() || p.toString().isEmpty() || p.toString() == QLatin1String("0"),
+                     qPrintable(p.toString()));
+        }
+    }
+
+    void programStillReadsUsers()
+    {
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset rs;
+        const DataStatus s = c.gateway.openRecordset(rs, "select * from users where UserName = 'clerk'");
+        QVERIFY2(s, qPrintable(s.description));
+        QCOMPARE(rs.recordCount(), 1);
+        QVERIFY(!rs.hasField("UPassword"));
+        QCOMPARE(rs.value("TaskShow").toInt(), 1);
+        // Still a row the program can save (key known).
+        rs.setValue("TaskNew", 1);
+        const DataStatus saved = c.gateway.saveRecordset(rs);
+        QVERIFY2(saved, qPrintable(saved.description));
+        QCOMPARE(ownerCount("select TaskNew from users where UserName = 'clerk'"), 1);
+    }
+
+    void clearTextPasswordsAreHashedWhenTheServerStarts()
+    {
+        QVERIFY(ownerExec("update users set UPassword = 'plain pw' where UserName = 'clerk'"));
+        restart([](WebDbConfig &) {});
+        const QString stored = ownerText("select UPassword from users where UserName = 'clerk'");
+        QVERIFY2(PasswordHash::isHash(stored), qPrintable(stored));
+        QVERIFY(PasswordHash::verify("plain pw", stored));
+        Client c(m_web.base);
+        QVERIFY(c.logon("clerk", "plain pw"));
+    }
+
+    void longFunctionsCannotOutlastTheLimit()
+    {
+        if (postgres())
+            QSKIP("PostgreSQL's own LIKE and limits.");
+        restart([](WebDbConfig &c) { c.statementTimeoutMs = 2000; });
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset rs;
+        QElapsedTimer t;
+        t.start();
+        // 8 million characters against a 1000-character segment that never
+        // matches: one LIKE call the progress handler cannot interrupt.
+        const DataStatus s = c.backend->open(
+            rs, m_web.base,
+            "with recursive r(s) as (select 'a' union all select s || s from r where length(s) < 8388608) "
+            "select count(*) as n from r where s like '%' || substr(s, 1, 1000) || 'b%'");
+        QVERIFY2(t.elapsed() < 3500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(s, qPrintable(s.description)); // answered in time, not stopped
+        QCOMPARE(rs.value("n").toInt(), 0);
+    }
+
+    void hugeValuesAndAnswersAreRefused()
+    {
+        restart([](WebDbConfig &c) { c.maxAnswerBytes = 1024 * 1024; });
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset rs;
+        if (!postgres())
+            QVERIFY(!c.backend->open(rs, m_web.base, "select zeroblob(50000000) as z"));
+        const QString many = postgres()
+            ? QStringLiteral("select n, repeat('x', 40) as t from generate_series(1, 100000) n")
+            : QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 from r where n < 100000) "
+                             "select n, 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' as t from r");
+        const DataStatus s = c.backend->open(rs, m_web.base, many);
+        QVERIFY(!s);
+        QCOMPARE(s.number, 413);
+        // Below the limit all is answered.
+        QVERIFY(c.backend->open(rs, m_web.base, "select count(*) from users"));
+    }
+
+    void functionsWithoutUseAreDenied_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("fts3_tokenizer") << "select hex(fts3_tokenizer('simple')) as x";
+        QTest::newRow("load_extension") << "select load_extension('/nonexistent') as x";
+        QTest::newRow("sqlite_compileoption_get") << "select sqlite_compileoption_get(0) as x";
+    }
+    void functionsWithoutUseAreDenied()
+    {
+        if (postgres())
+            QSKIP("SQLite's functions.");
+        QFETCH(QString, sql);
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset rs;
+        QVERIFY(!c.backend->open(rs, m_web.base, sql));
+    }
+
+    // --------------------------------------------------------- availability
+
+    void refusedLogonsHoldNoWorker()
+    {
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        auto guessRound = [this] {
+            std::vector<std::future<void>> guesses;
+            for (int i = 0; i < 12; ++i)
+                guesses.push_back(std::async(std::launch::async, [this] {
+                    auto cli = raw();
+                    cli.Get(path("logon.asp?ID=admin&PW=guess").c_str());
+                }));
+            return guesses;
+        };
+        guessRound(); // the futures' ends wait for the round
+        auto second = guessRound();
+        QThread::msleep(200);
+        Recordset rs;
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(c.backend->open(rs, m_web.base, "select count(*) from users"));
+        QVERIFY2(t.elapsed() < 2500, qPrintable(QString::number(t.elapsed()))); // a sleeping throttle: 8 s
+        // A closed name is answered at once, with the time to wait.
+        auto cli = raw();
+        t.restart();
+        const auto res = cli.Get(path("logon.asp?ID=admin&PW=again").c_str());
+        QVERIFY(res);
+        QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(res->has_header("Retry-After"));
+        QVERIFY(res->body.find("Too many failed logons") != std::string::npos);
+    }
+
+    void oneSuccessDoesNotReopenOtherNames()
+    {
+        auto cli = raw();
+        cli.Get(path("logon.asp?ID=admin&PW=guess").c_str());
+        QThread::msleep(300);
+        Client clerk(m_web.base);
+        QVERIFY(clerk.logon("clerk", kClerkPassword)); // waits out the address's pause once
+        const auto res = cli.Get(path("logon.asp?ID=admin&PW=guess2").c_str());
+        QVERIFY(res);
+        QThread::msleep(50);
+        const auto again = cli.Get(path("logon.asp?ID=admin&PW=guess3").c_str());
+        QVERIFY(again);
+        QVERIFY(again->body.find("Too many failed logons") != std::string::npos);
+    }
+
+    void halfSentRequestsDoNotStallOthers()
+    {
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 10; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->connectToHost(QStringLiteral("127.0.0.1"), quint16(m_web.server->port()));
+            QVERIFY(s->waitForConnected(2000));
+            s->write("GET " + QByteArray::fromStdString(path("getdata.asp")) + "?ID=select HTTP/1.1\r\nHost: x\r\n");
+            s->flush();
+            s->waitForBytesWritten(1000);
+            slow.push_back(std::move(s));
+        }
+        QThread::msleep(300);
+        Recordset rs;
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(c.backend->open(rs, m_web.base, "select count(*) from users"));
+        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed()))); // stalled: the 10 s client limit
+    }
+
+    void bigBodyWithoutSessionIsRefusedBeforeItIsRead()
+    {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_web.server->port()));
+        QVERIFY(s.waitForConnected(2000));
+        s.write("POST " + QByteArray::fromStdString(path("putdata.asp"))
+                + " HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\nContent-Length: 100000000\r\n\r\n<xml>");
+        QElapsedTimer t;
+        t.start();
+        QByteArray answer;
+        while (t.elapsed() < 3000 && !answer.contains("</result>")) {
+            if (s.waitForReadyRead(200))
+                answer += s.readAll();
+        }
+        QVERIFY2(answer.contains("Not logged in"), answer.constData());
+        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    }
+
+    void unknownNamesTakeAsLongAsWrongPasswords()
+    {
+        auto cli = raw();
+        auto timed = [&](const char *user) {
+            QElapsedTimer t;
+            t.start();
+            const auto res = cli.Get(path(std::string("logon.asp?ID=") + user + "&PW=wrong").c_str());
+            const qint64 ms = t.elapsed();
+            return (res && res->body.find("Too many") == std::string::npos) ? ms : -1;
+        };
+        const qint64 known = timed("clerk");
+        QThread::msleep(600); // past the address's pause
+        const qint64 unknown = timed("nobody");
+        QVERIFY(known > 0 && unknown >= 0);
+        QVERIFY2(unknown * 3 > known, qPrintable(QStringLiteral("%1 ms vs %2 ms").arg(unknown).arg(known)));
+    }
+
+    // --------------------------------------------------------- small
+
+    void basePathIsLiteral()
+    {
+        restart([](WebDbConfig &c) { c.basePath = QStringLiteral("/a.b(c/"); });
+        auto cli = raw();
+        const auto own = cli.Get("/a.b(c/logon.asp?ID=admin&PW=x");
+        QVERIFY(own);
+        QCOMPARE(own->status, 200);
+        const auto other = cli.Get("/aXb(c/logon.asp?ID=admin&PW=x");
+        QVERIFY(other);
+        QCOMPARE(other->status, 404);
+    }
+
+    void longSelectGoesByPost()
+    {
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        const QString sql = QStringLiteral("select count(*) as n from users where UserName <> '%1'").arg(QString(12000, u'x'));
+        Recordset rs;
+        const DataStatus s = c.gateway.openRecordset(rs, sql);
+        QVERIFY2(s, qPrintable(s.description));
+        QCOMPARE(rs.value("n").toInt(), 2);
+    }
+
+    void officeCertificateIsTrustedThroughTheCaFile()
+    {
+        if (postgres())
+            QSKIP("The same on both engines.");
+        const QString ca = qEnvironmentVariable("TESSARINE_SMTP_CAFILE"); // a self-signed 127.0.0.1 certificate
+        if (ca.isEmpty())
+            QSKIP("No test certificate (TESSARINE_SMTP_CAFILE).");
+        restart([&](WebDbConfig &c) {
+            c.tlsCert = ca;
+            c.tlsKey = QFileInfo(ca).absolutePath() + QStringLiteral("/key.pem");
+        });
+        const QString base = QString(m_web.base).replace(QStringLiteral("http://"), QStringLiteral("https://"));
+        Client untrusting(base);
+        QVERIFY(!untrusting.logon("admin", kAdminPassword));
+        Client trusting(base);
+        trusting.backend->setCaFile(ca);
+        QVERIFY(trusting.logon("admin", kAdminPassword));
+        Recordset rs;
+        QVERIFY(trusting.backend->open(rs, base, "select count(*) from users"));
+    }
+
+    void sessionCookieIsRenewedOnUse()
+    {
+        auto cli = raw();
+        const auto logon = cli.Get(path("logon.asp?ID=admin&PW=" + std::string(QUrl::toPercentEncoding(kAdminPassword))).c_str());
+        QVERIFY(logon);
+        const std::string cookie = logon->get_header_value("Set-Cookie");
+        const std::string token = cookie.substr(0, cookie.find(';'));
+        QVERIFY(!token.empty());
+        const auto res = cli.Get(path("getdata.asp?ID=select%201").c_str(), {{"Cookie", token}});
+        QVERIFY(res);
+        const std::string renewed = res->get_header_value("Set-Cookie");
+        QVERIFY2(renewed.rfind(token, 0) == 0, renewed.c_str());
+        QVERIFY(renewed.find("Max-Age=") != std::string::npos);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWebDbAttacks)
+#include "tst_WebDbAttacks.moc"
