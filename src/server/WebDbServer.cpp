@@ -3,11 +3,14 @@
 #include "DatabasePreparation.h"
 #include "GetDataReader.h"
 #include "RoutePattern.h"
+#include "CurrentUserRow.h"
+#include "PutDataApplier.h"
 
 #include "app/passwords/PasswordHash.h"
 #include "data/DataGateway.h"
 #include "data/Recordset.h"
 #include "data/web/HttpWebBackend.h"
+#include "data/web/PutDataBatch.h"
 #include "data/web/RowsetXml.h"
 #include "data/web/SqlStatementCheck.h"
 #include "data/web/TableRights.h"
@@ -38,6 +41,9 @@ const char *const kCookieName = "TESSSESSION";
 const char *const kXml = "text/xml; charset=utf-8";
 
 std::atomic<quint64> g_nextServerId{1};
+
+// SQLSTATE 40001 as the gateway reports it.
+constexpr int kSerializationFailure = 40001;
 
 QString qs(const std::string &s) { return QString::fromStdString(s); }
 
@@ -384,6 +390,8 @@ void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &
         return;
     }
     const QString sql = getDataText(req);
+    if (sql.contains(QLatin1String("users"), Qt::CaseInsensitive) && refuseGoneUser(req, res, s->userKey, "getdata"))
+        return;
     QString why;
     if (!SqlStatementCheck::isSingleSelect(sql, &why)) {
         log(req, "getdata", "refused statement", s->userKey);
@@ -422,109 +430,53 @@ void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &
         answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
         return;
     }
-    Recordset rs;
-    DataStatus status = RowsetXml::read(QByteArray::fromStdString(req.body), rs);
-    if (!status) {
-        log(req, "putdata", "malformed", s->userKey);
-        answerError(res, 400, status.description);
-        return;
-    }
+    const QByteArray body = QByteArray::fromStdString(req.body);
+    const bool batch = PutDataBatch::isBatch(body);
     Gateways &g = gateways();
-    QSqlDatabase db = g.writer->database(&status);
-    if (!db.isOpen()) {
-        answerError(res, status.number, status.description);
-        return;
-    }
-    // Only the program's own tables, only with the user's rights.
-    QSet<QString> knownTables;
-    for (const QString &t : db.tables(QSql::Tables))
-        knownTables.insert(t.toLower());
-    QSet<QString> baseTables;
-    for (const FieldInfo &f : rs.fields()) {
-        if (!f.baseTable.isEmpty())
-            baseTables.insert(f.baseTable);
-    }
-    if (baseTables.isEmpty()) {
-        answerError(res, 400, QStringLiteral("The rows name no table to change."));
-        return;
-    }
-    bool inserts = false, updates = false, deletes = false;
-    for (const Recordset::Row &r : rs.rows()) {
-        inserts |= r.state == RowState::New;
-        updates |= r.state == RowState::Modified;
-        deletes |= r.state == RowState::Deleted;
-    }
-    const TableRights rights(s->status, s->rights);
-    for (const QString &table : baseTables) {
-        if (!knownTables.contains(table.toLower())) {
-            log(req, "putdata", "unknown table", s->userKey);
-            answerError(res, 403, QStringLiteral("\"%1\" is not a table of this database.").arg(table));
+    PutDataApplier::Outcome outcome;
+    // PostgreSQL may refuse a serializable unit that crossed another one:
+    // the whole request runs again from the posted rows.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        std::vector<Recordset> sets;
+        const DataStatus read = PutDataBatch::read(body, &sets);
+        if (!read) {
+            log(req, "putdata", "malformed", s->userKey);
+            answerError(res, 400, read.description);
             return;
         }
-        QString refusal;
-        if (inserts)
-            refusal = rights.check(table, TableRights::Change::Insert);
-        if (refusal.isEmpty() && updates)
-            refusal = rights.check(table, TableRights::Change::Update);
-        if (refusal.isEmpty() && deletes)
-            refusal = rights.check(table, TableRights::Change::Delete);
-        if (!refusal.isEmpty()) {
-            log(req, "putdata", "no right", s->userKey);
-            answerError(res, 403, refusal);
-            return;
-        }
+        outcome = PutDataApplier(*g.writer, s->userKey).apply(sets);
+        if (outcome.status.number != kSerializationFailure)
+            break;
     }
-    // Stamps: a saved row names the session's user, 0, or a temporary
-    // stamp (negative); passwords are stored as hashes only.
-    const int stampColumn = rs.fieldIndex(QStringLiteral("UserRecord"));
-    int passwordColumn = -1;
-    for (int c = 0; c < rs.fieldCount(); ++c) {
-        if (isSecretColumn(rs.field(c)))
-            passwordColumn = c;
+    if (outcome.userGone)
+        m_sessions.remove(cookieToken(req));
+    PutDataAnswer reply;
+    reply.status = outcome.status;
+    if (!outcome.status) {
+        if (outcome.status.number == 0)
+            reply.status.number = 500;
+        reply.failedRowset = batch ? outcome.failedRowset : 0;
+        log(req, "putdata", QStringLiteral("refused %1").arg(reply.status.number), s->userKey);
+    } else {
+        reply.batch = batch;
+        if (batch)
+            reply.rowsetKeys = outcome.insertedKeys;
+        else if (!outcome.insertedKeys.isEmpty())
+            reply.insertedKeys = outcome.insertedKeys.first();
+        log(req, "putdata", QStringLiteral("saved %1 rowsets").arg(outcome.insertedKeys.size()), s->userKey);
     }
-    QList<int> newRowOrder; // positions among the rows kept after the save
-    int kept = 0;
-    for (Recordset::Row &r : rs.rows()) {
-        if (r.state == RowState::New || r.state == RowState::Modified) {
-            if (stampColumn >= 0) {
-                const QVariant &v = r.values[stampColumn];
-                // 0 is what persons and companies keep once their key is
-                // known; any other user's key would be someone else's name.
-                if (!v.isNull() && v.toInt() > 0 && v.toInt() != s->userKey)
-                    r.values[stampColumn] = s->userKey;
-            }
-            if (passwordColumn >= 0) {
-                const QString pw = r.values[passwordColumn].toString();
-                const QString before = r.original.value(passwordColumn).toString();
-                if (!pw.isEmpty() && pw != before && !PasswordHash::isHash(pw))
-                    r.values[passwordColumn] = PasswordHash::hash(pw);
-            }
-        }
-        if (r.state == RowState::New)
-            newRowOrder << kept;
-        if (r.state != RowState::Deleted)
-            ++kept;
-    }
-    status = g.writer->saveRecordset(rs);
-    if (!status) {
-        log(req, "putdata", QStringLiteral("failed %1").arg(status.number), s->userKey);
-        answerError(res, status.number ? status.number : 500, status.description);
-        return;
-    }
-    PutDataAnswer ok;
-    int keyColumn = -1;
-    for (int c = 0; c < rs.fieldCount() && keyColumn < 0; ++c) {
-        if (rs.field(c).isAutoIncrement)
-            keyColumn = c;
-    }
-    if (keyColumn < 0)
-        keyColumn = rs.fieldIndex(QStringLiteral("PKey"));
-    for (int pos : newRowOrder) {
-        const bool valid = keyColumn >= 0 && pos < int(rs.rows().size());
-        ok.insertedKeys << (valid ? rs.rows()[size_t(pos)].values.value(keyColumn).toInt() : 0);
-    }
-    log(req, "putdata", QStringLiteral("saved %1 rows").arg(rs.rows().size()), s->userKey);
-    answer(res, ok.toXml());
+    answer(res, reply.toXml());
+}
+
+bool WebDbServer::refuseGoneUser(const httplib::Request &req, httplib::Response &res, int userKey, const QString &page)
+{
+    DataStatus error;
+    if (CurrentUserRow::read(gateways().writer->database(), userKey, &error) || !error)
+        return false;
+    m_sessions.remove(cookieToken(req));
+    log(req, page, "user gone", userKey);
+    answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("The user no longer exists."));
+    return true;
 }
 
 void WebDbServer::handleLogout(const httplib::Request &req, httplib::Response &res)

@@ -46,6 +46,10 @@ private:
     void handlePutData(const httplib::Request &req, httplib::Response &res);
     void handleLogout(const httplib::Request &req, httplib::Response &res);
 
+    // A user whose row is gone loses the session: true when refused (the
+    // answer is written).
+    bool refuseGoneUser(const httplib::Request &req, httplib::Response &res, int userKey, const QString &page);
+
     std::optional<SessionStore::Session> session(const httplib::Request &req) const;
     static QString cookieToken(const httplib::Request &req);
     std::string sessionCookie(const QString &token) const;

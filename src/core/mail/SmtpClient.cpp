@@ -725,6 +725,14 @@ bool SmtpClient::greetAndLogin()
         }
         if (!offersLogin) {
             emit Status(QStringLiteral("Login Not Supported by Host, Continuing..."));
+        } else if (m_tlsMode != TlsMode::None && !m_connection->isEncrypted()) {
+            // The password would cross the network as plain base64. A
+            // server that "does not offer" STARTTLS may be someone in the
+            // middle who removed the offer; sending the password in clear
+            // takes the explicit no-TLS setting.
+            emit Status(QStringLiteral("Host Login Failed!"));
+            addError(ErrTlsMissing);
+            return report();
         } else {
             emit Status(QStringLiteral("Sending Login Authentication..."));
             // The prompts are answered in order (user name, then password)

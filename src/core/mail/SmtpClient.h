@@ -24,7 +24,8 @@ class SmtpClient : public QObject
 public:
     enum class TlsMode {
         None,     // never encrypt
-        StartTls, // STARTTLS whenever the server offers it
+        StartTls, // STARTTLS whenever the server offers it; a login needs it
+                  // (the password never goes out unencrypted in this mode)
         Implicit, // TLS from the first byte (port 465)
     };
 

@@ -128,6 +128,15 @@ private slots:
                  QStringLiteral("You can't delete. Person work"));
     }
 
+    void kindOfTable()
+    {
+        QCOMPARE(DeleteRules::kindOfTable("MonAccount"), QStringLiteral("Account"));
+        QCOMPARE(DeleteRules::kindOfTable("task"), QStringLiteral("Task"));
+        QCOMPARE(DeleteRules::kindOfTable("PersonJob"), QString());
+        QCOMPARE(DeleteRules::kindOfTable("ProjectGroup"), QString());
+        QCOMPARE(DeleteRules::kindOfTable("users"), QString());
+    }
+
     void goneAndUsers()
     {
         RecordDeleter deleter(*m_gateway);

@@ -66,6 +66,7 @@ private slots:
     {
         const QString tag = test::uniqueTag();
         auto mail = client("TESSARINE_SMTP_AUTH_PORT");
+        mail->setTls(SmtpClient::TlsMode::None); // this peer has no TLS: a login in clear only when asked for
         mail->setUseAuthentication(true);
         mail->setUserName(qEnvironmentVariable("TESSARINE_SMTP_USER"));
         mail->setPassword(qEnvironmentVariable("TESSARINE_SMTP_PASSWORD"));
@@ -249,6 +250,7 @@ private slots:
     {
         const QString tag = test::uniqueTag();
         auto mail = client("TESSARINE_SMTP_REFUSE_PORT");
+        mail->setTls(SmtpClient::TlsMode::None);
         mail->setUseAuthentication(true);
         mail->setUserName(qEnvironmentVariable("TESSARINE_SMTP_USER"));
         mail->setPassword(qEnvironmentVariable("TESSARINE_SMTP_PASSWORD"));
@@ -275,6 +277,45 @@ private slots:
         QVERIFY(mail->Send());
         QCOMPARE(succeeded.size(), 1);
         QVERIFY(!findMessage(QStringLiteral("after refusal ") + tag).isNull());
+    }
+
+    // Someone between the program and the server removes the STARTTLS offer:
+    // in the default mode the password must not go out in clear.
+    void loginWithoutTlsIsRefusedUnlessAskedFor_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("starttls (default)") << int(SmtpClient::TlsMode::StartTls) << false;
+        QTest::newRow("no tls, explicitly") << int(SmtpClient::TlsMode::None) << true;
+    }
+    void loginWithoutTlsIsRefusedUnlessAskedFor()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, delivered);
+        const QString tag = test::uniqueTag();
+        auto mail = client("TESSARINE_SMTP_AUTH_PORT");
+        if (mode != int(SmtpClient::TlsMode::StartTls))
+            mail->setTls(SmtpClient::TlsMode(mode));
+        QCOMPARE(mail->Tls(), SmtpClient::TlsMode(mode));
+        mail->setUseAuthentication(true);
+        mail->setUserName(qEnvironmentVariable("TESSARINE_SMTP_USER"));
+        mail->setPassword(qEnvironmentVariable("TESSARINE_SMTP_PASSWORD"));
+        mail->setRecipient(QStringLiteral("ann@example.test"));
+        mail->setSubject(QStringLiteral("clear login ") + tag);
+        const auto logins = [] {
+            int n = 0;
+            for (const QString &log : test::sessionLogsOf(QStringLiteral("auth")))
+                n += log.count(QStringLiteral("AUTH LOGIN"));
+            return n;
+        };
+        const int loginsBefore = logins();
+        QSignalSpy failed(mail.get(), &SmtpClient::SendFailed);
+        QCOMPARE(mail->Send(), delivered);
+        QCOMPARE(!findMessage(tag).isNull(), delivered);
+        QCOMPARE(logins() - loginsBefore, delivered ? 1 : 0);
+        if (!delivered)
+            QVERIFY2(failed.first().first().toString().contains(QStringLiteral("does not offer TLS")),
+                     qPrintable(failed.first().first().toString()));
     }
 
     void tls_data()
@@ -395,7 +436,7 @@ private slots:
         const QString body = writeFile("cli-body.txt", "Line one\n.\nLine three\n");
         QProcess p;
         p.start(admin, {"send-mail", "--server", "127.0.0.1", "--port", QString::number(port(portVariable.constData())),
-                        "--user", qEnvironmentVariable("TESSARINE_SMTP_USER"), "--from", "cli@example.test",
+                        "--tls", "none", "--user", qEnvironmentVariable("TESSARINE_SMTP_USER"), "--from", "cli@example.test",
                         "--to", "a@example.test,b@example.test", "--bcc", "c@example.test", "--subject", "cli " + tag,
                         "--body-file", body, "--attach", body, "--home", m_dir.path()});
         QVERIFY(p.waitForStarted());

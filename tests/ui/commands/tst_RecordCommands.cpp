@@ -5,6 +5,7 @@
 #include "lists/ListTableModel.h"
 #include "lists/ListWindow.h"
 #include "lists/commands/EditorRegistry.h"
+#include "lists/commands/RecordCommands.h"
 #include "lists/commands/RegisterRecordCommands.h"
 
 #include <QComboBox>
@@ -33,6 +34,15 @@ public:
     }
     bool loaded = false;
     static inline int created = 0;
+};
+
+// An editor that cannot read its record (a column the database did not send).
+class ThrowingEditor : public QDialog, public RecordEditor
+{
+public:
+    explicit ThrowingEditor(QWidget *parent) : QDialog(parent) { setObjectName(QStringLiteral("ProjectEdit")); }
+    QDialog *editorWindow() override { return this; }
+    void loadRecord() override { throw DataError(DataErrorCode::NoSuchField, QStringLiteral("UPassword")); }
 };
 
 class tst_RecordCommands : public QObject
@@ -188,6 +198,29 @@ private slots:
         QCOMPARE(w->selectedNodeKey(), QStringLiteral("gr3"));
         QCOMPARE(w->currentKey(), qint64(3));
         QCOMPARE(w->gridModel()->text(w->currentRow() - 1, 1), QStringLiteral("Gamma 2"));
+    }
+
+    void editorThatCannotReadItsRecordIsReported_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("new") << "cmdNew";
+        QTest::newRow("edit") << "cmdEdit";
+        QTest::newRow("modal") << "";
+    }
+    void editorThatCannotReadItsRecordIsReported()
+    {
+        QFETCH(QString, command);
+        EditorRegistry::registerEditor("Project", "ProjectEdit", [](QWidget *p) { return new ThrowingEditor(p); });
+        auto w = openList("Project", "gr3");
+        w->setCurrentRow(1);
+        if (command.isEmpty())
+            QVERIFY(!RecordCommands::runModal("Project", 1, 0, 0, w.get()));
+        else
+            w->findChild<QToolButton *>(command)->click();
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("Error 3265: UPassword"));
+        QApplication::processEvents();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY(!(dynamic_cast<ThrowingEditor *>(top) && top->isVisible()));
     }
 
     void kindWithoutEditorIsReported()

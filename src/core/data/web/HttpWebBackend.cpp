@@ -1,5 +1,6 @@
 #include "HttpWebBackend.h"
 
+#include "PutDataBatch.h"
 #include "RowsetXml.h"
 
 #include <QEventLoop>
@@ -21,7 +22,39 @@ constexpr qint64 kMaxAnswerBytes = 512ll * 1024 * 1024;
 // Servers and proxies refuse addresses much longer than this (414): a
 // longer statement goes as a form body instead.
 constexpr qsizetype kMaxGetUrlBytes = 4096;
+
+int insertedRowCount(const Recordset &rs)
+{
+    int n = 0;
+    for (const Recordset::Row &row : rs.rows())
+        n += row.state == RowState::New ? 1 : 0;
+    return n;
 }
+
+// New rows take the keys the server gave them (in posted order), so a
+// second save never posts them again; then the rows count as saved.
+void acceptSaved(Recordset &rs, const QList<int> &keys)
+{
+    int keyColumn = -1;
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+        if (rs.field(c).isAutoIncrement) {
+            keyColumn = c;
+            break;
+        }
+    }
+    if (keyColumn < 0)
+        keyColumn = rs.fieldIndex(QStringLiteral("PKey"));
+    int next = 0;
+    for (Recordset::Row &row : rs.rows()) {
+        if (row.state != RowState::New)
+            continue;
+        if (keyColumn >= 0 && next < keys.size())
+            row.values[keyColumn] = keys[next];
+        ++next;
+    }
+    rs.acceptChanges();
+}
+} // namespace
 
 HttpWebBackend::HttpWebBackend() : m_manager(std::make_unique<QNetworkAccessManager>())
 {
@@ -154,26 +187,36 @@ DataStatus HttpWebBackend::save(Recordset &rs, const QString &webBase)
     const PutDataAnswer answer = PutDataAnswer::parse(body);
     if (!answer.status)
         return answer.status;
-    // New rows take the keys the server gave them, so a second save never
-    // posts them again.
-    int keyColumn = -1;
-    for (int c = 0; c < rs.fieldCount(); ++c) {
-        if (rs.field(c).isAutoIncrement) {
-            keyColumn = c;
-            break;
-        }
+    acceptSaved(rs, answer.insertedKeys);
+    return DataStatus::success();
+}
+
+DataStatus HttpWebBackend::saveBatch(const std::vector<Recordset *> &sets, const QString &webBase)
+{
+    std::vector<Recordset *> pending;
+    for (Recordset *rs : sets) {
+        if (rs && rs->isOpen() && rs->hasPendingChanges())
+            pending.push_back(rs);
     }
-    if (keyColumn < 0)
-        keyColumn = rs.fieldIndex(QStringLiteral("PKey"));
-    int next = 0;
-    for (Recordset::Row &row : rs.rows()) {
-        if (row.state != RowState::New)
-            continue;
-        if (keyColumn >= 0 && next < answer.insertedKeys.size())
-            row.values[keyColumn] = answer.insertedKeys[next];
-        ++next;
-    }
-    rs.acceptChanges();
+    if (pending.empty())
+        return DataStatus::success();
+    const std::vector<const Recordset *> posted(pending.begin(), pending.end());
+    QByteArray body;
+    DataStatus s = post(pageUrl(webBase, QStringLiteral("putdata.asp"), {}), PutDataBatch::write(posted), &body);
+    if (!s)
+        return s;
+    const PutDataAnswer answer = PutDataAnswer::parse(body);
+    if (!answer.status)
+        return answer.status;
+    // Nothing is marked saved unless the answer accounts for every rowset
+    // and every new row.
+    bool complete = answer.batch && answer.rowsetKeys.size() == int(pending.size());
+    for (size_t i = 0; complete && i < pending.size(); ++i)
+        complete = answer.rowsetKeys[int(i)].size() == insertedRowCount(*pending[i]);
+    if (!complete)
+        return DataStatus::failure(0, QStringLiteral("The web database gave an answer that does not match the rows sent."));
+    for (size_t i = 0; i < pending.size(); ++i)
+        acceptSaved(*pending[i], answer.rowsetKeys[int(i)]);
     return DataStatus::success();
 }
 
@@ -242,20 +285,36 @@ PutDataAnswer PutDataAnswer::parse(const QByteArray &xml)
         return answer;
     }
     QXmlStreamReader r(xml);
+    bool inRowset = false;
     while (!r.atEnd()) {
-        if (r.readNext() != QXmlStreamReader::StartElement)
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::EndElement && r.name() == u"rowset") {
+            inRowset = false;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
             continue;
         if (r.name() == u"result") {
             const auto a = r.attributes();
-            if (a.value(QStringLiteral("status")) == u"ok")
+            if (a.value(QStringLiteral("status")) == u"ok") {
                 answer.status = DataStatus::success();
-            else
+            } else {
+                answer.failedRowset = a.value(QStringLiteral("rowset")).toInt();
                 answer.status = DataStatus::failure(a.value(QStringLiteral("number")).toInt(),
                                                     r.readElementText(QXmlStreamReader::IncludeChildElements));
+            }
             if (!answer.status)
                 return answer;
+        } else if (r.name() == u"rowset") {
+            answer.batch = true;
+            answer.rowsetKeys.append(QList<int>());
+            inRowset = true;
         } else if (r.name() == u"inserted") {
-            answer.insertedKeys << r.attributes().value(QStringLiteral("key")).toInt();
+            const int key = r.attributes().value(QStringLiteral("key")).toInt();
+            if (inRowset)
+                answer.rowsetKeys.last() << key;
+            else
+                answer.insertedKeys << key;
         }
     }
     if (r.hasError() && answer.status)
@@ -268,15 +327,28 @@ QByteArray PutDataAnswer::toXml() const
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.writeStartElement(QStringLiteral("result"));
-    if (status) {
-        w.writeAttribute(QStringLiteral("status"), QStringLiteral("ok"));
-        for (int key : insertedKeys) {
+    const auto writeKeys = [&w](const QList<int> &keys) {
+        for (int key : keys) {
             w.writeEmptyElement(QStringLiteral("inserted"));
             w.writeAttribute(QStringLiteral("key"), QString::number(key));
+        }
+    };
+    if (status) {
+        w.writeAttribute(QStringLiteral("status"), QStringLiteral("ok"));
+        if (batch) {
+            for (const QList<int> &keys : rowsetKeys) {
+                w.writeStartElement(QStringLiteral("rowset"));
+                writeKeys(keys);
+                w.writeEndElement();
+            }
+        } else {
+            writeKeys(insertedKeys);
         }
     } else {
         w.writeAttribute(QStringLiteral("status"), QStringLiteral("error"));
         w.writeAttribute(QStringLiteral("number"), QString::number(status.number));
+        if (failedRowset > 0)
+            w.writeAttribute(QStringLiteral("rowset"), QString::number(failedRowset));
         w.writeCharacters(status.description);
     }
     w.writeEndElement();

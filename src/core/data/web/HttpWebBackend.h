@@ -33,6 +33,7 @@ public:
 
     DataStatus open(Recordset &rs, const QString &webBase, const QString &sql) override;
     DataStatus save(Recordset &rs, const QString &webBase) override;
+    DataStatus saveBatch(const std::vector<Recordset *> &sets, const QString &webBase) override;
 
     LogonResult logon(const QString &webBase, const QString &user, const QString &password);
     DataStatus logout(const QString &webBase, int userKey);
@@ -61,11 +62,17 @@ private:
     int m_retryAfterSeconds = 0; // of the last answer (Retry-After)
 };
 
-// Parses the answer of putdata: success with the keys of the inserted rows
-// (in the order they were posted), or the server's error.
+// The answer of putdata: success with the keys of the inserted rows (in the
+// order they were posted), or the server's error.
+//   one rowset:  <result status="ok"><inserted key="7"/>...</result>
+//   a batch:     <result status="ok"><rowset><inserted key="7"/></rowset>...</result>
+//   refused:     <result status="error" number="403" [rowset="2"]>why</result>
 struct PutDataAnswer {
     DataStatus status;
-    QList<int> insertedKeys;
+    QList<int> insertedKeys;           // one rowset
+    QList<QList<int>> rowsetKeys;      // a batch: the inserted keys of each rowset
+    bool batch = false;                // rowsetKeys is the answer
+    int failedRowset = 0;              // a refused batch: which rowset (1-based), 0 unknown
     static PutDataAnswer parse(const QByteArray &xml);
     static bool isResultDocument(const QByteArray &xml);
     QByteArray toXml() const;

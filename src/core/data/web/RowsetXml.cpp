@@ -176,6 +176,13 @@ QByteArray write(const Recordset &rs, Rows which)
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(false);
+    write(w, rs, which);
+    w.writeEndDocument();
+    return out;
+}
+
+void write(QXmlStreamWriter &w, const Recordset &rs, Rows which)
+{
     w.writeStartElement(QStringLiteral("xml"));
     w.writeNamespace(kNsS, QStringLiteral("s"));
     w.writeNamespace(kNsDt, QStringLiteral("dt"));
@@ -274,8 +281,6 @@ QByteArray write(const Recordset &rs, Rows which)
     }
     w.writeEndElement(); // data
     w.writeEndElement(); // xml
-    w.writeEndDocument();
-    return out;
 }
 
 namespace {
@@ -283,16 +288,16 @@ namespace {
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &xml) : m_xml(xml) {}
+    explicit Reader(QXmlStreamReader &reader) : m_r(reader) {}
 
-    DataStatus run(QVector<FieldInfo> *fields, std::vector<Recordset::Row> *rows)
+    // `nested`: the reader stands on the start of the rowset's root element
+    // inside a larger document; reading ends with that element.
+    DataStatus run(QVector<FieldInfo> *fields, std::vector<Recordset::Row> *rows, bool nested)
     {
-        if (m_xml.size() > kMaxDocumentBytes)
-            return fail(QStringLiteral("The recordset document is too large."));
         bool inData = false;
         bool inSchema = false;
         bool schemaDone = false;
-        int depth = 0;
+        int depth = nested ? 1 : 0;
         // Section stack inside rs:data: which kind of rows we are reading.
         enum class Section { Plain, Insert, Update, UpdateOriginal, Delete };
         Section section = Section::Plain;
@@ -396,6 +401,8 @@ public:
                 }
             } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
+                if (nested && depth == 0)
+                    break;
                 const QStringView ns = m_r.namespaceUri();
                 const QStringView name = m_r.name();
                 if (ns == kNsS && name == u"Schema") {
@@ -455,8 +462,7 @@ private:
         return DataStatus::success();
     }
 
-    const QByteArray &m_xml;
-    QXmlStreamReader m_r{m_xml};
+    QXmlStreamReader &m_r;
     QVector<FieldInfo> m_fields;
     QHash<QString, int> m_attrIndex;
 };
@@ -466,10 +472,26 @@ private:
 DataStatus read(const QByteArray &xml, Recordset &rs)
 {
     rs.close();
+    if (xml.size() > kMaxDocumentBytes)
+        return DataStatus::failure(DataErrorCode::BadCriteria, QStringLiteral("The recordset document is too large."));
+    QXmlStreamReader r(xml);
     QVector<FieldInfo> fields;
     std::vector<Recordset::Row> rows;
-    Reader reader(xml);
-    const DataStatus status = reader.run(&fields, &rows);
+    const DataStatus status = Reader(r).run(&fields, &rows, false);
+    if (!status)
+        return status;
+    rs.load(std::move(fields), std::move(rows));
+    return status;
+}
+
+DataStatus read(QXmlStreamReader &reader, Recordset &rs)
+{
+    rs.close();
+    if (!reader.isStartElement() || reader.name() != u"xml")
+        return DataStatus::failure(DataErrorCode::BadCriteria, QStringLiteral("A recordset was expected here."));
+    QVector<FieldInfo> fields;
+    std::vector<Recordset::Row> rows;
+    const DataStatus status = Reader(reader).run(&fields, &rows, true);
     if (!status)
         return status;
     rs.load(std::move(fields), std::move(rows));

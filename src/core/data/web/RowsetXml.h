@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
 namespace tess {
 
 // The XML persistence format of recordsets that the web database speaks:
@@ -27,6 +30,12 @@ QByteArray write(const Recordset &rs, Rows rows = Rows::All);
 // states and originals. On malformed input returns a failure and leaves
 // `rs` closed. Never crashes or loops on any input.
 DataStatus read(const QByteArray &xml, Recordset &rs);
+
+// The same inside a larger document (several rowsets in one request): write
+// puts one rowset element at the writer's position; read expects the reader
+// on that element's start and leaves it on its end.
+void write(QXmlStreamWriter &writer, const Recordset &rs, Rows rows = Rows::All);
+DataStatus read(QXmlStreamReader &reader, Recordset &rs);
 
 // Type name of the dt:type attribute for a field type code, and back.
 QString typeName(int typeCode);

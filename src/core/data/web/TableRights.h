@@ -23,7 +23,8 @@ public:
     // The kinds whose rights govern a table, space-separated ("Task" for
     // Predecessor, "Task Person Material" for work rows: any of them will do),
     // empty for tables only administrators change, "*" for tables every
-    // logged-in user may change (calendar events belong to their authors).
+    // logged-in user may change (calendar events: the web server keeps
+    // another user's event and its participants read-only).
     static QString kindOfTable(const QString &table);
 
 private:

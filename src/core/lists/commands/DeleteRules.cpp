@@ -58,6 +58,18 @@ QString deletionQuery(const QString &kind)
 
 bool canDelete(const QString &kind) { return !deletionQuery(kind).isEmpty(); }
 
+QString kindOfTable(const QString &table)
+{
+    for (const char *kind : {"Account", "Material", "Document", "Person", "Company", "Project", "Task"}) {
+        const QString k = QString::fromLatin1(kind);
+        const QString query = deletionQuery(k);
+        const QString from = QStringLiteral(" from ") + table + QStringLiteral(" where ");
+        if (query.contains(from, Qt::CaseInsensitive))
+            return k;
+    }
+    return {};
+}
+
 } // namespace DeleteRules
 
 DataStatus RecordDeleter::deleteRows(const QString &sql, int *deleted)

@@ -24,6 +24,9 @@ QVector<BlockingRule> blockingRules(const QString &kind);
 // are not deleted from their list (users).
 QString deletionQuery(const QString &kind);
 bool canDelete(const QString &kind);
+// The kind whose record a table holds ("Task" for Task, "Account" for
+// MonAccount), without regard to case; empty for other tables.
+QString kindOfTable(const QString &table);
 } // namespace DeleteRules
 
 // Deletes one record of a list kind after its blocking rules, with the

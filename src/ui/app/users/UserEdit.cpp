@@ -59,6 +59,27 @@ QString describe(const DataStatus &st)
     return st.number != 0 ? QStringLiteral("Error %1: %2").arg(st.number).arg(st.description) : st.description;
 }
 
+// The web database never sends the password column. The row goes back
+// with one, empty unless a password was typed, which the server hashes.
+void addPasswordColumn(Recordset &rs)
+{
+    QVector<FieldInfo> fields = rs.fields();
+    FieldInfo f;
+    f.name = f.baseColumn = QStringLiteral("UPassword");
+    f.baseTable = QStringLiteral("users");
+    f.type = FieldType::Text;
+    fields.append(f);
+    std::vector<Recordset::Row> rows = std::move(rs.rows());
+    for (Recordset::Row &r : rows) {
+        r.values.append(QVariant());
+        if (!r.original.isEmpty())
+            r.original.append(QVariant());
+    }
+    const QString source = rs.source();
+    rs.load(std::move(fields), std::move(rows));
+    rs.setSource(source);
+}
+
 QString personName(const QString &first, const QString &middle, const QString &last)
 {
     return middle.isEmpty() ? first + QLatin1Char(' ') + last : first + QLatin1Char(' ') + middle + QLatin1Char(' ') + last;
@@ -238,6 +259,12 @@ void UserEdit::loadRecord()
         setEnabled(false);
         return;
     }
+    // Over the web the stored password stays on the server: it is kept
+    // unless a new one is typed, and a typed one travels for the server to
+    // hash.
+    m_passwordHashedByServer = !m_rs.hasField(QStringLiteral("UPassword"));
+    if (m_passwordHashedByServer)
+        addPasswordColumn(m_rs);
     if (pbTekKey == 0 || m_rs.recordCount() == 0) {
         m_rs.addNew();
         m_rs.setValue(QStringLiteral("Categories"), pbCategory);
@@ -250,7 +277,9 @@ void UserEdit::loadRecord()
     m_status->addItem(QStringLiteral("User"));
 
     m_userName->setText(nullToEmpty(m_rs.value(QStringLiteral("UserName"))));
-    m_hasStoredPassword = !nullToEmpty(m_rs.value(QStringLiteral("UPassword"))).isEmpty();
+    const bool existing = m_rs.rows()[size_t(m_rs.currentRowIndex())].state != RowState::New;
+    m_hasStoredPassword = m_passwordHashedByServer ? existing
+                                                   : !nullToEmpty(m_rs.value(QStringLiteral("UPassword"))).isEmpty();
     m_password->clear();
     m_password->setPlaceholderText(m_hasStoredPassword ? QStringLiteral("(unchanged)") : QString());
 
@@ -380,18 +409,20 @@ bool UserEdit::save()
             return refuse(QStringLiteral("The last administrator cannot be made a user"), m_status);
     }
 
-    QString hash;
-    if (!password.trimmed().isEmpty()) {
-        hash = PasswordHash::hash(password);
-        if (hash.isEmpty()) {
+    QString storedPassword; // a hash, or over the web the typed text the server hashes
+    if (!password.trimmed().isEmpty() && m_passwordHashedByServer) {
+        storedPassword = password;
+    } else if (!password.trimmed().isEmpty()) {
+        storedPassword = PasswordHash::hash(password);
+        if (storedPassword.isEmpty()) {
             Prompter::instance().error(QStringLiteral("The password could not be stored"));
             return false;
         }
     }
     try {
         m_rs.setValue(QStringLiteral("UserName"), name);
-        if (!hash.isEmpty())
-            m_rs.setValue(QStringLiteral("UPassword"), hash);
+        if (!storedPassword.isEmpty())
+            m_rs.setValue(QStringLiteral("UPassword"), storedPassword);
         m_rs.setValue(QStringLiteral("PersonKey"), personKey);
         m_rs.setValue(QStringLiteral("cType"), m_type->currentIndex() >= 0 ? m_type->currentData().toInt() : 0);
         m_rs.setValue(QStringLiteral("Categories"),
@@ -413,11 +444,20 @@ bool UserEdit::save()
             Prompter::instance().error(describe(st));
         return false;
     }
+    if (m_passwordHashedByServer) {
+        // Saved: the typed password is not kept in memory.
+        const int c = m_rs.fieldIndex(QStringLiteral("UPassword"));
+        for (Recordset::Row &r : m_rs.rows()) {
+            r.values[c] = QVariant();
+            if (!r.original.isEmpty())
+                r.original[c] = QVariant();
+        }
+    }
     pbTekKey = key;
     pbCategory = m_category->currentIndex() >= 0 ? m_category->currentData().toInt() : 0;
     pbType = m_type->currentIndex() >= 0 ? m_type->currentData().toInt() : 0;
     m_storedStatus = status;
-    if (!hash.isEmpty()) {
+    if (!storedPassword.isEmpty()) {
         m_hasStoredPassword = true;
         m_password->clear();
     }

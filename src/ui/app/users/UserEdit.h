@@ -67,6 +67,7 @@ private:
     Recordset m_rs;
     bool m_loaded = false;
     bool m_hasStoredPassword = false;
+    bool m_passwordHashedByServer = false; // web mode: the server never sends the stored one
     int m_storedStatus = -1;
 
     QLineEdit *m_person = nullptr;

@@ -3,6 +3,7 @@
 #include "EditorRegistry.h"
 
 #include "app/Prompter.h"
+#include "data/DataError.h"
 #include "lists/ListKind.h"
 #include "lists/ListTableModel.h"
 #include "lists/ListWindowHooks.h"
@@ -11,6 +12,7 @@
 #include "lists/commands/NewRecordPresets.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QTableView>
 
@@ -26,6 +28,23 @@ struct WaitCursor {
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
+
+// A record an editor cannot read (a column the database does not give,
+// a value of the wrong type) is reported, never the end of the program.
+bool loadShown(RecordEditor *editor)
+{
+    try {
+        editor->loadRecord();
+        return true;
+    } catch (const DataError &e) {
+        Prompter::instance().error(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()));
+        QDialog *w = editor->editorWindow();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->close();
+        w->deleteLater();
+        return false;
+    }
+}
 
 void reportNoEditor(const QString &kind)
 {
@@ -101,7 +120,8 @@ void newRecord(ListWindow &list)
     editor->pbCompany = presets.company;
     editor->pbVendor = presets.vendor;
     editor->pbProject = presets.project;
-    editor->loadRecord();
+    if (!loadShown(editor))
+        return;
     editor->editorWindow()->show();
 }
 
@@ -121,7 +141,8 @@ void editRecord(ListWindow &list)
         if (!editor)
             return;
         editor->pbTopRow = list.topRow();
-        editor->loadRecord();
+        if (!loadShown(editor))
+            return;
     }
     editor->editorWindow()->show();
 }
@@ -206,12 +227,16 @@ RecordEditor *runModal(const QString &kind, qint64 key, qint64 category, qint64 
     editor->pbTekKey = key;
     editor->pbCategory = category;
     editor->pbType = type;
-    editor->loadRecord();
+    if (!loadShown(editor))
+        return nullptr;
     QDialog *w = editor->editorWindow();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
-    {
+    try {
         ReminderPause pause;
         w->exec();
+    } catch (const DataError &e) {
+        Prompter::instance().error(QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()));
+        w->close();
     }
     return editor;
 }

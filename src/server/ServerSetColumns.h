@@ -1,0 +1,59 @@
+#pragma once
+
+#include "CurrentUserRow.h"
+#include "WriteTarget.h"
+
+#include "data/DataError.h"
+#include "data/Recordset.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+
+#include <vector>
+
+namespace tess {
+
+// The columns whose values the server decides, whatever the client sent:
+// the record stamps (UserRecord: who saved, TimeRecord: when) and the
+// password hash of users.
+//
+// New rows get the values in their INSERT. Changed rows keep the client's
+// values out of the UPDATE (and out of the conflict check: they are not the
+// user's edits) and get the server's values by key right after, in the same
+// transaction.
+//
+// UserRecord is the saving user's key, except: a temporary stamp on a new
+// row (the insert protocol finds the row by it) and 0 on person and company
+// (what they keep once their key is known). A calendar event's UserRecord
+// is its author, on which the event's rights hang: always the saving user.
+// UPassword is always stored as a hash of what was sent; an empty value
+// keeps the stored password.
+class ServerSetColumns
+{
+public:
+    ServerSetColumns(QSqlDatabase db, const CurrentUserRow &user, QDateTime now);
+
+    // Before the save: sets the values of new rows, withholds those of
+    // changed and deleted rows. Adds the stamp columns the table has and
+    // the rowset lacks.
+    void prepare(WriteTarget &target, Recordset &rs);
+    // After the save, same transaction: the withheld values of changed rows.
+    // A row that is gone is an update conflict.
+    DataStatus writeWithheld(const WriteTarget &target);
+
+private:
+    struct Withheld {
+        QVariant key;
+        QStringList columns;
+        QVector<QVariant> values;
+    };
+    QVariant userRecordFor(const QString &table, const QVariant &sent, bool newRow) const;
+    QVariant timeValue() const;
+
+    QSqlDatabase m_db;
+    const CurrentUserRow &m_user;
+    QDateTime m_now;
+    std::vector<Withheld> m_withheld;
+};
+
+} // namespace tess

@@ -1,0 +1,190 @@
+#include "WriteRules.h"
+
+#include "data/DataGateway.h"
+#include "data/web/TableRights.h"
+#include "lists/commands/DeleteRules.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tess {
+
+namespace {
+
+DataStatus refused(const QString &text) { return DataStatus::failure(403, text); }
+
+bool same(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+const QVariant &originalOf(const Recordset::Row &r, int c)
+{
+    return r.original.isEmpty() ? r.values[c] : r.original[c];
+}
+
+// One value of the row with key `key` of `table`; null when there is none.
+QVariant storedValue(QSqlDatabase &db, const QString &table, const QString &column, const QVariant &key,
+                     DataStatus *status)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // Table and column names come from the schema, never from the client.
+    q.prepare(QStringLiteral("select %1 from %2 where PKey = ?").arg(column, table));
+    q.addBindValue(key);
+    if (!q.exec()) {
+        *status = DataStatus::failure(DataErrorCode::CommandFailed, q.lastError().text());
+        return {};
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace
+
+WriteRules::WriteRules(DataGateway &writer, const CurrentUserRow &user)
+    : m_writer(writer), m_db(writer.database()), m_user(user)
+{
+}
+
+DataStatus WriteRules::check(const WriteTarget &target, const Recordset &rs)
+{
+    DataStatus s = checkRights(target);
+    if (s && target.table() == QLatin1String("Calendar"))
+        s = checkEvent(target, rs);
+    if (s && target.table() == QLatin1String("CalParticipant"))
+        s = checkParticipants(target, rs);
+    if (s && target.hasDeletes())
+        s = checkDeleteRules(target, rs);
+    return s;
+}
+
+DataStatus WriteRules::checkRights(const WriteTarget &target)
+{
+    const TableRights rights(m_user.status, m_user.rights);
+    QString refusal;
+    if (target.hasInserts())
+        refusal = rights.check(target.table(), TableRights::Change::Insert);
+    if (refusal.isEmpty() && target.hasUpdates())
+        refusal = rights.check(target.table(), TableRights::Change::Update);
+    if (refusal.isEmpty() && target.hasDeletes())
+        refusal = rights.check(target.table(), TableRights::Change::Delete);
+    return refusal.isEmpty() ? DataStatus::success() : refused(refusal);
+}
+
+QVariant WriteRules::eventAuthor(const QVariant &eventKey, DataStatus *status)
+{
+    return storedValue(m_db, QStringLiteral("Calendar"), QStringLiteral("UserRecord"), eventKey, status);
+}
+
+bool WriteRules::ownsEvent(const QVariant &eventKey, DataStatus *status)
+{
+    const QVariant author = eventAuthor(eventKey, status);
+    return !author.isNull() && author.toInt() == m_user.userKey;
+}
+
+DataStatus WriteRules::checkEvent(const WriteTarget &target, const Recordset &rs)
+{
+    if (m_user.isAdministrator())
+        return DataStatus::success();
+    const int key = target.keyField();
+    for (const Recordset::Row &r : rs.rows()) {
+        if (r.state != RowState::Modified && r.state != RowState::Deleted)
+            continue;
+        DataStatus s;
+        const QVariant author = eventAuthor(originalOf(r, key), &s);
+        if (!s)
+            return s;
+        // A row that is gone is the save's conflict to report.
+        if (!author.isNull() && author.toInt() != m_user.userKey)
+            return refused(QStringLiteral("The event belongs to another user: it can only be read."));
+    }
+    return DataStatus::success();
+}
+
+DataStatus WriteRules::checkParticipants(const WriteTarget &target, const Recordset &rs)
+{
+    if (m_user.isAdministrator())
+        return DataStatus::success();
+    const QString notOwn = QStringLiteral("The event belongs to another user: its participants can only be read.");
+    const int key = target.keyField();
+    const int eventField = target.field(QStringLiteral("CalendarKey"));
+    // What a participant may change on their own row: when the reminder
+    // comes again, or that it does not (the stamps are the server's).
+    static const QStringList participantColumns = {QStringLiteral("remind"), QStringLiteral("remdate"),
+                                                   QStringLiteral("userrecord"), QStringLiteral("timerecord")};
+    for (const Recordset::Row &r : rs.rows()) {
+        DataStatus s;
+        if (r.state == RowState::New) {
+            const bool own = eventField >= 0 && ownsEvent(r.values[eventField], &s);
+            if (!s)
+                return s;
+            if (!own)
+                return refused(notOwn);
+            continue;
+        }
+        if (r.state != RowState::Modified && r.state != RowState::Deleted)
+            continue;
+        const QVariant rowKey = originalOf(r, key);
+        const QVariant event = storedValue(m_db, QStringLiteral("CalParticipant"), QStringLiteral("CalendarKey"), rowKey, &s);
+        if (!s)
+            return s;
+        const bool own = ownsEvent(event, &s);
+        if (!s)
+            return s;
+        if (own) {
+            // Moving a participant row goes only to another own event.
+            if (r.state == RowState::Modified && eventField >= 0 && !same(r.values[eventField], originalOf(r, eventField))) {
+                const bool ownTarget = ownsEvent(r.values[eventField], &s);
+                if (!s)
+                    return s;
+                if (!ownTarget)
+                    return refused(notOwn);
+            }
+            continue;
+        }
+        const QVariant person = storedValue(m_db, QStringLiteral("CalParticipant"), QStringLiteral("PersonKey"), rowKey, &s);
+        if (!s)
+            return s;
+        const bool ownRow = m_user.personKey > 0 && !person.isNull() && person.toInt() == m_user.personKey;
+        if (!ownRow || r.state == RowState::Deleted)
+            return refused(notOwn);
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            const FieldInfo &f = rs.field(c);
+            if (f.baseTable.isEmpty() || participantColumns.contains(f.baseColumn.toLower()))
+                continue;
+            if (!same(r.values[c], originalOf(r, c)))
+                return refused(notOwn);
+        }
+    }
+    return DataStatus::success();
+}
+
+DataStatus WriteRules::checkDeleteRules(const WriteTarget &target, const Recordset &rs)
+{
+    const QString kind = DeleteRules::kindOfTable(target.table());
+    if (kind.isEmpty())
+        return DataStatus::success();
+    const QVector<BlockingRule> rules = DeleteRules::blockingRules(kind);
+    const int key = target.keyField();
+    for (const Recordset::Row &r : rs.rows()) {
+        if (r.state != RowState::Deleted)
+            continue;
+        bool ok = false;
+        const qint64 k = originalOf(r, key).toLongLong(&ok);
+        if (!ok)
+            continue; // no row has a null key: the save finds nothing
+        for (const BlockingRule &rule : rules) {
+            Recordset found;
+            const DataStatus s = m_writer.openRecordset(found, rule.query + QString::number(k));
+            if (!s)
+                return s;
+            if (found.recordCount() > 0)
+                return refused(rule.message);
+        }
+    }
+    return DataStatus::success();
+}
+
+} // namespace tess

@@ -1,0 +1,128 @@
+// The users editor in web mode, against a real tessarine-webdb (SQLite, and
+// PostgreSQL when the test server runs): the server never sends the stored
+// password, so the editor must work without it and send a typed one for the
+// server to hash.
+#include "../../integration/web/WebDbFixture.h"
+
+#include "app/login/Rights.h"
+#include "app/users/UserEdit.h"
+#include "lists/ListWindowHooks.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace tess;
+using namespace tess::webtest;
+
+class tst_UserEditWeb : public QObject
+{
+    Q_OBJECT
+
+    WebDbFixture m_web;
+    std::shared_ptr<ScriptedPrompter> m_prompter = std::make_shared<ScriptedPrompter>();
+    std::unique_ptr<Client> m_admin;
+    CurrentUser m_user;
+    int m_person = 0;
+
+    // The administrator's workstation: the editor's gateway in web mode.
+    void logOnAsAdministrator()
+    {
+        m_admin = std::make_unique<Client>(m_web.base);
+        const auto r = m_admin->backend->logon(m_web.base, "admin", kAdminPassword);
+        QVERIFY(r.accepted);
+        m_user.loggedIn = true;
+        m_user.userKey = r.userKey;
+        m_user.status = 0;
+        auto &env = ListEnvironment::instance();
+        env.gateway = [this] { return &m_admin->gateway; };
+        env.currentUser = [this] { return m_user; };
+        env.rights = [] { return Rights::all(); };
+        Recordset person;
+        QVERIFY(m_admin->gateway.openRecordset(person, "select * from Person where PKey = 0"));
+        person.addNew();
+        person.setValue("LastName", "Webber");
+        QVERIFY(m_admin->gateway.saveRecordset(person));
+        m_person = person.value("PKey").toInt();
+        UserEdit::personPicker() = [this](qint64, QWidget *) { return qint64(m_person); };
+    }
+
+    std::unique_ptr<UserEdit> open(qint64 key)
+    {
+        auto e = std::make_unique<UserEdit>();
+        e->pbTekKey = key;
+        e->loadRecord();
+        e->show();
+        return e;
+    }
+    static void type(UserEdit &e, const char *name, const QString &text)
+    {
+        QLineEdit *box = e.findChild<QLineEdit *>(name);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    bool logsOn(const QString &user, const QString &password)
+    {
+        Client c(m_web.base);
+        return c.logon(user, password);
+    }
+    int clerkKey()
+    {
+        Recordset rs;
+        if (!m_admin->gateway.openRecordset(rs, "select PKey from users where UserName = 'clerk'") || rs.recordCount() != 1)
+            return 0;
+        return rs.value(0).toInt();
+    }
+
+private slots:
+    TESS_WEBDB_TEST_SETUP(m_web, m_prompter)
+
+    void cleanupTestCase()
+    {
+        UserEdit::personPicker() = nullptr;
+        ListEnvironment::instance() = {};
+    }
+
+    void existingUserKeepsOrChangesThePassword()
+    {
+        logOnAsAdministrator();
+        const int clerk = clerkKey();
+        QVERIFY(clerk > 0);
+        {
+            auto e = open(clerk);
+            QVERIFY(e->isEnabled());
+            QCOMPARE(e->findChild<QLineEdit *>("txtUserName")->text(), QStringLiteral("clerk"));
+            QVERIFY(e->findChild<QLineEdit *>("txtPassword")->text().isEmpty());
+            e->findChild<QToolButton *>("cmdPerson")->click();
+            QVERIFY(e->save());
+        }
+        QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'|')));
+        QVERIFY(logsOn("clerk", kClerkPassword));
+        QCOMPARE(m_web.count("select PersonKey from users where UserName = 'clerk'"), m_person);
+        {
+            auto e = open(clerk);
+            type(*e, "txtPassword", "changed over the web");
+            QVERIFY(e->save());
+        }
+        QVERIFY(logsOn("clerk", "changed over the web"));
+        QVERIFY(!logsOn("clerk", kClerkPassword));
+    }
+
+    void newUserOverTheWeb()
+    {
+        logOnAsAdministrator();
+        {
+            auto e = open(0);
+            type(*e, "txtUserName", "webuser");
+            type(*e, "txtPassword", "typed pw");
+            e->findChild<QToolButton *>("cmdPerson")->click();
+            QVERIFY(e->save());
+            QVERIFY(e->pbTekKey > 0);
+        }
+        QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'|')));
+        QVERIFY(logsOn("webuser", "typed pw"));
+    }
+};
+
+QTEST_MAIN(tst_UserEditWeb)
+#include "tst_UserEditWeb.moc"
