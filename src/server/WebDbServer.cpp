@@ -346,6 +346,7 @@ void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &re
     }
     bool accepted = false;
     SessionStore::Session s;
+    PasswordCheckGate::Turn turn(m_passwordChecks);
     if (!q.next()) {
         PasswordHash::verify(password, dummyHash());
     } else {

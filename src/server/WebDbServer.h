@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoginThrottle.h"
+#include "PasswordCheckGate.h"
 #include "SessionStore.h"
 #include "WebDbConfig.h"
 
@@ -63,6 +64,7 @@ private:
     quint64 m_id;
     mutable SessionStore m_sessions;
     LoginThrottle m_throttle;
+    PasswordCheckGate m_passwordChecks;
     std::mutex m_logMutex;
     std::unique_ptr<QFile> m_log;
 };
