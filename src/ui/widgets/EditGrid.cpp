@@ -10,6 +10,7 @@
 #include "data/DataGateway.h"
 #include "reports/CellDate.h"
 #include "reports/CellNumber.h"
+#include "reports/GridCellText.h"
 #include "reports/GridColumns.h"
 #include "reports/GridTotals.h"
 #include "reports/ReportData.h"
@@ -48,22 +49,6 @@ QLineEdit *makeTotalBox(const QString &name, QWidget *parent)
     box->setPalette(p);
     box->setText(formatTotal(0));
     return box;
-}
-
-// A grid cell's text for a loaded value: "0" for a null number, dates
-// without time, an invalid date blank.
-QString cellTextOf(const QVariant &value, int type)
-{
-    if (value.isNull() || !value.isValid())
-        return FieldType::isNumeric(type) ? QStringLiteral("0") : QString();
-    if (type == FieldType::Date || value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
-        const QDate date = value.typeId() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
-        if (date.isValid())
-            return cellDateText(date);
-        const QDate parsed = cellDate(value.toString());
-        return parsed.isValid() ? cellDateText(parsed) : QString();
-    }
-    return reportValueText(value);
 }
 
 int shadowType(int type)
@@ -791,11 +776,11 @@ void EditGrid::loadRecordset(const Recordset &rs)
     QVector<QVector<QString>> cells(qMax(1, records), QVector<QString>(fields));
     for (int r = 0; r < records; ++r) {
         for (int f = 0; f < fields; ++f)
-            cells[r][f] = cellTextOf(rs.valueAt(r, f), m_fieldTypes.at(f));
+            cells[r][f] = gridCellText(rs.valueAt(r, f), m_fieldTypes.at(f));
     }
     if (records == 0) {
         for (int f = 0; f < fields; ++f)
-            cells[0][f] = cellTextOf(QVariant(), m_fieldTypes.at(f));
+            cells[0][f] = gridCellText(QVariant(), m_fieldTypes.at(f));
     }
 
     m_shadow = Recordset();
