@@ -2,6 +2,7 @@
 
 #include "app/WindowRoutines.h"
 #include "lists/ListWindow.h"
+#include "lists/commands/NewRecordPresets.h"
 
 #include <QDialog>
 #include <QString>
@@ -25,7 +26,41 @@ public:
     qint64 pbCompany = 0;
     qint64 pbVendor = 0;
     qint64 pbProject = 0;
+    qint64 pbParentProject = 0; // presets an editor passes to the one it opens
+    qint64 pbClient = 0;
+    qint64 pbTask = 0;
+    qint64 pbCompanyFrom = 0;
+    qint64 pbPersonFrom = 0;
     bool pbOk = false;       // the record was saved
+
+    void applyPresets(const NewRecordPresets &p)
+    {
+        pbCategory = p.category;
+        pbType = p.type;
+        pbCompany = p.company;
+        pbVendor = p.vendor;
+        pbProject = p.project;
+        pbParentProject = p.parentProject;
+        pbClient = p.client;
+        pbTask = p.task;
+        pbCompanyFrom = p.companyFrom;
+        pbPersonFrom = p.personFrom;
+    }
+    NewRecordPresets presets() const
+    {
+        NewRecordPresets p;
+        p.category = pbCategory;
+        p.type = pbType;
+        p.company = pbCompany;
+        p.vendor = pbVendor;
+        p.project = pbProject;
+        p.parentProject = pbParentProject;
+        p.client = pbClient;
+        p.task = pbTask;
+        p.companyFrom = pbCompanyFrom;
+        p.personFrom = pbPersonFrom;
+        return p;
+    }
 
     virtual QDialog *editorWindow() = 0;
     // Reads the record (or starts a new one) from the pb members.
