@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -86,7 +87,9 @@ EditGrid::EditGrid(QWidget *parent)
     m_memo = new MemoBox(m_frame);
     m_memo->hide();
     m_estBox = makeTotalBox(QStringLiteral("txtEstJob"), m_frame);
+    m_estBox->setAccessibleName(QStringLiteral("Estimated total"));
     m_actBox = makeTotalBox(QStringLiteral("txtActJob"), m_frame);
+    m_actBox->setAccessibleName(QStringLiteral("Actual total"));
     m_totalLabel = new QLabel(QStringLiteral("Total job,$:"), m_frame);
     m_totalLabel->setObjectName(QStringLiteral("lblTotal"));
     QFont bold = m_totalLabel->font();
@@ -691,6 +694,7 @@ void EditGrid::openMemo()
     const int top = topLeft.y() > gridMiddle ? topLeft.y() - height : topLeft.y();
     m_memo->setGeometry(topLeft.x(), top, qMax(px(ColWidth(m_memoCol)), 40), height);
     m_memo->setPlainText(m_model->text(m_memoRow, m_memoCol));
+    m_memo->setAccessibleName(m_model->text(0, m_memoCol));
     m_memo->show();
     m_memo->raise();
     m_memo->setFocus(Qt::OtherFocusReason);
@@ -948,6 +952,31 @@ void EditGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutControls();
+}
+
+void EditGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    nameTheGrid();
+}
+
+void EditGrid::nameTheGrid()
+{
+    // A host names the control (a label's buddy, or setAccessibleName); the
+    // grid inside is what a screen reader meets, so it carries that name.
+    QString name = accessibleName();
+    if (name.isEmpty() && parentWidget()) {
+        for (QLabel *label : parentWidget()->findChildren<QLabel *>()) {
+            if (label->buddy() == this) {
+                name = label->text();
+                name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+                break;
+            }
+        }
+    }
+    if (name.isEmpty())
+        name = objectName();
+    m_view->setAccessibleName(name);
 }
 
 void EditGrid::changeEvent(QEvent *event)

@@ -172,6 +172,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class Focus { Keep, ToEditor };
@@ -212,6 +213,7 @@ private:
     void resetTotalsPlacement();
     void layoutControls();
     void applyRowHeight();
+    void nameTheGrid();
 
     EditGridModel *m_model;
     EditGridView *m_view;
