@@ -1,6 +1,7 @@
 #include "PrintGridReport.h"
 
 #include "PrinterControl.h"
+#include "RecordSheetPairs.h"
 #include "RecordsetReportData.h"
 #include "ReportRenderer.h"
 
@@ -225,6 +226,11 @@ bool PrintRecordSheet(const QString &title, const QVector<SheetPair> &pairs, con
             job.data = std::move(sheet);
         },
         sheetControl, destination);
+}
+
+bool PrintPageSheet(const QString &title, QWidget *page, const ReportDestination &destination)
+{
+    return PrintRecordSheet(title, collectSheetPairs(page), destination);
 }
 
 bool PrintListWindow(const QString &listKind, const Recordset &recordset,

@@ -34,6 +34,11 @@ bool PrintGridReport(const QStringList &captions, const QVector<int> &widthsTwip
 bool PrintRecordSheet(const QString &title, const QVector<SheetPair> &pairs,
                       const ReportDestination &destination = ReportDestination());
 
+// The sheet of an editor's page: the pairs collectSheetPairs() finds on
+// `page` (the editor's first page), printed under `title`.
+bool PrintPageSheet(const QString &title, QWidget *page,
+                    const ReportDestination &destination = ReportDestination());
+
 // A list window's print: its chosen columns (see listReportColumns) over
 // its current recordset, shown in a preview without waiting. The list keeps
 // `control` and calls ReSetOrientation on it when it closes.

@@ -284,6 +284,20 @@ QString EditGrid::TextMatrix(int row, int col) const
     return m_model->text(row, col);
 }
 
+QVector<QStringList> EditGrid::dataRows() const
+{
+    QVector<QStringList> rows;
+    rows.reserve(Rows() - 1);
+    for (int r = 1; r < Rows(); ++r) {
+        QStringList cells;
+        cells.reserve(Cols());
+        for (int c = 0; c < Cols(); ++c)
+            cells << m_model->text(r, c);
+        rows.append(cells);
+    }
+    return rows;
+}
+
 void EditGrid::setTextMatrix(int row, int col, const QString &text)
 {
     m_model->setText(row, col, text);

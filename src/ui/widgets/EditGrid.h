@@ -75,6 +75,10 @@ public:
     void setFixedCols(int cols) { m_fixedCols = cols; }
 
     QString TextMatrix(int row, int col) const;
+    // The texts of every data row (grid rows 1..Rows()-1), in the order
+    // shown: what ChildRowSync writes back. Call DataGridStaff_LeaveCell
+    // first so an open editor's typing is in its cell.
+    QVector<QStringList> dataRows() const;
     void setTextMatrix(int row, int col, const QString &text);
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);

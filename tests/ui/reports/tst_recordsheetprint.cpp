@@ -120,6 +120,16 @@ private slots:
             {QStringLiteral("Notes:"), QStringLiteral("first line\nsecond line")},
         };
         QCOMPARE(pairs, expected);
+
+        // The editors' Print on their first page: the same pairs, printed.
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            return;
+        const QString pdf = m_dir.filePath(QStringLiteral("page.pdf"));
+        QVERIFY(PrintPageSheet(QStringLiteral("Roof - Task"), &form.page, ReportDestination::pdf(pdf)));
+        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(QRegularExpression(QStringLiteral("Task name: +Roof & walls")).match(text).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("Notes: +first line\\s+second line")).match(text).hasMatch());
+        QVERIFY(!text.contains(QStringLiteral("pw")));
     }
 
     void sheetPrintsPairsOverPages()
