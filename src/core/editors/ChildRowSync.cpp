@@ -137,6 +137,33 @@ ChildRowSync::Result ChildRowSync::apply(const QVector<QStringList> &gridRows, R
                                QStringLiteral("The stored rows have no field \"%1\".").arg(m_keyField));
         return result;
     }
+    stored.clearFilter();
+    stored.setSort(QString());
+    Recordset before = stored.clone();
+    // Rows without a key added by an earlier attempt whose save failed (a
+    // rolled-back unit of work gives them back without their keys): the
+    // grid's rows without a key stand for them again.
+    for (int i = int(stored.rows().size()) - 1; i >= 0; --i) {
+        const Recordset::Row &row = stored.rows()[size_t(i)];
+        if (row.state == RowState::New && row.values.value(keyPos).toLongLong() == 0) {
+            stored.setAbsolutePosition(stored.visiblePositionOf(i) + 1);
+            stored.deleteCurrent();
+        }
+    }
+    result = applyChanges(gridRows, stored, keyPos);
+    if (!result.status.ok) {
+        stored = std::move(before);
+        const DataStatus status = result.status;
+        result = Result();
+        result.status = status;
+    }
+    return result;
+}
+
+ChildRowSync::Result ChildRowSync::applyChanges(const QVector<QStringList> &gridRows, Recordset &stored,
+                                                int keyPos) const
+{
+    Result result;
     QVector<int> fieldPos;
     for (const ChildColumn &c : m_columns) {
         const int f = stored.fieldIndex(c.field);
@@ -265,10 +292,8 @@ ChildRowSync::Result ChildRowSync::apply(const QVector<QStringList> &gridRows, R
     std::sort(plan.deletes.begin(), plan.deletes.end(), std::greater<int>());
 
     // Every check passed: make the changes. Typed values were checked above,
-    // so setValue only refuses what a caller's own parse let through.
-    stored.clearFilter();
-    stored.setSort(QString());
-    Recordset before = stored.clone();
+    // so setValue only refuses what a caller's own parse let through (apply
+    // then puts the rows back as they were).
     try {
         for (const Plan::Change &change : std::as_const(plan.updates)) {
             stored.setAbsolutePosition(stored.visiblePositionOf(change.rowIndex) + 1);
@@ -292,10 +317,7 @@ ChildRowSync::Result ChildRowSync::apply(const QVector<QStringList> &gridRows, R
             ++result.inserted;
         }
     } catch (const DataError &error) {
-        stored = std::move(before);
-        result = Result();
         result.status = refuse(error.number(), error.description());
-        return result;
     }
     result.readOnlySkipped = plan.readOnlySkipped;
     return result;

@@ -73,7 +73,10 @@ public:
     // refusal nothing is changed: a key twice in the grid or in the stored
     // rows, a key the stored rows do not hold (a row removed meanwhile), a
     // cell whose text is not a value of its field, a column that names no
-    // field of `stored`.
+    // field of `stored`. The stored rows therefore hold the read-only rows
+    // the grid shows as well. Applying again after a failed save (the rows
+    // still pending, new ones without their keys) gives the same changes,
+    // never a second copy of a new row.
     Result apply(const QVector<QStringList> &gridRows, Recordset &stored) const;
     // apply() and, when something changed, saveRecordset through `gateway`
     // (inside the caller's DataGateway::Transaction when there is one).
@@ -81,6 +84,7 @@ public:
 
 private:
     struct Plan;
+    Result applyChanges(const QVector<QStringList> &gridRows, Recordset &stored, int keyPos) const;
     bool isBlank(const QStringList &cells) const;
 
     QVector<ChildColumn> m_columns;

@@ -67,7 +67,7 @@ struct BusyCursor {
 
 // The chosen page range of `printer`, asked through the prompter's print
 // dialog. False when the user cancels.
-bool askPrintRange(QPrinter &printer, const ReportRenderer &renderer, const QString &title)
+bool askPrintRange(QPrinter &printer, const ReportRenderer &renderer)
 {
     const QRectF paint = printer.pageLayout().paintRectPixels(printer.resolution());
     const double scale = printer.resolution() / 1440.0;
@@ -77,7 +77,6 @@ bool askPrintRange(QPrinter &printer, const ReportRenderer &renderer, const QStr
     choice.maxPage = qMax(1, pageCount);
     choice.toPage = choice.maxPage;
     choice.printerName = printer.printerName();
-    Q_UNUSED(title);
     if (!Prompter::instance().choosePrint(choice))
         return false;
     if (!choice.outputFile.isEmpty()) {
@@ -124,7 +123,7 @@ bool showReportJob(const QString &title, const ReportBuilder &build, PrinterCont
 
         if (destination.kind == ReportDestination::Kind::PrintDialog) {
             busy.reset();
-            if (!askPrintRange(printer, *job->renderer, title))
+            if (!askPrintRange(printer, *job->renderer))
                 return false;
         }
         if (destination.kind == ReportDestination::Kind::Pdf || destination.kind == ReportDestination::Kind::Printer

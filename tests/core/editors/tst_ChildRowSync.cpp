@@ -202,6 +202,40 @@ private slots:
         QCOMPARE(rs.recordCount(), 4);
     }
 
+    // A save that failed leaves the changes pending (a rolled-back unit of
+    // work gives new rows back without keys); OK again must not add the new
+    // rows twice.
+    void applyingAgainAfterAFailedSaveAddsNothingTwice()
+    {
+        QVector<QStringList> grid = loadedGrid();
+        grid[0][2] = QStringLiteral("9");
+        grid.removeAt(1);
+        grid.append({QString(), QStringLiteral("500"), QStringLiteral("3"), day(9)});
+        Recordset rs = storedRows();
+        QVERIFY(taskSync().apply(grid, rs).status.ok);
+        const ChildRowSync::Result again = taskSync().apply(grid, rs);
+        QVERIFY(again.status.ok);
+        int added = 0;
+        int deleted = 0;
+        for (const Recordset::Row &r : rs.rows()) {
+            added += r.state == RowState::New;
+            deleted += r.state == RowState::Deleted;
+        }
+        QCOMPARE(added, 1);
+        QCOMPARE(deleted, 1);
+        QCOMPARE(rowWithKey(rs, 1)->values.at(3).toDouble(), 9.0);
+        QCOMPARE(again.insertedRows.size(), 1);
+        QCOMPARE(rs.rows()[size_t(again.insertedRows.first().second)].values.at(2).toInt(), 500);
+
+        // A refusal on the second attempt leaves the first attempt's rows.
+        grid[0][0] = QStringLiteral("42");
+        QVERIFY(!taskSync().apply(grid, rs).status.ok);
+        added = 0;
+        for (const Recordset::Row &r : rs.rows())
+            added += r.state == RowState::New;
+        QCOMPARE(added, 1);
+    }
+
     void duplicateStoredKeysAreRefused()
     {
         Recordset rs = storedRows();

@@ -13,6 +13,9 @@ namespace tess {
 // caller sets the pb members, calls loadRecord() and shows the window (not
 // modally from a list, modally from a picker or another editor); after a
 // save the editor sets pbOk and pbTekKey and calls notifyAfterEdit().
+// An editor opens another one with RecordCommands::openModal() and the
+// presets of the new record (a sub-project's parent, a document's sender),
+// which brings an editor already open on that record forward instead.
 class RecordEditor
 {
 public:
