@@ -5,7 +5,8 @@
 #include <QList>
 #include <QQueue>
 
-// Records every prompt and answers from queues (default: Ok / No / cancel).
+// Records every prompt and answers from queues (default: Ok / No / cancel;
+// text input, folder and print dialogs cancelled).
 class ScriptedPrompter : public tess::Prompter
 {
 public:
@@ -34,6 +35,41 @@ public:
         return files.isEmpty() ? QString() : files.dequeue();
     }
 
+    // Text input: answered from `typed` (cancelled when it is empty).
+    bool inputText(const TextInput &input, QString &text) override
+    {
+        textInputs.append(input);
+        if (typed.isEmpty())
+            return false;
+        text = typed.dequeue();
+        return true;
+    }
+    // Folder choice: answered from `folders` (cancelled when empty).
+    QString chooseFolder(const FolderDialog &d) override
+    {
+        folderDialogs.append(d);
+        return folders.isEmpty() ? QString() : folders.dequeue();
+    }
+    // Print dialog: answered from `prints` (cancelled when empty); an answer
+    // with fromPage 0 takes the whole range offered, an empty output file
+    // the offered one.
+    bool choosePrint(PrintChoice &choice) override
+    {
+        printDialogs.append(choice);
+        if (prints.isEmpty())
+            return false;
+        PrintChoice answer = prints.dequeue();
+        if (answer.fromPage <= 0) {
+            answer.fromPage = choice.minPage;
+            answer.toPage = choice.maxPage;
+        }
+        answer.minPage = choice.minPage;
+        answer.maxPage = choice.maxPage;
+        answer.title = choice.title;
+        choice = answer;
+        return true;
+    }
+
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
     QStringList texts() const
     {
@@ -47,4 +83,10 @@ public:
     QQueue<Answer> answers;
     QList<FileDialog> fileDialogs;
     QQueue<QString> files;
+    QList<TextInput> textInputs;
+    QQueue<QString> typed;
+    QList<FolderDialog> folderDialogs;
+    QQueue<QString> folders;
+    QList<PrintChoice> printDialogs;
+    QQueue<PrintChoice> prints;
 };

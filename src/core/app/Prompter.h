@@ -37,6 +37,32 @@ public:
         int color = 0;
     };
 
+    // A line of text the user types ("Name of the new folder:").
+    struct TextInput {
+        QString title;
+        QString prompt;
+        QString text;          // shown selected at the start
+        bool password = false; // typed text not shown
+    };
+
+    struct FolderDialog {
+        QString title;
+        QString directory;     // where it starts
+    };
+
+    // The system print dialog: what the caller offers, and what the user
+    // chose (printer, page range, copies, or a file to print to).
+    struct PrintChoice {
+        QString title = QStringLiteral("Print");
+        int minPage = 1;       // the allowed range
+        int maxPage = 1;
+        int fromPage = 1;      // the range chosen (all pages: min..max)
+        int toPage = 1;
+        int copies = 1;
+        QString printerName;   // empty: the default printer
+        QString outputFile;    // not empty: print into this (PDF) file
+    };
+
     virtual ~Prompter() = default;
 
     virtual Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) = 0;
@@ -57,6 +83,26 @@ public:
     // Empty text when cancelled.
     virtual QString openFile(const FileDialog &dialog) = 0;
     virtual QString saveFile(const FileDialog &dialog) = 0;
+    // False when cancelled (`text` unchanged); otherwise `text` holds what
+    // was typed.
+    virtual bool inputText(const TextInput &input, QString &text)
+    {
+        Q_UNUSED(input);
+        Q_UNUSED(text);
+        return false;
+    }
+    // An existing folder; empty when cancelled.
+    virtual QString chooseFolder(const FolderDialog &dialog)
+    {
+        Q_UNUSED(dialog);
+        return {};
+    }
+    // False when cancelled; otherwise `choice` holds the user's choice.
+    virtual bool choosePrint(PrintChoice &choice)
+    {
+        Q_UNUSED(choice);
+        return false;
+    }
 
     // Conveniences over message().
     void inform(const QString &text, const QString &title = QString());

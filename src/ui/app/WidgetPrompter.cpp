@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace tess {
 
@@ -96,6 +100,56 @@ bool WidgetPrompter::chooseFont(FontChoice &choice)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     choice = dialog.choice();
+    return true;
+}
+
+} // namespace tess
+
+namespace tess {
+
+bool WidgetPrompter::inputText(const TextInput &input, QString &text)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("InputBox"));
+    dialog.setWindowTitle(input.title.isEmpty() ? QApplication::applicationDisplayName() : input.title);
+    dialog.setLabelText(input.prompt);
+    dialog.setTextValue(input.text);
+    dialog.setTextEchoMode(input.password ? QLineEdit::Password : QLineEdit::Normal);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = dialog.textValue();
+    return true;
+}
+
+QString WidgetPrompter::chooseFolder(const FolderDialog &d)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), d.title, d.directory,
+                                             QFileDialog::ShowDirsOnly);
+}
+
+bool WidgetPrompter::choosePrint(PrintChoice &choice)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choice.printerName.isEmpty())
+        printer.setPrinterName(choice.printerName);
+    printer.setCopyCount(qMax(1, choice.copies));
+    printer.setFromTo(choice.fromPage, choice.toPage);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(choice.title);
+    dialog.setMinMax(choice.minPage, choice.maxPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, choice.maxPage > choice.minPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        choice.fromPage = qMax(choice.minPage, printer.fromPage());
+        choice.toPage = qMin(choice.maxPage, printer.toPage() > 0 ? printer.toPage() : choice.maxPage);
+    } else {
+        choice.fromPage = choice.minPage;
+        choice.toPage = choice.maxPage;
+    }
+    choice.copies = printer.copyCount();
+    choice.printerName = printer.printerName();
+    choice.outputFile = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     return true;
 }
 

@@ -4,8 +4,9 @@
 
 namespace tess {
 
-// The prompter of the running program: message boxes, file dialogs and the
-// font dialog as widgets over the active window.
+// The prompter of the running program: message boxes, file and folder
+// dialogs, text input, the print dialog and the font dialog as widgets over
+// the active window.
 class WidgetPrompter : public Prompter
 {
 public:
@@ -15,6 +16,9 @@ public:
     QString openFile(const FileDialog &dialog) override;
     QString saveFile(const FileDialog &dialog) override;
     bool chooseFont(FontChoice &choice) override;
+    bool inputText(const TextInput &input, QString &text) override;
+    QString chooseFolder(const FolderDialog &dialog) override;
+    bool choosePrint(PrintChoice &choice) override;
 };
 
 } // namespace tess

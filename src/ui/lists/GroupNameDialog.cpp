@@ -21,10 +21,12 @@ GroupNameDialog::GroupNameDialog(QWidget *parent) : QDialog(parent)
     setModal(true);
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("Text1"));
+    m_text->setAccessibleName(QStringLiteral("Name"));
     m_parent = new QComboBox(this);
     m_parent->setObjectName(QStringLiteral("Combo1"));
     m_parentLabel = new QLabel(QStringLiteral("Parent"), this);
     m_parentLabel->setObjectName(QStringLiteral("lblParent"));
+    m_parentLabel->setBuddy(m_parent);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);

@@ -141,6 +141,7 @@ void ListWindow::buildUi()
     m_comboPanel->setObjectName(QStringLiteral("picGroup"));
     m_combo = new QComboBox(m_comboPanel);
     m_combo->setObjectName(QStringLiteral("cmbGroup"));
+    m_combo->setAccessibleName(QStringLiteral("Group by"));
     m_combo->setToolTip(QStringLiteral("Show only department or group"));
     QFont bold = m_combo->font();
     bold.setBold(true);
@@ -151,6 +152,7 @@ void ListWindow::buildUi()
 
     m_tree = new QTreeView(left);
     m_tree->setObjectName(QStringLiteral("TreeView1"));
+    m_tree->setAccessibleName(QStringLiteral("Groups"));
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setUniformRowHeights(true);
@@ -207,6 +209,7 @@ void ListWindow::buildUi()
     m_gridStack = new QStackedWidget(right);
     m_grid = new QTableView(m_gridStack);
     m_grid->setObjectName(QStringLiteral("DataGrid1"));
+    m_grid->setAccessibleName(QStringLiteral("Records"));
     m_model = new ListTableModel(this);
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -237,6 +240,7 @@ void ListWindow::buildUi()
     auto *previous = toolButton(navigator, "cmdPrevious", QStringLiteral("<"), QStringLiteral("Previous record"));
     m_count = new QLineEdit(navigator);
     m_count->setObjectName(QStringLiteral("txtCount"));
+    m_count->setAccessibleName(QStringLiteral("Record number"));
     m_count->setReadOnly(true);
     m_count->setAlignment(Qt::AlignCenter);
     m_count->setMaximumWidth(120);

@@ -1,6 +1,7 @@
 #include "PrintGridReport.h"
 
 #include "PrinterControl.h"
+#include "RecordSheetPairs.h"
 #include "RecordsetReportData.h"
 #include "ReportRenderer.h"
 
@@ -10,11 +11,11 @@
 #include "data/Recordset.h"
 #include "reports/ListCellText.h"
 #include "reports/ListReport.h"
+#include "reports/RecordSheet.h"
 #include "reports/ReportDocument.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -34,8 +35,9 @@ class ReportJob : public QObject
 {
 public:
     std::unique_ptr<QPrinter> printer;
-    std::unique_ptr<RecordsetReportData> data;
+    std::unique_ptr<ReportData> data;
     ReportDocument document;
+    const ReportDocument *shown = &document; // the document painted
     std::unique_ptr<ReportRenderer> renderer;
 };
 
@@ -55,6 +57,9 @@ public:
 private:
     QLocale m_locale;
 };
+
+// Fills the job's data and document for the printable widths (twips).
+using ReportBuilder = std::function<void(ReportJob &job, int portraitWidth, int landscapeWidth)>;
 
 int printableWidthTwips(const QPageLayout &base, QPageLayout::Orientation orientation)
 {
@@ -78,25 +83,41 @@ struct BusyCursor {
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-enum class CellTexts { Values, AsListGrid };
+// The chosen page range of `printer`, asked through the prompter's print
+// dialog. False when the user cancels.
+bool askPrintRange(QPrinter &printer, const ReportRenderer &renderer)
+{
+    const QRectF paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = printer.resolution() / 1440.0;
+    const int pageCount = int(renderer.pages(QSizeF(paint.width() / scale, paint.height() / scale)).size());
+    Prompter::PrintChoice choice;
+    choice.title = QStringLiteral("Print");
+    choice.maxPage = qMax(1, pageCount);
+    choice.toPage = choice.maxPage;
+    choice.printerName = printer.printerName();
+    if (!Prompter::instance().choosePrint(choice))
+        return false;
+    if (!choice.outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(choice.outputFile);
+    } else if (!choice.printerName.isEmpty()) {
+        printer.setPrinterName(choice.printerName);
+    }
+    printer.setCopyCount(qMax(1, choice.copies));
+    if (choice.fromPage > choice.minPage || choice.toPage < choice.maxPage) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(choice.fromPage, choice.toPage);
+    }
+    return true;
+}
 
-bool showReport(ReportRequest request, const Recordset &recordset, PrinterControl &control,
-                const ReportDestination &destination, CellTexts texts = CellTexts::Values)
+bool showReportJob(const QString &title, const ReportBuilder &build, PrinterControl &control,
+                   const ReportDestination &destination)
 {
     const QPageLayout::Orientation before = PrinterControl::processOrientation();
     try {
         std::optional<BusyCursor> busy(std::in_place);
-        if (!recordset.isOpen())
-            throw PrintFailure{DataErrorCode::ClosedRecordset, QStringLiteral("There is nothing to print: the list is not open.")};
-
         auto job = std::make_unique<ReportJob>();
-        if (texts == CellTexts::AsListGrid)
-            job->data = std::make_unique<ListGridReportData>(recordset);
-        else
-            job->data = std::make_unique<RecordsetReportData>(recordset);
-        for (ReportColumn &column : request.columns)
-            column.fieldType = job->data->fieldType(column.field);
-
         job->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         QPrinter &printer = *job->printer;
         if (destination.kind == ReportDestination::Kind::Pdf) {
@@ -105,20 +126,26 @@ bool showReport(ReportRequest request, const Recordset &recordset, PrinterContro
         }
         PrinterControl::applyTo(printer);
         printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
-        printer.setDocName(request.title + QStringLiteral(" -Report"));
+        printer.setDocName(title + QStringLiteral(" -Report"));
 
         control.ChngOrientationPortrait();
         const QPageLayout layout = printer.pageLayout();
         const int portraitWidth = printableWidthTwips(layout, QPageLayout::Portrait);
         const int landscapeWidth = printableWidthTwips(layout, QPageLayout::Landscape);
-        job->document = buildReportDocument(request, *job->data, portraitWidth, landscapeWidth);
-        const bool landscape = job->document.layout.landscape();
+        build(*job, portraitWidth, landscapeWidth);
+        const bool landscape = job->shown->layout.landscape();
         if (landscape)
             control.ChngOrientationLandscape();
         printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        job->renderer = std::make_unique<ReportRenderer>(job->document, ReportFonts::fromProgramSettings());
+        job->renderer = std::make_unique<ReportRenderer>(*job->shown, ReportFonts::fromProgramSettings());
 
-        if (destination.kind == ReportDestination::Kind::Pdf || destination.kind == ReportDestination::Kind::Printer) {
+        if (destination.kind == ReportDestination::Kind::PrintDialog) {
+            busy.reset();
+            if (!askPrintRange(printer, *job->renderer))
+                return false;
+        }
+        if (destination.kind == ReportDestination::Kind::Pdf || destination.kind == ReportDestination::Kind::Printer
+            || destination.kind == ReportDestination::Kind::PrintDialog) {
             QString error;
             if (!job->renderer->render(&printer, &error))
                 throw PrintFailure{0, error};
@@ -126,7 +153,7 @@ bool showReport(ReportRequest request, const Recordset &recordset, PrinterContro
         }
 
         auto *dialog = new QPrintPreviewDialog(&printer, destination.parent);
-        dialog->setWindowTitle(request.title + QStringLiteral(" -Report"));
+        dialog->setWindowTitle(title + QStringLiteral(" -Report"));
         dialog->setObjectName(QStringLiteral("RptList"));
         ReportRenderer *renderer = job->renderer.get();
         QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [renderer](QPrinter *target) {
@@ -157,6 +184,31 @@ bool showReport(ReportRequest request, const Recordset &recordset, PrinterContro
     return false;
 }
 
+enum class CellTexts { Values, AsListGrid };
+
+bool showReport(ReportRequest request, const Recordset &recordset, PrinterControl &control,
+                const ReportDestination &destination, CellTexts texts = CellTexts::Values)
+{
+    if (!recordset.isOpen()) {
+        reportFailure({DataErrorCode::ClosedRecordset, QStringLiteral("There is nothing to print: the list is not open.")});
+        return false;
+    }
+    return showReportJob(
+        request.title,
+        [&](ReportJob &job, int portraitWidth, int landscapeWidth) {
+            std::unique_ptr<RecordsetReportData> data;
+            if (texts == CellTexts::AsListGrid)
+                data = std::make_unique<ListGridReportData>(recordset);
+            else
+                data = std::make_unique<RecordsetReportData>(recordset);
+            for (ReportColumn &column : request.columns)
+                column.fieldType = data->fieldType(column.field);
+            job.document = buildReportDocument(request, *data, portraitWidth, landscapeWidth);
+            job.data = std::move(data);
+        },
+        control, destination);
+}
+
 } // namespace
 
 bool PrintGridReport(const QStringList &captions, const QVector<int> &widthsTwips, const QString &title,
@@ -183,6 +235,25 @@ bool PrintListReport(const QVector<ReportColumn> &columns, const QString &title,
     request.widthRule = ReportWidthRule::ListPrint;
     request.columns = columns;
     return showReport(request, recordset, control, destination, CellTexts::AsListGrid);
+}
+
+bool PrintRecordSheet(const QString &title, const QVector<SheetPair> &pairs, const ReportDestination &destination)
+{
+    static PrinterControl sheetControl;
+    const ReportFonts fonts = ReportFonts::fromProgramSettings();
+    return showReportJob(
+        title,
+        [&](ReportJob &job, int portraitWidth, int) {
+            auto sheet = std::make_unique<RecordSheet>(title, pairs, portraitWidth, ReportRenderer::lineBreaker(fonts));
+            job.shown = &sheet->document();
+            job.data = std::move(sheet);
+        },
+        sheetControl, destination);
+}
+
+bool PrintPageSheet(const QString &title, QWidget *page, const ReportDestination &destination)
+{
+    return PrintRecordSheet(title, collectSheetPairs(page), destination);
 }
 
 bool PrintListWindow(const QString &listKind, const Recordset &recordset,

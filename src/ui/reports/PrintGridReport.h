@@ -3,6 +3,7 @@
 #include "ReportDestination.h"
 
 #include "reports/ListReport.h"
+#include "reports/RecordSheet.h"
 #include "reports/ReportLayout.h"
 
 #include <QString>
@@ -25,6 +26,18 @@ class Recordset;
 bool PrintGridReport(const QStringList &captions, const QVector<int> &widthsTwips, const QString &title,
                      const Recordset &recordset, const QString &totals, const QString &twoTotals,
                      const QString &subtitle, const ReportDestination &destination = ReportDestination());
+
+// An editor's record sheet: its first page's caption/value pairs under
+// `title`, in two columns, values wrapped to the width left for them.
+// Failures are reported in a message box; returns false then (and when
+// the user cancels the print dialog).
+bool PrintRecordSheet(const QString &title, const QVector<SheetPair> &pairs,
+                      const ReportDestination &destination = ReportDestination());
+
+// The sheet of an editor's page: the pairs collectSheetPairs() finds on
+// `page` (the editor's first page), printed under `title`.
+bool PrintPageSheet(const QString &title, QWidget *page,
+                    const ReportDestination &destination = ReportDestination());
 
 // A list window's print: its chosen columns (see listReportColumns) over
 // its current recordset, each cell as the list grid shows it, in a preview

@@ -61,6 +61,43 @@ struct ReportRenderer::Metrics {
     int reportFooterHeight = 0;
 };
 
+std::function<QStringList(const QString &, int)> ReportRenderer::lineBreaker(const ReportFonts &fonts)
+{
+    const QFont font = twipFont(fonts.family, fonts.pointSize, false, fonts.italic);
+    return [font](const QString &text, int widthTwips) {
+        const QFontMetricsF metrics(font);
+        // Room for the padding paintText leaves at the edges.
+        const double room = qMax(200.0, double(widthTwips) - 20);
+        QString all = text;
+        all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        all.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QStringList lines;
+        for (const QString &paragraph : all.split(QLatin1Char('\n'))) {
+            QString line;
+            for (const QString &word : paragraph.split(QLatin1Char(' '))) {
+                const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+                if (metrics.horizontalAdvance(candidate) <= room) {
+                    line = candidate;
+                    continue;
+                }
+                if (!line.isEmpty())
+                    lines << line;
+                line = word;
+                // A word wider than the column is cut where it must be.
+                while (metrics.horizontalAdvance(line) > room && line.size() > 1) {
+                    int fit = 1;
+                    while (fit < line.size() && metrics.horizontalAdvance(line.left(fit + 1)) <= room)
+                        ++fit;
+                    lines << line.left(fit);
+                    line = line.mid(fit);
+                }
+            }
+            lines << line;
+        }
+        return lines;
+    };
+}
+
 ReportRenderer::ReportRenderer(const ReportDocument &document, ReportFonts fonts)
     : m_doc(document)
     , m_textFont(twipFont(fonts.family, fonts.pointSize, false, fonts.italic))

@@ -6,6 +6,9 @@
 #include <QFont>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QPainter;
 class QPrinter;
@@ -36,6 +39,10 @@ public:
     bool render(QPrinter *printer, QString *error = nullptr) const;
     // Pages the document takes on a page of `pageTwips` (printable area).
     QVector<ReportPage> pages(const QSizeF &pageTwips) const;
+    // Splits a text into the lines it takes in a column of a given width
+    // (twips) in the report's text font: at its line breaks, then between
+    // words, and inside a word longer than the column.
+    static std::function<QStringList(const QString &text, int widthTwips)> lineBreaker(const ReportFonts &fonts);
 
 private:
     struct Metrics;

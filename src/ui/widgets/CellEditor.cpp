@@ -38,10 +38,10 @@ CellEditor::CellEditor(CellEditorKind kind, bool showDelete, QWidget *parent)
         m_text->installEventFilter(this);
     }
     if (kind == SpinCell) {
-        m_up = makeButton(QString(), style()->standardIcon(QStyle::SP_ArrowUp), QString());
+        m_up = makeButton(QString(), style()->standardIcon(QStyle::SP_ArrowUp), QStringLiteral("Up"));
         m_up->setObjectName(QStringLiteral("UpDown4Up"));
         m_up->setArrowType(Qt::UpArrow);
-        m_down = makeButton(QString(), style()->standardIcon(QStyle::SP_ArrowDown), QString());
+        m_down = makeButton(QString(), style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Down"));
         m_down->setObjectName(QStringLiteral("UpDown4Down"));
         m_down->setArrowType(Qt::DownArrow);
         m_up->setAutoRepeat(true);
@@ -58,7 +58,7 @@ CellEditor::CellEditor(CellEditorKind kind, bool showDelete, QWidget *parent)
         m_date->installEventFilter(this);
     }
     if (kind == PickerCell || kind == TextPickerCell) {
-        m_picker = makeButton(QStringLiteral("..."), QIcon(), QString());
+        m_picker = makeButton(QStringLiteral("..."), QIcon(), QStringLiteral("Pick"));
         m_picker->setObjectName(QStringLiteral("cmdStaff"));
         connect(m_picker, &QToolButton::clicked, this, &CellEditor::addClicked);
         if (showDelete || kind == TextPickerCell) {
@@ -69,7 +69,8 @@ CellEditor::CellEditor(CellEditorKind kind, bool showDelete, QWidget *parent)
         }
     }
     if (kind == ActionCell || kind == ActionCellRight || kind == MemoCell) {
-        m_action = makeButton(QString(), style()->standardIcon(QStyle::SP_FileDialogContentsView), QString());
+        m_action = makeButton(QString(), style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                              QStringLiteral("Details"));
         m_action->setObjectName(QStringLiteral("cmdActualJ"));
         connect(m_action, &QToolButton::clicked, this, &CellEditor::actionClicked);
     }
@@ -88,6 +89,8 @@ QToolButton *CellEditor::makeButton(const QString &text, const QIcon &icon, cons
     button->setText(text);
     button->setIcon(icon);
     button->setToolTip(toolTip);
+    // Picture buttons and "..." are named by what they do.
+    button->setAccessibleName(toolTip.isEmpty() ? text : toolTip);
     // Buttons never take the keyboard from the text box or the grid.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -96,6 +99,14 @@ QToolButton *CellEditor::makeButton(const QString &text, const QIcon &icon, cons
 bool CellEditor::deleteShown() const
 {
     return m_delete && !m_delete->isHidden();
+}
+
+void CellEditor::setCaption(const QString &caption)
+{
+    if (m_text)
+        m_text->setAccessibleName(caption);
+    if (m_date)
+        m_date->setAccessibleName(caption);
 }
 
 QString CellEditor::text() const

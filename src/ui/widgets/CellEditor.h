@@ -27,6 +27,8 @@ public:
     bool hasDatePicker() const { return m_date != nullptr; }
     bool deleteShown() const;
 
+    // The column's caption names the text box and the date picker.
+    void setCaption(const QString &caption);
     QString text() const;
     void setText(const QString &text);
     QDate date() const;

@@ -10,6 +10,7 @@
 #include "data/DataGateway.h"
 #include "reports/CellDate.h"
 #include "reports/CellNumber.h"
+#include "reports/GridCellText.h"
 #include "reports/GridColumns.h"
 #include "reports/GridTotals.h"
 #include "reports/ReportData.h"
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -48,22 +50,6 @@ QLineEdit *makeTotalBox(const QString &name, QWidget *parent)
     box->setPalette(p);
     box->setText(formatTotal(0));
     return box;
-}
-
-// A grid cell's text for a loaded value: "0" for a null number, dates
-// without time, an invalid date blank.
-QString cellTextOf(const QVariant &value, int type)
-{
-    if (value.isNull() || !value.isValid())
-        return FieldType::isNumeric(type) ? QStringLiteral("0") : QString();
-    if (type == FieldType::Date || value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
-        const QDate date = value.typeId() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
-        if (date.isValid())
-            return cellDateText(date);
-        const QDate parsed = cellDate(value.toString());
-        return parsed.isValid() ? cellDateText(parsed) : QString();
-    }
-    return reportValueText(value);
 }
 
 int shadowType(int type)
@@ -101,7 +87,9 @@ EditGrid::EditGrid(QWidget *parent)
     m_memo = new MemoBox(m_frame);
     m_memo->hide();
     m_estBox = makeTotalBox(QStringLiteral("txtEstJob"), m_frame);
+    m_estBox->setAccessibleName(QStringLiteral("Estimated total"));
     m_actBox = makeTotalBox(QStringLiteral("txtActJob"), m_frame);
+    m_actBox->setAccessibleName(QStringLiteral("Actual total"));
     m_totalLabel = new QLabel(QStringLiteral("Total job,$:"), m_frame);
     m_totalLabel->setObjectName(QStringLiteral("lblTotal"));
     QFont bold = m_totalLabel->font();
@@ -294,6 +282,20 @@ void EditGrid::setSelectionMode(int mode)
 QString EditGrid::TextMatrix(int row, int col) const
 {
     return m_model->text(row, col);
+}
+
+QVector<QStringList> EditGrid::dataRows() const
+{
+    QVector<QStringList> rows;
+    rows.reserve(Rows() - 1);
+    for (int r = 1; r < Rows(); ++r) {
+        QStringList cells;
+        cells.reserve(Cols());
+        for (int c = 0; c < Cols(); ++c)
+            cells << m_model->text(r, c);
+        rows.append(cells);
+    }
+    return rows;
 }
 
 void EditGrid::setTextMatrix(int row, int col, const QString &text)
@@ -706,6 +708,7 @@ void EditGrid::openMemo()
     const int top = topLeft.y() > gridMiddle ? topLeft.y() - height : topLeft.y();
     m_memo->setGeometry(topLeft.x(), top, qMax(px(ColWidth(m_memoCol)), 40), height);
     m_memo->setPlainText(m_model->text(m_memoRow, m_memoCol));
+    m_memo->setAccessibleName(m_model->text(0, m_memoCol));
     m_memo->show();
     m_memo->raise();
     m_memo->setFocus(Qt::OtherFocusReason);
@@ -791,11 +794,11 @@ void EditGrid::loadRecordset(const Recordset &rs)
     QVector<QVector<QString>> cells(qMax(1, records), QVector<QString>(fields));
     for (int r = 0; r < records; ++r) {
         for (int f = 0; f < fields; ++f)
-            cells[r][f] = cellTextOf(rs.valueAt(r, f), m_fieldTypes.at(f));
+            cells[r][f] = gridCellText(rs.valueAt(r, f), m_fieldTypes.at(f));
     }
     if (records == 0) {
         for (int f = 0; f < fields; ++f)
-            cells[0][f] = cellTextOf(QVariant(), m_fieldTypes.at(f));
+            cells[0][f] = gridCellText(QVariant(), m_fieldTypes.at(f));
     }
 
     m_shadow = Recordset();
@@ -963,6 +966,31 @@ void EditGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutControls();
+}
+
+void EditGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    nameTheGrid();
+}
+
+void EditGrid::nameTheGrid()
+{
+    // A host names the control (a label's buddy, or setAccessibleName); the
+    // grid inside is what a screen reader meets, so it carries that name.
+    QString name = accessibleName();
+    if (name.isEmpty() && parentWidget()) {
+        for (QLabel *label : parentWidget()->findChildren<QLabel *>()) {
+            if (label->buddy() == this) {
+                name = label->text();
+                name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+                break;
+            }
+        }
+    }
+    if (name.isEmpty())
+        name = objectName();
+    m_view->setAccessibleName(name);
 }
 
 void EditGrid::changeEvent(QEvent *event)

@@ -75,6 +75,10 @@ public:
     void setFixedCols(int cols) { m_fixedCols = cols; }
 
     QString TextMatrix(int row, int col) const;
+    // The texts of every data row (grid rows 1..Rows()-1), in the order
+    // shown: what ChildRowSync writes back. Call DataGridStaff_LeaveCell
+    // first so an open editor's typing is in its cell.
+    QVector<QStringList> dataRows() const;
     void setTextMatrix(int row, int col, const QString &text);
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
@@ -172,6 +176,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class Focus { Keep, ToEditor };
@@ -212,6 +217,7 @@ private:
     void resetTotalsPlacement();
     void layoutControls();
     void applyRowHeight();
+    void nameTheGrid();
 
     EditGridModel *m_model;
     EditGridView *m_view;

@@ -25,6 +25,7 @@ QWidget *EditGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     const bool rowHasKey = !key.isEmpty() && key != QLatin1String("0");
     auto *editor = new CellEditor(kind, kind == PickerCell && rowHasKey, parent);
     editor->setFont(option.font);
+    editor->setCaption(m_model->text(0, index.column()));
     return editor;
 }
 

@@ -14,6 +14,7 @@ MemoBox::MemoBox(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("Text1"));
+    setAccessibleName(QStringLiteral("Memo")); // the column's caption once opened on a cell
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QTableView>
 #include <QToolButton>
 
@@ -221,6 +222,61 @@ private slots:
         QApplication::processEvents();
         for (QWidget *top : QApplication::topLevelWidgets())
             QVERIFY(!(dynamic_cast<ThrowingEditor *>(top) && top->isVisible()));
+    }
+
+    // A picker or another editor asking for a record that is open already
+    // gets that editor brought forward, never a second one.
+    void modalOpenOfAnOpenRecordBringsItForward()
+    {
+        auto w = openList("Project", "gr3");
+        w->setCurrentRow(2);
+        w->findChild<QToolButton *>("cmdEdit")->click();
+        QCOMPARE(FakeEditor::created, 1);
+        const RecordCommands::ModalResult r = RecordCommands::openModal("Project", 2, {}, w.get());
+        QVERIFY(r.alreadyOpen);
+        QVERIFY(!r.opened);
+        QVERIFY(!r.ok);
+        QCOMPARE(FakeEditor::created, 1);
+        // Once the user saved a new record its key finds it as well.
+        w->findChild<QToolButton *>("cmdNew")->click();
+        FakeEditor *fresh = nullptr;
+        for (FakeEditor *e : openEditors())
+            if (e->pbTekKey == 0)
+                fresh = e;
+        QVERIFY(fresh);
+        fresh->pbTekKey = 17;
+        QVERIFY(RecordCommands::openModal("Project", 17, {}, nullptr).alreadyOpen);
+        QCOMPARE(FakeEditor::created, 2);
+    }
+
+    void modalOpenPassesPresetsAndReportsBack()
+    {
+        NewRecordPresets given;
+        given.category = 3;
+        given.parentProject = 7;
+        given.client = 9;
+        given.task = 11;
+        given.companyFrom = 13;
+        given.personFrom = 15;
+        NewRecordPresets seen;
+        bool wasLoaded = false;
+        QTimer::singleShot(0, [&] {
+            for (FakeEditor *e : openEditors()) {
+                seen = e->presets();
+                wasLoaded = e->loaded;
+                e->pbTekKey = 44;
+                e->pbOk = true;
+                e->accept();
+            }
+        });
+        const RecordCommands::ModalResult r = RecordCommands::openModal("Project", 0, given, nullptr);
+        QCOMPARE(seen, given);
+        QVERIFY(wasLoaded);
+        QVERIFY(r.opened && r.ok);
+        QCOMPARE(r.key, qint64(44));
+        QCOMPARE(r.presets.category, qint64(3));
+        QVERIFY(openEditors().isEmpty()); // the modal editor is gone
+        QVERIFY(!EditorRegistry::findOpen("Project", 44));
     }
 
     void kindWithoutEditorIsReported()

@@ -296,6 +296,24 @@ private slots:
         }
     }
 
+    // What a host writes back: every data row as shown, with the typing of
+    // an open editor once the host has left the cell, and the entry row.
+    void dataRowsHoldWhatIsShown()
+    {
+        loadJob({{1, "Ann", 2.0, 3.0, 10.0, 12.5}, {2, "Bob", 1.0, 1.0, 1.0, 1.0}});
+        grid().setColData(1, TextCell);
+        click(2, 1);
+        QVERIFY(grid().openEditor());
+        grid().openEditor()->setText(QStringLiteral("Bobby"));
+        grid().DataGridStaff_LeaveCell();
+        const QVector<QStringList> rows = grid().dataRows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).size(), grid().Cols());
+        QCOMPARE(rows.at(0).mid(0, 3), (QStringList{"1", "Ann", "2"}));
+        QCOMPARE(rows.at(1).mid(0, 2), (QStringList{"2", "Bobby"}));
+        QVERIFY(rows.at(2).join(QString()).isEmpty());
+    }
+
     void enterOnAReadOnlyCellGoesToTheDialog()
     {
         QDialog dialog;

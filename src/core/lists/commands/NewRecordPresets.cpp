@@ -29,4 +29,12 @@ NewRecordPresets NewRecordPresets::from(const QString &kind, GroupMode mode, qin
     return p;
 }
 
+NewRecordPresets NewRecordPresets::groups(qint64 category, qint64 type)
+{
+    NewRecordPresets p;
+    p.category = category > 0 ? category : 0;
+    p.type = type > 0 ? type : 0;
+    return p;
+}
+
 } // namespace tess

@@ -117,6 +117,7 @@ void UserEdit::buildUi()
 
     m_person = new QLineEdit(this);
     m_person->setObjectName(QStringLiteral("txtPerson"));
+    m_person->setAccessibleName(QStringLiteral("Person Name"));
     m_person->setReadOnly(true);
     m_person->setProperty("key", qint64(0));
     m_personButton = new QToolButton(this);
@@ -124,15 +125,20 @@ void UserEdit::buildUi()
     m_personButton->setText(QStringLiteral("..."));
     m_userName = new QLineEdit(this);
     m_userName->setObjectName(QStringLiteral("txtUserName"));
+    m_userName->setAccessibleName(QStringLiteral("User Name"));
     m_status = new QComboBox(this);
     m_status->setObjectName(QStringLiteral("Combo1"));
+    m_status->setAccessibleName(QStringLiteral("Status"));
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPassword"));
+    m_password->setAccessibleName(QStringLiteral("Password"));
     m_password->setEchoMode(QLineEdit::Password);
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("cmbCategory"));
+    m_category->setAccessibleName(QStringLiteral("Category"));
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("cmbType"));
+    m_type->setAccessibleName(QStringLiteral("Type"));
 
     auto *form = new QGridLayout;
     auto *personRow = new QHBoxLayout;

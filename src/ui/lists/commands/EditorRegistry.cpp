@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace tess {
 
@@ -18,6 +19,23 @@ QHash<QString, Entry> &entries()
 {
     static QHash<QString, Entry> map;
     return map;
+}
+
+struct OpenEditor {
+    QString kind; // lower case
+    QPointer<QDialog> window;
+    RecordEditor *editor = nullptr;
+};
+
+QList<OpenEditor> &openEditors()
+{
+    static QList<OpenEditor> list;
+    return list;
+}
+
+void forgetClosed()
+{
+    openEditors().removeIf([](const OpenEditor &e) { return e.window.isNull(); });
 }
 
 RecordEditor *asEditor(QWidget *w, const QString &name, qint64 key)
@@ -46,11 +64,30 @@ RecordEditor *EditorRegistry::create(const QString &kind, QWidget *parent)
     const auto it = entries().constFind(kind.toLower());
     if (it == entries().constEnd() || !it->factory)
         return nullptr;
-    return it->factory(parent);
+    RecordEditor *editor = it->factory(parent);
+    track(kind, editor);
+    return editor;
+}
+
+void EditorRegistry::track(const QString &kind, RecordEditor *editor)
+{
+    QDialog *window = editor ? editor->editorWindow() : nullptr;
+    if (!window)
+        return;
+    forgetClosed();
+    for (const OpenEditor &e : std::as_const(openEditors()))
+        if (e.editor == editor)
+            return;
+    openEditors().append({kind.toLower(), window, editor});
 }
 
 RecordEditor *EditorRegistry::findOpen(const QString &kind, qint64 key)
 {
+    forgetClosed();
+    const QString lower = kind.toLower();
+    for (const OpenEditor &e : std::as_const(openEditors()))
+        if (e.kind == lower && e.window->isVisible() && e.editor->pbTekKey == key)
+            return e.editor;
     const QString name = windowName(kind);
     if (name.isEmpty())
         return nullptr;

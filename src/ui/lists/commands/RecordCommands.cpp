@@ -16,6 +16,8 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
+#include <memory>
+
 namespace tess {
 
 namespace RecordCommands {
@@ -115,11 +117,7 @@ void newRecord(ListWindow &list)
     RecordEditor *editor = openEditor(list, 0);
     if (!editor)
         return;
-    editor->pbCategory = presets.category;
-    editor->pbType = presets.type;
-    editor->pbCompany = presets.company;
-    editor->pbVendor = presets.vendor;
-    editor->pbProject = presets.project;
+    editor->applyPresets(presets);
     if (!loadShown(editor))
         return;
     editor->editorWindow()->show();
@@ -217,6 +215,11 @@ void deleteRecords(ListWindow &list)
 
 RecordEditor *runModal(const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent)
 {
+    return runModal(kind, key, NewRecordPresets::groups(category, type), parent);
+}
+
+RecordEditor *runModal(const QString &kind, qint64 key, const NewRecordPresets &presets, QWidget *parent)
+{
     if (!EditorRegistry::hasEditor(kind)) {
         reportNoEditor(kind);
         return nullptr;
@@ -225,8 +228,7 @@ RecordEditor *runModal(const QString &kind, qint64 key, qint64 category, qint64 
     if (!editor)
         return nullptr;
     editor->pbTekKey = key;
-    editor->pbCategory = category;
-    editor->pbType = type;
+    editor->applyPresets(presets);
     if (!loadShown(editor))
         return nullptr;
     QDialog *w = editor->editorWindow();
@@ -239,6 +241,28 @@ RecordEditor *runModal(const QString &kind, qint64 key, qint64 category, qint64 
         w->close();
     }
     return editor;
+}
+
+ModalResult openModal(const QString &kind, qint64 key, const NewRecordPresets &presets, QWidget *parent)
+{
+    ModalResult result;
+    if (key > 0) {
+        if (RecordEditor *open = EditorRegistry::findOpen(kind, key)) {
+            EditorRegistry::bringToFront(open);
+            result.alreadyOpen = true;
+            result.key = key;
+            return result;
+        }
+    }
+    RecordEditor *editor = runModal(kind, key, presets, parent);
+    if (!editor)
+        return result;
+    std::unique_ptr<QWidget> owner(editor->editorWindow());
+    result.opened = true;
+    result.ok = editor->pbOk;
+    result.key = editor->pbTekKey;
+    result.presets = editor->presets();
+    return result;
 }
 
 } // namespace RecordCommands

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lists/commands/NewRecordPresets.h"
+
 #include <QString>
 
 class QWidget;
@@ -26,6 +28,22 @@ bool mayDelete(const QString &kind);
 // has no editor (reported to the user). The editor is deleted by the
 // caller (a unique_ptr over editorWindow()).
 RecordEditor *runModal(const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent);
+RecordEditor *runModal(const QString &kind, qint64 key, const NewRecordPresets &presets, QWidget *parent);
+
+// What a modal editor reported when it closed.
+struct ModalResult {
+    bool opened = false;      // false: no editor, or the record's editor was already open
+    bool alreadyOpen = false; // that editor was brought to the front instead
+    bool ok = false;          // pbOk
+    qint64 key = 0;           // pbTekKey (the new key after a save)
+    NewRecordPresets presets; // the editor's presets as it closed (its group and type)
+};
+
+// The modal open of pickers and editors: a record already open in an
+// editor of its kind is brought to the front instead of a second editor
+// (a record never has two editors that could save over each other);
+// otherwise the editor runs modally with the presets and is deleted.
+ModalResult openModal(const QString &kind, qint64 key, const NewRecordPresets &presets, QWidget *parent);
 
 } // namespace RecordCommands
 

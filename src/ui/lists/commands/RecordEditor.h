@@ -2,6 +2,7 @@
 
 #include "app/WindowRoutines.h"
 #include "lists/ListWindow.h"
+#include "lists/commands/NewRecordPresets.h"
 
 #include <QDialog>
 #include <QString>
@@ -12,6 +13,9 @@ namespace tess {
 // caller sets the pb members, calls loadRecord() and shows the window (not
 // modally from a list, modally from a picker or another editor); after a
 // save the editor sets pbOk and pbTekKey and calls notifyAfterEdit().
+// An editor opens another one with RecordCommands::openModal() and the
+// presets of the new record (a sub-project's parent, a document's sender),
+// which brings an editor already open on that record forward instead.
 class RecordEditor
 {
 public:
@@ -25,7 +29,41 @@ public:
     qint64 pbCompany = 0;
     qint64 pbVendor = 0;
     qint64 pbProject = 0;
+    qint64 pbParentProject = 0; // presets an editor passes to the one it opens
+    qint64 pbClient = 0;
+    qint64 pbTask = 0;
+    qint64 pbCompanyFrom = 0;
+    qint64 pbPersonFrom = 0;
     bool pbOk = false;       // the record was saved
+
+    void applyPresets(const NewRecordPresets &p)
+    {
+        pbCategory = p.category;
+        pbType = p.type;
+        pbCompany = p.company;
+        pbVendor = p.vendor;
+        pbProject = p.project;
+        pbParentProject = p.parentProject;
+        pbClient = p.client;
+        pbTask = p.task;
+        pbCompanyFrom = p.companyFrom;
+        pbPersonFrom = p.personFrom;
+    }
+    NewRecordPresets presets() const
+    {
+        NewRecordPresets p;
+        p.category = pbCategory;
+        p.type = pbType;
+        p.company = pbCompany;
+        p.vendor = pbVendor;
+        p.project = pbProject;
+        p.parentProject = pbParentProject;
+        p.client = pbClient;
+        p.task = pbTask;
+        p.companyFrom = pbCompanyFrom;
+        p.personFrom = pbPersonFrom;
+        return p;
+    }
 
     virtual QDialog *editorWindow() = 0;
     // Reads the record (or starts a new one) from the pb members.

@@ -10,7 +10,6 @@
 #include "lists/picker/PickerWindow.h"
 #include "app/users/UserEdit.h"
 
-#include <memory>
 
 namespace tess {
 
@@ -31,13 +30,9 @@ void registerRecordCommands()
         return PickerWindow::pick(QStringLiteral("Person"), key, anchor, QStringLiteral("PersonListM"));
     };
     PickerWindow::modalEditor() = [](const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent) {
-        PickerWindow::EditorResult result;
-        std::unique_ptr<QWidget> owner;
-        if (RecordEditor *editor = RecordCommands::runModal(kind, key, category, type, parent)) {
-            owner.reset(editor->editorWindow());
-            result = {editor->pbOk, editor->pbTekKey, editor->pbCategory, editor->pbType};
-        }
-        return result;
+        const RecordCommands::ModalResult r =
+            RecordCommands::openModal(kind, key, NewRecordPresets::groups(category, type), parent);
+        return PickerWindow::EditorResult{r.ok, r.key, r.presets.category, r.presets.type};
     };
     EditorRegistry::registerEditor(QStringLiteral("User"), QStringLiteral("UserEdit"),
                                    [](QWidget *parent) { return new UserEdit(parent); });

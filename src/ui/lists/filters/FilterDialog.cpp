@@ -133,6 +133,7 @@ void FilterDialog::buildRows()
             break;
         }
         }
+        for (QWidget *w : inputs) if (!qobject_cast<QToolButton *>(w)) w->setAccessibleName(row.caption); // named by the row's check box
         m_rowInputs.insert(row.name, inputs);
         connect(check, &QCheckBox::toggled, this, [this, &row] { applyEnabled(row); });
         applyEnabled(row);

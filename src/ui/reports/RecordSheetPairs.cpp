@@ -1,0 +1,118 @@
+#include "RecordSheetPairs.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace tess {
+
+namespace {
+
+QString withoutMnemonic(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size()) {
+            out += caption.at(++i); // "&&" is a literal ampersand
+            continue;
+        }
+        out += caption.at(i);
+    }
+    return out.trimmed();
+}
+
+bool isPassword(const QWidget *input)
+{
+    const auto *line = qobject_cast<const QLineEdit *>(input);
+    if (!line) {
+        if (const auto *combo = qobject_cast<const QComboBox *>(input))
+            line = combo->lineEdit();
+    }
+    return line && line->echoMode() != QLineEdit::Normal;
+}
+
+struct Placed {
+    QPoint at;
+    int order = 0;
+    SheetPair pair;
+};
+
+} // namespace
+
+QString shownValue(const QWidget *input)
+{
+    if (const auto *w = qobject_cast<const QLineEdit *>(input))
+        return w->text();
+    if (const auto *w = qobject_cast<const QPlainTextEdit *>(input))
+        return w->toPlainText();
+    if (const auto *w = qobject_cast<const QTextEdit *>(input))
+        return w->toPlainText();
+    if (const auto *w = qobject_cast<const QComboBox *>(input))
+        return w->currentText();
+    if (const auto *w = qobject_cast<const QAbstractSpinBox *>(input))
+        return w->text(); // dates, times and numbers as the box shows them
+    if (const auto *w = qobject_cast<const QCheckBox *>(input))
+        return w->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (const auto *w = qobject_cast<const QLabel *>(input))
+        return w->text();
+    return input ? input->property("text").toString() : QString();
+}
+
+QVector<SheetPair> collectSheetPairs(QWidget *page)
+{
+    QVector<SheetPair> pairs;
+    if (!page)
+        return pairs;
+    // Positions are read from the layout, also for a page not shown yet.
+    for (QLayout *layout : page->findChildren<QLayout *>())
+        layout->activate();
+    if (page->layout())
+        page->layout()->activate();
+
+    QVector<Placed> placed;
+    QSet<const QWidget *> labelled;
+    int order = 0;
+    const QList<QWidget *> children = page->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        auto *label = qobject_cast<QLabel *>(child);
+        if (!label || !label->buddy())
+            continue;
+        QWidget *buddy = label->buddy();
+        labelled.insert(buddy);
+        if (!label->isVisibleTo(page) || !buddy->isVisibleTo(page) || isPassword(buddy))
+            continue;
+        placed.append({label->mapTo(page, QPoint(0, label->height() / 2)), order++,
+                       {withoutMnemonic(label->text()), shownValue(buddy)}});
+    }
+    for (QWidget *child : children) {
+        auto *box = qobject_cast<QCheckBox *>(child);
+        if (!box || labelled.contains(box) || !box->isVisibleTo(page))
+            continue;
+        placed.append({box->mapTo(page, QPoint(0, box->height() / 2)), order++,
+                       {withoutMnemonic(box->text()), shownValue(box)}});
+    }
+    // Widgets of one row of a form sit on about the same middle line.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        const int ya = a.at.y() / 8, yb = b.at.y() / 8;
+        if (ya != yb)
+            return ya < yb;
+        if (a.at.x() != b.at.x())
+            return a.at.x() < b.at.x();
+        return a.order < b.order;
+    });
+    for (const Placed &p : std::as_const(placed))
+        pairs.append(p.pair);
+    return pairs;
+}
+
+} // namespace tess
