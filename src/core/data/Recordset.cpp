@@ -46,6 +46,19 @@ struct Recordset::Data {
     Criteria criteria;
     bool filterPending = false;
     QString source;
+    // Identity that survives close() and load(): see lifetime(), generation().
+    std::shared_ptr<Recordset *> self;
+    quint64 generation = 0;
+
+    // Back to a closed recordset, keeping the identity.
+    void reset()
+    {
+        std::shared_ptr<Recordset *> keep = std::move(self);
+        const quint64 next = generation + 1;
+        *this = Data();
+        self = std::move(keep);
+        generation = next;
+    }
 
     void indexFields()
     {
@@ -274,14 +287,21 @@ struct Recordset::Data {
     }
 };
 
-Recordset::Recordset() : d(std::make_unique<Data>()) {}
+Recordset::Recordset() : d(std::make_unique<Data>()) { d->self = std::make_shared<Recordset *>(this); }
 Recordset::~Recordset() = default;
-Recordset::Recordset(Recordset &&other) noexcept : d(std::move(other.d)) { other.d = std::make_unique<Data>(); }
+Recordset::Recordset(Recordset &&other) noexcept : d(std::move(other.d))
+{
+    *d->self = this;
+    other.d = std::make_unique<Data>();
+    other.d->self = std::make_shared<Recordset *>(&other);
+}
 Recordset &Recordset::operator=(Recordset &&other) noexcept
 {
     if (this != &other) {
-        d = std::move(other.d);
+        d = std::move(other.d); // this recordset's old rows are gone: its lifetime ends with them
+        *d->self = this;
         other.d = std::make_unique<Data>();
+        other.d->self = std::make_shared<Recordset *>(&other);
     }
     return *this;
 }
@@ -292,7 +312,7 @@ bool Recordset::isOpen() const { return d->open; }
 
 void Recordset::close()
 {
-    *d = Data();
+    d->reset();
 }
 
 void Recordset::appendField(const QString &name, int type)
@@ -314,12 +334,13 @@ void Recordset::openInMemory()
     d->visible.clear();
     d->open = true;
     d->pos = 0;
+    ++d->generation;
 }
 
 void Recordset::load(QVector<FieldInfo> fields, std::vector<Row> rows)
 {
     const QString source = d->source;
-    *d = Data();
+    d->reset();
     d->source = source;
     d->fields = std::move(fields);
     d->rows = std::move(rows);
@@ -682,5 +703,37 @@ void Recordset::acceptChanges()
 QString Recordset::source() const { return d->source; }
 
 void Recordset::setSource(const QString &sql) { d->source = sql; }
+
+Recordset::RowSnapshot Recordset::takeRowSnapshot() const
+{
+    RowSnapshot s;
+    s.rows = d->rows; // values are implicitly shared: cheap until changed
+    s.currentRow = d->hasCurrent() ? d->visible[size_t(d->pos)] : -1;
+    s.currentDeleted = d->currentDeleted;
+    s.position = d->pos;
+    s.generation = d->generation;
+    return s;
+}
+
+bool Recordset::restoreRowSnapshot(RowSnapshot snapshot)
+{
+    if (snapshot.generation != d->generation || !d->open)
+        return false;
+    d->rows = std::move(snapshot.rows);
+    d->rebuild();
+    const int p = snapshot.currentRow >= 0 ? visiblePositionOf(snapshot.currentRow) : -1;
+    if (p >= 0) {
+        d->pos = p;
+        d->currentDeleted = false;
+    } else {
+        d->pos = std::clamp(snapshot.position, 0, d->count());
+        d->currentDeleted = snapshot.currentDeleted;
+    }
+    return true;
+}
+
+quint64 Recordset::generation() const { return d->generation; }
+
+std::weak_ptr<Recordset *> Recordset::lifetime() const { return d->self; }
 
 } // namespace tess

@@ -163,6 +163,27 @@ public:
     QString source() const;
     void setSource(const QString &sql);
 
+    // --- For a unit of work that may be rolled back ---
+    // The rows with their states and originals and the current row, as
+    // they are now; restoreRowSnapshot() puts them back (sort and filter
+    // stay as they are then). Restoring fails, changing nothing, when the
+    // recordset was closed or loaded again since the snapshot.
+    struct RowSnapshot {
+        std::vector<Row> rows;
+        int currentRow = -1;       // index into rows
+        bool currentDeleted = false;
+        int position = 0;
+        quint64 generation = 0;
+    };
+    RowSnapshot takeRowSnapshot() const;
+    bool restoreRowSnapshot(RowSnapshot snapshot);
+    // Counts closes and loads: equal numbers mean the same rows (changed or not).
+    quint64 generation() const;
+    // Points at this recordset, follows it when it is moved and expires
+    // when it is destroyed, so that a unit of work holding it never touches
+    // a recordset that is gone.
+    std::weak_ptr<Recordset *> lifetime() const;
+
 private:
     struct Data;
     std::unique_ptr<Data> d;
