@@ -160,10 +160,7 @@ DataStatus DataGateway::saveLocal(Recordset &rs)
     QSqlError err;
 
     if (UnitOfWork *unit = d->unit.get(); unit && unit->transaction()) {
-        const bool first = !unit->remembers(rs);
-        Recordset::RowSnapshot before;
-        if (first)
-            before = rs.takeRowSnapshot();
+        Recordset::RowSnapshot before = rs.takeRowSnapshot();
         SqlSavepoint step(db);
         if (!step.begin(&err))
             return statusFromError(err, DataErrorCode::CommandFailed);
@@ -173,9 +170,8 @@ DataStatus DataGateway::saveLocal(Recordset &rs)
         writer.releaseStatements();
         if (!step.release(&err))
             return statusFromError(err, DataErrorCode::CommandFailed);
-        if (first)
-            unit->remember(rs, std::move(before));
         writer.finish(rs);
+        unit->saved(rs, std::move(before), rs.takeRowSnapshot());
         return DataStatus::success();
     }
 

@@ -170,12 +170,14 @@ public:
     //
     // A rollback (rollback(), the destructor without commit(), a failed
     // commit()) gives every recordset saved inside back its pending
-    // changes, as they were before its first save in the unit: new rows
-    // lose the keys they were given and are new again, changed rows are
-    // changed with their originals, deleted rows deleted. The user can
-    // correct and press OK again, and that second save really writes.
-    // Changes made to such a recordset after its last save in the unit are
-    // replaced by the restored state.
+    // changes: each save is undone on its recordset (latest first), so new
+    // rows lose the keys they were given and are new again, changed rows
+    // are changed with their originals, deleted rows deleted, and whatever
+    // the user changed since stays. The user can correct and press OK
+    // again, and that second save really writes. A recordset destroyed or
+    // loaded again meanwhile is left alone. In web mode nothing was sent,
+    // so the recordsets are still pending anyway (but see
+    // sendDeferredSaves()).
     class Transaction
     {
     public:

@@ -110,7 +110,7 @@ void DataGateway::endUnit(bool restore)
     if (restore) {
         if (SqlTransaction *t = unit->transaction())
             t->rollback();
-        unit->restoreAll();
+        unit->undoSaves();
     }
 }
 

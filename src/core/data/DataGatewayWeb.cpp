@@ -63,9 +63,8 @@ DataStatus DataGateway::saveWeb(Recordset &rs)
                                    QStringLiteral("Operation is not allowed when the object is closed."));
     if (!rs.hasPendingChanges())
         return DataStatus::success();
-    if (!unit->remembers(rs))
-        unit->remember(rs, rs.takeRowSnapshot());
-    unit->collect(rs);
+    unit->collect(rs); // nothing changes on the recordset before it is sent
+
     return DataStatus::success();
 }
 

@@ -116,6 +116,9 @@ DataStatus findKeyByStamp(DataGateway &gateway, const QString &table, qint32 sta
         if (hasTimeRecord(table) && found.hasField(QStringLiteral("TimeRecord")))
             found.setValue(QStringLiteral("TimeRecord"), nowToSecond());
         st = gateway.saveRecordset(found);
+        // `found` ends here: a web unit sends its settle now, not at commit.
+        if (st && gateway.savesDeferred())
+            st = gateway.sendDeferredSaves();
     }
     return st;
 }
@@ -128,6 +131,10 @@ DataStatus saveRecord(DataGateway &gateway, Recordset &rs, const QString &table,
     const bool isNew = rs.rows()[size_t(row)].state == RowState::New;
     const qint32 stamp = stampRow(rs, table, userKey);
     DataStatus st = gateway.saveRecordset(rs);
+    // A web unit collects saves; the new row's key is needed now (child
+    // rows refer to it), so what is collected so far goes at once.
+    if (st && isNew && gateway.savesDeferred())
+        st = gateway.sendDeferredSaves();
     if (!st)
         return st;
     const int kc = keyColumn(rs, QStringLiteral("PKey"));
@@ -163,6 +170,8 @@ DataStatus saveNewGroupRow(DataGateway &gateway, Recordset &rs, const QString &g
     const qint32 stamp = RecordStamp::temporaryStamp();
     rs.setValue(QStringLiteral("Code"), stamp);
     DataStatus st = gateway.saveRecordset(rs);
+    if (st && gateway.savesDeferred())
+        st = gateway.sendDeferredSaves(); // the group id is needed now
     if (!st)
         return st;
     const int kc = keyColumn(rs, QStringLiteral("GroupID"));
@@ -187,7 +196,10 @@ DataStatus saveNewGroupRow(DataGateway &gateway, Recordset &rs, const QString &g
     if (groupId)
         *groupId = found.value(QStringLiteral("GroupID")).toInt();
     found.setValue(QStringLiteral("Code"), 1);
-    return gateway.saveRecordset(found);
+    st = gateway.saveRecordset(found);
+    if (st && gateway.savesDeferred())
+        st = gateway.sendDeferredSaves(); // `found` ends here
+    return st;
 }
 
 } // namespace tess::InsertProtocol

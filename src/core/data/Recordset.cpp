@@ -707,28 +707,80 @@ void Recordset::setSource(const QString &sql) { d->source = sql; }
 Recordset::RowSnapshot Recordset::takeRowSnapshot() const
 {
     RowSnapshot s;
-    s.rows = d->rows; // values are implicitly shared: cheap until changed
-    s.currentRow = d->hasCurrent() ? d->visible[size_t(d->pos)] : -1;
-    s.currentDeleted = d->currentDeleted;
-    s.position = d->pos;
+    s.rows = d->rows;
     s.generation = d->generation;
     return s;
 }
 
-bool Recordset::restoreRowSnapshot(RowSnapshot snapshot)
+bool Recordset::undoSave(const RowSnapshot &before, const RowSnapshot &after)
 {
-    if (snapshot.generation != d->generation || !d->open)
+    if (!d->open || before.generation != d->generation || after.generation != d->generation)
         return false;
-    d->rows = std::move(snapshot.rows);
-    d->rebuild();
-    const int p = snapshot.currentRow >= 0 ? visiblePositionOf(snapshot.currentRow) : -1;
-    if (p >= 0) {
-        d->pos = p;
-        d->currentDeleted = false;
-    } else {
-        d->pos = std::clamp(snapshot.position, 0, d->count());
-        d->currentDeleted = snapshot.currentDeleted;
+    // A save keeps the rows it does not delete, in order, and later changes
+    // only append rows (or drop rows added after it): row j after the save
+    // is row j now.
+    const std::vector<Row> &now = d->rows;
+    const int current = d->hasCurrent() ? d->visible[size_t(d->pos)] : -1;
+    int newCurrent = -1;
+    std::vector<Row> result;
+    result.reserve(now.size() + before.rows.size());
+    size_t j = 0;
+    for (const Row &was : before.rows) {
+        if (was.state == RowState::Deleted) {
+            result.push_back(was);
+            continue;
+        }
+        if (j >= now.size() || j >= after.rows.size())
+            return false; // not the rows of that save
+        const Row &cur = now[j];
+        const Row &saved = after.rows[j];
+        const bool isCurrent = int(j) == current;
+        ++j;
+        switch (was.state) {
+        case RowState::Unchanged:
+            break;
+        case RowState::New: {
+            if (cur.state == RowState::Deleted)
+                continue; // deleted since: a new row deleted is gone
+            Row r = cur;
+            for (int c = 0; c < r.values.size() && c < was.values.size() && c < saved.values.size(); ++c)
+                if (!FieldValues::same(saved.values[c], was.values[c]) && FieldValues::same(cur.values[c], saved.values[c]))
+                    r.values[c] = was.values[c]; // the key the save gave it
+            r.state = RowState::New;
+            r.original.clear();
+            if (isCurrent)
+                newCurrent = int(result.size());
+            result.push_back(std::move(r));
+            continue;
+        }
+        case RowState::Modified: {
+            Row r = cur;
+            r.original = was.original.isEmpty() ? was.values : was.original;
+            r.state = cur.state == RowState::Deleted ? RowState::Deleted : RowState::Modified;
+            if (isCurrent)
+                newCurrent = int(result.size());
+            result.push_back(std::move(r));
+            continue;
+        }
+        case RowState::Deleted:
+            break;
+        }
+        if (isCurrent)
+            newCurrent = int(result.size());
+        result.push_back(cur);
     }
+    for (; j < now.size(); ++j) {
+        if (int(j) == current)
+            newCurrent = int(result.size());
+        result.push_back(now[j]);
+    }
+    const bool currentDeleted = d->currentDeleted;
+    const int pos = d->pos;
+    d->rows = std::move(result);
+    d->rebuild();
+    const int p = newCurrent >= 0 ? visiblePositionOf(newCurrent) : -1;
+    d->pos = p >= 0 ? p : std::clamp(pos, 0, d->count());
+    d->currentDeleted = p >= 0 ? false : currentDeleted;
     return true;
 }
 

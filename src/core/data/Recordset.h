@@ -164,19 +164,21 @@ public:
     void setSource(const QString &sql);
 
     // --- For a unit of work that may be rolled back ---
-    // The rows with their states and originals and the current row, as
-    // they are now; restoreRowSnapshot() puts them back (sort and filter
-    // stay as they are then). Restoring fails, changing nothing, when the
-    // recordset was closed or loaded again since the snapshot.
+    // The rows with their states and originals, as they are now (values
+    // are implicitly shared: cheap until changed).
     struct RowSnapshot {
         std::vector<Row> rows;
-        int currentRow = -1;       // index into rows
-        bool currentDeleted = false;
-        int position = 0;
         quint64 generation = 0;
     };
     RowSnapshot takeRowSnapshot() const;
-    bool restoreRowSnapshot(RowSnapshot snapshot);
+    // Undoes what one save did, given the rows just before and just after
+    // it: rows it inserted are new again without the values the save gave
+    // them (their keys), rows it updated are changed again with their stored
+    // originals, rows it deleted are deleted again; changes made since the
+    // save are kept, and so is the current row. Several saves are undone
+    // latest first. Returns false, changing nothing, when the recordset was
+    // closed or loaded again since.
+    bool undoSave(const RowSnapshot &before, const RowSnapshot &after);
     // Counts closes and loads: equal numbers mean the same rows (changed or not).
     quint64 generation() const;
     // Points at this recordset, follows it when it is moved and expires

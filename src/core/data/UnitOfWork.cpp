@@ -20,69 +20,39 @@ UnitOfWork::UnitOfWork(std::unique_ptr<SqlTransaction> transaction) : m_transact
 
 UnitOfWork::~UnitOfWork() = default;
 
-const UnitOfWork::Entry *UnitOfWork::find(const Recordset &rs) const
+void UnitOfWork::saved(const Recordset &rs, Recordset::RowSnapshot before, Recordset::RowSnapshot after)
 {
-    for (const Entry &e : m_entries)
-        if (alive(e.life) == &rs && e.generation == rs.generation())
-            return &e;
-    return nullptr;
+    m_saves.push_back({rs.lifetime(), std::move(before), std::move(after)});
 }
 
-UnitOfWork::Entry *UnitOfWork::find(const Recordset &rs)
+void UnitOfWork::undoSaves()
 {
-    return const_cast<Entry *>(std::as_const(*this).find(rs));
+    for (auto it = m_saves.rbegin(); it != m_saves.rend(); ++it)
+        if (Recordset *rs = alive(it->life))
+            rs->undoSave(it->before, it->after); // refuses a recordset loaded again meanwhile
+    m_saves.clear();
 }
 
-UnitOfWork::Entry &UnitOfWork::entry(const Recordset &rs)
+void UnitOfWork::collect(Recordset &rs)
 {
-    if (Entry *e = find(rs))
-        return *e;
-    Entry e;
-    e.life = rs.lifetime();
-    e.generation = rs.generation();
-    m_entries.push_back(std::move(e));
-    return m_entries.back();
+    for (const Collected &c : m_collected)
+        if (alive(c.life) == &rs && c.generation == rs.generation())
+            return;
+    m_collected.push_back({rs.lifetime(), rs.generation()});
 }
-
-bool UnitOfWork::remembers(const Recordset &rs) const
-{
-    const Entry *e = find(rs);
-    return e && e->hasSnapshot;
-}
-
-void UnitOfWork::remember(const Recordset &rs, Recordset::RowSnapshot snapshot)
-{
-    Entry &e = entry(rs);
-    if (e.hasSnapshot)
-        return; // the first save's state is the one to go back to
-    e.snapshot = std::move(snapshot);
-    e.hasSnapshot = true;
-}
-
-void UnitOfWork::collect(Recordset &rs) { entry(rs).collected = true; }
 
 std::vector<Recordset *> UnitOfWork::collected() const
 {
     std::vector<Recordset *> sets;
-    for (const Entry &e : m_entries) {
-        Recordset *rs = e.collected ? alive(e.life) : nullptr;
-        if (rs && rs->generation() == e.generation)
+    for (const Collected &c : m_collected) {
+        Recordset *rs = alive(c.life);
+        if (rs && rs->generation() == c.generation)
             sets.push_back(rs);
     }
     return sets;
 }
 
-bool UnitOfWork::lostCollected() const
-{
-    for (const Entry &e : m_entries) {
-        if (!e.collected)
-            continue;
-        const Recordset *rs = alive(e.life);
-        if (!rs || rs->generation() != e.generation)
-            return true;
-    }
-    return false;
-}
+bool UnitOfWork::lostCollected() const { return collected().size() != m_collected.size(); }
 
 DataStatus UnitOfWork::lostFailure()
 {
@@ -91,24 +61,7 @@ DataStatus UnitOfWork::lostFailure()
                                               "was sent, so none of it was saved."));
 }
 
-void UnitOfWork::sent()
-{
-    std::vector<Entry> kept;
-    for (Entry &e : m_entries)
-        if (!e.collected)
-            kept.push_back(std::move(e));
-    m_entries = std::move(kept);
-}
-
-void UnitOfWork::restoreAll()
-{
-    for (Entry &e : m_entries) {
-        Recordset *rs = e.hasSnapshot ? alive(e.life) : nullptr;
-        if (rs)
-            rs->restoreRowSnapshot(std::move(e.snapshot)); // refuses a recordset loaded again meanwhile
-    }
-    m_entries.clear();
-}
+void UnitOfWork::sent() { m_collected.clear(); }
 
 DataStatus UnitOfWork::rollbackOnlyFailure()
 {

@@ -13,15 +13,16 @@ namespace tess {
 class SqlTransaction;
 
 // What an open DataGateway::Transaction holds: the database transaction
-// (local mode) and, for every recordset saved inside it, its rows as they
-// were before its first save there, so that a rollback gives the user's
-// pending changes back (new rows without the keys they were given, changed
-// rows with their originals, deleted rows deleted) and a second OK really
-// writes. In web mode nothing is written before commit: the saves are
-// collected and sent together.
+// (local mode) and the rows of every recordset just before and just after
+// each save inside it, so that a rollback can undo those saves on the
+// recordsets (new rows new again without their keys, changed rows changed
+// with their originals, deleted rows deleted) while keeping what the user
+// changed since; a second OK then really writes. In web mode nothing is
+// written before commit: the saves are only collected and sent together,
+// so the recordsets simply stay pending.
 //
-// Recordsets are held by their lifetime handle: one destroyed or reloaded
-// meanwhile is left alone.
+// Recordsets are held by their lifetime handle: one destroyed or loaded
+// again meanwhile is left alone.
 class UnitOfWork
 {
 public:
@@ -34,23 +35,21 @@ public:
     SqlTransaction *transaction() const { return m_transaction.get(); }
     bool collectsSaves() const { return !m_transaction; }
 
-    // Whether the rows of `rs` before its first save here are kept already.
-    bool remembers(const Recordset &rs) const;
-    void remember(const Recordset &rs, Recordset::RowSnapshot snapshot);
-    // Web mode: `rs` is sent at the next send (as it is then).
+    // Local mode: `rs` was saved; its rows before and after.
+    void saved(const Recordset &rs, Recordset::RowSnapshot before, Recordset::RowSnapshot after);
+    // Undoes every save on its recordset, latest first.
+    void undoSaves();
+
+    // Web mode: `rs` is sent at the next send, as it is then.
     void collect(Recordset &rs);
-    // The collected recordsets still alive and not reloaded, in save order.
+    // The collected recordsets, in order of their first save.
     std::vector<Recordset *> collected() const;
     // A collected recordset was destroyed or loaded again before it was
     // sent: its changes would be lost without a word.
     bool lostCollected() const;
     static DataStatus lostFailure();
-    // After the collected recordsets were stored: they are no longer
-    // pending here, and a rollback cannot take them back.
+    // The collected recordsets were stored: nothing is collected now.
     void sent();
-
-    // Puts every remembered recordset back as it was before its first save.
-    void restoreAll();
 
     // A nested scope ended without commit: the unit can only roll back.
     void markRollbackOnly() { m_rollbackOnly = true; }
@@ -58,19 +57,19 @@ public:
     static DataStatus rollbackOnlyFailure();
 
 private:
-    struct Entry {
+    struct Save {
+        std::weak_ptr<Recordset *> life;
+        Recordset::RowSnapshot before;
+        Recordset::RowSnapshot after;
+    };
+    struct Collected {
         std::weak_ptr<Recordset *> life;
         quint64 generation = 0;
-        bool hasSnapshot = false;
-        Recordset::RowSnapshot snapshot;
-        bool collected = false;
     };
-    Entry *find(const Recordset &rs);
-    const Entry *find(const Recordset &rs) const;
-    Entry &entry(const Recordset &rs);
 
     std::unique_ptr<SqlTransaction> m_transaction;
-    std::vector<Entry> m_entries;
+    std::vector<Save> m_saves;
+    std::vector<Collected> m_collected;
     bool m_rollbackOnly = false;
 };
 
