@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 
 namespace tess {
 
@@ -20,6 +21,14 @@ struct SortKey {
     int column;
     bool descending;
 };
+
+// Generations are unique across recordsets, so that rows moved in from
+// another recordset never pass for the ones a snapshot was taken of.
+quint64 nextGeneration()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
 
 [[noreturn]] void throwNoField(const QString &name)
 {
@@ -54,10 +63,9 @@ struct Recordset::Data {
     void reset()
     {
         std::shared_ptr<Recordset *> keep = std::move(self);
-        const quint64 next = generation + 1;
         *this = Data();
         self = std::move(keep);
-        generation = next;
+        generation = nextGeneration();
     }
 
     void indexFields()
@@ -334,7 +342,7 @@ void Recordset::openInMemory()
     d->visible.clear();
     d->open = true;
     d->pos = 0;
-    ++d->generation;
+    d->generation = nextGeneration();
 }
 
 void Recordset::load(QVector<FieldInfo> fields, std::vector<Row> rows)

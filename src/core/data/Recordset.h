@@ -179,7 +179,8 @@ public:
     // latest first. Returns false, changing nothing, when the recordset was
     // closed or loaded again since.
     bool undoSave(const RowSnapshot &before, const RowSnapshot &after);
-    // Counts closes and loads: equal numbers mean the same rows (changed or not).
+    // Changes with every close and load (unique among recordsets): an
+    // equal number means the same rows, changed or not.
     quint64 generation() const;
     // Points at this recordset, follows it when it is moved and expires
     // when it is destroyed, so that a unit of work holding it never touches
