@@ -75,8 +75,6 @@ DataStatus DataGateway::sendDeferredSaves()
         return DataStatus::success();
     if (unit->rollbackOnly())
         return UnitOfWork::rollbackOnlyFailure();
-    if (unit->lostCollected())
-        return UnitOfWork::lostFailure();
     std::vector<Recordset *> sets;
     for (Recordset *rs : unit->collected())
         if (rs->hasPendingChanges())

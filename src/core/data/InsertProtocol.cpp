@@ -116,9 +116,6 @@ DataStatus findKeyByStamp(DataGateway &gateway, const QString &table, qint32 sta
         if (hasTimeRecord(table) && found.hasField(QStringLiteral("TimeRecord")))
             found.setValue(QStringLiteral("TimeRecord"), nowToSecond());
         st = gateway.saveRecordset(found);
-        // `found` ends here: a web unit sends its settle now, not at commit.
-        if (st && gateway.savesDeferred())
-            st = gateway.sendDeferredSaves();
     }
     return st;
 }
@@ -196,10 +193,7 @@ DataStatus saveNewGroupRow(DataGateway &gateway, Recordset &rs, const QString &g
     if (groupId)
         *groupId = found.value(QStringLiteral("GroupID")).toInt();
     found.setValue(QStringLiteral("Code"), 1);
-    st = gateway.saveRecordset(found);
-    if (st && gateway.savesDeferred())
-        st = gateway.sendDeferredSaves(); // `found` ends here
-    return st;
+    return gateway.saveRecordset(found);
 }
 
 } // namespace tess::InsertProtocol

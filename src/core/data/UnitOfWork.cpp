@@ -35,10 +35,16 @@ void UnitOfWork::undoSaves()
 
 void UnitOfWork::collect(Recordset &rs)
 {
-    for (const Collected &c : m_collected)
-        if (alive(c.life) == &rs && c.generation == rs.generation())
+    auto copy = std::make_shared<Recordset>();
+    copy->load(rs.fields(), rs.rows());
+    copy->setSource(rs.source());
+    for (Collected &c : m_collected) {
+        if (alive(c.life) == &rs && c.generation == rs.generation()) {
+            c.copy = std::move(copy);
             return;
-    m_collected.push_back({rs.lifetime(), rs.generation()});
+        }
+    }
+    m_collected.push_back({rs.lifetime(), rs.generation(), std::move(copy)});
 }
 
 std::vector<Recordset *> UnitOfWork::collected() const
@@ -46,19 +52,9 @@ std::vector<Recordset *> UnitOfWork::collected() const
     std::vector<Recordset *> sets;
     for (const Collected &c : m_collected) {
         Recordset *rs = alive(c.life);
-        if (rs && rs->generation() == c.generation)
-            sets.push_back(rs);
+        sets.push_back(rs && rs->generation() == c.generation ? rs : c.copy.get());
     }
     return sets;
-}
-
-bool UnitOfWork::lostCollected() const { return collected().size() != m_collected.size(); }
-
-DataStatus UnitOfWork::lostFailure()
-{
-    return DataStatus::failure(DataErrorCode::CommandFailed,
-                               QStringLiteral("A recordset saved in this unit of work was closed before the unit "
-                                              "was sent, so none of it was saved."));
 }
 
 void UnitOfWork::sent() { m_collected.clear(); }

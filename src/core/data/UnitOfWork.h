@@ -40,14 +40,14 @@ public:
     // Undoes every save on its recordset, latest first.
     void undoSaves();
 
-    // Web mode: `rs` is sent at the next send, as it is then.
+    // Web mode: `rs` is sent at the next send, as it is then. A copy of its
+    // rows as saved is kept: a recordset destroyed or loaded again before
+    // the send (a helper's local one) is sent as it was saved, as a local
+    // save would have written it then.
     void collect(Recordset &rs);
-    // The collected recordsets, in order of their first save.
+    // What to send, in order of the first saves: the recordsets themselves
+    // where they are still there (they take their keys), else the copies.
     std::vector<Recordset *> collected() const;
-    // A collected recordset was destroyed or loaded again before it was
-    // sent: its changes would be lost without a word.
-    bool lostCollected() const;
-    static DataStatus lostFailure();
     // The collected recordsets were stored: nothing is collected now.
     void sent();
 
@@ -65,6 +65,7 @@ private:
     struct Collected {
         std::weak_ptr<Recordset *> life;
         quint64 generation = 0;
+        std::shared_ptr<Recordset> copy; // as of the last save
     };
 
     std::unique_ptr<SqlTransaction> m_transaction;

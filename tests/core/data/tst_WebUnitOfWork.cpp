@@ -252,17 +252,26 @@ private slots:
         QCOMPARE(task.value(QStringLiteral("UserRecord")).toInt(), 3);
     }
 
-    void recordsetGoneBeforeCommitFailsTheUnit()
+    void recordsetGoneBeforeCommitIsSentAsSaved()
     {
+        // A helper's local recordset (a delete, a settle) saved inside the
+        // unit and gone before commit is still sent, as it was saved.
         DataGateway::Transaction unit(*m_gateway);
+        Recordset kept;
+        openNew(kept, QStringLiteral("kept"));
+        QVERIFY(m_gateway->saveRecordset(kept).ok);
         {
             Recordset gone;
             openNew(gone, QStringLiteral("gone"));
             QVERIFY(m_gateway->saveRecordset(gone).ok);
+            gone.setValue(QStringLiteral("Name"), QStringLiteral("changed after the save"));
         }
+        kept.setValue(QStringLiteral("Name"), QStringLiteral("kept, changed"));
         const DataStatus st = unit.commit();
-        QVERIFY(!st.ok);
-        QVERIFY(m_web->batchSizes.isEmpty());
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QCOMPARE(m_web->batchSizes, QList<int>{2});
+        QCOMPARE(m_web->stored, (QStringList{"kept, changed", "gone"})); // live as it is, gone as saved
+        QCOMPARE(kept.value(0).toInt(), 100);
     }
 };
 
