@@ -95,8 +95,8 @@ public:
     // (DataErrorCode::Busy) when busy; asks for a login through the login
     // hook when nobody is logged in (the busy flag is released while the
     // login window is up, so it may use the gateway itself); inside a unit
-    // of work it asks nobody and fails with DataErrorCode::NotLoggedIn. Jet forms in
-    // `sql` go through the dialect. Every row is read at once with a
+    // of work it asks nobody and fails with DataErrorCode::NotLoggedIn.
+    // Jet forms in `sql` go through the dialect. Every row is read at once with a
     // forward-only query; fields report their type codes from the declared
     // column types (through views as well) and, where the result comes from
     // one table, its base table, column, key and counter.
@@ -129,6 +129,7 @@ public:
     // stored for good, whatever becomes of the unit. Succeeds at once when
     // nothing is collected.
     DataStatus sendDeferredSaves();
+
     // Disconnected deep copy; `filter` (if not empty) is applied to the
     // source first and cleared afterwards.
     static Recordset copyRecordset(Recordset &rs, const QString &filter);
@@ -143,7 +144,8 @@ public:
     void clearSchemaCache();
     const SqlDialect &dialect() const;
 
-    // Hooks the user interface sets.
+    // Hooks the user interface sets. showLogin and showError are never
+    // called while a unit of work is open (see inTransaction()).
     std::function<bool()> isLoggedIn;        // default: true
     std::function<bool()> showLogin;         // modal login; returns success
     std::function<void(bool busy)> setBusyCursor;
@@ -158,6 +160,7 @@ public:
     // column name (PostgreSQL reports "tskname" for TskName).
     std::function<int(const QString &relation, const QString &column)> schemaColumnType;
     std::function<QString(const QString &relation, const QString &column)> schemaColumnName;
+
     // The one way to save a record and its related rows all or nothing
     // (an editor's OK). Saves inside the scope join the unit; nested
     // scopes join the outer one (their commit() does nothing; ending one
