@@ -82,18 +82,21 @@ public:
     // backend writes "%" as "%25"); on a failure the logged-in flag is
     // cleared (logOut), the busy flag released, the login window shown
     // (showLogin) and the request tried once more; a second failure shows
-    // "Error connect" through the Prompter and returns the failure with
-    // `reported` set. Save delegates to the backend, which posts the pending
-    // rows only and, on success, takes the server's keys and accepts the
-    // changes; the recordset's filter is left alone (with nothing pending
-    // after the save, a pending-rows filter would hide the row whose new key
-    // the insert protocol reads).
+    // "Error connect" through the error hook and returns the failure with
+    // `reported` set. Inside a unit of work neither is shown: the failure
+    // comes back unreported. Save delegates to the backend, which posts the
+    // pending rows only and, on success, takes the server's keys and
+    // accepts the changes; the recordset's filter is left alone (with
+    // nothing pending after the save, a pending-rows filter would hide the
+    // row whose new key the insert protocol reads). Inside a unit of work
+    // saves are collected and posted together at commit (see Transaction).
 
     // Opens `sql` into `rs` (closed first). Returns at once with a failure
     // (DataErrorCode::Busy) when busy; asks for a login through the login
     // hook when nobody is logged in (the busy flag is released while the
-    // login window is up, so it may use the gateway itself). Jet forms in
-    // `sql` go through the dialect. Every row is read at once with a
+    // login window is up, so it may use the gateway itself); inside a unit
+    // of work it asks nobody and fails with DataErrorCode::NotLoggedIn.
+    // Jet forms in `sql` go through the dialect. Every row is read at once with a
     // forward-only query; fields report their type codes from the declared
     // column types (through views as well) and, where the result comes from
     // one table, its base table, column, key and counter.
@@ -107,7 +110,26 @@ public:
     // are written, and inserts leave null columns to the database defaults.
     // Deletes find their row the same way (key + original values of the
     // columns changed before the delete).
+    // Inside a unit of work (Transaction) the save joins the unit: locally
+    // it is written at once (a failed save is undone alone, under a
+    // savepoint) and kept or undone with the unit; in web mode it is only
+    // collected (success, rows still pending: see savesDeferred()).
     DataStatus saveRecordset(Recordset &rs);
+
+    // A unit of work is open on this gateway. While it is, the gateway
+    // asks the user nothing (no login, no error box: SQLite holds its write
+    // lock, other workstations wait), and callers should not either: they
+    // report failures after the unit has ended.
+    bool inTransaction() const;
+    // Saves are collected, not sent (a unit of work in web mode): new rows
+    // learn their keys only when the collection is sent.
+    bool savesDeferred() const;
+    // Sends the saves collected so far in one request (web mode, inside a
+    // unit), so that new rows learn their keys; those saves are then
+    // stored for good, whatever becomes of the unit. Succeeds at once when
+    // nothing is collected.
+    DataStatus sendDeferredSaves();
+
     // Disconnected deep copy; `filter` (if not empty) is applied to the
     // source first and cleared afterwards.
     static Recordset copyRecordset(Recordset &rs, const QString &filter);
@@ -122,7 +144,8 @@ public:
     void clearSchemaCache();
     const SqlDialect &dialect() const;
 
-    // Hooks the user interface sets.
+    // Hooks the user interface sets. showLogin and showError are never
+    // called while a unit of work is open (see inTransaction()).
     std::function<bool()> isLoggedIn;        // default: true
     std::function<bool()> showLogin;         // modal login; returns success
     std::function<void(bool busy)> setBusyCursor;
@@ -137,15 +160,27 @@ public:
     // column name (PostgreSQL reports "tskname" for TskName).
     std::function<int(const QString &relation, const QString &column)> schemaColumnType;
     std::function<QString(const QString &relation, const QString &column)> schemaColumnName;
-    // The two hooks every gateway starts with (the program sets them once,
-    // before creating gateways: Schema::columnType, Schema::canonicalColumnName).
-    // Several reads and saves as one unit of work, in local mode: what the
-    // reads checked still holds when the saves are written, because SQLite
-    // takes the write lock at the start and PostgreSQL runs the unit
-    // serializable. Saves inside the unit join it; without commit() the
-    // destructor rolls everything back (recordsets saved inside then hold
-    // rows marked saved that were not kept: reopen them). In web mode there
-    // is no such unit and the scope does nothing.
+
+    // The one way to save a record and its related rows all or nothing
+    // (an editor's OK). Saves inside the scope join the unit; nested
+    // scopes join the outer one (their commit() does nothing; ending one
+    // without commit() makes the whole unit fail at the outer commit()).
+    // Locally, what the unit's reads checked still holds when its saves
+    // are written: SQLite takes the write lock at the start, PostgreSQL runs
+    // the unit serializable. In web mode the saves are collected and posted
+    // at commit() in one request, which the server applies in one
+    // transaction; reads still go to the server and do not see them.
+    //
+    // A rollback (rollback(), the destructor without commit(), a failed
+    // commit()) gives every recordset saved inside back its pending
+    // changes: each save is undone on its recordset (latest first), so new
+    // rows lose the keys they were given and are new again, changed rows
+    // are changed with their originals, deleted rows deleted, and whatever
+    // the user changed since stays. The user can correct and press OK
+    // again, and that second save really writes. A recordset destroyed or
+    // loaded again meanwhile is left alone. In web mode nothing was sent,
+    // so the recordsets are still pending anyway (but see
+    // sendDeferredSaves()).
     class Transaction
     {
     public:
@@ -155,18 +190,34 @@ public:
         Transaction &operator=(const Transaction &) = delete;
         // A failure when the unit could not begin.
         const DataStatus &status() const { return m_status; }
+        // Keeps everything (web mode: sends the collected saves). On
+        // failure the unit is rolled back as above.
         DataStatus commit();
+        void rollback();
+        // This scope joined an outer unit.
+        bool joined() const { return m_joined; }
 
     private:
         DataGateway &m_gateway;
         DataStatus m_status;
         bool m_owner = false;
+        bool m_joined = false;
+        bool m_finished = false;
     };
 
+    // The two hooks every gateway starts with (the program sets them once,
+    // before creating gateways: Schema::columnType, Schema::canonicalColumnName).
     static void setDefaultSchemaHooks(std::function<int(const QString &, const QString &)> columnType,
                                       std::function<QString(const QString &, const QString &)> columnName);
 
 private:
+    void askForLogin();
+    DataStatus openWeb(Recordset &rs, const QString &sql);
+    DataStatus openLocal(Recordset &rs, const QString &sql);
+    DataStatus saveWeb(Recordset &rs);
+    DataStatus saveLocal(Recordset &rs);
+    void endUnit(bool restore);
+
     struct Data;
     std::unique_ptr<Data> d;
 };

@@ -128,6 +128,10 @@ DataStatus saveRecord(DataGateway &gateway, Recordset &rs, const QString &table,
     const bool isNew = rs.rows()[size_t(row)].state == RowState::New;
     const qint32 stamp = stampRow(rs, table, userKey);
     DataStatus st = gateway.saveRecordset(rs);
+    // A web unit collects saves; the new row's key is needed now (child
+    // rows refer to it), so what is collected so far goes at once.
+    if (st && isNew && gateway.savesDeferred())
+        st = gateway.sendDeferredSaves();
     if (!st)
         return st;
     const int kc = keyColumn(rs, QStringLiteral("PKey"));
@@ -163,6 +167,8 @@ DataStatus saveNewGroupRow(DataGateway &gateway, Recordset &rs, const QString &g
     const qint32 stamp = RecordStamp::temporaryStamp();
     rs.setValue(QStringLiteral("Code"), stamp);
     DataStatus st = gateway.saveRecordset(rs);
+    if (st && gateway.savesDeferred())
+        st = gateway.sendDeferredSaves(); // the group id is needed now
     if (!st)
         return st;
     const int kc = keyColumn(rs, QStringLiteral("GroupID"));

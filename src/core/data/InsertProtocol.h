@@ -18,6 +18,14 @@ class Recordset;
 // query is the documented fallback, used when the key did not come back.
 // A stamp query that finds no row, or more than one, is a failed save
 // (DataErrorCode::StampNotFound), never a success.
+//
+// Inside a unit of work (DataGateway::Transaction) in web mode, saves are
+// collected for one request at commit; a new row's key is needed at once,
+// so saving a new record (saveRecord, saveNewGroupRow) first sends what
+// the unit has collected so far (DataGateway::sendDeferredSaves). That part
+// is then stored whatever becomes of the unit; a rollback leaves those rows
+// saved (unchanged, with their keys), so a second OK updates them instead
+// of inserting them twice. Locally the whole unit stays all or nothing.
 namespace InsertProtocol {
 
 // "select pkey,UserRecord,TimeRecord from task where UserRecord=" and so on

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <atomic>
 
 namespace tess {
 
@@ -20,6 +21,14 @@ struct SortKey {
     int column;
     bool descending;
 };
+
+// Generations are unique across recordsets, so that rows moved in from
+// another recordset never pass for the ones a snapshot was taken of.
+quint64 nextGeneration()
+{
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
 
 [[noreturn]] void throwNoField(const QString &name)
 {
@@ -46,6 +55,18 @@ struct Recordset::Data {
     Criteria criteria;
     bool filterPending = false;
     QString source;
+    // Identity that survives close() and load(): see lifetime(), generation().
+    std::shared_ptr<Recordset *> self;
+    quint64 generation = 0;
+
+    // Back to a closed recordset, keeping the identity.
+    void reset()
+    {
+        std::shared_ptr<Recordset *> keep = std::move(self);
+        *this = Data();
+        self = std::move(keep);
+        generation = nextGeneration();
+    }
 
     void indexFields()
     {
@@ -274,14 +295,21 @@ struct Recordset::Data {
     }
 };
 
-Recordset::Recordset() : d(std::make_unique<Data>()) {}
+Recordset::Recordset() : d(std::make_unique<Data>()) { d->self = std::make_shared<Recordset *>(this); }
 Recordset::~Recordset() = default;
-Recordset::Recordset(Recordset &&other) noexcept : d(std::move(other.d)) { other.d = std::make_unique<Data>(); }
+Recordset::Recordset(Recordset &&other) noexcept : d(std::move(other.d))
+{
+    *d->self = this;
+    other.d = std::make_unique<Data>();
+    other.d->self = std::make_shared<Recordset *>(&other);
+}
 Recordset &Recordset::operator=(Recordset &&other) noexcept
 {
     if (this != &other) {
-        d = std::move(other.d);
+        d = std::move(other.d); // this recordset's old rows are gone: its lifetime ends with them
+        *d->self = this;
         other.d = std::make_unique<Data>();
+        other.d->self = std::make_shared<Recordset *>(&other);
     }
     return *this;
 }
@@ -292,7 +320,7 @@ bool Recordset::isOpen() const { return d->open; }
 
 void Recordset::close()
 {
-    *d = Data();
+    d->reset();
 }
 
 void Recordset::appendField(const QString &name, int type)
@@ -314,12 +342,13 @@ void Recordset::openInMemory()
     d->visible.clear();
     d->open = true;
     d->pos = 0;
+    d->generation = nextGeneration();
 }
 
 void Recordset::load(QVector<FieldInfo> fields, std::vector<Row> rows)
 {
     const QString source = d->source;
-    *d = Data();
+    d->reset();
     d->source = source;
     d->fields = std::move(fields);
     d->rows = std::move(rows);
@@ -682,5 +711,89 @@ void Recordset::acceptChanges()
 QString Recordset::source() const { return d->source; }
 
 void Recordset::setSource(const QString &sql) { d->source = sql; }
+
+Recordset::RowSnapshot Recordset::takeRowSnapshot() const
+{
+    RowSnapshot s;
+    s.rows = d->rows;
+    s.generation = d->generation;
+    return s;
+}
+
+bool Recordset::undoSave(const RowSnapshot &before, const RowSnapshot &after)
+{
+    if (!d->open || before.generation != d->generation || after.generation != d->generation)
+        return false;
+    // A save keeps the rows it does not delete, in order, and later changes
+    // only append rows (or drop rows added after it): row j after the save
+    // is row j now.
+    const std::vector<Row> &now = d->rows;
+    const int current = d->hasCurrent() ? d->visible[size_t(d->pos)] : -1;
+    int newCurrent = -1;
+    std::vector<Row> result;
+    result.reserve(now.size() + before.rows.size());
+    size_t j = 0;
+    for (const Row &was : before.rows) {
+        if (was.state == RowState::Deleted) {
+            result.push_back(was);
+            continue;
+        }
+        if (j >= now.size() || j >= after.rows.size())
+            return false; // not the rows of that save
+        const Row &cur = now[j];
+        const Row &saved = after.rows[j];
+        const bool isCurrent = int(j) == current;
+        ++j;
+        switch (was.state) {
+        case RowState::Unchanged:
+            break;
+        case RowState::New: {
+            if (cur.state == RowState::Deleted)
+                continue; // deleted since: a new row deleted is gone
+            Row r = cur;
+            for (int c = 0; c < r.values.size() && c < was.values.size() && c < saved.values.size(); ++c)
+                if (!FieldValues::same(saved.values[c], was.values[c]) && FieldValues::same(cur.values[c], saved.values[c]))
+                    r.values[c] = was.values[c]; // the key the save gave it
+            r.state = RowState::New;
+            r.original.clear();
+            if (isCurrent)
+                newCurrent = int(result.size());
+            result.push_back(std::move(r));
+            continue;
+        }
+        case RowState::Modified: {
+            Row r = cur;
+            r.original = was.original.isEmpty() ? was.values : was.original;
+            r.state = cur.state == RowState::Deleted ? RowState::Deleted : RowState::Modified;
+            if (isCurrent)
+                newCurrent = int(result.size());
+            result.push_back(std::move(r));
+            continue;
+        }
+        case RowState::Deleted:
+            break;
+        }
+        if (isCurrent)
+            newCurrent = int(result.size());
+        result.push_back(cur);
+    }
+    for (; j < now.size(); ++j) {
+        if (int(j) == current)
+            newCurrent = int(result.size());
+        result.push_back(now[j]);
+    }
+    const bool currentDeleted = d->currentDeleted;
+    const int pos = d->pos;
+    d->rows = std::move(result);
+    d->rebuild();
+    const int p = newCurrent >= 0 ? visiblePositionOf(newCurrent) : -1;
+    d->pos = p >= 0 ? p : std::clamp(pos, 0, d->count());
+    d->currentDeleted = p >= 0 ? false : currentDeleted;
+    return true;
+}
+
+quint64 Recordset::generation() const { return d->generation; }
+
+std::weak_ptr<Recordset *> Recordset::lifetime() const { return d->self; }
 
 } // namespace tess

@@ -163,6 +163,30 @@ public:
     QString source() const;
     void setSource(const QString &sql);
 
+    // --- For a unit of work that may be rolled back ---
+    // The rows with their states and originals, as they are now (values
+    // are implicitly shared: cheap until changed).
+    struct RowSnapshot {
+        std::vector<Row> rows;
+        quint64 generation = 0;
+    };
+    RowSnapshot takeRowSnapshot() const;
+    // Undoes what one save did, given the rows just before and just after
+    // it: rows it inserted are new again without the values the save gave
+    // them (their keys), rows it updated are changed again with their stored
+    // originals, rows it deleted are deleted again; changes made since the
+    // save are kept, and so is the current row. Several saves are undone
+    // latest first. Returns false, changing nothing, when the recordset was
+    // closed or loaded again since.
+    bool undoSave(const RowSnapshot &before, const RowSnapshot &after);
+    // Changes with every close and load (unique among recordsets): an
+    // equal number means the same rows, changed or not.
+    quint64 generation() const;
+    // Points at this recordset, follows it when it is moved and expires
+    // when it is destroyed, so that a unit of work holding it never touches
+    // a recordset that is gone.
+    std::weak_ptr<Recordset *> lifetime() const;
+
 private:
     struct Data;
     std::unique_ptr<Data> d;

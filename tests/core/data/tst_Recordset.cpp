@@ -391,6 +391,121 @@ private slots:
         QVERIFY(!c.isOpen());
     }
 
+    // What the gateway does to the rows on a successful save: new rows get
+    // keys, everything is accepted.
+    static void fakeSave(Recordset &rs, int &nextKey)
+    {
+        for (Recordset::Row &r : rs.rows())
+            if (r.state == RowState::New && r.values[0].isNull())
+                r.values[0] = nextKey++;
+        rs.acceptChanges();
+    }
+
+    void undoSaveGivesPendingChangesBackAndKeepsLaterEdits()
+    {
+        Recordset rs = sample();
+        int nextKey = 100;
+        rs.setValue(QStringLiteral("Qty"), 6);                 // row 1 modified
+        rs.moveNext();
+        rs.deleteCurrent();                                    // row 2 deleted
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("new"));
+        const Recordset::RowSnapshot before1 = rs.takeRowSnapshot();
+        fakeSave(rs, nextKey);
+        const Recordset::RowSnapshot after1 = rs.takeRowSnapshot();
+        QCOMPARE(rs.value(0).toInt(), 100);
+
+        // Between the saves: the new row renamed (and saved again), row 1
+        // changed again, one more row added and not saved.
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("newer"));
+        const Recordset::RowSnapshot before2 = rs.takeRowSnapshot();
+        fakeSave(rs, nextKey);
+        const Recordset::RowSnapshot after2 = rs.takeRowSnapshot();
+        rs.moveFirst();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("typed later"));
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("unsaved"));
+
+        QVERIFY(rs.undoSave(before2, after2));
+        QVERIFY(rs.undoSave(before1, after1));
+
+        const std::vector<Recordset::Row> &rows = rs.rows();
+        QCOMPARE(rows.size(), size_t(7));
+        struct Expect {
+            int row;
+            RowState state;
+            QVariant key;
+            QString name;
+            QVariant originalQty; // invalid: no originals
+        };
+        const Expect table[] = {
+            {0, RowState::Modified, 1, QStringLiteral("typed later"), 5},
+            {1, RowState::Deleted, 2, QStringLiteral("Alpha"), QVariant()},
+            {2, RowState::Unchanged, 3, QStringLiteral("charlie"), QVariant()},
+            {5, RowState::New, QVariant(), QStringLiteral("newer"), QVariant()},
+            {6, RowState::New, QVariant(), QStringLiteral("unsaved"), QVariant()},
+        };
+        for (const Expect &e : table) {
+            const Recordset::Row &r = rows[size_t(e.row)];
+            QCOMPARE(r.state, e.state);
+            QCOMPARE(r.values[0], e.key);
+            QCOMPARE(r.values[1].toString(), e.name);
+            if (e.originalQty.isValid())
+                QCOMPARE(r.original[2], e.originalQty);
+            else if (e.state != RowState::Modified)
+                QVERIFY(r.original.isEmpty() || e.state == RowState::Deleted);
+        }
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("unsaved")); // still current
+        rs.setFilterPending();
+        QCOMPARE(rs.recordCount(), 4); // modified, deleted, two new
+    }
+
+    void undoSaveOfNewRowDeletedSinceDropsIt()
+    {
+        Recordset rs = sample();
+        int nextKey = 100;
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("short-lived"));
+        const Recordset::RowSnapshot before = rs.takeRowSnapshot();
+        fakeSave(rs, nextKey);
+        const Recordset::RowSnapshot after = rs.takeRowSnapshot();
+        rs.deleteCurrent();
+        QVERIFY(rs.undoSave(before, after));
+        QCOMPARE(rs.rows().size(), size_t(5));
+        QVERIFY(!rs.hasPendingChanges());
+    }
+
+    void undoSaveRefusedAfterReload()
+    {
+        Recordset rs = sample();
+        int nextKey = 100;
+        rs.setValue(QStringLiteral("Qty"), 6);
+        const Recordset::RowSnapshot before = rs.takeRowSnapshot();
+        fakeSave(rs, nextKey);
+        const Recordset::RowSnapshot after = rs.takeRowSnapshot();
+        rs = sample(); // loaded again
+        QVERIFY(!rs.undoSave(before, after));
+        QVERIFY(!rs.hasPendingChanges());
+        rs.close();
+        QVERIFY(!rs.undoSave(before, after));
+    }
+
+    void lifetimeFollowsMovesAndEndsWithTheRecordset()
+    {
+        std::weak_ptr<Recordset *> life;
+        {
+            Recordset a = sample();
+            life = a.lifetime();
+            QCOMPARE(*life.lock(), &a);
+            Recordset b = std::move(a);
+            QCOMPARE(*life.lock(), &b);
+            QVERIFY(a.lifetime().lock() != life.lock()); // the moved-from one is another recordset
+            b.close();
+            QCOMPARE(*life.lock(), &b); // closing keeps the identity, not the generation
+        }
+        QVERIFY(life.expired());
+    }
+
     void largeSortAndFilter()
     {
         QVector<FieldInfo> f(3);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "DataError.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tess {
+
+struct ConnectionSettings;
+class SqlDialect;
+
+// The engine behind a connection kind: "0", "1", "5" SQLite files, "2"
+// PostgreSQL, "3" and "4" ODBC data sources.
+enum class DatabaseEngine { None, SQLite, PostgreSQL, Odbc };
+DatabaseEngine engineOfKind(const QString &kind);
+
+// The one named Qt connection of a gateway, opened on demand and kept
+// until closed. Opening prepares the session the rest of the gateway relies
+// on: SQLite with foreign keys, busy timeout, WAL and our functions;
+// PostgreSQL quiet and with our functions; ODBC to PostgreSQL switches the
+// dialect to PostgreSQL.
+class ConnectionCache
+{
+public:
+    ConnectionCache();
+    ~ConnectionCache();
+    ConnectionCache(const ConnectionCache &) = delete;
+    ConnectionCache &operator=(const ConnectionCache &) = delete;
+
+    // The open connection, or a new one for `settings`; invalid (and
+    // `status` set) when it cannot be opened.
+    QSqlDatabase database(const ConnectionSettings &settings, DatabaseEngine engine, SqlDialect &dialect,
+                          DataStatus *status);
+    void close();
+
+private:
+    QSqlDatabase fail(DataStatus failure, DataStatus *status);
+
+    QString m_name;
+};
+
+} // namespace tess

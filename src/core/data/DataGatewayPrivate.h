@@ -1,0 +1,39 @@
+#pragma once
+
+// The state behind a DataGateway, shared by the files that implement it
+// (DataGateway*.cpp). Not for use outside the gateway.
+
+#include "ConnectionCache.h"
+#include "DataGateway.h"
+#include "RelationCatalog.h"
+#include "SqlDialect.h"
+#include "UnitOfWork.h"
+
+#include <memory>
+
+namespace tess {
+
+struct DataGateway::Data {
+    ConnectionSettings settings;
+    DatabaseEngine engine = DatabaseEngine::None;
+    SqlDialect dialect;
+    ConnectionCache connections;
+    RelationCatalog catalog;
+
+    bool webMode = false;
+    QString webBase;
+    std::shared_ptr<WebBackend> web;
+
+    bool busy = false;
+    bool inLogin = false; // the login window is up (it may read through the gateway)
+
+    std::unique_ptr<UnitOfWork> unit; // an open DataGateway::Transaction
+
+    // PostgreSQL, directly or through ODBC.
+    bool postgresDialect() const { return dialect.engine() == SqlDialect::Engine::PostgreSQL; }
+};
+
+// Why a unit of work does not ask who is logged in.
+DataStatus notLoggedInDuringUnit();
+
+} // namespace tess

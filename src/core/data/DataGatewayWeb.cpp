@@ -1,0 +1,94 @@
+// Web mode: reads and saves go to the web database through the
+// WebBackend; inside a unit of work saves are collected and sent together.
+#include "DataGatewayPrivate.h"
+
+#include "ScopeGuards.h"
+#include "WebBackend.h"
+
+namespace tess {
+
+namespace {
+
+DataStatus noWebDatabase()
+{
+    return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("No web database is set."));
+}
+
+} // namespace
+
+DataStatus DataGateway::openWeb(Recordset &rs, const QString &sql)
+{
+    if (!d->web)
+        return noWebDatabase();
+    for (int attempt = 0;; ++attempt) {
+        DataStatus st = d->web->open(rs, d->webBase, sql);
+        if (st) {
+            if (rs.source().isEmpty())
+                rs.setSource(sql);
+            return st;
+        }
+        rs.close();
+        // The server answered and refused this statement: that answer is
+        // the caller's to report, and logging in again would not change
+        // it. Only a lost connection or session goes through the login.
+        if (st.number != DataErrorCode::ConnectionFailed && st.number != DataErrorCode::NotLoggedIn)
+            return st;
+        if (logOut)
+            logOut();
+        // A unit of work asks nobody: its caller reports after it ends.
+        if (d->unit)
+            return st;
+        if (attempt == 0) {
+            askForLogin();
+            continue;
+        }
+        d->busy = false;
+        if (showError) {
+            showError(QStringLiteral("Error connect"));
+            st.reported = true;
+        }
+        return st;
+    }
+}
+
+DataStatus DataGateway::saveWeb(Recordset &rs)
+{
+    if (!d->web)
+        return noWebDatabase();
+    UnitOfWork *unit = d->unit.get();
+    if (!unit)
+        return d->web->save(rs, d->webBase);
+    if (!rs.isOpen())
+        return DataStatus::failure(DataErrorCode::ClosedRecordset,
+                                   QStringLiteral("Operation is not allowed when the object is closed."));
+    if (!rs.hasPendingChanges())
+        return DataStatus::success();
+    unit->collect(rs); // nothing changes on the recordset before it is sent
+
+    return DataStatus::success();
+}
+
+DataStatus DataGateway::sendDeferredSaves()
+{
+    UnitOfWork *unit = d->unit.get();
+    if (!unit || !unit->collectsSaves())
+        return DataStatus::success();
+    if (unit->rollbackOnly())
+        return UnitOfWork::rollbackOnlyFailure();
+    std::vector<Recordset *> sets;
+    for (Recordset *rs : unit->collected())
+        if (rs->hasPendingChanges())
+            sets.push_back(rs);
+    if (!sets.empty()) {
+        if (!d->web)
+            return noWebDatabase();
+        BusyCursor cursor(setBusyCursor);
+        const DataStatus st = d->web->saveBatch(sets, d->webBase);
+        if (!st)
+            return st;
+    }
+    unit->sent();
+    return DataStatus::success();
+}
+
+} // namespace tess

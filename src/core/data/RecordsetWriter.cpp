@@ -1,0 +1,240 @@
+#include "RecordsetWriter.h"
+
+#include "ColumnTypes.h"
+#include "Recordset.h"
+#include "SqlSupport.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <utility>
+
+namespace tess {
+
+namespace {
+
+DataStatus conflict()
+{
+    return DataStatus::failure(DataErrorCode::UpdateConflict,
+                               QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                              "changed since it was last read."));
+}
+
+} // namespace
+
+RecordsetWriter::RecordsetWriter(QSqlDatabase db, bool sqlite, bool postgres)
+    : m_db(std::move(db)), m_sqlite(sqlite), m_postgres(postgres)
+{
+}
+
+RecordsetWriter::~RecordsetWriter() = default;
+
+DataStatus RecordsetWriter::prepare(const Recordset &rs)
+{
+    const QVector<FieldInfo> &fields = rs.fields();
+    QString table;
+    for (const FieldInfo &f : fields) {
+        if (f.isKey && !f.baseTable.isEmpty()) {
+            table = f.baseTable;
+            break;
+        }
+    }
+    if (table.isEmpty()) {
+        for (const FieldInfo &f : fields) {
+            if (f.baseTable.isEmpty())
+                continue;
+            if (table.isEmpty())
+                table = f.baseTable;
+            else if (table.compare(f.baseTable, Qt::CaseInsensitive) != 0) {
+                table.clear();
+                break;
+            }
+        }
+    }
+    if (table.isEmpty())
+        return DataStatus::failure(DataErrorCode::NotUpdatable,
+                                   QStringLiteral("Insufficient base table information for updating or refreshing."));
+    m_columns.clear();
+    m_keys.clear();
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldInfo &f = fields[i];
+        if (f.baseColumn.isEmpty() || f.baseTable.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        m_columns.append(i);
+        if (f.isKey)
+            m_keys.append(i);
+    }
+    for (const Recordset::Row &r : rs.rows()) {
+        if ((r.state == RowState::Modified || r.state == RowState::Deleted) && m_keys.isEmpty())
+            return DataStatus::failure(DataErrorCode::NotUpdatable,
+                                       QStringLiteral("Insufficient key column information for updating or refreshing."));
+    }
+    m_table = table;
+    m_rs = &rs;
+    return DataStatus::success();
+}
+
+// "column holds its original value", NULL-safe.
+void RecordsetWriter::addSame(int col, const QVariant &orig, QStringList &where, QVector<QVariant> &binds) const
+{
+    const FieldInfo &field = m_rs->fields()[col];
+    const QString c = quoteIdentifier(field.baseColumn);
+    const bool date = field.type == FieldType::Date;
+    if (m_sqlite) {
+        where << (date ? QStringLiteral("datetime(") + c + QStringLiteral(") IS datetime(?)") : c + QStringLiteral(" IS ?"));
+        binds << bindableValue(orig);
+    } else if (m_postgres) {
+        where << (date ? QStringLiteral("date_trunc('second', ") + c + QStringLiteral(") IS NOT DISTINCT FROM ?")
+                       : c + QStringLiteral(" IS NOT DISTINCT FROM ?"));
+        binds << bindableValue(orig);
+    } else if (orig.isNull()) {
+        where << c + QStringLiteral(" IS NULL");
+    } else {
+        where << c + QStringLiteral(" = ?");
+        binds << bindableValue(orig);
+    }
+}
+
+bool RecordsetWriter::run(const QString &sql, const QVector<QVariant> &binds, QSqlQuery **out)
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        auto q = std::make_shared<QSqlQuery>(m_db);
+        if (!q->prepare(sql)) {
+            m_error = q->lastError();
+            return false;
+        }
+        it = m_prepared.insert(sql, q);
+    }
+    QSqlQuery *q = it->get();
+    for (int k = 0; k < binds.size(); ++k)
+        q->bindValue(k, binds[k]);
+    if (!q->exec()) {
+        m_error = q->lastError();
+        return false;
+    }
+    *out = q;
+    return true;
+}
+
+void RecordsetWriter::releaseStatements() { m_prepared.clear(); }
+
+void RecordsetWriter::finish(Recordset &rs)
+{
+    std::vector<Recordset::Row> &rows = rs.rows();
+    for (const Assigned &a : m_assigned)
+        rows[a.row].values[a.column] = a.value;
+    m_assigned.clear();
+    rs.acceptChanges();
+}
+
+DataStatus RecordsetWriter::write(const Recordset &rs)
+{
+    if (m_rs != &rs)
+        return DataStatus::failure(DataErrorCode::NotUpdatable, QStringLiteral("The recordset was not prepared for saving."));
+    m_assigned.clear();
+    const QVector<FieldInfo> &fields = rs.fields();
+    const std::vector<Recordset::Row> &rows = rs.rows();
+    const QVector<int> &cols = m_columns;
+    const QVector<int> &keys = m_keys;
+    const bool pg = m_postgres;
+    const QString qTable = quoteIdentifier(m_table);
+    auto statusOfError = [this] { return statusFromError(m_error, DataErrorCode::CommandFailed); };
+    std::vector<Assigned> &assigned = m_assigned;
+
+    for (size_t ri = 0; ri < rows.size(); ++ri) {
+        const Recordset::Row &r = rows[ri];
+        if (r.state == RowState::Unchanged)
+            continue;
+        auto original = [&](int c) -> const QVariant & {
+            return r.original.isEmpty() ? r.values[c] : r.original[c];
+        };
+        QSqlQuery *q = nullptr;
+        if (r.state == RowState::New) {
+            QStringList names, marks;
+            QVector<QVariant> binds;
+            for (int c : cols) {
+                if (r.values[c].isNull())
+                    continue;
+                names << quoteIdentifier(fields[c].baseColumn);
+                marks << QStringLiteral("?");
+                binds << bindableValue(r.values[c]);
+            }
+            QString sql = QStringLiteral("INSERT INTO ") + qTable;
+            if (names.isEmpty())
+                sql += QStringLiteral(" DEFAULT VALUES");
+            else
+                sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                       + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            QVector<int> returned;
+            for (int c : keys)
+                if (r.values[c].isNull())
+                    returned << c;
+            if (pg && !returned.isEmpty()) {
+                QStringList ret;
+                for (int c : returned)
+                    ret << quoteIdentifier(fields[c].baseColumn);
+                sql += QStringLiteral(" RETURNING ") + ret.join(QStringLiteral(", "));
+            }
+            if (!run(sql, binds, &q))
+                return statusOfError();
+            if (pg && !returned.isEmpty()) {
+                if (q->next())
+                    for (int k = 0; k < returned.size(); ++k)
+                        assigned.push_back({ri, returned[k], q->value(k).toInt()});
+                q->finish();
+            } else if (!returned.isEmpty()) {
+                const QVariant id = q->lastInsertId();
+                for (int c : returned)
+                    if (fields[c].isAutoIncrement && id.isValid())
+                        assigned.push_back({ri, c, id.toInt()});
+            }
+        } else if (r.state == RowState::Modified) {
+            QStringList sets, where;
+            QVector<QVariant> setBinds, whereBinds;
+            for (int c : cols) {
+                if (FieldValues::same(r.values[c], original(c)))
+                    continue;
+                sets << quoteIdentifier(fields[c].baseColumn) + QStringLiteral(" = ?");
+                setBinds << bindableValue(r.values[c]);
+                addSame(c, original(c), where, whereBinds);
+            }
+            if (sets.isEmpty())
+                continue; // nothing of this table changed
+            QStringList keyWhere;
+            QVector<QVariant> keyBinds;
+            for (int c : keys) {
+                keyWhere << quoteIdentifier(fields[c].baseColumn) + QStringLiteral(" = ?");
+                keyBinds << bindableValue(original(c));
+            }
+            const QString sql = QStringLiteral("UPDATE ") + qTable + QStringLiteral(" SET ")
+                                + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
+                                + (keyWhere + where).join(QStringLiteral(" AND "));
+            if (!run(sql, setBinds + keyBinds + whereBinds, &q))
+                return statusOfError();
+            if (q->numRowsAffected() == 0)
+                return conflict();
+        } else if (r.state == RowState::Deleted) {
+            QStringList where;
+            QVector<QVariant> binds;
+            for (int c : keys) {
+                where << quoteIdentifier(fields[c].baseColumn) + QStringLiteral(" = ?");
+                binds << bindableValue(original(c));
+            }
+            for (int c : cols) {
+                if (fields[c].isKey || FieldValues::same(r.values[c], original(c)))
+                    continue;
+                addSame(c, original(c), where, binds);
+            }
+            const QString sql = QStringLiteral("DELETE FROM ") + qTable + QStringLiteral(" WHERE ")
+                                + where.join(QStringLiteral(" AND "));
+            if (!run(sql, binds, &q))
+                return statusOfError();
+            if (q->numRowsAffected() == 0)
+                return conflict();
+        }
+    }
+    return DataStatus::success();
+}
+
+} // namespace tess

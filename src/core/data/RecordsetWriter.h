@@ -1,0 +1,70 @@
+#pragma once
+
+#include "DataError.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+
+namespace tess {
+
+class Recordset;
+
+// Writes the pending rows of a recordset as INSERT, UPDATE and DELETE
+// statements (bound parameters, prepared once per text) on a connection
+// whose transaction the caller holds. The row's table is the base table of
+// its key field; updates and deletes find their row by key plus the
+// original values of the changed columns (NULL-safe), and no row found is
+// an UpdateConflict. The recordset itself changes only in finish(), after
+// the caller has committed: until then a failure leaves it as it was.
+class RecordsetWriter
+{
+public:
+    // `postgres`: PostgreSQL, directly or through ODBC (RETURNING, IS NOT
+    // DISTINCT FROM).
+    RecordsetWriter(QSqlDatabase db, bool sqlite, bool postgres);
+    ~RecordsetWriter();
+    RecordsetWriter(const RecordsetWriter &) = delete;
+    RecordsetWriter &operator=(const RecordsetWriter &) = delete;
+
+    // Checks that `rs` can be written back (NotUpdatable otherwise); no
+    // statement runs.
+    DataStatus prepare(const Recordset &rs);
+    // Runs the statements for every pending row of `rs` (after prepare()).
+    DataStatus write(const Recordset &rs);
+    // Frees the prepared statements (before the caller commits).
+    void releaseStatements();
+    // After the commit: new rows take the keys the database gave them and
+    // every change is accepted.
+    void finish(Recordset &rs);
+
+private:
+    bool run(const QString &sql, const QVector<QVariant> &binds, QSqlQuery **out);
+    void addSame(int column, const QVariant &original, QStringList &where, QVector<QVariant> &binds) const;
+
+    struct Assigned {
+        size_t row;
+        int column;
+        QVariant value;
+    };
+
+    QSqlDatabase m_db;
+    bool m_sqlite;
+    bool m_postgres;
+    QString m_table;
+    QVector<int> m_columns; // fields of the base table
+    QVector<int> m_keys;
+    const Recordset *m_rs = nullptr;
+    std::vector<Assigned> m_assigned;
+    QSqlError m_error;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+};
+
+} // namespace tess

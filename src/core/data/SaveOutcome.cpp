@@ -1,0 +1,28 @@
+#include "SaveOutcome.h"
+
+namespace tess {
+
+SaveOutcome SaveOutcome::of(const DataStatus &status)
+{
+    SaveOutcome o;
+    if (status.ok)
+        return o;
+    if (status.reported) {
+        o.kind = Kind::AlreadyReported;
+        return o;
+    }
+    if (status.number == DataErrorCode::UpdateConflict) {
+        o.kind = Kind::Conflict;
+        o.message = QStringLiteral("Another user changed this record after you opened it, so your changes were "
+                                   "not saved. Your changes are still on screen.");
+        o.reloadQuestion = o.message
+                           + QStringLiteral("\n\nReload the record to see the other user's changes? Your changes on "
+                                            "screen are then lost; answer No to keep them and copy what you need first.");
+        return o;
+    }
+    o.kind = Kind::Failed;
+    o.message = QStringLiteral("Error %1: %2").arg(status.number).arg(status.description);
+    return o;
+}
+
+} // namespace tess

@@ -1,0 +1,45 @@
+#include "SqlSupport.h"
+
+#include "SqlDialect.h"
+
+#include <QDateTime>
+
+namespace tess {
+
+DataStatus statusFromError(const QSqlError &e, int fallback)
+{
+    int number = fallback;
+    bool ok = false;
+    const QString native = e.nativeErrorCode();
+    const int code = native.toInt(&ok);
+    if (ok && code != 0)
+        number = code;
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("Unknown database error");
+    if (!ok && !native.isEmpty())
+        text += QStringLiteral(" (") + native + QLatin1Char(')');
+    return DataStatus::failure(number, text);
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QVariant bindableValue(const QVariant &v)
+{
+    if (v.isNull())
+        return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return SqlDialect::toDateText(v.toDateTime());
+    case QMetaType::QDate: return SqlDialect::toDateText(QDateTime(v.toDate(), QTime(0, 0)));
+    default: return v;
+    }
+}
+
+} // namespace tess

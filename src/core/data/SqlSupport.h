@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DataError.h"
+
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+namespace tess {
+
+// A driver's error as the callers report it: the native number where the
+// driver gives one (else `fallback`), the database's own text.
+DataStatus statusFromError(const QSqlError &error, int fallback);
+
+// "name" with inner quotes doubled.
+QString quoteIdentifier(const QString &name);
+
+// A field value as the gateway binds it: dates as "yyyy-MM-dd HH:mm:ss" on
+// every engine, null as an invalid QVariant.
+QVariant bindableValue(const QVariant &value);
+
+} // namespace tess
