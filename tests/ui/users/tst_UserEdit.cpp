@@ -185,6 +185,29 @@ private slots:
         QVERIFY(PasswordHash::verify("new one", field(2, "UPassword").toString()));
     }
 
+    // Another workstation changed the user meanwhile: plain words, the edits
+    // stay on screen (No), or the record comes back as stored (Yes).
+    void conflictKeepsEditsOrReloads()
+    {
+        auto e = open(2);
+        type(*e, "txtUserName", "clerk2");
+        m_db->exec("update users set UserName='changed' where PKey=2");
+        ok(*e)->click();
+        QVERIFY(!e->pbOk);
+        QVERIFY2(m_prompter->lastText().startsWith(QLatin1String("Another user changed this record")),
+                 qPrintable(m_prompter->lastText()));
+        QCOMPARE(edit(*e, "txtUserName")->text(), QStringLiteral("clerk2"));
+        QCOMPARE(field(2, "UserName").toString(), QStringLiteral("changed"));
+
+        m_prompter->answers.enqueue(Prompter::Answer::Yes);
+        ok(*e)->click();
+        QCOMPARE(edit(*e, "txtUserName")->text(), QStringLiteral("changed"));
+        type(*e, "txtUserName", "clerk3");
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(field(2, "UserName").toString(), QStringLiteral("clerk3"));
+    }
+
     void adminSaveLeavesRightsAlone()
     {
         m_db->exec("insert into users (PKey, UserName, UPassword, PersonKey, Status) values (3, 'other', 'x', 8, 0)");

@@ -10,6 +10,7 @@
 #include "data/InsertProtocol.h"
 #include "lists/GroupHierarchy.h"
 #include "lists/ListWindowHooks.h"
+#include "widgets/SaveFailurePrompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -444,10 +445,20 @@ bool UserEdit::save()
     const auto &env = ListEnvironment::instance();
     const int userKey = env.currentUser ? env.currentUser().userKey : 0;
     int key = 0;
-    const DataStatus st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("users"), userKey, &key);
+    DataStatus st;
+    {
+        // The insert and its stamp settle are kept together or not at all;
+        // a refused save leaves the edits pending for another OK.
+        DataGateway::Transaction unit(*m_gateway);
+        st = unit.status();
+        if (st)
+            st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("users"), userKey, &key);
+        if (st)
+            st = unit.commit();
+    }
     if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(describe(st));
+        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
+            loadRecord();
         return false;
     }
     if (m_passwordHashedByServer) {
