@@ -21,9 +21,15 @@ std::optional<CurrentUserRow> CurrentUserRow::read(QSqlDatabase db, int userKey,
     }
     if (!q.next())
         return std::nullopt;
+    const CurrentUserRow row = fromQuery(q);
+    q.finish();
+    return row;
+}
+
+CurrentUserRow CurrentUserRow::fromQuery(const QSqlQuery &q)
+{
     const QSqlRecord rec = q.record();
     CurrentUserRow row;
-    row.userKey = userKey;
     for (int i = 0; i < rec.count(); ++i) {
         const QString name = rec.fieldName(i);
         if (name.compare(QLatin1String("UPassword"), Qt::CaseInsensitive) == 0
@@ -31,14 +37,15 @@ std::optional<CurrentUserRow> CurrentUserRow::read(QSqlDatabase db, int userKey,
             continue;
         bool ok = false;
         const int v = q.value(i).toInt(&ok);
-        if (name.compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
+        if (name.compare(QLatin1String("PKey"), Qt::CaseInsensitive) == 0)
+            row.userKey = v;
+        else if (name.compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
             row.status = q.value(i).isNull() ? 1 : v; // no status is no administrator
         else if (name.compare(QLatin1String("PersonKey"), Qt::CaseInsensitive) == 0)
             row.personKey = ok ? v : 0;
         else
             row.rights.insert(name, ok ? v : 0);
     }
-    q.finish();
     return row;
 }
 

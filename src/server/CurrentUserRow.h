@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -24,6 +25,8 @@ struct CurrentUserRow {
     // One read by primary key on `db`. Nothing (and `error` untouched) when
     // the row is gone; nothing with `error` set when the read failed.
     static std::optional<CurrentUserRow> read(QSqlDatabase db, int userKey, DataStatus *error);
+    // The row a query over users stands on (its PKey column gives the key).
+    static CurrentUserRow fromQuery(const QSqlQuery &q);
 };
 
 } // namespace tess

@@ -10,16 +10,14 @@
 namespace tess {
 
 // Who is logged in on the web database: random session tokens (sent as an
-// HttpOnly cookie) mapped to the user's key, status and rights. Sessions
-// expire after a period without requests.
+// HttpOnly cookie) mapped to the user's key. What the user may do is read
+// from their row at each request (CurrentUserRow), never kept here.
+// Sessions expire after a period without requests.
 class SessionStore
 {
 public:
     struct Session {
         int userKey = 0;
-        int personKey = 0;
-        int status = 1;
-        QHash<QString, int> rights;
         QDateTime lastSeen;
     };
 

@@ -47,16 +47,6 @@ constexpr int kSerializationFailure = 40001;
 
 QString qs(const std::string &s) { return QString::fromStdString(s); }
 
-const QStringList &rightNames()
-{
-    static const QStringList names = {
-        "CompanyShow", "CompanyNew", "CompanyEdit", "PersonShow", "PersonNew", "PersonEdit",
-        "ProjectShow", "ProjectNew", "ProjectEdit", "TaskShow", "TaskNew", "TaskEdit", "TaskShowOnly",
-        "MaterialShow", "MaterialNew", "MaterialEdit", "AccountShow", "AccountNew", "AccountEdit",
-        "DocumentShow", "DocumentNew", "DocumentEdit", "DocumentShowOnly"};
-    return names;
-}
-
 void answer(httplib::Response &res, const QByteArray &body)
 {
     res.set_content(body.constData(), size_t(body.size()), kXml);
@@ -345,29 +335,18 @@ void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &re
         return;
     }
     bool accepted = false;
-    SessionStore::Session s;
+    CurrentUserRow row;
     PasswordCheckGate::Turn turn(m_passwordChecks);
     if (!q.next()) {
         PasswordHash::verify(password, dummyHash());
     } else {
-        const QSqlRecord rec = q.record();
-        const QString stored = q.value(rec.indexOf(QStringLiteral("UPassword"))).toString();
-        const int key = q.value(rec.indexOf(QStringLiteral("PKey"))).toInt();
+        const QString stored = q.value(q.record().indexOf(QStringLiteral("UPassword"))).toString();
         // Clear-text passwords were replaced by their hashes when the
         // server opened the database; anything else never verifies.
         accepted = PasswordHash::verify(password, PasswordHash::isHash(stored) ? stored : dummyHash())
             && PasswordHash::isHash(stored);
-        if (accepted) {
-            s.userKey = key;
-            s.status = q.value(rec.indexOf(QStringLiteral("Status"))).toInt();
-            s.personKey = q.value(rec.indexOf(QStringLiteral("PersonKey"))).toInt();
-            for (const QString &right : rightNames()) {
-                const int i = rec.indexOf(right);
-                bool ok = false;
-                const int v = i >= 0 ? q.value(i).toInt(&ok) : 0;
-                s.rights.insert(right, ok ? v : 0);
-            }
-        }
+        if (accepted)
+            row = CurrentUserRow::fromQuery(q);
     }
     if (!accepted) {
         m_throttle.failed(user, address);
@@ -376,10 +355,10 @@ void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &re
         return;
     }
     m_throttle.succeeded(user);
-    const QString token = m_sessions.create(s);
+    const QString token = m_sessions.create({row.userKey, {}});
     res.set_header("Set-Cookie", sessionCookie(token));
-    log(req, "logon", "accepted", s.userKey);
-    answer(res, logonRowset(true, s.userKey, s.status, s.personKey));
+    log(req, "logon", "accepted", row.userKey);
+    answer(res, logonRowset(true, row.userKey, row.status, row.personKey));
 }
 
 void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &res)

@@ -20,6 +20,12 @@ struct DataStatus {
     static DataStatus success() { return {}; }
     static DataStatus failure(int number, QString description) { return {false, number, std::move(description)}; }
     explicit operator bool() const { return ok; }
+    // As the user is told: "Error <number>: <description>", or the
+    // description alone when there is no number.
+    QString text() const
+    {
+        return number != 0 ? QStringLiteral("Error %1: %2").arg(number).arg(description) : description;
+    }
 };
 
 // Thrown for programming errors the caller cannot recover from in place: a
@@ -49,8 +55,8 @@ constexpr int BadCriteria = 3001;      // malformed sort, filter or find text
 constexpr int UpdateConflict = -2147217864; // "Row cannot be located for updating..."
 constexpr int ConnectionFailed = -2147467259;
 constexpr int Busy = 3709;
-constexpr int StampNotFound = 50001;
-constexpr int NotLoggedIn = 401;       // the web database has no session for this workstation   // a stamp query found no row or more than one
+constexpr int StampNotFound = 50001;   // a stamp query found no row or more than one
+constexpr int NotLoggedIn = 401;       // the web database has no session for this workstation
 constexpr int AlreadyOpen = 3705;      // "Operation is not allowed when the object is open."
 constexpr int TypeMismatch = 3421;     // "Application uses a value of the wrong type for the current operation."
 constexpr int NotUpdatable = 3251;     // no base table / key to write a row back to

@@ -84,11 +84,6 @@ private:
     bool &m_flag;
 };
 
-QString describe(const DataStatus &st)
-{
-    return st.number != 0 ? QStringLiteral("Error %1: %2").arg(st.number).arg(st.description) : st.description;
-}
-
 } // namespace
 
 ListWindow::ListWindow(QWidget *parent, Role role) : QWidget(parent), m_role(role)
@@ -522,7 +517,7 @@ void ListWindow::onGroupChosen(int comboIndex)
     m_tree->expand(m_treeModel->indexOfKey(NodeKey::root()));
     m_inTreeBuild = false;
     if (!status)
-        Prompter::instance().error(describe(status));
+        Prompter::instance().error(status.text());
 
     const ListSettings settings(m_regim, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
     if (remembersCategory(m_treeDescription.treeMode)) {
@@ -559,7 +554,7 @@ void ListWindow::loadLazyChildren(const QString &key)
     const QVector<NodeDescription> records =
         TreeLoader(*gw, *m_info).categoryRecords(m_treeDescription.mode, m_treeModel->tree(), key, &status);
     if (!status) {
-        Prompter::instance().error(describe(status));
+        Prompter::instance().error(status.text());
         return;
     }
     m_treeModel->addNodes(key, records);
@@ -668,7 +663,7 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
         // Never leave the previous node's rows under this node's caption.
         clearGrid();
         m_queriedNode = key;
-        Prompter::instance().error(describe(status));
+        Prompter::instance().error(status.text());
         return;
     }
     m_queriedNode = key;
@@ -1116,7 +1111,7 @@ bool ListWindow::moveRecordToNode(qint64 key, const QString &nodeKey)
         }
     }
     if (!st) {
-        Prompter::instance().error(describe(st));
+        Prompter::instance().error(st.text());
         return false;
     }
     requery(); // re-applies the remembered sort
@@ -1132,37 +1127,50 @@ void ListWindow::rebuildTreeAndSelect(const QString &key)
     onGroupChosen(index);
 }
 
-void ListWindow::newGroup()
+// The group name dialog for a new group (key 0) or a rename, once the user
+// may change groups. False when there is nothing to store.
+bool ListWindow::askGroupName(int groupKey, QString *name, int *parent)
 {
-    if (!m_treeDescription.groupButtons)
-        return;
     if (!mayEditGroups()) {
         Prompter::instance().warn(QStringLiteral("You have no right to change groups"));
-        return;
+        return false;
     }
     DataGateway *gw = gateway();
     if (!gw)
-        return;
+        return false;
     GroupNameDialog dialog(this);
     dialog.pbRegim = m_treeDescription.treeMode;
-    dialog.tekKey = 0;
+    dialog.tekKey = groupKey;
     dialog.load(gw);
     {
         ReminderPause pause;
         dialog.exec();
     }
     if (!dialog.pbOk || dialog.pbName.trimmed().isEmpty())
+        return false;
+    *name = dialog.pbName.trimmed();
+    *parent = dialog.pbParent;
+    return true;
+}
+
+void ListWindow::newGroup()
+{
+    if (!m_treeDescription.groupButtons)
+        return;
+    QString name;
+    int parent = 0;
+    if (!askGroupName(0, &name, &parent))
         return;
     const auto &env = ListEnvironment::instance();
     int groupId = 0;
-    const DataStatus st = GroupRows::add(*gw, m_treeDescription.treeMode, dialog.pbName.trimmed(), dialog.pbParent,
+    const DataStatus st = GroupRows::add(*gateway(), m_treeDescription.treeMode, name, parent,
                                          env.currentUser ? env.currentUser().userKey : 0, &groupId);
     if (!st && st.number == DataErrorCode::StampNotFound) {
         Prompter::instance().error(QStringLiteral("Group is not added"));
         return;
     }
     if (!st) {
-        Prompter::instance().error(describe(st));
+        Prompter::instance().error(st.text());
         return;
     }
     if (groupId <= 0) {
@@ -1180,26 +1188,13 @@ void ListWindow::renameGroup()
     const qint64 n = NodeKey::number(key);
     if (n <= 0 || NodeKey::isCategory(key))
         return;
-    if (!mayEditGroups()) {
-        Prompter::instance().warn(QStringLiteral("You have no right to change groups"));
+    QString name;
+    int parent = 0;
+    if (!askGroupName(int(n), &name, &parent))
         return;
-    }
-    DataGateway *gw = gateway();
-    if (!gw)
-        return;
-    GroupNameDialog dialog(this);
-    dialog.pbRegim = m_treeDescription.treeMode;
-    dialog.tekKey = int(n);
-    dialog.load(gw);
-    {
-        ReminderPause pause;
-        dialog.exec();
-    }
-    if (!dialog.pbOk || dialog.pbName.trimmed().isEmpty())
-        return;
-    const DataStatus st = GroupRows::rename(*gw, m_treeDescription.treeMode, n, dialog.pbName.trimmed(), dialog.pbParent);
+    const DataStatus st = GroupRows::rename(*gateway(), m_treeDescription.treeMode, n, name, parent);
     if (!st) {
-        Prompter::instance().error(describe(st));
+        Prompter::instance().error(st.text());
         return;
     }
     rebuildTreeAndSelect(key);

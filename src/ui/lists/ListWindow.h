@@ -185,6 +185,7 @@ private:
     void fitCaptions();
     void updateDragAndDrop();
     bool mayEditGroups() const;
+    bool askGroupName(int groupKey, QString *name, int *parent);
     void setFilterButtonColor(bool active);
     void rebuildTreeAndSelect(const QString &key);
     QString nodeCaption(const QString &key) const;

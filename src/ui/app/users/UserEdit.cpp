@@ -55,11 +55,6 @@ const QStringList &rightsWriteOrder()
     return order;
 }
 
-QString describe(const DataStatus &st)
-{
-    return st.number != 0 ? QStringLiteral("Error %1: %2").arg(st.number).arg(st.description) : st.description;
-}
-
 // The web database never sends the password column. The row goes back
 // with one, empty unless a password was typed, which the server hashes.
 void addPasswordColumn(Recordset &rs)
@@ -229,7 +224,7 @@ void UserEdit::fillGroups(QComboBox *box, const QString &table)
     Recordset rs;
     const DataStatus st = m_gateway->openRecordset(rs, QStringLiteral("select * from ") + table);
     if (!st) {
-        Prompter::instance().error(describe(st));
+        Prompter::instance().error(st.text());
         return;
     }
     QVector<GroupRow> rows;
@@ -262,7 +257,7 @@ void UserEdit::loadRecord()
     const DataStatus st =
         m_gateway->openRecordset(m_rs, QStringLiteral("select * from users where PKey=") + QString::number(pbTekKey));
     if (!st) {
-        Prompter::instance().error(describe(st));
+        Prompter::instance().error(st.text());
         setEnabled(false);
         return;
     }
@@ -319,7 +314,7 @@ void UserEdit::setPerson(qint64 key, bool useFullname)
     const DataStatus st = m_gateway->openRecordset(
         rs, QStringLiteral("select FirstName,MiddleName,LastName,Fullname from Person where PKey=") + QString::number(key));
     if (!st) {
-        Prompter::instance().error(describe(st));
+        Prompter::instance().error(st.text());
         return;
     }
     if (rs.recordCount() == 0)
@@ -387,7 +382,7 @@ bool UserEdit::save()
             same, QStringLiteral("select pkey from users where UserName='") + sqlText(name) + QStringLiteral("' and PKey<>")
                       + QString::number(ownKey));
         if (!st) {
-            Prompter::instance().error(describe(st));
+            Prompter::instance().error(st.text());
             return false;
         }
         if (same.recordCount() > 0)
@@ -409,7 +404,7 @@ bool UserEdit::save()
         const DataStatus st = m_gateway->openRecordset(
             admins, QStringLiteral("select pkey from users where Status=0 and PKey<>") + QString::number(ownKey));
         if (!st) {
-            Prompter::instance().error(describe(st));
+            Prompter::instance().error(st.text());
             return false;
         }
         if (admins.recordCount() == 0)
@@ -439,7 +434,7 @@ bool UserEdit::save()
             for (const QString &field : rightsWriteOrder())
                 m_rs.setValue(field, m_checks.value(field)->isChecked() ? 1 : 0);
     } catch (const DataError &e) {
-        Prompter::instance().error(describe(DataStatus::failure(e.number(), e.description())));
+        Prompter::instance().error(DataStatus::failure(e.number(), e.description()).text());
         return false;
     }
     const auto &env = ListEnvironment::instance();

@@ -195,11 +195,7 @@ void deleteRecords(ListWindow &list)
                 break;
             case RecordDeleter::Result::Failed:
                 if (!out.status.reported)
-                    Prompter::instance().error(out.status.number != 0
-                                                   ? QStringLiteral("Error %1: %2")
-                                                         .arg(out.status.number)
-                                                         .arg(out.status.description)
-                                                   : out.status.description);
+                    Prompter::instance().error(out.status.text());
                 break;
             case RecordDeleter::Result::Gone:
             case RecordDeleter::Result::NotDeletable:

@@ -47,11 +47,6 @@ int settingInt(const QString &section, const QString &key, int fallback)
     return ok && v > 0 ? v : fallback;
 }
 
-QString describe(const DataStatus &st)
-{
-    return st.number != 0 ? QStringLiteral("Error %1: %2").arg(st.number).arg(st.description) : st.description;
-}
-
 } // namespace
 
 PickerWindow::ModalEditor &PickerWindow::modalEditor()
@@ -238,7 +233,7 @@ void PickerWindow::findInDatabase(const QString &text)
     Recordset found;
     DataStatus st = gw->openRecordset(found, m_list->selectPart() + QStringLiteral(" where ") + condition);
     if (!st) {
-        Prompter::instance().error(describe(st));
+        Prompter::instance().error(st.text());
         return;
     }
     if (found.recordCount() == 0) {
@@ -255,7 +250,7 @@ void PickerWindow::findInDatabase(const QString &text)
     st = gw->openRecordset(group, QStringLiteral("select categories from ") + m_list->info().table
                                       + QStringLiteral(" where PKey=") + QString::number(key));
     if (!st) {
-        Prompter::instance().error(describe(st));
+        Prompter::instance().error(st.text());
         return;
     }
     if (group.recordCount() > 0) {
