@@ -2,6 +2,7 @@
 // types as the schema documents them, the program's own SQL texts, and the
 // insert protocol on the real tables. SQLite always; PostgreSQL when
 // TESSARINE_PG_HOST is set (a database of its own, dropped at the end).
+#include "EngineDatabases.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/InsertProtocol.h"
@@ -20,20 +21,7 @@ class tst_GatewaySchema : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    ConnectionSettings m_sqlite;
-    ConnectionSettings m_pg;
-    ConnectionSettings m_pgBoot;
-    QString m_pgDb;
-
-    std::unique_ptr<DataGateway> gateway(const ConnectionSettings &s)
-    {
-        auto g = std::make_unique<DataGateway>();
-        g->setConnection(s);
-        g->schemaColumnType = [](const QString &rel, const QString &col) { return Schema::columnType(rel, col); };
-        g->schemaColumnName = [](const QString &rel, const QString &col) { return Schema::canonicalColumnName(rel, col); };
-        return g;
-    }
+    EngineDatabases m_dbs;
 
     void engines()
     {
@@ -45,14 +33,8 @@ class tst_GatewaySchema : public QObject
     bool pick(std::unique_ptr<DataGateway> &g)
     {
         QFETCH(QString, engine);
-        if (engine == u"postgres") {
-            if (m_pgDb.isEmpty())
-                return false;
-            g = gateway(m_pg);
-        } else {
-            g = gateway(m_sqlite);
-        }
-        return true;
+        g = m_dbs.gatewayFor(engine);
+        return bool(g);
     }
 
     static void open(DataGateway &g, Recordset &rs, const QString &sql)
@@ -64,49 +46,11 @@ class tst_GatewaySchema : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_sqlite.kind = QStringLiteral("1");
-        m_sqlite.database = m_dir.filePath(QStringLiteral("tessarine.db"));
-        const DataStatus st = Schema::createSqliteFile(m_sqlite.database);
-        QVERIFY2(st.ok, qPrintable(st.description));
-
-        const QByteArray host = qgetenv("TESSARINE_PG_HOST");
-        if (host.isEmpty())
-            return;
-        m_pgBoot.kind = QStringLiteral("2");
-        m_pgBoot.server = QString::fromLocal8Bit(host) + QLatin1Char(':') + QString::fromLocal8Bit(qgetenv("TESSARINE_PG_PORT"));
-        m_pgBoot.user = QString::fromLocal8Bit(qgetenv("TESSARINE_PG_USER"));
-        m_pgBoot.database = QString::fromLocal8Bit(qgetenv("TESSARINE_PG_DB"));
-        const QString name = QStringLiteral("tess_gwschema_%1").arg(QCoreApplication::applicationPid());
-        {
-            DataGateway boot;
-            boot.setConnection(m_pgBoot);
-            QSqlDatabase db = boot.database();
-            QVERIFY(db.isOpen());
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("drop database if exists ") + name);
-            QVERIFY2(q.exec(QStringLiteral("create database ") + name), qPrintable(q.lastError().text()));
-        }
-        m_pg = m_pgBoot;
-        m_pg.database = name;
-        DataGateway g;
-        g.setConnection(m_pg);
-        QSqlDatabase db = g.database();
-        QVERIFY(db.isOpen());
-        const DataStatus created = Schema::create(db, Schema::Engine::PostgreSQL);
-        QVERIFY2(created.ok, qPrintable(created.description));
-        m_pgDb = name;
+        const QString error = m_dbs.create(QStringLiteral("tess_gwschema"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_pgDb.isEmpty())
-            return;
-        DataGateway boot;
-        boot.setConnection(m_pgBoot);
-        QSqlQuery q(boot.database());
-        q.exec(QStringLiteral("drop database if exists ") + m_pgDb + QStringLiteral(" with (force)"));
-    }
+    void cleanupTestCase() { m_dbs.drop(); }
 
     void viewTypesAsDocumented_data() { engines(); }
     void viewTypesAsDocumented()

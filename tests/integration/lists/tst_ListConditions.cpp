@@ -4,6 +4,7 @@
 // them, and the time tree's months come from the tasks. SQLite always;
 // PostgreSQL when TESSARINE_PG_HOST is set (a database of its own, dropped
 // at the end).
+#include "EngineDatabases.h"
 #include "data/DataGateway.h"
 #include "data/Recordset.h"
 #include "lists/FindCondition.h"
@@ -28,20 +29,7 @@ class tst_ListConditions : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    ConnectionSettings m_sqlite;
-    ConnectionSettings m_pg;
-    ConnectionSettings m_pgBoot;
-    QString m_pgDb;
-
-    std::unique_ptr<DataGateway> gateway(const ConnectionSettings &s)
-    {
-        auto g = std::make_unique<DataGateway>();
-        g->setConnection(s);
-        g->schemaColumnType = [](const QString &rel, const QString &col) { return Schema::columnType(rel, col); };
-        g->schemaColumnName = [](const QString &rel, const QString &col) { return Schema::canonicalColumnName(rel, col); };
-        return g;
-    }
+    EngineDatabases m_dbs;
 
     static void addEngineColumn()
     {
@@ -59,14 +47,8 @@ class tst_ListConditions : public QObject
     bool pick(std::unique_ptr<DataGateway> &g)
     {
         QFETCH(QString, engine);
-        if (engine == u"postgres") {
-            if (m_pgDb.isEmpty())
-                return false;
-            g = gateway(m_pg);
-        } else {
-            g = gateway(m_sqlite);
-        }
-        return true;
+        g = m_dbs.gatewayFor(engine);
+        return bool(g);
     }
 
     static QStringList column(DataGateway &g, const QString &sql)
@@ -126,53 +108,14 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        QVERIFY(m_dir.isValid());
-        m_sqlite.kind = QStringLiteral("1");
-        m_sqlite.database = m_dir.filePath(QStringLiteral("tessarine.db"));
-        const DataStatus st = Schema::createSqliteFile(m_sqlite.database);
-        QVERIFY2(st.ok, qPrintable(st.description));
-        fill(*gateway(m_sqlite));
-
-        const QByteArray host = qgetenv("TESSARINE_PG_HOST");
-        if (host.isEmpty())
-            return;
-        m_pgBoot.kind = QStringLiteral("2");
-        m_pgBoot.server = QString::fromLocal8Bit(host) + QLatin1Char(':') + QString::fromLocal8Bit(qgetenv("TESSARINE_PG_PORT"));
-        m_pgBoot.user = QString::fromLocal8Bit(qgetenv("TESSARINE_PG_USER"));
-        m_pgBoot.database = QString::fromLocal8Bit(qgetenv("TESSARINE_PG_DB"));
-        const QString name = QStringLiteral("tess_listcond_%1").arg(QCoreApplication::applicationPid());
-        {
-            DataGateway boot;
-            boot.setConnection(m_pgBoot);
-            QSqlDatabase db = boot.database();
-            QVERIFY(db.isOpen());
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("drop database if exists ") + name);
-            QVERIFY2(q.exec(QStringLiteral("create database ") + name), qPrintable(q.lastError().text()));
-        }
-        m_pg = m_pgBoot;
-        m_pg.database = name;
-        {
-            DataGateway g;
-            g.setConnection(m_pg);
-            QSqlDatabase db = g.database();
-            QVERIFY(db.isOpen());
-            const DataStatus created = Schema::create(db, Schema::Engine::PostgreSQL);
-            QVERIFY2(created.ok, qPrintable(created.description));
-        }
-        m_pgDb = name;
-        fill(*gateway(m_pg));
+        const QString error = m_dbs.create(QStringLiteral("tess_listcond"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        fill(*EngineDatabases::gateway(m_dbs.sqlite));
+        if (!m_dbs.pg.database.isEmpty())
+            fill(*EngineDatabases::gateway(m_dbs.pg));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_pgDb.isEmpty())
-            return;
-        DataGateway boot;
-        boot.setConnection(m_pgBoot);
-        QSqlQuery q(boot.database());
-        q.exec(QStringLiteral("drop database if exists ") + m_pgDb + QStringLiteral(" with (force)"));
-    }
+    void cleanupTestCase() { m_dbs.drop(); }
 
     void userTextMatchesOnlyItself_data()
     {

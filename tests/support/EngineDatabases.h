@@ -1,0 +1,98 @@
+#pragma once
+// A fresh database of the program's schema on SQLite (a temporary file) and,
+// when the test PostgreSQL runs, on PostgreSQL, for tests whose cases run
+// on both engines ("sqlite" / "postgres").
+#include "data/DataGateway.h"
+#include "schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class EngineDatabases
+{
+public:
+    QTemporaryDir dir;
+    tess::ConnectionSettings sqlite;
+    tess::ConnectionSettings pg;     // empty database name: no PostgreSQL
+    tess::ConnectionSettings pgBoot; // the server's own database, to create and drop ours
+
+    // Creates both; PostgreSQL's database is `prefix`_<pid>. An error text,
+    // empty on success (also when no PostgreSQL server is given).
+    QString create(const QString &prefix)
+    {
+        if (!dir.isValid())
+            return QStringLiteral("no temporary folder");
+        sqlite.kind = QStringLiteral("1");
+        sqlite.database = dir.filePath(QStringLiteral("tessarine.db"));
+        const tess::DataStatus st = tess::Schema::createSqliteFile(sqlite.database);
+        if (!st)
+            return st.description;
+
+        const QByteArray host = qgetenv("TESSARINE_PG_HOST");
+        if (host.isEmpty())
+            return {};
+        pgBoot.kind = QStringLiteral("2");
+        pgBoot.server = QString::fromLocal8Bit(host) + QLatin1Char(':') + QString::fromLocal8Bit(qgetenv("TESSARINE_PG_PORT"));
+        pgBoot.user = QString::fromLocal8Bit(qgetenv("TESSARINE_PG_USER"));
+        pgBoot.database = QString::fromLocal8Bit(qgetenv("TESSARINE_PG_DB"));
+        const QString name = QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid());
+        {
+            tess::DataGateway boot;
+            boot.setConnection(pgBoot);
+            QSqlDatabase db = boot.database();
+            if (!db.isOpen())
+                return QStringLiteral("cannot reach the test PostgreSQL server");
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("drop database if exists ") + name);
+            if (!q.exec(QStringLiteral("create database ") + name))
+                return q.lastError().text();
+        }
+        tess::ConnectionSettings created = pgBoot;
+        created.database = name;
+        tess::DataGateway g;
+        g.setConnection(created);
+        QSqlDatabase db = g.database();
+        if (!db.isOpen())
+            return QStringLiteral("cannot open ") + name;
+        const tess::DataStatus schema = tess::Schema::create(db, tess::Schema::Engine::PostgreSQL);
+        if (!schema)
+            return schema.description;
+        pg = created;
+        return {};
+    }
+
+    void drop()
+    {
+        if (pg.database.isEmpty())
+            return;
+        tess::DataGateway boot;
+        boot.setConnection(pgBoot);
+        QSqlQuery q(boot.database());
+        q.exec(QStringLiteral("drop database if exists ") + pg.database + QStringLiteral(" with (force)"));
+        pg.database.clear();
+    }
+
+    // A gateway that knows the schema's column types and spellings.
+    static std::unique_ptr<tess::DataGateway> gateway(const tess::ConnectionSettings &s)
+    {
+        auto g = std::make_unique<tess::DataGateway>();
+        g->setConnection(s);
+        g->schemaColumnType = [](const QString &rel, const QString &col) { return tess::Schema::columnType(rel, col); };
+        g->schemaColumnName = [](const QString &rel, const QString &col) {
+            return tess::Schema::canonicalColumnName(rel, col);
+        };
+        return g;
+    }
+
+    // The gateway of an engine row; nothing for "postgres" without a server.
+    std::unique_ptr<tess::DataGateway> gatewayFor(const QString &engine) const
+    {
+        if (engine == u"postgres")
+            return pg.database.isEmpty() ? nullptr : gateway(pg);
+        return gateway(sqlite);
+    }
+};
