@@ -107,22 +107,13 @@ int WriteTarget::addColumn(Recordset &rs, const QString &column)
         return existing;
     if (!Schema::tableColumns(m_table).contains(column, Qt::CaseInsensitive))
         return -1;
-    QVector<FieldInfo> fields = rs.fields();
     FieldInfo f;
     f.name = Schema::canonicalColumnName(m_table, column);
     f.baseTable = m_table.toLower();
     f.baseColumn = f.name.toLower();
     f.type = Schema::columnType(m_table, column);
     f.isKey = f.isAutoIncrement = f.baseColumn.compare(Schema::keyColumn(m_table), Qt::CaseInsensitive) == 0;
-    fields.append(f);
-    std::vector<Recordset::Row> rows = std::move(rs.rows());
-    for (Recordset::Row &r : rows) {
-        r.values.append(QVariant());
-        if (!r.original.isEmpty())
-            r.original.append(QVariant());
-    }
-    rs.load(std::move(fields), std::move(rows));
-    const int position = rs.fieldCount() - 1;
+    const int position = rs.appendLoadedField(f);
     m_fields.insert(column.toLower(), position);
     if (f.isKey)
         m_keyField = position;

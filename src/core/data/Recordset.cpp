@@ -358,6 +358,18 @@ void Recordset::load(QVector<FieldInfo> fields, std::vector<Row> rows)
     d->pos = 0;
 }
 
+int Recordset::appendLoadedField(const FieldInfo &field)
+{
+    d->fields.append(field);
+    for (Row &r : d->rows) {
+        r.values.append(QVariant());
+        if (!r.original.isEmpty())
+            r.original.append(QVariant());
+    }
+    d->indexFields();
+    return int(d->fields.size()) - 1;
+}
+
 Recordset Recordset::clone() const
 {
     Recordset copy;

@@ -67,6 +67,10 @@ public:
     // Used by the gateway and the XML reader: replaces fields and rows and
     // opens the recordset with the first row current.
     void load(QVector<FieldInfo> fields, std::vector<Row> rows);
+    // A column the rows were read without (a value the reader never sends,
+    // a stamp the writer adds): null in every row and original; position,
+    // order and filter stay. Returns its index.
+    int appendLoadedField(const FieldInfo &field);
 
     // Deep copy: fields, rows with their states and originals, sort; the
     // filter, if any, decides which rows are copied.

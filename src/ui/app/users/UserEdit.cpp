@@ -59,21 +59,11 @@ const QStringList &rightsWriteOrder()
 // with one, empty unless a password was typed, which the server hashes.
 void addPasswordColumn(Recordset &rs)
 {
-    QVector<FieldInfo> fields = rs.fields();
     FieldInfo f;
     f.name = f.baseColumn = QStringLiteral("UPassword");
     f.baseTable = QStringLiteral("users");
     f.type = FieldType::Text;
-    fields.append(f);
-    std::vector<Recordset::Row> rows = std::move(rs.rows());
-    for (Recordset::Row &r : rows) {
-        r.values.append(QVariant());
-        if (!r.original.isEmpty())
-            r.original.append(QVariant());
-    }
-    const QString source = rs.source();
-    rs.load(std::move(fields), std::move(rows));
-    rs.setSource(source);
+    rs.appendLoadedField(f);
 }
 
 QString personName(const QString &first, const QString &middle, const QString &last)
