@@ -204,6 +204,19 @@ ChildRowSync::Result ChildRowSync::applyChanges(const QVector<QStringList> &grid
         storedByKey.insert(key, i);
     }
     auto readOnly = [&](int rowIndex) { return m_readOnly && m_readOnly(stored, rows[size_t(rowIndex)]); };
+    // The value a cell's text stands for in column c, or a refusal naming
+    // the grid row.
+    auto cellValue = [&](int g, int c, const QString &text, const QVariant &current, QVariant *value) {
+        const ChildColumn &column = m_columns.at(c);
+        bool ok = true;
+        *value = column.parse ? column.parse(text, &ok)
+                              : valueOfText(text, stored.field(fieldPos[c]).type, current, &ok);
+        if (!ok)
+            result.status = refuse(DataErrorCode::TypeMismatch, QStringLiteral("Row %1: \"%2\" is not a valid value for %3.")
+                                                                    .arg(g + 1)
+                                                                    .arg(text, column.field));
+        return ok;
+    };
 
     Plan plan;
     QSet<qint64> seen;
@@ -228,18 +241,9 @@ ChildRowSync::Result ChildRowSync::applyChanges(const QVector<QStringList> &grid
             if (isBlank(cells))
                 continue;
             for (int c = 0; c < m_columns.size(); ++c) {
-                const ChildColumn &column = m_columns.at(c);
-                const QString text = cells.value(column.gridColumn);
-                bool ok = true;
-                const QVariant v = column.parse ? column.parse(text, &ok)
-                                                : valueOfText(text, stored.field(fieldPos[c]).type, QVariant(), &ok);
-                if (!ok) {
-                    result.status = refuse(DataErrorCode::TypeMismatch,
-                                           QStringLiteral("Row %1: \"%2\" is not a valid value for %3.")
-                                               .arg(g + 1)
-                                               .arg(text, column.field));
+                QVariant v;
+                if (!cellValue(g, c, cells.value(m_columns.at(c).gridColumn), QVariant(), &v))
                     return result;
-                }
                 change.values.append({fieldPos[c], v});
             }
             plan.inserts.append(change);
@@ -261,21 +265,13 @@ ChildRowSync::Result ChildRowSync::applyChanges(const QVector<QStringList> &grid
         change.rowIndex = *found;
         const Recordset::Row &row = rows[size_t(change.rowIndex)];
         for (int c = 0; c < m_columns.size(); ++c) {
-            const ChildColumn &column = m_columns.at(c);
-            const QString text = cells.value(column.gridColumn);
-            const int type = stored.field(fieldPos[c]).type;
+            const QString text = cells.value(m_columns.at(c).gridColumn);
             const QVariant current = row.values.value(fieldPos[c]);
-            if (gridCellText(current, type) == text)
+            if (gridCellText(current, stored.field(fieldPos[c]).type) == text)
                 continue; // shown as stored: not touched by the user
-            bool ok = true;
-            const QVariant v = column.parse ? column.parse(text, &ok) : valueOfText(text, type, current, &ok);
-            if (!ok) {
-                result.status = refuse(DataErrorCode::TypeMismatch,
-                                       QStringLiteral("Row %1: \"%2\" is not a valid value for %3.")
-                                           .arg(g + 1)
-                                           .arg(text, column.field));
+            QVariant v;
+            if (!cellValue(g, c, text, current, &v))
                 return result;
-            }
             change.values.append({fieldPos[c], v});
         }
         if (change.values.isEmpty())
