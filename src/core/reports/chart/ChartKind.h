@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace tess {
+
+// The chart a list kind draws: the Task and Project lists a Gantt chart,
+// the Person, Material and Account lists a time sheet.
+enum class ChartKind { None, TaskGantt, ProjectGantt, PersonSheet, MaterialSheet, AccountSheet };
+
+ChartKind chartKindOf(const QString &listKind);
+inline bool isGantt(ChartKind kind) { return kind == ChartKind::TaskGantt || kind == ChartKind::ProjectGantt; }
+
+// Width of a text in the chart's font, in twips.
+using ChartTextWidth = std::function<int(const QString &text)>;
+
+} // namespace tess
