@@ -670,7 +670,8 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
     fillGrid(std::move(rs));
     ListSettings(m_regim).setRememberedNode(m_treeDescription.treeMode, key);
 
-    if (m_info->toggle == ListToggle::TimeSheet && isChartOn()) {
+    // The project chart and the time sheets are rebuilt for the new node.
+    if ((m_info->toggle == ListToggle::TimeSheet || m_info->toggle == ListToggle::GanttProjects) && isChartOn()) {
         if (auto &h = ListWindowHooks::instance().redrawChart)
             h(*this);
     }

@@ -20,6 +20,7 @@
 #include "reports/PrintGridReport.h"
 #include "reports/PrinterControl.h"
 #include "reports/ReportDestination.h"
+#include "reports/chart/listcharts/ListCharts.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -117,6 +118,7 @@ inline void registerListWindows()
         };
     if (!hooks.print)
         hooks.print = [](ListWindow &window) { printListWindow(window); };
+    ListCharts::install(hooks);
     if (!hooks.showHelp)
         hooks.showHelp = [](int context) { HelpWindow::showContext(context); };
     if (!hooks.suspendReminders)

@@ -55,8 +55,8 @@ QSize defaultPaperTwips()
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (!info.isNull() && info.defaultPageSize().isValid())
         size = info.defaultPageSize();
-    const QSizeF points = size.sizePoints();
-    return {qRound(points.width() * 20.0), qRound(points.height() * 20.0)};
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    return {qRound(mm.width() * TwipsPerInch / 25.4), qRound(mm.height() * TwipsPerInch / 25.4)};
 }
 
 // Scoped hourglass pointer.

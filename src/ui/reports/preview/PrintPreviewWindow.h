@@ -44,6 +44,7 @@ public:
     int currentPage() const { return m_page; }
     double zoom() const { return m_zoom; }
     const PaperSetup &paper() const { return m_renderer.paper(); }
+    const ChartPageLayout &layout() const { return m_renderer.layout(); }
     // The current page at the current zoom, as shown.
     QImage pagePicture() const;
 

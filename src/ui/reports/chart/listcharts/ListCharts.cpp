@@ -1,0 +1,157 @@
+#include "ListCharts.h"
+
+#include "app/Prompter.h"
+#include "lists/ListSettings.h"
+#include "lists/ListWindow.h"
+#include "lists/ListWindowHooks.h"
+#include "reports/ListReport.h"
+#include "reports/Twips.h"
+#include "reports/WindowsColor.h"
+#include "reports/chart/ChartLoader.h"
+#include "reports/chart/ChartView.h"
+#include "reports/preview/PrintPreviewWindow.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTableView>
+#include <QToolButton>
+
+namespace tess {
+
+namespace {
+
+constexpr int kGrey = 12632256;
+
+// Drawing a chart is no filtered list: the filter button shows grey.
+void greyFilterButton(ListWindow &window)
+{
+    auto *filter = window.findChild<QToolButton *>(QStringLiteral("cmdFilter"));
+    if (!filter)
+        return;
+    QPalette p = filter->palette();
+    p.setColor(QPalette::Button, colorFromWindows(kGrey));
+    filter->setPalette(p);
+    filter->setAutoFillBackground(true);
+    filter->setProperty("filterActive", false);
+}
+
+ChartView *ensureView(ListWindow &window)
+{
+    if (ChartView *view = ListCharts::viewOf(window))
+        return view;
+    auto *view = new ChartView(&window);
+    view->setFont(window.grid()->font());
+    return view;
+}
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+void ListCharts::install(ListWindowHooks &hooks)
+{
+    if (!hooks.chartToggled)
+        hooks.chartToggled = &ListCharts::toggled;
+    if (!hooks.redrawChart)
+        hooks.redrawChart = &ListCharts::redraw;
+    if (!hooks.printChart)
+        hooks.printChart = &ListCharts::print;
+}
+
+ChartView *ListCharts::viewOf(ListWindow &window)
+{
+    return window.findChild<ChartView *>(QStringLiteral("chartGrid"));
+}
+
+void ListCharts::toggled(ListWindow &window, bool on)
+{
+    if (on) {
+        redraw(window);
+        return;
+    }
+    if (ChartView *view = viewOf(window)) {
+        window.setChartWidget(nullptr);
+        view->setParent(nullptr);
+        view->deleteLater();
+    }
+}
+
+void ListCharts::redraw(ListWindow &window)
+{
+    const ChartKind kind = chartKindOf(window.pbRegim());
+    DataGateway *gateway = window.gateway();
+    if (kind == ChartKind::None || !gateway || !window.isChartOn())
+        return;
+    ChartView *view = ensureView(window);
+    greyFilterButton(window);
+    window.setChartWidget(view);
+
+    const ListSettings::Period stored = ListSettings(window.pbRegim()).period();
+    ChartLoader loader(*gateway, kind, window.wherePart());
+    std::optional<ChartPeriod> period;
+    DataStatus st;
+    {
+        WaitCursor wait;
+        st = loader.period(stored, &period);
+    }
+    if (!st || !period) {
+        // Nothing dated under this node: the chart stays empty.
+        view->setSheet(nullptr);
+        if (!st && !st.reported)
+            Prompter::instance().error(st.text());
+        return;
+    }
+    if (period->dayCount() > ChartPeriod::WarnDays) {
+        const QLocale locale;
+        const QString text = QStringLiteral("The chart would span %1 days, from %2 to %3. Drawing it may take a while. "
+                                            "Draw it anyway?")
+                                 .arg(period->dayCount())
+                                 .arg(locale.toString(period->start, QLocale::ShortFormat),
+                                      locale.toString(period->end, QLocale::ShortFormat));
+        if (!Prompter::instance().askYesNo(text, window.windowTitle())) {
+            view->setSheet(nullptr);
+            return;
+        }
+    }
+    const QFontMetrics metrics(view->font());
+    const double dpi = view->logicalDpiX() > 0 ? view->logicalDpiX() : 96;
+    const ChartTextWidth measure = [metrics, dpi](const QString &text) {
+        return pixelsToTwips(metrics.horizontalAdvance(text), dpi);
+    };
+    auto sheet = std::make_shared<ChartSheet>();
+    {
+        WaitCursor wait;
+        st = loader.build(*period, stored.show, QDate::currentDate(), measure, sheet.get());
+    }
+    if (!st) {
+        view->setSheet(nullptr);
+        if (!st.reported)
+            Prompter::instance().error(st.text());
+        return;
+    }
+    sheet->title = listChartCaption(window.pbRegim());
+    view->setSheet(std::move(sheet));
+    view->scrollToDay(QDate::currentDate());
+}
+
+void ListCharts::print(ListWindow &window)
+{
+    ChartView *view = viewOf(window);
+    if (!view || !view->sheet())
+        return;
+    auto *preview = new PrintPreviewWindow(&window);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowTitle(listChartCaption(window.pbRegim()));
+    if (!preview->setSheet(view->sheet(), view->rowHeightTwips(), view->font())) {
+        delete preview;
+        return;
+    }
+    preview->show();
+}
+
+} // namespace tess
