@@ -164,7 +164,8 @@ private slots:
         QCOMPARE(sheet.cell(1, 4).text, QStringLiteral("Task Description"));
         QCOMPARE(sheet.cell(2, 4).text, QStringLiteral("Dig"));
         QCOMPARE(sheet.segments().size(), std::size_t(2));
-        QCOMPARE(sheet.segmentsNear(0).size(), std::size_t(2));
+        QCOMPARE(sheet.horizontalsOn(0).size(), std::size_t(1));
+        QCOMPARE(sheet.verticalsIn(4).size(), std::size_t(1)); // at 4.2: the successor's start, nudged
 
         const ChartSheet projects = buildGanttChart(ChartKind::ProjectGantt, kMay,
                                                     {{4, at(5, 1), at(5, 3), 0, "Roof", "House:Roof"}}, {}, kWidth);

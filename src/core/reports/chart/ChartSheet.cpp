@@ -5,10 +5,6 @@
 
 namespace tess {
 
-namespace {
-constexpr int kBucketRows = 32;
-}
-
 ChartCell ChartSheet::cell(int gridRow, int column) const
 {
     ChartCell c;
@@ -129,27 +125,24 @@ void ChartSheet::addSegment(const ChartSegment &segment)
 {
     const int index = int(m_segments.size());
     m_segments.push_back(segment);
-    double top = segment.at, bottom = segment.at;
-    if (!segment.horizontal) {
-        top = std::min(segment.from, segment.to);
-        bottom = std::max(segment.from, segment.to);
-    }
-    const int first = std::max(0, int(std::floor(top)) / kBucketRows);
-    const int last = std::max(0, int(std::floor(bottom)) / kBucketRows);
-    if (std::size_t(last) >= m_segmentBuckets.size())
-        m_segmentBuckets.resize(std::size_t(last) + 1);
-    for (int b = first; b <= last; ++b)
-        m_segmentBuckets[std::size_t(b)].push_back(index);
+    const int slot = std::max(0, int(std::floor(segment.at)));
+    auto &byPlace = segment.horizontal ? m_horizontalsByRow : m_verticalsByDay;
+    if (std::size_t(slot) >= byPlace.size())
+        byPlace.resize(std::size_t(slot) + 1);
+    byPlace[std::size_t(slot)].push_back(index);
 }
 
-const std::vector<int> &ChartSheet::segmentsNear(int dataRow) const
+namespace {
+const std::vector<int> &slotOf(const std::vector<std::vector<int>> &byPlace, int slot)
 {
     static const std::vector<int> none;
-    const int b = dataRow / kBucketRows;
-    if (dataRow < 0 || std::size_t(b) >= m_segmentBuckets.size())
-        return none;
-    return m_segmentBuckets[std::size_t(b)];
+    return slot < 0 || std::size_t(slot) >= byPlace.size() ? none : byPlace[std::size_t(slot)];
 }
+} // namespace
+
+const std::vector<int> &ChartSheet::horizontalsOn(int dataRow) const { return slotOf(m_horizontalsByRow, dataRow); }
+
+const std::vector<int> &ChartSheet::verticalsIn(int day) const { return slotOf(m_verticalsByDay, day); }
 
 int ChartSheet::columnOfX(double x) const
 {

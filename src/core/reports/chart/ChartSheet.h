@@ -144,8 +144,11 @@ public:
     // Arrow segments, found by the rows they cross.
     void addSegment(const ChartSegment &segment);
     const std::vector<ChartSegment> &segments() const { return m_segments; }
-    // Indices into segments() of those that may cross the data row.
-    const std::vector<int> &segmentsNear(int dataRow) const;
+    // Indices into segments() of the horizontal lines on a data row, and of
+    // the vertical lines in a day (0 = the period's first), so a cell finds
+    // its lines at once however long the arrows are.
+    const std::vector<int> &horizontalsOn(int dataRow) const;
+    const std::vector<int> &verticalsIn(int day) const;
 
     // The day column of x (day units), or -1 outside the period. Gantt
     // charts have one column per day; time sheets two (the estimate first).
@@ -164,7 +167,8 @@ private:
     std::vector<std::optional<ChartBar>> m_bars;
     std::unordered_map<int, ChartBalance> m_balances;
     std::vector<ChartSegment> m_segments;
-    std::vector<std::vector<int>> m_segmentBuckets; // per block of rows
+    std::vector<std::vector<int>> m_horizontalsByRow;
+    std::vector<std::vector<int>> m_verticalsByDay;
     int m_columnsPerDay = 1;
 };
 

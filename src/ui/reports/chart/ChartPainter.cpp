@@ -5,12 +5,11 @@
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace tess {
 
 namespace {
-
-using Arrow = ChartSegment::Arrow;
 
 // The day (0 = the period's first) a day column shows.
 int dayOfColumn(const ChartSheet &sheet, int column)
@@ -18,126 +17,194 @@ int dayOfColumn(const ChartSheet &sheet, int column)
     return (column - sheet.firstDayColumn) / std::max(1, sheet.columnsPerDay());
 }
 
-void paintBar(QPainter &p, const ChartBar &bar, int day, const QRectF &cell)
+// Day units and data rows of a block to the painter's coordinates. Gantt
+// day columns are all as wide, so the mapping is a straight line.
+struct BlockGeometry {
+    int firstDay = 0, lastDay = -1;    // visible days
+    double dayLeft = 0, dayWidth = 0;  // x of firstDay, width of a day
+    int firstRow = 0, lastRow = -1;    // visible data rows
+    double rowTop = 0, rowHeight = 0;  // y of firstRow
+    double xOf(double x) const { return dayLeft + (x - firstDay) * dayWidth; }
+    double yOf(double y) const { return rowTop + (y - firstRow) * rowHeight; }
+    double leftEdge() const { return firstDay; }
+    double rightEdge() const { return lastDay + 1; }
+};
+
+void paintBars(QPainter &p, const ChartSheet &sheet, const BlockGeometry &g)
 {
-    const double from = std::max(bar.from, double(day));
-    const double to = std::min(bar.to, double(day + 1));
-    if (to < from || bar.to <= day || bar.from >= day + 1)
-        return;
-    const auto xOf = [&](double x) { return cell.left() + (x - day) * cell.width(); };
-    const double h = cell.height();
-    p.fillRect(QRectF(xOf(from), cell.top() + h / 4, xOf(to) - xOf(from), h / 2), colorFromWindows(bar.color));
-    if (bar.percent > 0) {
-        const double done = bar.from + (bar.to - bar.from) * std::min(bar.percent, 100) / 100.0;
-        const double end = std::min(done, double(day + 1));
-        if (end > from)
-            p.fillRect(QRectF(xOf(from), cell.top() + h * 0.4, xOf(end) - xOf(from), h * 0.2),
-                       colorFromWindows(bar.percentColor));
+    for (int row = g.firstRow; row <= g.lastRow; ++row) {
+        const ChartBar *bar = sheet.bar(row);
+        if (!bar || bar->to < g.leftEdge() || bar->from > g.rightEdge())
+            continue;
+        const double from = std::max(bar->from, g.leftEdge());
+        const double to = std::min(bar->to, g.rightEdge());
+        const double top = g.yOf(row);
+        p.fillRect(QRectF(g.xOf(from), top + g.rowHeight / 4, g.xOf(to) - g.xOf(from), g.rowHeight / 2),
+                   colorFromWindows(bar->color));
+        if (bar->percent > 0) {
+            const double done = bar->from + (bar->to - bar->from) * std::min(bar->percent, 100) / 100.0;
+            const double end = std::min(done, g.rightEdge());
+            if (end > from)
+                p.fillRect(QRectF(g.xOf(from), top + g.rowHeight * 0.4, g.xOf(end) - g.xOf(from), g.rowHeight * 0.2),
+                           colorFromWindows(bar->percentColor));
+        }
     }
 }
 
-void paintSegments(QPainter &p, const ChartSheet &sheet, int dataRow, int day, const QRectF &cell, double perTwip)
+// The arrows crossing a block, each line drawn once over all its cells.
+void paintArrows(QPainter &p, const ChartSheet &sheet, const BlockGeometry &g, double perTwip)
 {
-    const std::vector<int> &near = sheet.segmentsNear(dataRow);
-    if (near.empty())
-        return;
-    const auto xOf = [&](double x) { return cell.left() + (x - day) * cell.width(); };
-    const auto yOf = [&](double y) { return cell.top() + (y - dataRow) * cell.height(); };
-    bool clipped = false;
-    for (int index : near) {
-        const ChartSegment &s = sheet.segments()[std::size_t(index)];
-        const double lo = std::min(s.from, s.to), hi = std::max(s.from, s.to);
-        QLineF line;
-        QVector<QLineF> head;
-        if (s.horizontal) {
-            if (int(std::floor(s.at)) != dataRow || hi < day || lo > day + 1)
+    QVector<QLineF> lines;
+    const auto headDown = [&](double x, double y, double dir) {
+        lines << QLineF(QPointF(x - 50 * perTwip, y - dir * 50 * perTwip), QPointF(x, y))
+              << QLineF(QPointF(x + 50 * perTwip, y - dir * 50 * perTwip), QPointF(x, y));
+    };
+    const double top = g.firstRow, bottom = g.lastRow + 1;
+    for (int row = g.firstRow; row <= g.lastRow; ++row) {
+        for (int index : sheet.horizontalsOn(row)) {
+            const ChartSegment &s = sheet.segments()[std::size_t(index)];
+            const double lo = std::min(s.from, s.to), hi = std::max(s.from, s.to);
+            if (hi < g.leftEdge() || lo > g.rightEdge())
                 continue;
-            const double y = yOf(s.at);
-            line = QLineF(xOf(std::max(lo, double(day))), y, xOf(std::min(hi, double(day + 1))), y);
-            if (s.arrow == Arrow::Right && s.to >= day && s.to <= day + 1) {
-                const QPointF end(xOf(s.to) + 10 * perTwip, y);
-                head << QLineF(QPointF(xOf(s.to) - 60 * perTwip, y - 40 * perTwip), end)
-                     << QLineF(QPointF(xOf(s.to) - 60 * perTwip, y + 40 * perTwip), end);
-            }
-        } else {
-            if (int(std::floor(s.at)) != day || hi < dataRow || lo > dataRow + 1)
-                continue;
-            const double x = xOf(s.at);
-            line = QLineF(x, yOf(std::max(lo, double(dataRow))), x, yOf(std::min(hi, double(dataRow + 1))));
-            if (s.arrow == Arrow::Down && hi >= dataRow && hi <= dataRow + 1) {
-                const QPointF end(x, yOf(hi));
-                head << QLineF(QPointF(x - 50 * perTwip, end.y() - 50 * perTwip), end)
-                     << QLineF(QPointF(x + 50 * perTwip, end.y() - 50 * perTwip), end);
-            } else if (s.arrow == Arrow::Up && lo >= dataRow && lo <= dataRow + 1) {
-                const QPointF end(x, yOf(lo));
-                head << QLineF(QPointF(x - 50 * perTwip, end.y() + 50 * perTwip), end)
-                     << QLineF(QPointF(x + 50 * perTwip, end.y() + 50 * perTwip), end);
+            const double y = g.yOf(s.at);
+            lines << QLineF(g.xOf(std::max(lo, g.leftEdge())), y, g.xOf(std::min(hi, g.rightEdge())), y);
+            if (s.arrow == ChartSegment::Arrow::Right && s.to >= g.leftEdge() && s.to <= g.rightEdge()) {
+                const QPointF end(g.xOf(s.to) + 10 * perTwip, y);
+                lines << QLineF(QPointF(g.xOf(s.to) - 60 * perTwip, y - 40 * perTwip), end)
+                      << QLineF(QPointF(g.xOf(s.to) - 60 * perTwip, y + 40 * perTwip), end);
             }
         }
-        if (!clipped) {
-            // Each cell keeps its own part of a line, as a cell picture would.
-            p.save();
-            p.setClipRect(cell, Qt::IntersectClip);
-            p.setPen(QPen(Qt::black, 30 * perTwip));
-            clipped = true;
-        }
-        p.drawLine(line);
-        for (const QLineF &stroke : std::as_const(head))
-            p.drawLine(stroke);
     }
-    if (clipped)
-        p.restore();
+    for (int day = g.firstDay; day <= g.lastDay; ++day) {
+        for (int index : sheet.verticalsIn(day)) {
+            const ChartSegment &s = sheet.segments()[std::size_t(index)];
+            const double lo = std::min(s.from, s.to), hi = std::max(s.from, s.to);
+            if (hi < top || lo > bottom)
+                continue;
+            const double x = g.xOf(s.at);
+            lines << QLineF(x, g.yOf(std::max(lo, top)), x, g.yOf(std::min(hi, bottom)));
+            if (s.arrow == ChartSegment::Arrow::Down && hi <= bottom)
+                headDown(x, g.yOf(hi), 1);
+            else if (s.arrow == ChartSegment::Arrow::Up && lo >= top)
+                headDown(x, g.yOf(lo), -1);
+        }
+    }
+    if (lines.isEmpty())
+        return;
+    p.setPen(QPen(Qt::black, 30 * perTwip));
+    p.drawLines(lines);
 }
 
-void paintText(QPainter &p, const ChartCell &cell, const QRectF &rect, const QFont &font, double perTwip)
+// The visible days and data rows of a block; none when it shows no day
+// cell of a data row.
+std::optional<BlockGeometry> blockGeometry(const ChartSheet &sheet, const std::vector<ChartSpan> &dataRows,
+                                           const std::vector<ChartSpan> &columns)
 {
-    if (cell.text.isEmpty())
-        return;
-    QFont f = font;
-    f.setBold(cell.bold);
-    p.setFont(f);
-    p.setPen(colorFromWindows(cell.fore));
-    p.drawText(rect.adjusted(30 * perTwip, 0, -15 * perTwip, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               cell.text);
+    if (dataRows.empty() || sheet.columnsPerDay() != 1)
+        return std::nullopt;
+    BlockGeometry g;
+    const ChartSpan *first = nullptr;
+    for (const ChartSpan &c : columns) {
+        if (!sheet.columns[c.index].isDay())
+            continue;
+        const int day = dayOfColumn(sheet, c.index);
+        if (!first) {
+            first = &c;
+            g.firstDay = day;
+        }
+        g.lastDay = day;
+    }
+    if (!first)
+        return std::nullopt;
+    g.dayLeft = first->pos;
+    g.dayWidth = first->size;
+    g.firstRow = dataRows.front().index - ChartSheet::HeaderRows;
+    g.lastRow = dataRows.back().index - ChartSheet::HeaderRows;
+    g.rowTop = dataRows.front().pos;
+    g.rowHeight = dataRows.front().size;
+    return g;
 }
+
+// Sets font and pen only when they change: a block paints thousands of cells.
+class TextPen
+{
+public:
+    TextPen(QPainter &p, const QFont &font) : m_p(p), m_normal(font), m_bold(font) { m_bold.setBold(true); }
+    void draw(const ChartCell &cell, const QRectF &rect, double perTwip)
+    {
+        if (cell.text.isEmpty())
+            return;
+        if (m_state != int(cell.bold)) {
+            m_p.setFont(cell.bold ? m_bold : m_normal);
+            m_state = int(cell.bold);
+        }
+        if (m_color != cell.fore) {
+            m_p.setPen(colorFromWindows(cell.fore));
+            m_color = cell.fore;
+        }
+        m_p.drawText(rect.adjusted(30 * perTwip, 0, -15 * perTwip, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);
+    }
+
+private:
+    QPainter &m_p;
+    QFont m_normal;
+    QFont m_bold;
+    int m_state = -1;
+    int m_color = -2;
+};
 
 } // namespace
 
 void paintChartBlock(QPainter &p, const ChartSheet &sheet, const std::vector<ChartSpan> &rows,
                      const std::vector<ChartSpan> &columns, const QFont &font, double perTwip)
 {
-    const QColor grid = colorFromWindows(sheet.gridColor);
+    if (rows.empty() || columns.empty())
+        return;
     const QColor fixed(0xf0, 0xf0, 0xf0);
-    const QPen gridPen(grid, 0);
+    const double left = columns.front().pos, right = columns.back().pos + columns.back().size;
+    p.fillRect(QRectF(left, rows.front().pos, right - left, rows.back().pos + rows.back().size - rows.front().pos),
+               Qt::white);
+    // Backgrounds: the header rows and the frozen columns grey, tinted day
+    // columns (weekends, today) in one stroke each.
+    std::vector<ChartSpan> dataRows;
     for (const ChartSpan &r : rows) {
-        const bool data = sheet.isDataRow(r.index);
-        const int dataRow = r.index - ChartSheet::HeaderRows;
+        if (sheet.isDataRow(r.index))
+            dataRows.push_back(r);
+        else
+            p.fillRect(QRectF(left, r.pos, right - left, r.size), fixed);
+    }
+    if (!dataRows.empty()) {
+        const double top = dataRows.front().pos, bottom = dataRows.back().pos + dataRows.back().size;
         for (const ChartSpan &c : columns) {
-            const QRectF rect(c.pos, r.pos, c.size, r.size);
             const ChartColumn &column = sheet.columns[c.index];
-            const ChartCell cell = sheet.cell(r.index, c.index);
-            if (!data || c.index < sheet.frozenColumns)
-                p.fillRect(rect, fixed);
-            else if (cell.back != ChartColor::None)
-                p.fillRect(rect, colorFromWindows(cell.back));
-            else
-                p.fillRect(rect, Qt::white);
-            // Grid lines on the right and bottom, except inside merged cells.
-            p.setPen(gridPen);
-            const bool mergeRight = r.index == 0 && sheet.continuesLeft(c.index + 1);
-            const bool mergeDown = sheet.continuesAbove(r.index + 1, c.index);
-            if (!mergeRight)
-                p.drawLine(QPointF(rect.right(), rect.top()), QPointF(rect.right(), rect.bottom()));
-            if (!mergeDown)
-                p.drawLine(QPointF(rect.left(), rect.bottom()), QPointF(rect.right(), rect.bottom()));
-            if (data && column.isDay()) {
-                const int day = dayOfColumn(sheet, c.index);
-                if (const ChartBar *bar = sheet.bar(dataRow))
-                    paintBar(p, *bar, day, rect);
-                paintSegments(p, sheet, dataRow, day, rect, perTwip);
-            }
+            if (c.index < sheet.frozenColumns)
+                p.fillRect(QRectF(c.pos, top, c.size, bottom - top), fixed);
+            else if (column.back != ChartColor::None)
+                p.fillRect(QRectF(c.pos, top, c.size, bottom - top), colorFromWindows(column.back));
         }
     }
+    // Grid lines on the right and bottom of each cell, except inside merged
+    // cells, drawn together.
+    QVector<QLineF> lines;
+    lines.reserve(int(rows.size() * columns.size() * 2));
+    for (const ChartSpan &r : rows) {
+        for (const ChartSpan &c : columns) {
+            const double x2 = c.pos + c.size, y2 = r.pos + r.size;
+            if (!(r.index == 0 && sheet.continuesLeft(c.index + 1)))
+                lines.append(QLineF(x2, r.pos, x2, y2));
+            if (!sheet.continuesAbove(r.index + 1, c.index))
+                lines.append(QLineF(c.pos, y2, x2, y2));
+        }
+    }
+    p.setPen(QPen(colorFromWindows(sheet.gridColor), 0));
+    p.drawLines(lines);
+    // Bars and arrows.
+    if (const auto geometry = blockGeometry(sheet, dataRows, columns)) {
+        paintBars(p, sheet, *geometry);
+        paintArrows(p, sheet, *geometry, perTwip);
+    }
+    TextPen text(p, font);
     // Texts, a merged caption once over all its cells in the block.
     for (std::size_t ri = 0; ri < rows.size(); ++ri) {
         const ChartSpan &r = rows[ri];
@@ -159,7 +226,10 @@ void paintChartBlock(QPainter &p, const ChartSheet &sheet, const std::vector<Cha
                                             && sheet.continuesAbove(rows[next].index, c.index);
                  ++next)
                 rect.setBottom(rows[next].pos + rows[next].size);
-            paintText(p, sheet.cell(r.index, c.index), rect, font, perTwip);
+            if (sheet.isDataRow(r.index) && sheet.columns[c.index].isDay()
+                && !sheet.shownValue(r.index - ChartSheet::HeaderRows, c.index))
+                continue; // an empty day cell
+            text.draw(sheet.cell(r.index, c.index), rect, perTwip);
         }
     }
 }
