@@ -8,7 +8,6 @@
 #include "schema/Schema.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace tess;
 
@@ -36,6 +36,25 @@ long residentKb(const char *key)
     }
     return 0;
 }
+
+// The machine the benchmark runs on is shared: time is this thread's CPU
+// time, which waiting for a core does not inflate.
+class CpuTimer
+{
+public:
+    void start() { m_start = now(); }
+    void restart() { start(); }
+    double elapsedMs() const { return (now() - m_start) / 1e6; }
+
+private:
+    static double now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+    }
+    double m_start = 0;
+};
 
 QString dateText(const QDateTime &d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
@@ -107,7 +126,7 @@ Timing measure(Fixture &f, ChartKind kind, const QString &where)
     view.show();
     const QFontMetrics metrics(view.font());
     const ChartTextWidth width = [metrics](const QString &s) { return pixelsToTwips(metrics.horizontalAdvance(s), 96); };
-    QElapsedTimer timer;
+    CpuTimer timer;
     timer.start();
     ChartLoader loader(f.gateway, kind, where);
     std::optional<ChartPeriod> period;
@@ -115,7 +134,7 @@ Timing measure(Fixture &f, ChartKind kind, const QString &where)
     auto sheet = std::make_shared<ChartSheet>();
     loader.build(*period, false, QDate(2024, 6, 1), width, sheet.get());
     view.setSheet(sheet);
-    t.buildMs = timer.nsecsElapsed() / 1e6;
+    t.buildMs = timer.elapsedMs();
     t.rows = sheet->dataRowCount();
     t.columns = sheet->columnCount();
     t.segments = sheet->segments().size();
@@ -123,7 +142,7 @@ Timing measure(Fixture &f, ChartKind kind, const QString &where)
     QImage canvas(view.viewport()->size(), QImage::Format_RGB32);
     timer.restart();
     view.viewport()->render(&canvas);
-    t.firstPaintMs = timer.nsecsElapsed() / 1e6;
+    t.firstPaintMs = timer.elapsedMs();
 
     // Scrolling down and across: one frame per step.
     const int frames = 200;
@@ -133,7 +152,7 @@ Timing measure(Fixture &f, ChartKind kind, const QString &where)
         view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum() * ((i * 7) % frames) / frames);
         timer.restart();
         view.viewport()->render(&canvas);
-        const double ms = timer.nsecsElapsed() / 1e6;
+        const double ms = timer.elapsedMs();
         total += ms;
         t.maxFrameMs = std::max(t.maxFrameMs, ms);
     }
@@ -144,7 +163,7 @@ Timing measure(Fixture &f, ChartKind kind, const QString &where)
 
 void report(const char *what, const Timing &t)
 {
-    std::printf("%-46s rows %6d  columns %6d  arrows %6zu  build %8.1f ms  first paint %6.1f ms  "
+    std::printf("%-46s (CPU time) rows %6d  columns %6d  arrows %6zu  build %8.1f ms  first paint %6.1f ms  "
                 "frame avg %5.2f ms max %5.2f ms  memory +%ld MB\n",
                 what, t.rows, t.columns, t.segments, t.buildMs, t.firstPaintMs, t.frameMs, t.maxFrameMs,
                 t.memoryKb / 1024);

@@ -54,6 +54,10 @@ void paintBars(QPainter &p, const ChartSheet &sheet, const BlockGeometry &g)
 // The arrows crossing a block, each line drawn once over all its cells.
 void paintArrows(QPainter &p, const ChartSheet &sheet, const BlockGeometry &g, double perTwip)
 {
+    // Straight parts as filled rectangles (much cheaper than wide pens),
+    // the arrowheads' strokes as lines.
+    const double half = 15 * perTwip;
+    QVector<QRectF> bars;
     QVector<QLineF> lines;
     const auto headDown = [&](double x, double y, double dir) {
         lines << QLineF(QPointF(x - 50 * perTwip, y - dir * 50 * perTwip), QPointF(x, y))
@@ -67,7 +71,8 @@ void paintArrows(QPainter &p, const ChartSheet &sheet, const BlockGeometry &g, d
             if (hi < g.leftEdge() || lo > g.rightEdge())
                 continue;
             const double y = g.yOf(s.at);
-            lines << QLineF(g.xOf(std::max(lo, g.leftEdge())), y, g.xOf(std::min(hi, g.rightEdge())), y);
+            const double x1 = g.xOf(std::max(lo, g.leftEdge())), x2 = g.xOf(std::min(hi, g.rightEdge()));
+            bars << QRectF(x1 - half, y - half, x2 - x1 + 2 * half, 2 * half);
             if (s.arrow == ChartSegment::Arrow::Right && s.to >= g.leftEdge() && s.to <= g.rightEdge()) {
                 const QPointF end(g.xOf(s.to) + 10 * perTwip, y);
                 lines << QLineF(QPointF(g.xOf(s.to) - 60 * perTwip, y - 40 * perTwip), end)
@@ -82,13 +87,16 @@ void paintArrows(QPainter &p, const ChartSheet &sheet, const BlockGeometry &g, d
             if (hi < top || lo > bottom)
                 continue;
             const double x = g.xOf(s.at);
-            lines << QLineF(x, g.yOf(std::max(lo, top)), x, g.yOf(std::min(hi, bottom)));
+            const double y1 = g.yOf(std::max(lo, top)), y2 = g.yOf(std::min(hi, bottom));
+            bars << QRectF(x - half, y1 - half, 2 * half, y2 - y1 + 2 * half);
             if (s.arrow == ChartSegment::Arrow::Down && hi <= bottom)
                 headDown(x, g.yOf(hi), 1);
             else if (s.arrow == ChartSegment::Arrow::Up && lo >= top)
                 headDown(x, g.yOf(lo), -1);
         }
     }
+    for (const QRectF &r : std::as_const(bars))
+        p.fillRect(r, Qt::black);
     if (lines.isEmpty())
         return;
     p.setPen(QPen(Qt::black, 30 * perTwip));
@@ -185,16 +193,36 @@ void paintChartBlock(QPainter &p, const ChartSheet &sheet, const std::vector<Cha
         }
     }
     // Grid lines on the right and bottom of each cell, except inside merged
-    // cells, drawn together.
+    // cells; over the day cells of data rows (which never merge) one line
+    // per column and per row.
     QVector<QLineF> lines;
-    lines.reserve(int(rows.size() * columns.size() * 2));
+    double dayLeft = -1, dayRight = -1;
+    for (const ChartSpan &c : columns) {
+        if (!sheet.columns[c.index].isDay())
+            continue;
+        dayLeft = dayLeft < 0 ? c.pos : std::min(dayLeft, c.pos);
+        dayRight = std::max(dayRight, c.pos + c.size);
+    }
     for (const ChartSpan &r : rows) {
+        const bool data = sheet.isDataRow(r.index);
+        const double y2 = r.pos + r.size;
+        if (data && dayLeft >= 0)
+            lines.append(QLineF(dayLeft, y2, dayRight, y2));
         for (const ChartSpan &c : columns) {
-            const double x2 = c.pos + c.size, y2 = r.pos + r.size;
+            if (data && sheet.columns[c.index].isDay())
+                continue;
+            const double x2 = c.pos + c.size;
             if (!(r.index == 0 && sheet.continuesLeft(c.index + 1)))
                 lines.append(QLineF(x2, r.pos, x2, y2));
             if (!sheet.continuesAbove(r.index + 1, c.index))
                 lines.append(QLineF(c.pos, y2, x2, y2));
+        }
+    }
+    if (!dataRows.empty()) {
+        const double top = dataRows.front().pos, bottom = dataRows.back().pos + dataRows.back().size;
+        for (const ChartSpan &c : columns) {
+            if (sheet.columns[c.index].isDay())
+                lines.append(QLineF(c.pos + c.size, top, c.pos + c.size, bottom));
         }
     }
     p.setPen(QPen(colorFromWindows(sheet.gridColor), 0));
