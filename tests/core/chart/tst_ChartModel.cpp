@@ -155,7 +155,8 @@ private slots:
         QCOMPARE(sheet.firstDayColumn, 5);
         QCOMPARE(sheet.columnCount(), 5 + 31);
         QCOMPARE(sheet.cell(0, 5).text, QStringLiteral("May-2024"));
-        QVERIFY(sheet.continuesLeft(6));
+        QVERIFY(sheet.continuesLeft(0, 6));
+        QVERIFY(!sheet.continuesLeft(1, 6)); // one column a day
         QCOMPARE(sheet.cell(1, 5).text, QStringLiteral("01"));
         // Saturday 4 May is red, Friday 3 May is not.
         QCOMPARE(sheet.cell(1, 5 + 3).fore, ChartColor::Red);
@@ -236,6 +237,9 @@ private slots:
         // Weekend columns are tinted; the captions name the unit.
         QCOMPARE(sheet.cell(2, sheet.dayColumn(QDate(2024, 5, 4))).back, ChartColor::Weekend);
         QVERIFY(sheet.cell(0, may2).text.endsWith(QStringLiteral("     estimate|actual,hours")));
+        // A day's number spans its estimate and actual columns.
+        QVERIFY(sheet.continuesLeft(1, may2 + 1));
+        QVERIFY(!sheet.continuesLeft(1, may2 + 2));
         QVERIFY(sheet.continuesAbove(3, 1));
         QVERIFY(!sheet.continuesAbove(5, 1));
     }

@@ -38,10 +38,17 @@ ChartCell ChartSheet::cell(int gridRow, int column) const
     return c;
 }
 
-bool ChartSheet::continuesLeft(int column) const
+bool ChartSheet::continuesLeft(int gridRow, int column) const
 {
-    return column > 0 && column < columns.size() && !columns[column].caption0.isEmpty()
-        && columns[column].caption0 == columns[column - 1].caption0;
+    if (column <= 0 || column >= columns.size())
+        return false;
+    const ChartColumn &mine = columns[column];
+    const ChartColumn &left = columns[column - 1];
+    if (gridRow == 0)
+        return !mine.caption0.isEmpty() && mine.caption0 == left.caption0;
+    if (gridRow == 1)
+        return mine.isDay() && left.isDay() && mine.day == left.day;
+    return false;
 }
 
 bool ChartSheet::continuesAbove(int gridRow, int column) const

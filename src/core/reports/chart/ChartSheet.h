@@ -116,8 +116,10 @@ public:
 
     // The cell of a grid row (0 and 1 are the headers).
     ChartCell cell(int gridRow, int column) const;
-    // Whether row 0's caption continues the one on its left (printed once).
-    bool continuesLeft(int column) const;
+    // Whether a header caption continues the one on its left (printed
+    // once): row 0's month over its days, row 1's day over its estimate
+    // and actual columns.
+    bool continuesLeft(int gridRow, int column) const;
     // Whether an information cell continues the one above (merged downwards).
     bool continuesAbove(int gridRow, int column) const;
 

@@ -212,7 +212,7 @@ void paintChartBlock(QPainter &p, const ChartSheet &sheet, const std::vector<Cha
             if (data && sheet.columns[c.index].isDay())
                 continue;
             const double x2 = c.pos + c.size;
-            if (!(r.index == 0 && sheet.continuesLeft(c.index + 1)))
+            if (!sheet.continuesLeft(r.index, c.index + 1))
                 lines.append(QLineF(x2, r.pos, x2, y2));
             if (!sheet.continuesAbove(r.index + 1, c.index))
                 lines.append(QLineF(c.pos, y2, x2, y2));
@@ -241,12 +241,12 @@ void paintChartBlock(QPainter &p, const ChartSheet &sheet, const std::vector<Cha
             const bool aboveInBlock = ri > 0 && rows[ri - 1].index == r.index - 1;
             if (aboveInBlock && sheet.continuesAbove(r.index, c.index))
                 continue;
-            if (ci > 0 && r.index == 0 && columns[ci - 1].index == c.index - 1 && sheet.continuesLeft(c.index))
+            if (ci > 0 && columns[ci - 1].index == c.index - 1 && sheet.continuesLeft(r.index, c.index))
                 continue;
             QRectF rect(c.pos, r.pos, c.size, r.size);
-            if (r.index == 0) {
+            if (r.index < ChartSheet::HeaderRows) {
                 for (std::size_t next = ci + 1; next < columns.size() && columns[next].index == columns[next - 1].index + 1
-                                                && sheet.continuesLeft(columns[next].index);
+                                                && sheet.continuesLeft(r.index, columns[next].index);
                      ++next)
                     rect.setRight(columns[next].pos + columns[next].size);
             }
