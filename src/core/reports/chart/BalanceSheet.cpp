@@ -10,8 +10,6 @@ namespace tess {
 
 namespace {
 
-constexpr int kColumnPadding = 20;
-
 struct Labels {
     const char *in, *inTag, *out, *outTag, *total;
     const char *nameHeader, *amountHeader, *actionHeader, *suffix;
@@ -21,14 +19,6 @@ const Labels kMaterial{"Receiving", "rec", "Using in tasks", "use", "Est.On hand
                        "Material Name", "On Hand", "Actions", "     estimate | actual,units"};
 const Labels kAccount{"Credit", "cre", "Debit", "deb", "Est.Balance",
                       "Account Name", "Balance", "Transaction", "     estimate | actual,currency"};
-
-ChartColumn infoColumn(const char *caption, int width)
-{
-    ChartColumn c;
-    c.caption0 = c.caption1 = QString::fromLatin1(caption);
-    c.width = width;
-    return c;
-}
 
 } // namespace
 
@@ -40,8 +30,9 @@ ChartSheet buildBalanceSheet(ChartKind kind, const ChartPeriod &period, const QD
     const Labels &l = material ? kMaterial : kAccount;
     ChartSheet sheet;
     sheet.title = material ? QStringLiteral("Material time sheet") : QStringLiteral("Account time sheet");
-    sheet.columns = {infoColumn("PKey", 0), infoColumn(l.nameHeader, 2000), infoColumn(l.amountHeader, 1000),
-                     infoColumn(l.actionHeader, 1300), infoColumn("", 0)};
+    sheet.columns = {infoColumn(QStringLiteral("PKey"), 0), infoColumn(QString::fromLatin1(l.nameHeader), 2000),
+                     infoColumn(QString::fromLatin1(l.amountHeader), 1000),
+                     infoColumn(QString::fromLatin1(l.actionHeader), 1300), infoColumn(QString(), 0)};
     sheet.frozenColumns = 4;
 
     // Three rows per item: incoming, outgoing, balance.
@@ -61,7 +52,7 @@ ChartSheet buildBalanceSheet(ChartKind kind, const ChartPeriod &period, const QD
     if (sheet.rows.empty())
         sheet.rows.push_back({QStringList{QString(), QString(), QString(), QString(), QString()}, {}, false});
 
-    const int width = (textWidth ? textWidth(QStringLiteral("88.8")) : 400) + kColumnPadding;
+    const int width = dayColumnWidth(textWidth, QStringLiteral("88.8"));
     appendDayColumns(sheet, period, 2, QString::fromLatin1(l.suffix), width, today, locale);
 
     for (const BalanceMove &m : moves) {

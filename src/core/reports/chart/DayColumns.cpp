@@ -6,6 +6,20 @@ namespace tess {
 
 bool isWeekend(const QDate &day) { return day.dayOfWeek() >= 6; }
 
+ChartColumn infoColumn(const QString &caption, int width)
+{
+    ChartColumn c;
+    c.caption0 = c.caption1 = caption;
+    c.width = width;
+    return c;
+}
+
+int dayColumnWidth(const ChartTextWidth &textWidth, const QString &sample)
+{
+    constexpr int padding = 20;
+    return (textWidth ? textWidth(sample) : int(sample.size()) * 100) + padding;
+}
+
 void appendDayColumns(ChartSheet &sheet, const ChartPeriod &period, int columnsPerDay, const QString &captionSuffix,
                       int width, const QDate &today, const QLocale &locale)
 {

@@ -21,4 +21,11 @@ void fitDayColumns(ChartSheet &sheet, const ChartTextWidth &textWidth);
 
 bool isWeekend(const QDate &day);
 
+// An information column whose caption fills both header rows.
+ChartColumn infoColumn(const QString &caption, int width);
+
+// The width of a day column: `sample` in the chart's font ("WW" for Gantt
+// charts, "88.8" for time sheets) and a little room.
+int dayColumnWidth(const ChartTextWidth &textWidth, const QString &sample);
+
 } // namespace tess

@@ -9,7 +9,6 @@ namespace tess {
 
 namespace {
 constexpr int kDescriptionWidth = 2000;
-constexpr int kColumnPadding = 20;
 } // namespace
 
 std::optional<ChartBar> ganttBar(const ChartPeriod &period, const QDateTime &start, const QDateTime &finish,
@@ -66,7 +65,7 @@ ChartSheet buildGanttChart(ChartKind kind, const ChartPeriod &period, const std:
     if (sheet.rows.empty())
         sheet.rows.push_back(ChartRow{QStringList{QString(), QString(), QString(), QString(), QString()}, {}, false});
 
-    const int width = (textWidth ? textWidth(QStringLiteral("WW")) : 300) + kColumnPadding;
+    const int width = dayColumnWidth(textWidth, QStringLiteral("WW"));
     appendDayColumns(sheet, period, 1, QString(), width, QDate(), locale);
 
     for (std::size_t i = 0; i < records.size(); ++i) {

@@ -10,17 +10,7 @@ namespace tess {
 
 namespace {
 
-constexpr int kColumnPadding = 20;
-
 double roundToTenth(double v) { return std::round(v * 10.0) / 10.0; }
-
-ChartColumn infoColumn(const QString &caption, int width)
-{
-    ChartColumn c;
-    c.caption0 = c.caption1 = caption;
-    c.width = width;
-    return c;
-}
 
 quint64 personTaskKey(qint64 person, qint64 task) { return (quint64(quint32(person)) << 32) | quint32(task); }
 
@@ -90,7 +80,7 @@ ChartSheet buildPersonSheet(const ChartPeriod &period, const std::vector<PersonT
     if (sheet.rows.empty())
         sheet.rows.push_back({QStringList{QString(), QString(), QString(), QString(), QString(), QString(), QString()}, {}, false});
 
-    const int width = (textWidth ? textWidth(QStringLiteral("88.8")) : 400) + kColumnPadding;
+    const int width = dayColumnWidth(textWidth, QStringLiteral("88.8"));
     appendDayColumns(sheet, period, 2, QStringLiteral("     estimate|actual,hours"), width, QDate(), locale);
 
     for (const PersonWork &w : work) {

@@ -7,6 +7,7 @@
 #include "app/settings/Settings.h"
 #include "reports/Twips.h"
 #include "reports/chart/PreviewMath.h"
+#include "reports/chart/WaitCursor.h"
 #include "reports/jpeg/JpegEncoder.h"
 
 #include <QApplication>
@@ -58,14 +59,6 @@ QSize defaultPaperTwips()
     const QSizeF mm = size.size(QPageSize::Millimeter);
     return {qRound(mm.width() * TwipsPerInch / 25.4), qRound(mm.height() * TwipsPerInch / 25.4)};
 }
-
-// Scoped hourglass pointer.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 QToolButton *navigateButton(QWidget *parent, int index, const QString &text, const QString &tip)
 {

@@ -9,6 +9,7 @@
 #include "reports/WindowsColor.h"
 #include "reports/chart/ChartLoader.h"
 #include "reports/chart/ChartView.h"
+#include "reports/chart/WaitCursor.h"
 #include "reports/preview/PrintPreviewWindow.h"
 
 #include <QApplication>
@@ -43,13 +44,6 @@ ChartView *ensureView(ListWindow &window)
     view->setFont(window.grid()->font());
     return view;
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
