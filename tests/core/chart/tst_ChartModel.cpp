@@ -2,6 +2,7 @@
 // preview's rules, without widgets.
 #include "reports/chart/BalanceSheet.h"
 #include "reports/chart/ChartPageLayout.h"
+#include "reports/chart/CriticalPath.h"
 #include "reports/chart/GanttChart.h"
 #include "reports/chart/GanttRoutes.h"
 #include "reports/chart/PersonSheet.h"
@@ -14,6 +15,7 @@ using Seg = ChartSegment;
 using Arrow = ChartSegment::Arrow;
 
 Q_DECLARE_METATYPE(std::vector<tess::ChartSegment>)
+Q_DECLARE_METATYPE(std::vector<tess::GanttLink>)
 
 namespace {
 const ChartTextWidth kWidth = [](const QString &text) { return int(text.size()) * 100; };
@@ -173,6 +175,35 @@ private slots:
         QCOMPARE(projects.cell(2, 4).text, QStringLiteral(":Roof"));
         QCOMPARE(projects.cell(0, 4).text, QStringLiteral("Project Description"));
         QVERIFY(projects.segments().empty());
+    }
+
+    void criticalPathIsTheLongestChain_data()
+    {
+        QTest::addColumn<std::vector<GanttLink>>("links");
+        QTest::addColumn<QList<qint64>>("path");
+        // Lengths in days: 1:2, 2:3, 3:10, 4:1, 5:1, 6:5.
+        QTest::newRow("a chain beats a longer lone task") << std::vector<GanttLink>{{1, 2, 1}} << QList<qint64>{1, 2};
+        QTest::newRow("diamond: the longer branch")
+            << std::vector<GanttLink>{{4, 2, 1}, {4, 5, 1}, {2, 6, 1}, {5, 6, 1}} << QList<qint64>{2, 4, 6};
+        QTest::newRow("a cycle is left out") << std::vector<GanttLink>{{1, 2, 1}, {2, 1, 1}, {4, 5, 1}}
+                                             << QList<qint64>{4, 5};
+        QTest::newRow("unknown tasks are left out") << std::vector<GanttLink>{{99, 3, 1}} << QList<qint64>{};
+        QTest::newRow("no links") << std::vector<GanttLink>{} << QList<qint64>{};
+    }
+    void criticalPathIsTheLongestChain()
+    {
+        QFETCH(std::vector<GanttLink>, links);
+        QFETCH(QList<qint64>, path);
+        const std::vector<GanttRecord> tasks{{1, at(5, 1), at(5, 3), 0, "A", {}},  {2, at(5, 1), at(5, 4), 0, "B", {}},
+                                             {3, at(5, 1), at(5, 11), 0, "C", {}}, {4, at(5, 1), at(5, 2), 0, "D", {}},
+                                             {5, at(5, 1), at(5, 2), 0, "E", {}},  {6, at(5, 1), at(5, 6), 0, "F", {}}};
+        QList<qint64> got = criticalPath(tasks, links).values();
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, path);
+        // On the chart the critical tasks' names are red.
+        const ChartSheet sheet = buildGanttChart(ChartKind::TaskGantt, kMay, tasks, links, kWidth);
+        for (int r = 0; r < sheet.dataRowCount(); ++r)
+            QCOMPARE(sheet.cell(r + 2, 4).fore == ChartColor::Red, path.contains(tasks[std::size_t(r)].key));
     }
 
     void personWorkSpread_data()

@@ -27,6 +27,7 @@ ChartCell ChartSheet::cell(int gridRow, int column) const
     if (!col.isDay()) {
         c.text = column < row.info.size() ? row.info[column] : QString();
         c.bold = row.bold;
+        c.fore = row.color;
         return c;
     }
     c.back = col.back;

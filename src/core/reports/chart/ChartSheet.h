@@ -39,6 +39,7 @@ struct ChartRow {
     QStringList info;     // texts of the information columns
     QString tag;          // what the row holds ("12rec", "12total")
     bool bold = false;
+    int color = ChartColor::Black; // of the information texts
 };
 
 // A time-sheet value in a day cell.

@@ -1,6 +1,7 @@
 #include "GanttChart.h"
 
 #include "DayColumns.h"
+#include "CriticalPath.h"
 #include "GanttRoutes.h"
 
 #include <QHash>
@@ -73,6 +74,12 @@ ChartSheet buildGanttChart(ChartKind kind, const ChartPeriod &period, const std:
             sheet.setBar(int(i), *bar);
     }
     if (tasks) {
+        // The tasks of the critical path: names in red.
+        const QSet<qint64> critical = criticalPath(records, links);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (critical.contains(records[i].key))
+                sheet.rows[i].color = ChartColor::Red;
+        }
         for (const GanttLink &link : links) {
             const auto p = rowOfKey.constFind(link.predecessor);
             const auto s = rowOfKey.constFind(link.successor);
