@@ -9,6 +9,7 @@
 //
 //   bench-webdb-office [--users 64] [--seconds 20] [--think-ms 200]
 //                      [--pg CONNINFO --pg-read CONNINFO] [-- server options]
+#include "WebDbConfig.h"
 #include "app/passwords/PasswordHash.h"
 #include "data/web/HttpWebBackend.h"
 #include "data/web/RowsetXml.h"
@@ -31,6 +32,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <latch>
 #include <map>
 #include <atomic>
 #include <mutex>
@@ -105,6 +107,51 @@ bool fillSqlite(const QString &path)
     return true;
 }
 
+// The owner's database on PostgreSQL: the schema, the admin password, the
+// tasks, and SELECT for the read role (but not on users).
+bool fillPostgres(const QString &owner, const QString &reader)
+{
+    QString error;
+    const ConnectionSettings s = WebDbConfig::fromConnInfo(owner, &error);
+    const ConnectionSettings r = WebDbConfig::fromConnInfo(reader, &error);
+    if (!error.isEmpty())
+        return false;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("setup"));
+    const QStringList hostPort = s.server.split(u':');
+    db.setHostName(hostPort.value(0));
+    if (hostPort.size() > 1)
+        db.setPort(hostPort.value(1).toInt());
+    db.setDatabaseName(s.database);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    if (!db.open())
+        return false;
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("drop schema public cascade"));
+        q.exec(QStringLiteral("create schema public"));
+        if (!Schema::create(db, Schema::Engine::PostgreSQL))
+            return false;
+        q.exec(QStringLiteral("grant usage on schema public to ") + r.user);
+        q.exec(QStringLiteral("grant select on all tables in schema public to ") + r.user);
+        q.exec(QStringLiteral("revoke select on users from ") + r.user);
+        q.prepare(QStringLiteral("update users set UPassword = ?"));
+        q.addBindValue(PasswordHash::hash(QStringLiteral("bench")));
+        q.exec();
+        db.transaction();
+        q.prepare(QStringLiteral("insert into Task (TskName, StartDate, DeliveryDate, PercentComplete, Project) "
+                                 "values (?, '2026-01-05 09:00:00', '2026-02-05 17:00:00', 0, 0)"));
+        for (int i = 0; i < kTasks; ++i) {
+            q.addBindValue(QStringLiteral("Task %1").arg(i));
+            q.exec();
+        }
+        db.commit();
+    }
+    db.close();
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    return true;
+}
+
 std::string pagePath(const char *page, const QString &sql)
 {
     return std::string("/") + page + "?ID=" + QUrl::toPercentEncoding(sql).toStdString();
@@ -116,21 +163,27 @@ std::string cookieOf(const httplib::Result &r)
     return set.substr(0, set.find(';'));
 }
 
-void runUser(int user, int port, const Options &o, std::chrono::steady_clock::time_point end, UserResult &result)
+void runUser(int user, int port, const Options &o, std::latch &loggedOn, std::latch &started,
+             const std::chrono::steady_clock::time_point &end, UserResult &result)
 {
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
+    client.set_connection_timeout(10, 0);
     client.set_read_timeout(60, 0);
     std::mt19937 random(user * 7919 + 1);
     auto fail = [&](const QString &why) {
         if (result.errors++ == 0)
             result.firstError = why;
     };
+    // Everybody logs on first (a password check takes a moment, a few at a
+    // time); the office's work is timed from when all are in.
     httplib::Result logon = client.Get("/logon.asp?ID=admin&PW=bench");
+    loggedOn.count_down();
     if (!logon || logon->status != 200) {
-        fail(QStringLiteral("logon failed"));
+        fail(QStringLiteral("logon failed: %1").arg(logon ? QString::number(logon->status) : QString::number(int(logon.error()))));
         return;
     }
+    started.wait();
     const std::string cookie = cookieOf(logon);
     const httplib::Headers headers = {{"Cookie", cookie}, {"Accept-Encoding", "gzip"}};
     std::uniform_int_distribution<int> think(o.thinkMs / 2, o.thinkMs * 3 / 2);
@@ -228,16 +281,19 @@ int main(int argc, char **argv)
         }
         serverArgs << QStringLiteral("--sqlite") << path;
     } else {
-        // The PostgreSQL database must hold the schema, the admin password
-        // "bench" and the tasks (tools/services/postgres.sh and
-        // bench-webdb-office --fill-pg are not needed for SQLite).
+        if (!fillPostgres(o.pg, o.pgRead)) {
+            out << "cannot fill the PostgreSQL database\n";
+            return 1;
+        }
         serverArgs << QStringLiteral("--pg") << o.pg << QStringLiteral("--pg-read") << o.pgRead;
     }
     const int port = freePort();
     serverArgs << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:%1").arg(port) << o.serverArgs;
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedChannels);
-    server.start(QStringLiteral(TESSARINE_WEBDB_PATH), serverArgs);
+    // BENCH_WEBDB_SERVER: another build of the server, to compare.
+    const QString program = qEnvironmentVariable("BENCH_WEBDB_SERVER", QStringLiteral(TESSARINE_WEBDB_PATH));
+    server.start(program, serverArgs);
     if (!server.waitForStarted()) {
         out << "cannot start the server\n";
         return 1;
@@ -251,11 +307,18 @@ int main(int argc, char **argv)
 
     std::vector<UserResult> results(size_t(o.users));
     std::vector<std::thread> users;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(o.seconds);
+    std::latch loggedOn(o.users);
+    std::latch started(1);
+    std::chrono::steady_clock::time_point end;
+    for (int u = 0; u < o.users; ++u)
+        users.emplace_back([&, u] { runUser(u, port, o, loggedOn, started, end, results[size_t(u)]); });
+    // The clock starts when all are logged on; the users read `end` only
+    // once `started` opens.
+    loggedOn.wait();
     QElapsedTimer wall;
     wall.start();
-    for (int u = 0; u < o.users; ++u)
-        users.emplace_back([&, u] { runUser(u, port, o, end, results[size_t(u)]); });
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(o.seconds);
+    started.count_down();
     for (auto &t : users)
         t.join();
     const double seconds = wall.nsecsElapsed() / 1e9;
