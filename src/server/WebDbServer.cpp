@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -30,6 +31,8 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QUrlQuery>
+
+#include <sys/socket.h>
 
 #include <chrono>
 #include <thread>
@@ -254,6 +257,15 @@ QString WebDbServer::bind()
     m_server->Post(RoutePattern::page(base, "putdata.asp"), [this](const auto &req, auto &res) { handlePutData(req, res); });
     m_server->Get(RoutePattern::page(base, "logout.asp"), [this](const auto &req, auto &res) { handleLogout(req, res); });
 
+    // The HTTP library listens with a backlog of a few connections: an
+    // office that connects at once (the morning's logons) would see
+    // connections refused. The listening socket is remembered here and
+    // given a real backlog once bound.
+    int listening = -1;
+    m_server->set_socket_options([&listening](int sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     const std::string host = m_config.host.toStdString();
     if (m_config.port == 0) {
         m_port = m_server->bind_to_any_port(host);
@@ -264,6 +276,8 @@ QString WebDbServer::bind()
             return QStringLiteral("Cannot listen on %1:%2.").arg(m_config.host).arg(m_config.port);
         m_port = m_config.port;
     }
+    if (listening >= 0)
+        ::listen(listening, SOMAXCONN);
     return {};
 }
 
@@ -479,7 +493,9 @@ void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &
     onWorker([&] {
         // PostgreSQL may refuse a serializable unit that crossed another
         // one: the whole request runs again from the posted rows.
-        for (int attempt = 1; attempt <= 3; ++attempt) {
+        // A few tries, apart by a short random pause, so that units which
+        // crossed do not cross again at once.
+        for (int attempt = 1; attempt <= 12; ++attempt) {
             std::vector<Recordset> sets;
             read = PutDataBatch::read(body, &sets);
             if (!read)
@@ -487,6 +503,7 @@ void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &
             outcome = PutDataApplier(*gateways().writer, s->userKey).apply(sets);
             if (outcome.status.number != kSerializationFailure)
                 break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(2, 10 * attempt)));
         }
     });
     if (!read) {
