@@ -4,6 +4,7 @@
 #include "WebDbServer.h"
 #include "app/passwords/PasswordHash.h"
 #include "data/DataGateway.h"
+#include "data/web/GzipAnswer.h"
 #include "data/web/HttpWebBackend.h"
 #include "data/web/RowsetXml.h"
 #include "schema/Schema.h"
@@ -97,7 +98,15 @@ int main(int argc, char **argv)
         Recordset c;
         RowsetXml::read(xml, c);
         const double readXml = ms(t);
-        out << QStringLiteral("  xml %1 bytes: write %2 ms, read %3 ms\n").arg(xml.size()).arg(writeXml, 0, 'f', 1).arg(readXml, 0, 'f', 1);
+        t.restart();
+        const auto packed = GzipAnswer::compress(xml);
+        const double gzipMs = ms(t);
+        out << QStringLiteral("  xml %1 bytes: write %2 ms, read %3 ms; gzip %4 bytes in %5 ms\n")
+                   .arg(xml.size())
+                   .arg(writeXml, 0, 'f', 1)
+                   .arg(readXml, 0, 'f', 1)
+                   .arg(packed ? qsizetype(packed->size()) : xml.size())
+                   .arg(gzipMs, 0, 'f', 1);
         changeAll(a, 1000);
         t.restart();
         local.saveRecordset(a);

@@ -1,5 +1,7 @@
 #include "CurrentUserRow.h"
 
+#include "data/SqlSupport.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -11,12 +13,12 @@ std::optional<CurrentUserRow> CurrentUserRow::read(QSqlDatabase db, int userKey,
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select * from users where PKey = ?"))) {
-        *error = DataStatus::failure(DataErrorCode::CommandFailed, q.lastError().text());
+        *error = statusFromError(q.lastError(), DataErrorCode::CommandFailed);
         return std::nullopt;
     }
     q.addBindValue(userKey);
     if (!q.exec()) {
-        *error = DataStatus::failure(DataErrorCode::CommandFailed, q.lastError().text());
+        *error = statusFromError(q.lastError(), DataErrorCode::CommandFailed);
         return std::nullopt;
     }
     if (!q.next())

@@ -100,19 +100,24 @@ DataStatus GetDataReader::openPostgres(QSqlDatabase &db, Recordset &rs, const QS
     // prepared statement: a text with a second statement hidden anywhere
     // (dollar quotes, E'' strings, comments) is refused here, by the parser
     // that would run it.
-    auto *conn = static_cast<PGconn *>(driverHandle(db));
     const QByteArray text = m_gateway.dialect().translate(sql).toUtf8();
-    PGresult *parsed = PQprepare(conn, "", text.constData(), 0, nullptr);
-    const bool single = PQresultStatus(parsed) == PGRES_COMMAND_OK;
-    const QString why = QString::fromUtf8(PQresultErrorMessage(parsed)).trimmed();
-    PQclear(parsed);
-    if (!single)
-        return refused(why.isEmpty() ? QStringLiteral("The statement cannot be prepared.") : why);
-    PGresult *described = PQdescribePrepared(conn, "");
-    const bool answersRows = PQresultStatus(described) == PGRES_COMMAND_OK && PQnfields(described) > 0;
-    PQclear(described);
-    if (!answersRows)
-        return refused(QStringLiteral("Only SELECT statements are answered."));
+    if (!m_singleSelects.contains(text)) {
+        auto *conn = static_cast<PGconn *>(driverHandle(db));
+        PGresult *parsed = PQprepare(conn, "", text.constData(), 0, nullptr);
+        const bool single = PQresultStatus(parsed) == PGRES_COMMAND_OK;
+        const QString why = QString::fromUtf8(PQresultErrorMessage(parsed)).trimmed();
+        PQclear(parsed);
+        if (!single)
+            return refused(why.isEmpty() ? QStringLiteral("The statement cannot be prepared.") : why);
+        PGresult *described = PQdescribePrepared(conn, "");
+        const bool answersRows = PQresultStatus(described) == PGRES_COMMAND_OK && PQnfields(described) > 0;
+        PQclear(described);
+        if (!answersRows)
+            return refused(QStringLiteral("Only SELECT statements are answered."));
+        if (m_singleSelects.size() >= 512)
+            m_singleSelects.clear();
+        m_singleSelects.insert(text);
+    }
     return m_gateway.openRecordset(rs, sql);
 }
 

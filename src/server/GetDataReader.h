@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "data/DataGateway.h"
 
 #include <chrono>
@@ -32,6 +34,10 @@ private:
     int m_timeoutMs;
     int m_maxValueBytes;
     void *m_preparedHandle = nullptr; // the connection handle the guards are on
+    // PostgreSQL: texts this connection's parser already found to be one
+    // statement that answers rows (a list's pages ask the same texts over
+    // and over; the verdict on a text never changes).
+    QSet<QByteArray> m_singleSelects;
     std::chrono::steady_clock::time_point m_deadline;
 };
 

@@ -1,5 +1,7 @@
 #include "ServerSetColumns.h"
 
+#include "data/SqlSupport.h"
+
 #include "app/passwords/PasswordHash.h"
 #include "data/RecordStamp.h"
 #include "schema/Schema.h"
@@ -103,7 +105,7 @@ DataStatus ServerSetColumns::writeWithheld(const WriteTarget &target)
             q.addBindValue(v);
         q.addBindValue(w.key);
         if (!q.exec())
-            return DataStatus::failure(DataErrorCode::CommandFailed, q.lastError().text());
+            return statusFromError(q.lastError(), DataErrorCode::CommandFailed);
         if (q.numRowsAffected() == 0)
             return DataStatus::failure(DataErrorCode::UpdateConflict,
                                        QStringLiteral("Row cannot be located for updating. Some values may have been "

@@ -2,7 +2,17 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <thread>
+
 namespace tess {
+
+int WebDbConfig::defaultWorkers()
+{
+    // Enough to keep every core busy while some wait on the disk or on
+    // PostgreSQL; more would only add connections.
+    return std::max(4, 2 * int(std::thread::hardware_concurrency()));
+}
 
 QString WebDbConfig::usage()
 {
@@ -10,7 +20,7 @@ QString WebDbConfig::usage()
         "usage: tessarine-webdb (--sqlite FILE | --pg CONNINFO --pg-read CONNINFO) [--listen ADDR:PORT]\n"
         "                       [--base-path /path/] [--tls-cert FILE --tls-key FILE] [--log FILE]\n"
         "                       [--statement-timeout MS] [--max-answer-mb N] [--workers N]\n"
-        "                       [--session-minutes N]\n"
+        "                       [--connections N] [--keep-alive SECONDS] [--session-minutes N]\n"
         "  --pg: the owner role (logon, putdata); --pg-read: the role getdata runs as, which may\n"
         "  only SELECT the program's tables and views (not users: see the README).\n"
         "  CONNINFO: \"host=H port=P dbname=D user=U\"; the password comes from PGPASSWORD or\n"
@@ -112,9 +122,17 @@ QString WebDbConfig::parse(const QStringList &args)
                 return QStringLiteral("--max-answer-mb needs a number of megabytes.");
             maxAnswerBytes = qint64(v.toInt()) * 1024 * 1024;
         } else if (a == QLatin1String("--workers")) {
-            if (!next(&v) || v.toInt() < 4 || v.toInt() > 1024)
-                return QStringLiteral("--workers needs a number from 4 to 1024.");
+            if (!next(&v) || v.toInt() < 1 || v.toInt() > 256)
+                return QStringLiteral("--workers needs a number from 1 to 256.");
             workers = v.toInt();
+        } else if (a == QLatin1String("--connections")) {
+            if (!next(&v) || v.toInt() < 8 || v.toInt() > 4096)
+                return QStringLiteral("--connections needs a number from 8 to 4096.");
+            connections = v.toInt();
+        } else if (a == QLatin1String("--keep-alive")) {
+            if (!next(&v) || v.toInt() < 1 || v.toInt() > 300)
+                return QStringLiteral("--keep-alive needs a number of seconds from 1 to 300.");
+            keepAliveSeconds = v.toInt();
         } else if (a == QLatin1String("--session-minutes")) {
             if (!next(&v) || v.toInt() <= 0)
                 return QStringLiteral("--session-minutes needs a number of minutes.");

@@ -21,12 +21,19 @@ struct WebDbConfig {
     int statementTimeoutMs = 30000;
     int sessionIdleMinutes = 480;
     qint64 maxAnswerBytes = 32ll * 1024 * 1024; // a getdata answer past this is refused
-    int workers = 32;                           // request threads
+    // Database work (getdata, putdata, the logon's read) runs on a few
+    // threads that own the connections, in arrival order; connections are
+    // served by many more threads that only read and write sockets, so an
+    // idle kept-alive connection never holds a database worker.
+    int workers = defaultWorkers();             // database threads
+    int connections = 256;                      // connection threads (open connections served at once)
+    int keepAliveSeconds = 5;                   // an idle connection is closed after this
     int readTimeoutSeconds = 5;                 // per read of a request's header or body
 
     // Parses the command line; returns an error text, empty on success.
     QString parse(const QStringList &arguments);
     static QString usage();
+    static int defaultWorkers();
     // "host=... port=... dbname=... user=..." into the settings of a
     // PostgreSQL connection (kind "2"). A password inside the text is
     // refused: the command line is visible to every local user (ps), so it

@@ -4,11 +4,13 @@
 #include "GetDataReader.h"
 #include "RoutePattern.h"
 #include "CurrentUserRow.h"
+#include "DatabaseWorkers.h"
 #include "PutDataApplier.h"
 
 #include "app/passwords/PasswordHash.h"
 #include "data/DataGateway.h"
 #include "data/Recordset.h"
+#include "data/web/GzipAnswer.h"
 #include "data/web/HttpWebBackend.h"
 #include "data/web/PutDataBatch.h"
 #include "data/web/RowsetXml.h"
@@ -21,6 +23,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -28,6 +31,8 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QUrlQuery>
+
+#include <sys/socket.h>
 
 #include <chrono>
 #include <thread>
@@ -50,6 +55,23 @@ QString qs(const std::string &s) { return QString::fromStdString(s); }
 void answer(httplib::Response &res, const QByteArray &body)
 {
     res.set_content(body.constData(), size_t(body.size()), kXml);
+}
+
+// The header the pre-routing step leaves for a client that takes gzip (the
+// client's own Accept-Encoding is removed, so the HTTP library does not
+// compress by itself: its compression was far slower than sending).
+const char *const kTakesGzip = "X-Tessarine-Takes-Gzip";
+
+void answerMaybeCompressed(const httplib::Request &req, httplib::Response &res, const QByteArray &body)
+{
+    if (req.has_header(kTakesGzip)) {
+        if (std::optional<std::string> gz = GzipAnswer::compress(body)) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(std::move(*gz), kXml);
+            return;
+        }
+    }
+    answer(res, body);
 }
 
 void answerError(httplib::Response &res, int number, const QString &text)
@@ -189,14 +211,24 @@ QString WebDbServer::bind()
     // (or keeping idle connections) do not leave the others without one.
     m_server->set_read_timeout(m_config.readTimeoutSeconds, 0);
     m_server->set_write_timeout(60, 0);
-    m_server->set_keep_alive_timeout(5);
-    const size_t workers = size_t(m_config.workers);
-    m_server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    m_server->set_keep_alive_timeout(m_config.keepAliveSeconds);
+    m_server->set_keep_alive_max_count(1000);
+    // Connection threads only read requests and write answers; the
+    // database work goes to m_workers in arrival order.
+    const size_t connections = size_t(m_config.connections);
+    m_server->new_task_queue = [connections] { return new httplib::ThreadPool(connections); };
+    m_workers = std::make_unique<DatabaseWorkers>(m_config.workers);
     m_server->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
         // The HTTP library's compression of answers takes seconds for a
-        // rowset of a few megabytes, far longer than sending it; answers go
-        // out as they are. (The request object is the library's own.)
-        const_cast<httplib::Request &>(req).headers.erase("Accept-Encoding");
+        // rowset of a few megabytes, far longer than sending it; answers are
+        // compressed here instead (answerMaybeCompressed). (The request
+        // object is the library's own.)
+        auto &headers = const_cast<httplib::Request &>(req).headers;
+        const bool gzip = GzipAnswer::accepted(req.get_header_value("Accept-Encoding"));
+        headers.erase("Accept-Encoding");
+        headers.erase(kTakesGzip);
+        if (gzip)
+            headers.emplace(kTakesGzip, "1");
         // Runs before the body is read: without a session only a small
         // body is taken at all.
         const bool chunked = req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
@@ -225,6 +257,15 @@ QString WebDbServer::bind()
     m_server->Post(RoutePattern::page(base, "putdata.asp"), [this](const auto &req, auto &res) { handlePutData(req, res); });
     m_server->Get(RoutePattern::page(base, "logout.asp"), [this](const auto &req, auto &res) { handleLogout(req, res); });
 
+    // The HTTP library listens with a backlog of a few connections: an
+    // office that connects at once (the morning's logons) would see
+    // connections refused. The listening socket is remembered here and
+    // given a real backlog once bound.
+    int listening = -1;
+    m_server->set_socket_options([&listening](int sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     const std::string host = m_config.host.toStdString();
     if (m_config.port == 0) {
         m_port = m_server->bind_to_any_port(host);
@@ -235,6 +276,8 @@ QString WebDbServer::bind()
             return QStringLiteral("Cannot listen on %1:%2.").arg(m_config.host).arg(m_config.port);
         m_port = m_config.port;
     }
+    if (listening >= 0)
+        ::listen(listening, SOMAXCONN);
     return {};
 }
 
@@ -258,6 +301,11 @@ void WebDbServer::stop()
     for (int i = 0; i < 5000 && m_serving && !m_server->is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_server->stop();
+}
+
+void WebDbServer::onWorker(const std::function<void()> &job)
+{
+    m_workers->run(job);
 }
 
 QString WebDbServer::cookieToken(const httplib::Request &req)
@@ -317,36 +365,54 @@ void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &re
         return;
     }
 
-    Gateways &g = gateways();
-    DataStatus status;
-    QSqlDatabase db = g.writer->database(&status);
-    if (!db.isOpen()) {
-        log(req, "logon", "database unavailable");
-        answerError(res, status.number, status.description);
-        return;
-    }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select * from users where upper(UserName) = upper(?)"));
-    q.addBindValue(user);
-    if (!q.exec()) {
-        log(req, "logon", "query failed");
-        answerError(res, 0, q.lastError().text());
+    // The user's row is read on a database worker; the password check
+    // (tens of megabytes for a moment) runs here, a few at a time, so a
+    // burst of logons never holds the database workers.
+    struct UserLookup {
+        DataStatus failure;
+        bool found = false;
+        QString stored;
+        CurrentUserRow row;
+    } lookup;
+    onWorker([&] {
+        QSqlDatabase db = gateways().writer->database(&lookup.failure);
+        if (!db.isOpen()) {
+            if (lookup.failure)
+                lookup.failure = DataStatus::failure(0, QStringLiteral("The database cannot be opened."));
+            return;
+        }
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("select * from users where upper(UserName) = upper(?)"));
+        q.addBindValue(user);
+        if (!q.exec()) {
+            lookup.failure = DataStatus::failure(0, q.lastError().text());
+            return;
+        }
+        lookup.failure = DataStatus::success();
+        if (!q.next())
+            return;
+        lookup.found = true;
+        lookup.stored = q.value(q.record().indexOf(QStringLiteral("UPassword"))).toString();
+        lookup.row = CurrentUserRow::fromQuery(q);
+    });
+    if (!lookup.failure) {
+        log(req, "logon", lookup.failure.number ? "database unavailable" : "query failed");
+        answerError(res, lookup.failure.number, lookup.failure.description);
         return;
     }
     bool accepted = false;
     CurrentUserRow row;
     PasswordCheckGate::Turn turn(m_passwordChecks);
-    if (!q.next()) {
+    if (!lookup.found) {
         PasswordHash::verify(password, dummyHash());
     } else {
-        const QString stored = q.value(q.record().indexOf(QStringLiteral("UPassword"))).toString();
         // Clear-text passwords were replaced by their hashes when the
         // server opened the database; anything else never verifies.
-        accepted = PasswordHash::verify(password, PasswordHash::isHash(stored) ? stored : dummyHash())
-            && PasswordHash::isHash(stored);
+        const bool isHash = PasswordHash::isHash(lookup.stored);
+        accepted = PasswordHash::verify(password, isHash ? lookup.stored : dummyHash()) && isHash;
         if (accepted)
-            row = CurrentUserRow::fromQuery(q);
+            row = lookup.row;
     }
     if (!accepted) {
         m_throttle.failed(user, address);
@@ -370,26 +436,37 @@ void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &
         return;
     }
     const QString sql = getDataText(req);
-    if (sql.contains(QLatin1String("users"), Qt::CaseInsensitive) && refuseGoneUser(req, res, s->userKey, "getdata"))
-        return;
     QString why;
     if (!SqlStatementCheck::isSingleSelect(sql, &why)) {
         log(req, "getdata", "refused statement", s->userKey);
         answerError(res, 403, why);
         return;
     }
-    Gateways &g = gateways();
-    Recordset rs;
-    QElapsedTimer timer;
-    timer.start();
-    const DataStatus status = g.reader->open(rs, sql);
-    if (!status) {
-        log(req, "getdata", QStringLiteral("failed %1").arg(status.number), s->userKey);
-        answerError(res, status.number ? status.number : 500, status.description);
+    // Only the database work holds a worker; the answer is compressed and
+    // sent from this connection's thread.
+    QByteArray xml;
+    bool refused = false;
+    onWorker([&] {
+        if (sql.contains(QLatin1String("users"), Qt::CaseInsensitive) && refuseGoneUser(req, res, s->userKey, "getdata")) {
+            refused = true;
+            return;
+        }
+        Recordset rs;
+        QElapsedTimer timer;
+        timer.start();
+        const DataStatus status = gateways().reader->open(rs, sql);
+        if (!status) {
+            log(req, "getdata", QStringLiteral("failed %1").arg(status.number), s->userKey);
+            answerError(res, status.number ? status.number : 500, status.description);
+            refused = true;
+            return;
+        }
+        dropSecretColumns(rs);
+        xml = RowsetXml::write(rs);
+        log(req, "getdata", QStringLiteral("%1 rows in %2 ms").arg(rs.recordCount()).arg(timer.elapsed()), s->userKey);
+    });
+    if (refused)
         return;
-    }
-    dropSecretColumns(rs);
-    const QByteArray xml = RowsetXml::write(rs);
     if (xml.size() > m_config.maxAnswerBytes) {
         log(req, "getdata", QStringLiteral("answer of %1 bytes refused").arg(xml.size()), s->userKey);
         answerError(res, 413,
@@ -398,8 +475,7 @@ void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &
                         .arg(m_config.maxAnswerBytes / (1024 * 1024)));
         return;
     }
-    answer(res, xml);
-    log(req, "getdata", QStringLiteral("%1 rows in %2 ms").arg(rs.recordCount()).arg(timer.elapsed()), s->userKey);
+    answerMaybeCompressed(req, res, xml);
 }
 
 void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &res)
@@ -412,21 +488,28 @@ void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &
     }
     const QByteArray body = QByteArray::fromStdString(req.body);
     const bool batch = PutDataBatch::isBatch(body);
-    Gateways &g = gateways();
     PutDataApplier::Outcome outcome;
-    // PostgreSQL may refuse a serializable unit that crossed another one:
-    // the whole request runs again from the posted rows.
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        std::vector<Recordset> sets;
-        const DataStatus read = PutDataBatch::read(body, &sets);
-        if (!read) {
-            log(req, "putdata", "malformed", s->userKey);
-            answerError(res, 400, read.description);
-            return;
+    DataStatus read;
+    onWorker([&] {
+        // PostgreSQL may refuse a serializable unit that crossed another
+        // one: the whole request runs again from the posted rows.
+        // A few tries, apart by a short random pause, so that units which
+        // crossed do not cross again at once.
+        for (int attempt = 1; attempt <= 12; ++attempt) {
+            std::vector<Recordset> sets;
+            read = PutDataBatch::read(body, &sets);
+            if (!read)
+                return;
+            outcome = PutDataApplier(*gateways().writer, s->userKey).apply(sets);
+            if (outcome.status.number != kSerializationFailure)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(2, 10 * attempt)));
         }
-        outcome = PutDataApplier(*g.writer, s->userKey).apply(sets);
-        if (outcome.status.number != kSerializationFailure)
-            break;
+    });
+    if (!read) {
+        log(req, "putdata", "malformed", s->userKey);
+        answerError(res, 400, read.description);
+        return;
     }
     if (outcome.userGone)
         m_sessions.remove(cookieToken(req));

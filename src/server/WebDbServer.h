@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -20,11 +21,14 @@ struct Response;
 namespace tess {
 
 class DataGateway;
+class DatabaseWorkers;
 
 // The web database: logon, getdata, putdata and logout pages over one
-// SQLite file or PostgreSQL database, for many workstations at once. Each
-// worker thread of the HTTP server keeps its own guarded read connection
-// (getdata, GetDataReader) and its owner connection (logon, putdata).
+// SQLite file or PostgreSQL database, for many workstations at once. Many
+// connection threads read requests and write answers; a few database
+// workers (DatabaseWorkers) run the database work in arrival order, each
+// with its own guarded read connection (getdata, GetDataReader) and its
+// owner connection (logon, putdata).
 class WebDbServer
 {
 public:
@@ -40,7 +44,10 @@ public:
 
 private:
     struct Gateways;
+    // The connections of the database worker this runs on.
     Gateways &gateways();
+    // Runs database work on a database worker (in arrival order) and waits.
+    void onWorker(const std::function<void()> &job);
 
     void handleLogon(const httplib::Request &req, httplib::Response &res);
     void handleGetData(const httplib::Request &req, httplib::Response &res);
@@ -58,6 +65,7 @@ private:
 
     WebDbConfig m_config;
     std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<DatabaseWorkers> m_workers;
     int m_port = 0;
     std::atomic<bool> m_serving{false};
     std::atomic<bool> m_stopRequested{false};

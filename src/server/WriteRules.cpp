@@ -1,5 +1,7 @@
 #include "WriteRules.h"
 
+#include "data/SqlSupport.h"
+
 #include "data/DataGateway.h"
 #include "data/web/TableRights.h"
 #include "lists/commands/DeleteRules.h"
@@ -35,7 +37,7 @@ QVariant storedValue(QSqlDatabase &db, const QString &table, const QString &colu
     q.prepare(QStringLiteral("select %1 from %2 where PKey = ?").arg(column, table));
     q.addBindValue(key);
     if (!q.exec()) {
-        *status = DataStatus::failure(DataErrorCode::CommandFailed, q.lastError().text());
+        *status = statusFromError(q.lastError(), DataErrorCode::CommandFailed);
         return {};
     }
     return q.next() ? q.value(0) : QVariant();

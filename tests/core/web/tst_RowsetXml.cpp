@@ -4,6 +4,8 @@
 
 #include <QTest>
 #include <QUrlQuery>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 using namespace tess;
 
@@ -27,6 +29,59 @@ void fillSample(Recordset &rs)
     fields[2] = {QStringLiteral("Birthday"), FieldType::Date, QStringLiteral("person"), QStringLiteral("Birthday")};
     fields[3] = {QStringLiteral("HourlyRate"), FieldType::Double, QStringLiteral("person"), QStringLiteral("HourlyRate")};
     fields[4] = {QStringLiteral("Status"), FieldType::SmallInt};
+    rs.load(fields, std::move(rows));
+}
+
+
+// The general reader alone (the nested form never takes the fast path).
+DataStatus readGeneral(const QByteArray &xml, Recordset &rs)
+{
+    QXmlStreamReader r(xml);
+    if (!r.readNextStartElement())
+        return DataStatus::failure(0, QStringLiteral("no element"));
+    return RowsetXml::read(r, rs);
+}
+
+QString describe(const Recordset &rs)
+{
+    QStringList out;
+    for (int c = 0; c < rs.fieldCount(); ++c)
+        out << rs.field(c).name + QLatin1Char(':') + QString::number(rs.field(c).type);
+    for (const Recordset::Row &r : rs.rows()) {
+        QStringList cells{QString::number(int(r.state))};
+        for (const QVariant &v : r.values)
+            cells << (v.isNull() ? QStringLiteral("<null>") : QString::fromLatin1(v.typeName()) + QLatin1Char('=') + v.toString());
+        cells << QStringLiteral("|");
+        for (const QVariant &v : r.original)
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        out << cells.join(QLatin1Char(','));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// Every type, nulls, and texts that need escaping.
+void fillEveryKind(Recordset &rs)
+{
+    QVector<FieldInfo> fields = {
+        {QStringLiteral("PKey"), FieldType::Integer, QStringLiteral("t"), QStringLiteral("PKey"), true, true},
+        {QStringLiteral("Name"), FieldType::Text},   {QStringLiteral("Notes"), FieldType::Memo},
+        {QStringLiteral("When"), FieldType::Date},   {QStringLiteral("Rate"), FieldType::Double},
+        {QStringLiteral("Small"), FieldType::SmallInt}, {QStringLiteral("Done"), FieldType::Boolean},
+        {QStringLiteral("Two words"), FieldType::Text},
+    };
+    const QVector<QVector<QVariant>> values = {
+        {1, QStringLiteral("O'Neil & <Sons> \"quoted\""), QStringLiteral("line\r\nnext\ttab"),
+         QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)), 0.1, -3, true, QStringLiteral("x")},
+        {2, QStringLiteral("\u00dcn\u00efc\u00f8d\u00e9 \u6f22\u5b57 \U0001F600"), QStringLiteral("bell\x07!"),
+         QDateTime(QDate(999, 1, 2), QTime(3, 4, 5)), 1e300, 0, false, QVariant()},
+        {-7, QString(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("  spaced  ")},
+    };
+    std::vector<Recordset::Row> rows;
+    for (const auto &v : values) {
+        Recordset::Row r;
+        r.values = v;
+        rows.push_back(r);
+    }
     rs.load(fields, std::move(rows));
 }
 
@@ -129,6 +184,73 @@ private slots:
             QCOMPARE(back.field(c).name, fields[c].name);
             QCOMPARE(back.value(c), rs.rows()[0].values[c]);
         }
+    }
+
+
+    void answersWrittenAndReadFastAreWhatTheGeneralPathsGive()
+    {
+        Recordset rs;
+        fillEveryKind(rs);
+        QByteArray general;
+        {
+            QXmlStreamWriter w(&general);
+            RowsetXml::write(w, rs);
+            w.writeEndDocument();
+        }
+        const QByteArray fast = RowsetXml::write(rs);
+        if (fast != general) {
+            qsizetype i = 0;
+            while (i < fast.size() && i < general.size() && fast[i] == general[i])
+                ++i;
+            QFAIL(qPrintable(QStringLiteral("fast \"%1\" general \"%2\"")
+                                 .arg(QString::fromUtf8(fast.mid(std::max<qsizetype>(0, i - 40), 80)),
+                                      QString::fromUtf8(general.mid(std::max<qsizetype>(0, i - 40), 80)))));
+        }
+
+        // Pending rows (update with a field set to nothing, insert, delete).
+        Recordset changed;
+        fillEveryKind(changed);
+        changed.moveFirst();
+        changed.setValue("Name", QStringLiteral("Renamed"));
+        changed.setValue("Rate", QVariant());
+        changed.moveNext();
+        changed.deleteCurrent();
+        changed.addNew();
+        changed.setValue("Notes", QStringLiteral("new\nrow"));
+        const QByteArray pending = RowsetXml::write(changed, RowsetXml::Rows::PendingOnly);
+
+        // Documents of other writers: other quotes, references, a raw line
+        // end in a value, a comment, other prefixes, no rows.
+        const QByteArray head = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                                "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                                "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema' "
+                                "xmlns:tess='urn:tessarine:rowset'>";
+        const QByteArray schema = "<s:Schema id='RowsetSchema'><s:ElementType name='row'>"
+                                  "<s:AttributeType name='PKey'><s:datatype dt:type='int'/></s:AttributeType>"
+                                  "<s:AttributeType name='Name'><s:datatype dt:type='string'/></s:AttributeType>"
+                                  "</s:ElementType></s:Schema>";
+        const QList<QByteArray> documents = {
+            fast,
+            pending,
+            head + schema + "<rs:data>\n <z:row PKey='1' Name='a&#x41;&#66;&apos;&quot;'/>\n</rs:data></xml>\n",
+            head + schema + "<rs:data><z:row Name=\"raw\r\nline\ttab\" PKey=\" 5 \"/></rs:data></xml>",
+            head + schema + "<rs:data><!-- a comment --><z:row PKey='2'/></rs:data></xml>",
+            "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+            "xmlns:r='urn:schemas-microsoft-com:rowset' xmlns:row='#RowsetSchema'>"
+                + schema + "<r:data><row:row PKey='3'/></r:data></xml>",
+            head + schema + "<rs:data/></xml>",
+            head + schema + "<rs:data></rs:data></xml>",
+        };
+        for (const QByteArray &xml : documents) {
+            Recordset viaRead, viaGeneral;
+            const DataStatus a = RowsetXml::read(xml, viaRead);
+            const DataStatus b = readGeneral(xml, viaGeneral);
+            QVERIFY2(a && b, qPrintable(a.description + QLatin1Char('/') + b.description + QLatin1Char('\n') + QString::fromUtf8(xml)));
+            QCOMPARE(describe(viaRead), describe(viaGeneral));
+        }
+        Recordset back;
+        QVERIFY(RowsetXml::read(fast, back));
+        QCOMPARE(describe(back), describe(rs).replace(QStringLiteral("bell\x07"), QStringLiteral("bell\uFFFD")));
     }
 
     void malformedInputIsRefused_data()

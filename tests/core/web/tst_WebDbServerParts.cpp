@@ -1,5 +1,6 @@
 // Pieces of the web database server that need no database: the logon
 // throttle's table, the route patterns, the command line.
+#include "DatabaseWorkers.h"
 #include "LoginThrottle.h"
 #include "RoutePattern.h"
 #include "SqliteReadGuard.h"
@@ -9,7 +10,12 @@
 
 #include <QTest>
 
+#include <QThread>
+
+#include <mutex>
 #include <regex>
+#include <semaphore>
+#include <thread>
 
 using namespace tess;
 
@@ -25,6 +31,36 @@ class TestWebDbServerParts : public QObject
 
 private slots:
     void init() { m_now = 1'000'000; }
+
+    void databaseWorkTakesItsTurnInArrivalOrder()
+    {
+        // One worker, held by a first job; three more arrive one after
+        // another and must run in that order once it is free.
+        DatabaseWorkers workers(1);
+        std::binary_semaphore release(0);
+        std::mutex mutex;
+        QStringList ran;
+        std::thread first([&] { workers.run([&] { release.acquire(); }); });
+        QThread::msleep(50);
+        std::vector<std::thread> later;
+        for (const QString name : {QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}) {
+            later.emplace_back([&, name] {
+                workers.run([&, name] {
+                    std::lock_guard lock(mutex);
+                    ran << name;
+                });
+            });
+            QThread::msleep(50);
+        }
+        QVERIFY(ran.isEmpty());
+        release.release();
+        first.join();
+        for (auto &t : later)
+            t.join();
+        QCOMPARE(ran, QStringList({"b", "c", "d"}));
+        // A job's exception reaches the one who handed it in.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, workers.run([] { throw std::runtime_error("x"); }));
+    }
 
     void failureClosesNameAndAddressForAWhile()
     {

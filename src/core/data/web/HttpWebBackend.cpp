@@ -1,9 +1,11 @@
 #include "HttpWebBackend.h"
 
+#include "GzipAnswer.h"
 #include "PutDataBatch.h"
 #include "RowsetXml.h"
 
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
@@ -120,7 +122,23 @@ DataStatus HttpWebBackend::wait(QNetworkReply *reply, QByteArray *body)
         return DataStatus::failure(DataErrorCode::ConnectionFailed, reply->errorString());
     m_retryAfterSeconds = reply->rawHeader("Retry-After").toInt();
     *body = reply->readAll();
+    if (reply->rawHeader("Content-Encoding").trimmed().compare("gzip", Qt::CaseInsensitive) == 0) {
+        std::optional<QByteArray> plain = GzipAnswer::decompress(*body, kMaxAnswerBytes);
+        if (!plain)
+            return DataStatus::failure(DataErrorCode::ConnectionFailed,
+                                       QStringLiteral("The web database sent a damaged compressed answer."));
+        *body = std::move(*plain);
+    }
     return DataStatus::success();
+}
+
+QByteArray HttpWebBackend::acceptedEncoding(const QUrl &url) const
+{
+    // Compressed answers save time where bytes cost it; on the same
+    // machine compressing costs more than it saves.
+    const bool local = url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || QHostAddress(url.host()).isLoopback();
+    return m_compressed.value_or(!local) ? QByteArrayLiteral("gzip") : QByteArrayLiteral("identity");
 }
 
 DataStatus HttpWebBackend::get(const QUrl &url, QByteArray *body)
@@ -130,7 +148,7 @@ DataStatus HttpWebBackend::get(const QUrl &url, QByteArray *body)
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
     applyCaFile(request);
-    request.setRawHeader("Accept-Encoding", "identity");
+    request.setRawHeader("Accept-Encoding", acceptedEncoding(url));
     return wait(m_manager->get(request), body);
 }
 
@@ -141,7 +159,7 @@ DataStatus HttpWebBackend::post(const QUrl &url, const QByteArray &payload, QByt
     QNetworkRequest request(url);
     request.setTransferTimeout(m_timeoutMs);
     applyCaFile(request);
-    request.setRawHeader("Accept-Encoding", "identity");
+    request.setRawHeader("Accept-Encoding", acceptedEncoding(url));
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     return wait(m_manager->post(request, payload), body);
 }

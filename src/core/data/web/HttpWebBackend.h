@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "data/WebBackend.h"
 
 #include <QByteArray>
@@ -39,6 +41,10 @@ public:
     DataStatus logout(const QString &webBase, int userKey);
 
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // Ask for compressed answers. By default they are asked for unless the
+    // server runs on this machine (where compressing costs more than the
+    // bytes it saves).
+    void setCompressedAnswers(bool on) { m_compressed = on; }
     // Trusts this CA certificate file in addition to the system's (a server
     // with an office-made certificate).
     void setCaFile(const QString &path);
@@ -55,9 +61,11 @@ public:
 private:
     DataStatus wait(QNetworkReply *reply, QByteArray *body);
     void applyCaFile(QNetworkRequest &request) const;
+    QByteArray acceptedEncoding(const QUrl &url) const;
 
     std::unique_ptr<QNetworkAccessManager> m_manager;
     int m_timeoutMs = 30000;
+    std::optional<bool> m_compressed;
     QString m_caFile;
     int m_retryAfterSeconds = 0; // of the last answer (Retry-After)
 };

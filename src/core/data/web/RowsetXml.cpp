@@ -1,5 +1,8 @@
 #include "RowsetXml.h"
 
+#include "data/web/RowsetDataScanner.h"
+#include "data/web/RowsetValueText.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
@@ -56,74 +59,6 @@ QStringList attributeNames(const QVector<FieldInfo> &fields)
     return names;
 }
 
-QString formatValue(const QVariant &v, int type)
-{
-    switch (type) {
-    case FieldType::Date: {
-        const QDateTime dt = v.toDateTime();
-        return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    }
-    case FieldType::Single:
-    case FieldType::Double:
-        return QString::number(v.toDouble(), 'g', 17);
-    case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-        return QString::number(v.toLongLong());
-    default: {
-        // XML cannot carry other control characters, even as references; one
-        // stray byte in a note must not make the whole answer unreadable.
-        QString text = v.toString();
-        for (QChar &ch : text) {
-            if (ch.unicode() < 0x20 && ch != u'\t' && ch != u'\n' && ch != u'\r')
-                ch = QChar::ReplacementCharacter;
-        }
-        return text;
-    }
-    }
-}
-
-QVariant parseValue(const QString &text, int type, bool *ok)
-{
-    *ok = true;
-    switch (type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer: {
-        const qlonglong n = text.toLongLong(ok);
-        return *ok ? QVariant(static_cast<int>(n)) : QVariant();
-    }
-    case FieldType::Single:
-    case FieldType::Double: {
-        const double d = text.toDouble(ok);
-        return *ok ? QVariant(d) : QVariant();
-    }
-    case FieldType::Date: {
-        QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
-        if (!dt.isValid())
-            dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!dt.isValid()) {
-            const QDate d = QDate::fromString(text, Qt::ISODate);
-            if (d.isValid())
-                dt = QDateTime(d, QTime(0, 0));
-        }
-        *ok = dt.isValid();
-        return *ok ? QVariant(dt) : QVariant();
-    }
-    case FieldType::Boolean: {
-        const QString t = text.trimmed().toLower();
-        if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("-1"))
-            return true;
-        if (t == QLatin1String("false") || t == QLatin1String("0"))
-            return false;
-        *ok = false;
-        return {};
-    }
-    default:
-        return text;
-    }
-}
-
 void writeRowAttributes(QXmlStreamWriter &w, const Recordset &rs, const QVector<QVariant> &values,
                         const QStringList &attrNames, const QVector<bool> *onlyColumns)
 {
@@ -133,7 +68,7 @@ void writeRowAttributes(QXmlStreamWriter &w, const Recordset &rs, const QVector<
         const QVariant &v = values[c];
         if (v.isNull())
             continue;
-        w.writeAttribute(attrNames[c], formatValue(v, rs.field(c).type));
+        w.writeAttribute(attrNames[c], RowsetValueText::format(v, rs.field(c).type));
     }
 }
 
@@ -171,9 +106,54 @@ int typeCode(const QString &name, bool isLong)
     return isLong ? FieldType::Memo : FieldType::Text;
 }
 
+namespace {
+
+QStringList writeHead(QXmlStreamWriter &w, const Recordset &rs);
+
+bool onlyUnchangedRows(const Recordset &rs)
+{
+    for (const Recordset::Row &row : rs.rows())
+        if (row.state != RowState::Unchanged)
+            return false;
+    return true;
+}
+
+} // namespace
+
 QByteArray write(const Recordset &rs, Rows which)
 {
     QByteArray out;
+    if (which == Rows::All && onlyUnchangedRows(rs)) {
+        // A read's answer: the rows are written straight into the bytes
+        // (the general writer spends several times as long on them).
+        {
+            QXmlStreamWriter w(&out);
+            w.setAutoFormatting(false);
+            const QStringList attrNames = writeHead(w, rs);
+            w.writeStartElement(kNsRs, QStringLiteral("data"));
+            w.writeCharacters(QString()); // closes the start tag: the rows follow it
+            QVector<QByteArray> names;
+            for (const QString &n : attrNames)
+                names << n.toUtf8();
+            out.reserve(out.size() + qsizetype(rs.rows().size()) * 64 * (rs.fieldCount() + 1));
+            for (const Recordset::Row &row : rs.rows()) {
+                out += "<z:row";
+                for (int c = 0; c < row.values.size() && c < names.size(); ++c) {
+                    const QVariant &v = row.values[c];
+                    if (v.isNull())
+                        continue;
+                    out += ' ';
+                    out += names[c];
+                    out += "=\"";
+                    RowsetValueText::appendAttribute(out, v, rs.field(c).type);
+                    out += '"';
+                }
+                out += "/>";
+            }
+        }
+        out += "</rs:data></xml>\n"; // as the general writer ends a document
+        return out;
+    }
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(false);
     write(w, rs, which);
@@ -181,7 +161,11 @@ QByteArray write(const Recordset &rs, Rows which)
     return out;
 }
 
-void write(QXmlStreamWriter &w, const Recordset &rs, Rows which)
+namespace {
+
+// The root element with its namespaces and the schema; the rows' attribute
+// names.
+QStringList writeHead(QXmlStreamWriter &w, const Recordset &rs)
 {
     w.writeStartElement(QStringLiteral("xml"));
     w.writeNamespace(kNsS, QStringLiteral("s"));
@@ -225,7 +209,14 @@ void write(QXmlStreamWriter &w, const Recordset &rs, Rows which)
     w.writeAttribute(QStringLiteral("type"), QStringLiteral("rs:rowbase"));
     w.writeEndElement(); // ElementType
     w.writeEndElement(); // Schema
+    return attrNames;
+}
 
+} // namespace
+
+void write(QXmlStreamWriter &w, const Recordset &rs, Rows which)
+{
+    const QStringList attrNames = writeHead(w, rs);
     w.writeStartElement(kNsRs, QStringLiteral("data"));
     const int n = rs.fieldCount();
     for (const Recordset::Row &row : rs.rows()) {
@@ -308,6 +299,8 @@ public:
         while (!m_r.atEnd()) {
             const auto token = m_r.readNext();
             if (token == QXmlStreamReader::StartElement) {
+                if (depth == 0)
+                    m_standardPrefixes = declaresStandardPrefixes(m_r.namespaceDeclarations());
                 ++depth;
                 if (depth > 64)
                     return fail(QStringLiteral("The recordset document is nested too deeply."));
@@ -335,6 +328,7 @@ public:
                     if (m_attrIndex.contains(attr))
                         return fail(QStringLiteral("The field \"%1\" appears twice.").arg(attr));
                     m_attrIndex.insert(attr, m_fields.size());
+                    m_attrNames.append(attr);
                     m_fields.append(f);
                     currentField = &m_fields.last();
                 } else if (inSchema && ns == kNsS && name == u"datatype" && currentField) {
@@ -429,8 +423,25 @@ public:
         return DataStatus::success();
     }
 
+    // The rows' attribute names by field position.
+    const QStringList &attributeNames() const { return m_attrNames; }
+    // The root element binds "rs", "z" and "tess" to the rowset's
+    // namespaces (the rows can be read by their prefixes).
+    bool standardPrefixes() const { return m_standardPrefixes; }
+
 private:
     DataStatus fail(const QString &text) const { return DataStatus::failure(DataErrorCode::BadCriteria, text); }
+
+    static bool declaresStandardPrefixes(const QXmlStreamNamespaceDeclarations &declarations)
+    {
+        int found = 0;
+        for (const QXmlStreamNamespaceDeclaration &d : declarations) {
+            if ((d.prefix() == u"rs" && d.namespaceUri() == kNsRs) || (d.prefix() == u"z" && d.namespaceUri() == kNsZ)
+                || (d.prefix() == u"tess" && d.namespaceUri() == kNsTess))
+                ++found;
+        }
+        return found == 3;
+    }
 
     DataStatus readRow(QVector<QVariant> *values, QSet<int> *nulls)
     {
@@ -453,7 +464,7 @@ private:
             if (it == m_attrIndex.constEnd())
                 return fail(QStringLiteral("A row names an unknown field \"%1\".").arg(a.name()));
             bool ok = false;
-            const QVariant v = parseValue(a.value().toString(), m_fields[*it].type, &ok);
+            const QVariant v = RowsetValueText::parse(a.value().toString(), m_fields[*it].type, &ok);
             if (!ok)
                 return fail(QStringLiteral("The value \"%1\" does not fit the field \"%2\".")
                                 .arg(a.value().left(40), m_fields[*it].name));
@@ -465,7 +476,36 @@ private:
     QXmlStreamReader &m_r;
     QVector<FieldInfo> m_fields;
     QHash<QString, int> m_attrIndex;
+    QStringList m_attrNames;
+    bool m_standardPrefixes = false;
 };
+
+// The rows read straight from the bytes after the schema (see
+// RowsetDataScanner); false when the document is not in the writer's
+// form, and the general reader must read it.
+bool readFast(const QByteArray &xml, QVector<FieldInfo> *fields, std::vector<Recordset::Row> *rows)
+{
+    static const QByteArray schemaEnd = QByteArrayLiteral("</s:Schema>");
+    const qsizetype at = xml.indexOf(schemaEnd);
+    if (at < 0)
+        return false;
+    const qsizetype headEnd = at + schemaEnd.size();
+    const QByteArray head = xml.left(headEnd) + QByteArrayLiteral("</xml>");
+    QXmlStreamReader r(head);
+    Reader reader(r);
+    if (!reader.run(fields, rows, false) || !reader.standardPrefixes() || !rows->empty())
+        return false;
+    QVector<int> types;
+    types.reserve(fields->size());
+    for (const FieldInfo &f : std::as_const(*fields))
+        types << f.type;
+    RowsetDataScanner scanner(reader.attributeNames(), types);
+    if (scanner.scan(xml.constData() + headEnd, xml.constData() + xml.size(), rows))
+        return true;
+    fields->clear();
+    rows->clear();
+    return false;
+}
 
 } // namespace
 
@@ -474,9 +514,13 @@ DataStatus read(const QByteArray &xml, Recordset &rs)
     rs.close();
     if (xml.size() > kMaxDocumentBytes)
         return DataStatus::failure(DataErrorCode::BadCriteria, QStringLiteral("The recordset document is too large."));
-    QXmlStreamReader r(xml);
     QVector<FieldInfo> fields;
     std::vector<Recordset::Row> rows;
+    if (readFast(xml, &fields, &rows)) {
+        rs.load(std::move(fields), std::move(rows));
+        return DataStatus::success();
+    }
+    QXmlStreamReader r(xml);
     const DataStatus status = Reader(r).run(&fields, &rows, false);
     if (!status)
         return status;

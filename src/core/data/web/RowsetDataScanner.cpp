@@ -1,0 +1,304 @@
+#include "data/web/RowsetDataScanner.h"
+
+#include "data/web/RowsetValueText.h"
+
+#include <QUtf8StringView>
+
+#include <cstring>
+
+namespace tess {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool isNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+        || c == '.' || c == ':';
+}
+
+// The UTF-8 of one code point, for a character reference.
+bool appendCodePoint(QByteArray &out, uint cp)
+{
+    // Only the characters XML allows.
+    if (cp == 0 || (cp < 0x20 && cp != 0x9 && cp != 0xA && cp != 0xD) || (cp >= 0xD800 && cp <= 0xDFFF)
+        || cp == 0xFFFE || cp == 0xFFFF || cp > 0x10FFFF)
+        return false;
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+    return true;
+}
+
+} // namespace
+
+RowsetDataScanner::RowsetDataScanner(const QStringList &attributeNames, const QVector<int> &types)
+    : m_types(types), m_seen(types.size(), false)
+{
+    m_names.reserve(attributeNames.size());
+    for (const QString &n : attributeNames)
+        m_names << n.toUtf8();
+}
+
+void RowsetDataScanner::skipSpace()
+{
+    while (m_p < m_end && isSpace(*m_p))
+        ++m_p;
+}
+
+bool RowsetDataScanner::expect(const char *literal)
+{
+    const size_t n = strlen(literal);
+    if (size_t(m_end - m_p) < n || memcmp(m_p, literal, n) != 0)
+        return false;
+    m_p += n;
+    return true;
+}
+
+int RowsetDataScanner::fieldOf(const char *name, qsizetype size)
+{
+    // Rows list their fields in schema order, so the next field is tried
+    // first.
+    const int count = int(m_names.size());
+    for (int i = 0; i < count; ++i) {
+        const int f = (m_expected + i) % count;
+        const QByteArray &n = m_names[f];
+        if (n.size() == size && memcmp(n.constData(), name, size_t(size)) == 0) {
+            m_expected = f + 1;
+            return f;
+        }
+    }
+    return -1;
+}
+
+bool RowsetDataScanner::readAttributeValue(const char **text, qsizetype *size)
+{
+    if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
+        return false;
+    const char quote = *m_p++;
+    const char *start = m_p;
+    bool plain = true;
+    while (m_p < m_end && *m_p != quote) {
+        const unsigned char c = static_cast<unsigned char>(*m_p);
+        if (c == '<' || (c < 0x20 && !isSpace(char(c))))
+            return false;
+        if (c == '&' || isSpace(char(c)) || c >= 0x80)
+            plain = false;
+        ++m_p;
+    }
+    if (m_p >= m_end)
+        return false;
+    const char *stop = m_p++;
+    if (plain) {
+        *text = start;
+        *size = stop - start;
+        return true;
+    }
+    if (!QUtf8StringView(start, stop - start).isValidUtf8())
+        return false;
+    // Entities and character references; literal white space becomes a
+    // blank, as XML's attribute value normalization says.
+    m_decoded.clear();
+    for (const char *p = start; p < stop;) {
+        if (isSpace(*p)) {
+            // A line end CR LF is one line end before it becomes a blank.
+            if (*p == '\r' && p + 1 < stop && p[1] == '\n')
+                ++p;
+            m_decoded += ' ';
+            ++p;
+            continue;
+        }
+        if (*p != '&') {
+            m_decoded += *p++;
+            continue;
+        }
+        const char *semi = static_cast<const char *>(memchr(p, ';', size_t(stop - p)));
+        if (!semi)
+            return false;
+        const QByteArrayView ref(p + 1, semi - p - 1);
+        if (ref == "amp")
+            m_decoded += '&';
+        else if (ref == "lt")
+            m_decoded += '<';
+        else if (ref == "gt")
+            m_decoded += '>';
+        else if (ref == "quot")
+            m_decoded += '"';
+        else if (ref == "apos")
+            m_decoded += '\'';
+        else if (ref.size() > 1 && ref.size() <= 9 && ref[0] == '#') {
+            bool ok = false;
+            const uint cp = (ref[1] == 'x') ? QByteArray(ref.sliced(2).data(), ref.size() - 2).toUInt(&ok, 16) : QByteArray(ref.sliced(1).data(), ref.size() - 1).toUInt(&ok, 10);
+            if (!ok || !appendCodePoint(m_decoded, cp))
+                return false;
+        } else {
+            return false;
+        }
+        p = semi + 1;
+    }
+    *text = m_decoded.constData();
+    *size = m_decoded.size();
+    return true;
+}
+
+bool RowsetDataScanner::readNulls(const char *text, qsizetype size, QVector<int> *nulls) const
+{
+    const char *p = text;
+    const char *end = text + size;
+    while (p < end) {
+        while (p < end && *p == ' ')
+            ++p;
+        const char *start = p;
+        while (p < end && *p != ' ')
+            ++p;
+        if (p == start)
+            break;
+        int found = -1;
+        for (int f = 0; f < m_names.size() && found < 0; ++f) {
+            if (m_names[f].size() == p - start && memcmp(m_names[f].constData(), start, size_t(p - start)) == 0)
+                found = f;
+        }
+        if (found < 0)
+            return false;
+        nulls->append(found);
+    }
+    return true;
+}
+
+bool RowsetDataScanner::readRow(QVector<QVariant> *values, QVector<int> *nulls)
+{
+    // m_p stands after "<z:row".
+    values->fill(QVariant(), m_types.size());
+    m_seen.fill(false);
+    m_expected = 0;
+    bool sawNulls = false;
+    for (;;) {
+        const char *beforeSpace = m_p;
+        skipSpace();
+        if (m_p >= m_end)
+            return false;
+        if (*m_p == '/')
+            return expect("/>");
+        if (m_p == beforeSpace)
+            return false; // attributes are separated by white space
+        const char *name = m_p;
+        while (m_p < m_end && isNameChar(*m_p))
+            ++m_p;
+        const qsizetype nameSize = m_p - name;
+        if (nameSize == 0)
+            return false;
+        skipSpace();
+        if (!expect("="))
+            return false;
+        skipSpace();
+        const char *text = nullptr;
+        qsizetype size = 0;
+        if (!readAttributeValue(&text, &size))
+            return false;
+        if (nameSize == 9 && memcmp(name, "tess:null", 9) == 0) {
+            if (sawNulls || !readNulls(text, size, nulls))
+                return false;
+            sawNulls = true;
+            continue;
+        }
+        const int f = memchr(name, ':', size_t(nameSize)) ? -1 : fieldOf(name, nameSize);
+        if (f < 0 || m_seen[f])
+            return false;
+        m_seen[f] = true;
+        bool ok = false;
+        (*values)[f] = RowsetValueText::parseBytes(text, size, m_types[f], &ok);
+        if (!ok)
+            return false;
+    }
+}
+
+bool RowsetDataScanner::scan(const char *begin, const char *end, std::vector<Recordset::Row> *rows)
+{
+    m_p = begin;
+    m_end = end;
+    skipSpace();
+    if (!expect("<rs:data>"))
+        return false;
+    Section section = Section::Plain;
+    QVector<QVariant> values;
+    QVector<int> nulls;
+    for (;;) {
+        skipSpace();
+        if (expect("<z:row")) {
+            nulls.clear();
+            if (!readRow(&values, &nulls) || !nulls.isEmpty())
+                return false;
+            Recordset::Row row;
+            row.values = values;
+            if (section == Section::Insert) {
+                row.state = RowState::New;
+            } else if (section == Section::Delete) {
+                row.original = values;
+                row.state = RowState::Deleted;
+            }
+            rows->push_back(std::move(row));
+        } else if (section == Section::Plain && expect("<rs:insert>")) {
+            section = Section::Insert;
+        } else if (section == Section::Plain && expect("<rs:delete>")) {
+            section = Section::Delete;
+        } else if (section == Section::Insert && expect("</rs:insert>")) {
+            section = Section::Plain;
+        } else if (section == Section::Delete && expect("</rs:delete>")) {
+            section = Section::Plain;
+        } else if (section == Section::Plain && expect("<rs:update>")) {
+            // One original row, then the changed values (and the fields
+            // set to nothing), as the writer puts them.
+            QVector<QVariant> original;
+            skipSpace();
+            if (!expect("<rs:original>"))
+                return false;
+            skipSpace();
+            nulls.clear();
+            if (!expect("<z:row") || !readRow(&original, &nulls) || !nulls.isEmpty())
+                return false;
+            skipSpace();
+            if (!expect("</rs:original>"))
+                return false;
+            skipSpace();
+            if (!expect("<z:row") || !readRow(&values, &nulls))
+                return false;
+            skipSpace();
+            if (!expect("</rs:update>"))
+                return false;
+            Recordset::Row row;
+            row.original = original;
+            row.values = original;
+            for (int c = 0; c < values.size(); ++c) {
+                if (!values[c].isNull())
+                    row.values[c] = values[c];
+            }
+            for (int c : std::as_const(nulls))
+                row.values[c] = QVariant();
+            row.state = RowState::Modified;
+            rows->push_back(std::move(row));
+        } else if (section == Section::Plain && expect("</rs:data>")) {
+            skipSpace();
+            if (!expect("</xml>"))
+                return false;
+            skipSpace();
+            return m_p == m_end;
+        } else {
+            return false;
+        }
+    }
+}
+
+} // namespace tess

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "data/Recordset.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QVector>
+
+#include <vector>
+
+namespace tess {
+
+// Reads the rows section of a rowset document (what follows the schema's
+// end tag) straight from its bytes, in the exact form the rowset writer
+// gives it: z:row rows in rs:data, pending rows in rs:insert,
+// rs:update/rs:original and rs:delete, standard entities and character
+// references, the root's own "rs", "z" and "tess" prefixes. This is where an
+// answer's time goes, and a general XML reader spends most of it on
+// namespaces and copies the rows never need.
+//
+// Anything outside that form (a comment, CDATA, another prefix, a
+// declaration, an unknown field, a malformed or odd row) is not judged
+// here: scan() answers false and the caller reads the whole document with
+// the general reader, which gives the same rows or the precise error.
+class RowsetDataScanner
+{
+public:
+    // The rows' attribute names and the fields' type codes, by position.
+    RowsetDataScanner(const QStringList &attributeNames, const QVector<int> &types);
+
+    bool scan(const char *begin, const char *end, std::vector<Recordset::Row> *rows);
+
+private:
+    enum class Section { Plain, Insert, Delete };
+
+    bool readRow(QVector<QVariant> *values, QVector<int> *nulls);
+    bool readAttributeValue(const char **text, qsizetype *size);
+    bool readNulls(const char *text, qsizetype size, QVector<int> *nulls) const;
+    int fieldOf(const char *name, qsizetype size);
+    bool expect(const char *literal);
+    void skipSpace();
+
+    QVector<QByteArray> m_names;
+    QVector<int> m_types;
+    int m_expected = 0;
+    QByteArray m_decoded;
+    QVector<bool> m_seen;
+    const char *m_p = nullptr;
+    const char *m_end = nullptr;
+};
+
+} // namespace tess

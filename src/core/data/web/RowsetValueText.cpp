@@ -1,0 +1,233 @@
+#include "data/web/RowsetValueText.h"
+
+#include "data/Recordset.h"
+
+#include <QDateTime>
+
+#include <charconv>
+
+namespace tess::RowsetValueText {
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool isForbiddenControl(char16_t c) { return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; }
+
+void appendDigits(QByteArray &out, int value, int width)
+{
+    char buf[12];
+    for (int i = width - 1; i >= 0; --i) {
+        buf[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    out.append(buf, width);
+}
+
+void appendEscapedText(QByteArray &out, QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p;
+        if (c >= 0x80) {
+            // A run of non-ASCII characters at once (surrogate pairs stay
+            // together); none of them needs escaping.
+            const char16_t *runEnd = p + 1;
+            while (runEnd < end && *runEnd >= 0x80)
+                ++runEnd;
+            out += QStringView(p, runEnd - p).toUtf8();
+            p = runEnd;
+            continue;
+        }
+        switch (c) {
+        case u'&': out += "&amp;"; break;
+        case u'<': out += "&lt;"; break;
+        case u'>': out += "&gt;"; break;
+        case u'"': out += "&quot;"; break;
+        case u'\t': out += "&#9;"; break;
+        case u'\n': out += "&#10;"; break;
+        case u'\r': out += "&#13;"; break;
+        default:
+            if (isForbiddenControl(c))
+                out += "\xEF\xBF\xBD"; // U+FFFD
+            else
+                out += char(c);
+        }
+        ++p;
+    }
+}
+
+template <typename T>
+bool fromChars(const char *text, qsizetype size, T *value)
+{
+    const auto [end, ec] = std::from_chars(text, text + size, *value);
+    return ec == std::errc() && end == text + size;
+}
+
+int digits(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+} // namespace
+
+QString format(const QVariant &v, int type)
+{
+    switch (type) {
+    case FieldType::Date:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    case FieldType::Single:
+    case FieldType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return QString::number(v.toLongLong());
+    default: {
+        // XML cannot carry other control characters, even as references; one
+        // stray byte in a note must not make the whole answer unreadable.
+        QString text = v.toString();
+        for (QChar &ch : text) {
+            if (isForbiddenControl(ch.unicode()))
+                ch = QChar(kReplacement);
+        }
+        return text;
+    }
+    }
+}
+
+QVariant parse(const QString &text, int type, bool *ok)
+{
+    *ok = true;
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer: {
+        const qlonglong n = text.toLongLong(ok);
+        return *ok ? QVariant(static_cast<int>(n)) : QVariant();
+    }
+    case FieldType::Single:
+    case FieldType::Double: {
+        const double d = text.toDouble(ok);
+        return *ok ? QVariant(d) : QVariant();
+    }
+    case FieldType::Date: {
+        QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!dt.isValid()) {
+            const QDate d = QDate::fromString(text, Qt::ISODate);
+            if (d.isValid())
+                dt = QDateTime(d, QTime(0, 0));
+        }
+        *ok = dt.isValid();
+        return *ok ? QVariant(dt) : QVariant();
+    }
+    case FieldType::Boolean: {
+        const QString t = text.trimmed().toLower();
+        if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("-1"))
+            return true;
+        if (t == QLatin1String("false") || t == QLatin1String("0"))
+            return false;
+        *ok = false;
+        return {};
+    }
+    default:
+        return text;
+    }
+}
+
+void appendAttribute(QByteArray &out, const QVariant &v, int type)
+{
+    switch (type) {
+    case FieldType::Date: {
+        const QDateTime dt = v.toDateTime();
+        const QDate d = dt.date();
+        if (!dt.isValid() || d.year() < 1000 || d.year() > 9999) {
+            appendEscapedText(out, format(v, type));
+            return;
+        }
+        const QTime t = dt.time();
+        appendDigits(out, d.year(), 4);
+        out += '-';
+        appendDigits(out, d.month(), 2);
+        out += '-';
+        appendDigits(out, d.day(), 2);
+        out += 'T';
+        appendDigits(out, t.hour(), 2);
+        out += ':';
+        appendDigits(out, t.minute(), 2);
+        out += ':';
+        appendDigits(out, t.second(), 2);
+        return;
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer: {
+        char buf[24];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        out.append(buf, end - buf);
+        return;
+    }
+    case FieldType::Boolean:
+        out += v.toBool() ? "True" : "False";
+        return;
+    case FieldType::Single:
+    case FieldType::Double:
+        out += format(v, type).toLatin1();
+        return;
+    default:
+        if (v.typeId() == QMetaType::QString)
+            appendEscapedText(out, *static_cast<const QString *>(v.constData()));
+        else
+            appendEscapedText(out, v.toString());
+    }
+}
+
+QVariant parseBytes(const char *text, qsizetype size, int type, bool *ok)
+{
+    *ok = true;
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer: {
+        long long n = 0;
+        if (fromChars(text, size, &n))
+            return QVariant(static_cast<int>(n));
+        break;
+    }
+    case FieldType::Single:
+    case FieldType::Double: {
+        double d = 0;
+        if (fromChars(text, size, &d))
+            return QVariant(d);
+        break;
+    }
+    case FieldType::Date: {
+        // The form the writer uses; any other goes the long way.
+        if (size != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
+            break;
+        const QDate d(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
+        const QTime t(digits(text + 11, 2), digits(text + 14, 2), digits(text + 17, 2));
+        if (!d.isValid() || !t.isValid())
+            break;
+        return QVariant(QDateTime(d, t));
+    }
+    case FieldType::Boolean:
+        if (size == 4 && memcmp(text, "True", 4) == 0)
+            return true;
+        if (size == 5 && memcmp(text, "False", 5) == 0)
+            return false;
+        break;
+    default:
+        return QString::fromUtf8(text, size);
+    }
+    return parse(QString::fromUtf8(text, size), type, ok);
+}
+
+} // namespace tess::RowsetValueText
