@@ -88,7 +88,7 @@ QString cycleMessage(DataGateway &gateway, const std::pair<qint64, qint64> &task
         }
         return text;
     };
-    return QStringLiteral("The task links form a cycle: %1 and %2 depend on each other. No dates were changed.")
+    return QStringLiteral("The task links form a cycle through %1 and %2. No dates were changed.")
         .arg(name(tasks.first), name(tasks.second));
 }
 

@@ -32,7 +32,7 @@ struct Outcome {
 // text names them.
 Outcome propagate(DataGateway &gateway, const QVector<qint64> &changed);
 
-// "The task links form a cycle: ..." naming two tasks of it by their names
+// "The task links form a cycle through ..." naming two tasks of it by their names
 // (read through `gateway`) and keys.
 QString cycleMessage(DataGateway &gateway, const std::pair<qint64, qint64> &tasks);
 
