@@ -9,14 +9,21 @@ bool isKnownCode(int code)
     return code >= 1 && code <= 4;
 }
 
+qint64 impliedStartSeconds(int code, qint64 lagMinutes, qint64 predStart, qint64 predFinish, qint64 lengthSeconds)
+{
+    const qint64 source = (code == 1 || code == 3) ? predFinish : predStart;
+    if (!isKnownCode(code) || source == NoDate)
+        return NoDate;
+    const qint64 fixed = source + lagMinutes * 60;
+    return code <= 2 ? fixed : fixed - lengthSeconds;
+}
+
 std::optional<qint64> impliedStart(const LinkInput &link, qint64 lengthSeconds)
 {
-    const qint64 lag = link.lagMinutes * 60;
-    const QDateTime &source = (link.code == 1 || link.code == 3) ? link.predFinish : link.predStart;
-    if (!isKnownCode(link.code) || !source.isValid())
-        return std::nullopt;
-    const qint64 fixed = WallClock::seconds(source) + lag;
-    return link.code <= 2 ? fixed : fixed - lengthSeconds;
+    const auto seconds = [](const QDateTime &d) { return d.isValid() ? WallClock::seconds(d) : NoDate; };
+    const qint64 s = impliedStartSeconds(link.code, link.lagMinutes, seconds(link.predStart), seconds(link.predFinish),
+                                         lengthSeconds);
+    return s == NoDate ? std::nullopt : std::optional<qint64>(s);
 }
 
 TaskDates datesFromLinks(const TaskDates &task, const QVector<LinkInput> &links)

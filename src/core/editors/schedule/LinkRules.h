@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QVector>
 
+#include <limits>
 #include <optional>
 
 namespace tess {
@@ -30,6 +31,11 @@ struct LinkInput {
 namespace LinkRules {
 
 bool isKnownCode(int code);
+// Dates as WallClock seconds; NoDate for a missing one.
+constexpr qint64 NoDate = std::numeric_limits<qint64>::min();
+// The start (WallClock seconds) a link of `code` gives a task of
+// `lengthSeconds`, or NoDate.
+qint64 impliedStartSeconds(int code, qint64 lagMinutes, qint64 predStart, qint64 predFinish, qint64 lengthSeconds);
 // The start the link gives a task of `lengthSeconds`; none for other codes
 // or a predecessor without the date the code needs.
 std::optional<qint64> impliedStart(const LinkInput &link, qint64 lengthSeconds);

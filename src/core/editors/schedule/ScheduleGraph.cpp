@@ -1,8 +1,24 @@
 #include "ScheduleGraph.h"
 
+#include "WallClock.h"
+
 #include <deque>
 
 namespace tess {
+
+namespace {
+
+qint64 toSeconds(const QDateTime &d)
+{
+    return d.isValid() ? WallClock::seconds(d) : LinkRules::NoDate;
+}
+
+QDateTime toDate(qint64 s)
+{
+    return s == LinkRules::NoDate ? QDateTime() : WallClock::fromSeconds(s);
+}
+
+} // namespace
 
 void ScheduleGraph::reserve(int tasks, int links)
 {
@@ -23,8 +39,8 @@ int ScheduleGraph::indexOf(qint64 key)
     const int i = int(m_keys.size());
     m_index.insert(key, i);
     m_keys.push_back(key);
-    m_start.push_back(QDateTime());
-    m_finish.push_back(QDateTime());
+    m_start.push_back(LinkRules::NoDate);
+    m_finish.push_back(LinkRules::NoDate);
     m_predLinks.push_back({});
     m_succLinks.push_back({});
     return i;
@@ -33,14 +49,14 @@ int ScheduleGraph::indexOf(qint64 key)
 void ScheduleGraph::setTask(qint64 key, const QDateTime &start, const QDateTime &finish)
 {
     const int i = indexOf(key);
-    m_start[i] = start;
-    m_finish[i] = finish;
+    m_start[i] = toSeconds(start);
+    m_finish[i] = toSeconds(finish);
 }
 
 TaskDates ScheduleGraph::dates(qint64 key) const
 {
     const int i = m_index.value(key, -1);
-    return i < 0 ? TaskDates{} : TaskDates{m_start.at(i), m_finish.at(i)};
+    return i < 0 ? TaskDates{} : TaskDates{toDate(m_start.at(i)), toDate(m_finish.at(i))};
 }
 
 void ScheduleGraph::addLink(const ScheduleLink &link)
@@ -139,17 +155,6 @@ std::optional<std::pair<qint64, qint64>> ScheduleGraph::findCycle() const
     return cycleAmong(QVector<char>(m_keys.size(), 1));
 }
 
-QVector<LinkInput> ScheduleGraph::inputsOf(int node) const
-{
-    QVector<LinkInput> inputs;
-    inputs.reserve(m_predLinks.at(node).size());
-    for (int l : m_predLinks.at(node)) {
-        const Link &link = m_links.at(l);
-        inputs.push_back({link.code, link.lagMinutes, m_start.at(link.pred), m_finish.at(link.pred)});
-    }
-    return inputs;
-}
-
 ScheduleGraph::Result ScheduleGraph::propagate(const QVector<qint64> &changed)
 {
     Result result;
@@ -212,11 +217,23 @@ ScheduleGraph::Result ScheduleGraph::propagate(const QVector<qint64> &changed)
     for (int i : std::as_const(order)) {
         if (m_predLinks.at(i).isEmpty())
             continue;
-        const TaskDates now{m_start.at(i), m_finish.at(i)};
-        const TaskDates moved = LinkRules::datesFromLinks(now, inputsOf(i));
-        if (!(moved == now)) {
-            m_start[i] = moved.start;
-            m_finish[i] = moved.finish;
+        // The rule of LinkRules::datesFromLinks, on seconds.
+        const qint64 start = m_start.at(i);
+        const qint64 finish = m_finish.at(i);
+        if (start == LinkRules::NoDate || finish == LinkRules::NoDate)
+            continue;
+        const qint64 length = finish - start;
+        qint64 latest = LinkRules::NoDate;
+        for (int l : m_predLinks.at(i)) {
+            const Link &link = m_links.at(l);
+            const qint64 s = LinkRules::impliedStartSeconds(link.code, link.lagMinutes, m_start.at(link.pred),
+                                                            m_finish.at(link.pred), length);
+            if (s != LinkRules::NoDate && (latest == LinkRules::NoDate || s > latest))
+                latest = s;
+        }
+        if (latest != LinkRules::NoDate && latest != start) {
+            m_start[i] = latest;
+            m_finish[i] = latest + length;
             result.moved.push_back(m_keys.at(i));
         }
     }

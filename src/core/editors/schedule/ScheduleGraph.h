@@ -55,7 +55,6 @@ public:
 
 private:
     int indexOf(qint64 key);
-    QVector<LinkInput> inputsOf(int node) const;
     bool reaches(int from, int target) const;
     std::optional<std::pair<qint64, qint64>> cycleAmong(const QVector<char> &candidates) const;
 
@@ -68,8 +67,10 @@ private:
     };
     QHash<qint64, int> m_index;
     QVector<qint64> m_keys;
-    QVector<QDateTime> m_start;
-    QVector<QDateTime> m_finish;
+    // WallClock seconds (LinkRules::NoDate when missing): no QDateTime is
+    // made while a propagation runs.
+    QVector<qint64> m_start;
+    QVector<qint64> m_finish;
     QVector<QVector<int>> m_predLinks; // link indices by dependent task
     QVector<QVector<int>> m_succLinks; // link indices by predecessor
     QVector<Link> m_links;
