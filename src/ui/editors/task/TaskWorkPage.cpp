@@ -72,8 +72,9 @@ void TaskWorkPage::setUpGrid()
                 m_grid->setTextMatrix(r, c, formatTotal(cellNumberOrZero(m_grid->TextMatrix(r, c))));
         }
     }
-    // A loaded task shows its lines and one blank line to add to.
-    if (!m_grid->TextMatrix(m_grid->Rows() - 1, KeyColumn).isEmpty())
+    // A loaded task shows its lines and one blank line to add to (an empty
+    // load's one row shows "0" in its number cells).
+    if (wholeOrZero(m_grid->TextMatrix(m_grid->Rows() - 1, KeyColumn)) != 0)
         m_grid->setRows(m_grid->Rows() + 1);
     else
         for (int c = 0; c < m_grid->Cols(); ++c)

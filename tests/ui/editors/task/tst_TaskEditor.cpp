@@ -108,6 +108,9 @@ private slots:
         QCOMPARE(count("select count(*) from Task where TskName='Pour'"), 1);
         QCOMPARE(count(QStringLiteral("select UserRecord from Task where PKey=%1").arg(e->pbTekKey)), 1);
         QVERIFY(e->jobPage()->isLoaded());
+        // No lines yet: one blank line to add to.
+        QCOMPARE(e->jobPage()->grid()->Rows(), 2);
+        QVERIFY(e->jobPage()->grid()->TextMatrix(1, 2).isEmpty());
         e->jobPage()->choose(1, 7);
         QCOMPARE(e->jobPage()->grid()->TextMatrix(1, 6), QStringLiteral("7"));
         WorkRow r;
