@@ -1,5 +1,6 @@
 #include "TaskEditor.h"
 
+#include "ReadOneRow.h"
 #include "TaskPredecessorsPage.h"
 #include "TaskWorkPage.h"
 
@@ -204,14 +205,11 @@ QWidget *TaskEditor::buildGeneral()
     grid->addLayout(row({m_unit, m_restDay, m_labour}), line, 0, 1, 4);
     grid->setRowStretch(line + 1, 1);
 
-    connect(m_startDate, &QDateEdit::dateChanged, this, [this] {
-        durationFromDates();
-        markDirty();
-    });
-    connect(m_finishDate, &QDateEdit::dateChanged, this, [this] {
-        durationFromDates();
-        markDirty();
-    });
+    for (QDateEdit *date : {m_startDate, m_finishDate})
+        connect(date, &QDateEdit::dateChanged, this, [this] {
+            durationFromDates();
+            markDirty();
+        });
     connect(m_duration, &QLineEdit::textEdited, this, [this] {
         const QDateTime start = pickerDates().first;
         setStartFinish(start, TaskDateForm::finishFromDuration(start, m_duration->text()));
@@ -462,32 +460,8 @@ void TaskEditor::showRecord()
     m_department->setText(nullToEmpty(v("Department")));
     m_notes->setPlainText(nullToEmpty(v("Notes")));
 
-    const qint64 project = wholeOrZero(v("Project"));
-    m_project->setProperty("key", project);
-    m_project->clear();
-    if (project > 0) {
-        Recordset rs;
-        if (m_gateway->openRecordset(rs, QStringLiteral("select PKey, ProjectName,PrFullName from Project where PKey=")
-                                             + QString::number(project))
-            && rs.recordCount() > 0) {
-            rs.moveFirst();
-            const QString full = nullToEmpty(rs.value(QStringLiteral("PrFullName")));
-            m_project->setText(full.isEmpty() ? nullToEmpty(rs.value(QStringLiteral("ProjectName"))) : full);
-        }
-    }
-    const qint64 manager = wholeOrZero(v("Manager"));
-    m_manager->setProperty("key", manager);
-    m_manager->clear();
-    if (manager > 0) {
-        Recordset rs;
-        if (m_gateway->openRecordset(rs, QStringLiteral("select FirstName,LastName from Person where PKey=")
-                                             + QString::number(manager))
-            && rs.recordCount() > 0) {
-            rs.moveFirst();
-            m_manager->setText(nullToEmpty(rs.value(QStringLiteral("FirstName"))) + QLatin1Char(' ')
-                               + nullToEmpty(rs.value(QStringLiteral("LastName"))));
-        }
-    }
+    showProject(wholeOrZero(v("Project")));
+    showManager(wholeOrZero(v("Manager")));
     m_duration->setText(QString::number(TaskDateForm::durationDays(start, finish)));
 }
 
@@ -546,6 +520,29 @@ void TaskEditor::stepTime(bool start, int delta)
     markDirty();
 }
 
+void TaskEditor::showProject(qint64 key)
+{
+    m_project->setProperty("key", key);
+    m_project->clear();
+    Recordset rs;
+    if (key > 0 && readOneRow(*m_gateway, QStringLiteral("select PKey, ProjectName,PrFullName from Project where PKey=")
+                                              + QString::number(key), &rs)) {
+        const QString full = nullToEmpty(rs.value(QStringLiteral("PrFullName")));
+        m_project->setText(full.isEmpty() ? nullToEmpty(rs.value(QStringLiteral("ProjectName"))) : full);
+    }
+}
+
+void TaskEditor::showManager(qint64 key)
+{
+    m_manager->setProperty("key", key);
+    m_manager->clear();
+    Recordset rs;
+    if (key > 0 && readOneRow(*m_gateway, QStringLiteral("select FirstName,LastName from Person where PKey=")
+                                              + QString::number(key), &rs))
+        m_manager->setText(nullToEmpty(rs.value(QStringLiteral("FirstName"))) + QLatin1Char(' ')
+                           + nullToEmpty(rs.value(QStringLiteral("LastName"))));
+}
+
 void TaskEditor::chooseProject()
 {
     if (!recordPicker())
@@ -553,15 +550,7 @@ void TaskEditor::chooseProject()
     const qint64 key = recordPicker()(QStringLiteral("Project"), projectKey(), m_projectButton, QStringLiteral("ProjectListM"));
     if (key <= 0)
         return;
-    Recordset rs;
-    if (!m_gateway->openRecordset(rs, QStringLiteral("select PKey, ProjectName,PrFullName from Project where PKey=")
-                                          + QString::number(key))
-        || rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
-    const QString full = nullToEmpty(rs.value(QStringLiteral("PrFullName")));
-    m_project->setText(full.isEmpty() ? nullToEmpty(rs.value(QStringLiteral("ProjectName"))) : full);
-    m_project->setProperty("key", key);
+    showProject(key);
     markDirty();
 }
 
@@ -573,14 +562,7 @@ void TaskEditor::chooseManager()
                                       QStringLiteral("PersonListM"));
     if (key <= 0)
         return;
-    Recordset rs;
-    if (!m_gateway->openRecordset(rs, QStringLiteral("select FirstName,LastName from Person where PKey=") + QString::number(key))
-        || rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
-    m_manager->setText(nullToEmpty(rs.value(QStringLiteral("FirstName"))) + QLatin1Char(' ')
-                       + nullToEmpty(rs.value(QStringLiteral("LastName"))));
-    m_manager->setProperty("key", key);
+    showManager(key);
     markDirty();
 }
 

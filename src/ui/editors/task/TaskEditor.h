@@ -93,6 +93,8 @@ private:
     std::pair<QDateTime, QDateTime> pickerDates() const;
     void durationFromDates();
     void stepTime(bool start, int delta);
+    void showProject(qint64 key);
+    void showManager(qint64 key);
     void chooseProject();
     void chooseManager();
     bool refuse(const QString &message, QWidget *focus);

@@ -1,8 +1,10 @@
 #include "TaskPredecessorsPage.h"
 
 #include "PredecessorDelegate.h"
+#include "ReadOneRow.h"
 
 #include "app/Prompter.h"
+#include "app/settings/WindowPlacement.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "editors/schedule/LagText.h"
@@ -20,8 +22,7 @@ const QString DateFormat = QStringLiteral("dd-MMM-yyyy hh:mm");
 
 int px(const QWidget *w, int twips)
 {
-    const int dpi = w && w->logicalDpiY() > 0 ? w->logicalDpiY() : 96;
-    return twips * dpi / 1440;
+    return twipsToPixels(twips, w && w->logicalDpiY() > 0 ? w->logicalDpiY() : 96);
 }
 
 QString dateText(const QDateTime &d)
@@ -160,15 +161,10 @@ void TaskPredecessorsPage::chooseTask(int row, qint64 key)
         return;
     }
     Recordset rs;
-    st = m_gateway->openRecordset(rs, QStringLiteral("select PKey,TskName,StartDate,DeliveryDate from Task where PKey=")
-                                          + QString::number(key));
-    if (!st) {
-        Prompter::instance().error(st.text());
+    if (!readOneRow(*m_gateway, QStringLiteral("select PKey,TskName,StartDate,DeliveryDate from Task where PKey=")
+                                    + QString::number(key),
+                    &rs))
         return;
-    }
-    if (rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
     const QString name = nullToEmpty(rs.value(QStringLiteral("TskName")));
     if (name.trimmed().isEmpty() || key == m_task)
         return;

@@ -1,5 +1,7 @@
 #include "TaskWorkPage.h"
 
+#include "ReadOneRow.h"
+
 #include "app/Prompter.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
@@ -142,14 +144,8 @@ void TaskWorkPage::choose(int row, qint64 key)
     const QString sql = m_material
         ? QStringLiteral("select PKey,MaterialName,MUnit,Cost from Material where PKey=")
         : QStringLiteral("select PKey,FirstName,MiddleName,LastName,HourlyRate from Person where PKey=");
-    const DataStatus st = m_gateway->openRecordset(rs, sql + QString::number(key));
-    if (!st) {
-        Prompter::instance().error(st.text());
+    if (!readOneRow(*m_gateway, sql + QString::number(key), &rs))
         return;
-    }
-    if (rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
     if (m_material) {
         const QString name = nullToEmpty(rs.value(QStringLiteral("MaterialName")));
         if (name.isEmpty())

@@ -3,6 +3,7 @@
 #include "app/FormFont.h"
 #include "app/Prompter.h"
 #include "app/settings/Settings.h"
+#include "app/settings/WindowPlacement.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "editors/work/PendingWorkRows.h"
@@ -27,16 +28,19 @@ constexpr int ColumnWidthTwips = 1200;
 constexpr int DefaultHeightTwips = 3500;
 constexpr int DefaultWidthTwips = 4500;
 
+double dpiOf(const QWidget *w)
+{
+    return w && w->logicalDpiY() > 0 ? w->logicalDpiY() : 96;
+}
+
 int px(const QWidget *w, int twips)
 {
-    const int dpi = w && w->logicalDpiY() > 0 ? w->logicalDpiY() : 96;
-    return twips * dpi / 1440;
+    return twipsToPixels(twips, dpiOf(w));
 }
 
 int twipsOf(const QWidget *w, int pixels)
 {
-    const int dpi = w && w->logicalDpiY() > 0 ? w->logicalDpiY() : 96;
-    return pixels * 1440 / dpi;
+    return pixelsToTwips(pixels, dpiOf(w));
 }
 
 int sizeSetting(const QString &section, const QString &fallbackSection, const QString &key, int fallback)
