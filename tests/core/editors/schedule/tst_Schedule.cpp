@@ -34,6 +34,12 @@ class TestSchedule : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestSchedule(QString engine) : m_engine(std::move(engine)) {}
+
+private:
+    QString m_engine;
+
     EngineDatabases m_db;
     std::unique_ptr<DataGateway> m_gw;
 
@@ -45,7 +51,11 @@ class TestSchedule : public QObject
     QVariant scalar(const QString &sql)
     {
         QSqlQuery q(m_gw->database());
-        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+        const QVariant v = q.exec(sql) && q.next() ? q.value(0) : QVariant();
+        // Dates as SQLite keeps them, whatever the engine.
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return v;
     }
     void addTask(int key, const QString &name, const QString &start, const QString &finish)
     {
@@ -66,7 +76,14 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_db.create(QStringLiteral("schedule")).isEmpty());
-        m_gw = EngineDatabases::gateway(m_db.sqlite);
+        m_gw = m_db.gatewayFor(m_engine);
+        if (!m_gw)
+            QSKIP("no test PostgreSQL server");
+    }
+    void cleanupTestCase()
+    {
+        m_gw.reset();
+        m_db.drop();
     }
     void init()
     {
@@ -283,5 +300,15 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchedule)
+// Every case on SQLite, then on PostgreSQL when the test server runs.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    for (const char *engine : {"sqlite", "postgres"}) {
+        TestSchedule test{QString::fromLatin1(engine)};
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    return failed;
+}
 #include "tst_Schedule.moc"

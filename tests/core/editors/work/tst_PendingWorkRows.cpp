@@ -32,6 +32,12 @@ class TestPendingWorkRows : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestPendingWorkRows(QString engine) : m_engine(std::move(engine)) {}
+
+private:
+    QString m_engine;
+
 private:
     EngineDatabases m_db;
     std::unique_ptr<DataGateway> m_gw;
@@ -83,11 +89,18 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_db.create(QStringLiteral("work")).isEmpty());
-        m_gw = EngineDatabases::gateway(m_db.sqlite);
+        m_gw = m_db.gatewayFor(m_engine);
+        if (!m_gw)
+            QSKIP("no test PostgreSQL server");
         exec("insert into Person (FirstName, LastName, HourlyRate) values ('Ann', 'Lee', 22.5)");
         exec("insert into Material (MaterialName, Cost) values ('Brick', 0.75)");
         exec("insert into Task (TskName) values ('Wall')");
         exec("insert into Task (TskName) values ('Roof')");
+    }
+    void cleanupTestCase()
+    {
+        m_gw.reset();
+        m_db.drop();
     }
     void init()
     {
@@ -296,5 +309,15 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPendingWorkRows)
+// Every case on SQLite, then on PostgreSQL when the test server runs.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    for (const char *engine : {"sqlite", "postgres"}) {
+        TestPendingWorkRows test{QString::fromLatin1(engine)};
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    return failed;
+}
 #include "tst_PendingWorkRows.moc"
