@@ -429,6 +429,11 @@ void TaskEditor::loadRecord()
     m_departments.load();
     m_pred->load(*m_gateway, pbTekKey);
     m_pred->setReadOnly(m_readOnly);
+    // Reloaded after a conflict: the lines shown again match the stored rows.
+    for (TaskWorkPage *page : {m_job, m_materials}) {
+        if (page->isLoaded())
+            page->load(*m_gateway, pbTekKey);
+    }
     showCosts();
     applyFormFont(this);
     m_dirty = false;
