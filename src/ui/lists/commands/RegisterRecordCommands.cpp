@@ -9,6 +9,11 @@
 #include "lists/filters/FilterDialog.h"
 #include "lists/picker/PickerWindow.h"
 #include "app/users/UserEdit.h"
+#include "app/Prompter.h"
+#include "data/DataGateway.h"
+#include "editors/schedule/ScheduleStore.h"
+#include "editors/task/TaskEditor.h"
+#include "lists/ListWindowHooks.h"
 
 
 namespace tess {
@@ -32,8 +37,29 @@ void registerRecordCommands()
     PickerWindow::modalEditor() = [](const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent) {
         const RecordCommands::ModalResult r =
             RecordCommands::openModal(kind, key, NewRecordPresets::groups(category, type), parent);
+        // A task edited through a picker moves the tasks that depend on it.
+        if (r.ok && kind == QStringLiteral("Task") && ListEnvironment::instance().gateway) {
+            if (DataGateway *gateway = ListEnvironment::instance().gateway()) {
+                const ScheduleStore::Outcome moved = ScheduleStore::propagate(*gateway, {r.key});
+                if (!moved.status)
+                    Prompter::instance().error(moved.status.text());
+            }
+        }
         return PickerWindow::EditorResult{r.ok, r.key, r.presets.category, r.presets.type};
     };
+    TaskEditor::recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor, const QString &section) {
+        const qint64 chosen = PickerWindow::pick(kind, key, anchor, section);
+        return chosen != key ? chosen : qint64(0);
+    };
+    TaskEditor::documentEditor() = [](qint64 document, qint64 task, qint64 project, QWidget *parent) {
+        NewRecordPresets presets;
+        presets.task = task;
+        presets.project = project;
+        const RecordCommands::ModalResult r = RecordCommands::openModal(QStringLiteral("Document"), document, presets, parent);
+        return std::make_pair(r.ok, r.key);
+    };
+    EditorRegistry::registerEditor(QStringLiteral("Task"), QStringLiteral("TaskEdit"),
+                                   [](QWidget *parent) { return new TaskEditor(parent); });
     EditorRegistry::registerEditor(QStringLiteral("User"), QStringLiteral("UserEdit"),
                                    [](QWidget *parent) { return new UserEdit(parent); });
 }

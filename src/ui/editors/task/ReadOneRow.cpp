@@ -1,0 +1,21 @@
+#include "ReadOneRow.h"
+
+#include "app/Prompter.h"
+#include "data/DataGateway.h"
+
+namespace tess {
+
+bool readOneRow(DataGateway &gateway, const QString &sql, Recordset *rs)
+{
+    const DataStatus st = gateway.openRecordset(*rs, sql);
+    if (!st) {
+        Prompter::instance().error(st.text());
+        return false;
+    }
+    if (rs->recordCount() == 0)
+        return false;
+    rs->moveFirst();
+    return true;
+}
+
+} // namespace tess

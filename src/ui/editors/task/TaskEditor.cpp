@@ -1,0 +1,659 @@
+#include "TaskEditor.h"
+
+#include "ReadOneRow.h"
+#include "TaskPredecessorsPage.h"
+#include "TaskWorkPage.h"
+
+#include "app/AutoComplete.h"
+#include "app/FormFont.h"
+#include "app/MakeFormReadOnly.h"
+#include "app/Prompter.h"
+#include "app/WindowRoutines.h"
+#include "app/login/Rights.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "editors/schedule/TaskDateForm.h"
+#include "lists/GroupHierarchy.h"
+#include "lists/ListWindowHooks.h"
+#include "lists/picker/PickerWindow.h"
+#include "reports/CellNumber.h"
+#include "reports/WindowsColor.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tess {
+
+namespace {
+
+constexpr int BackgroundColor = 14937560; // &H00E3EDD8&
+
+QLineEdit *lineEdit(const QString &name, const QString &accessible, QWidget *parent, bool readOnly = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setAccessibleName(accessible);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QComboBox *comboBox(const QString &name, const QString &accessible, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setAccessibleName(accessible);
+    return c;
+}
+
+QToolButton *dotsButton(const QString &name, const QString &accessible, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("..."));
+    b->setAccessibleName(accessible);
+    return b;
+}
+
+// An up/down pair beside a box; `step` gets +1 or -1.
+QWidget *spinner(const QString &name, const QString &caption, QWidget *parent, std::function<void(int)> step)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(name);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int delta : {1, -1}) {
+        auto *b = new QToolButton(box);
+        b->setObjectName(name + (delta > 0 ? QStringLiteral("Up") : QStringLiteral("Down")));
+        b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+        b->setAccessibleName(caption + (delta > 0 ? QStringLiteral(" up") : QStringLiteral(" down")));
+        b->setFixedHeight(11);
+        QObject::connect(b, &QToolButton::clicked, box, [step, delta] { step(delta); });
+        layout->addWidget(b);
+    }
+    return box;
+}
+
+QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
+{
+    auto *layout = new QHBoxLayout;
+    layout->setSpacing(2);
+    for (QWidget *w : widgets)
+        layout->addWidget(w);
+    return layout;
+}
+
+void addItems(QComboBox *box, std::initializer_list<std::pair<const char *, int>> items)
+{
+    for (const auto &[text, code] : items)
+        box->addItem(QString::fromLatin1(text), code);
+}
+
+void selectCode(QComboBox *box, const QVariant &code)
+{
+    box->setCurrentIndex(code.isNull() || !code.isValid() ? -1 : box->findData(wholeOrZero(code)));
+}
+
+} // namespace
+
+TaskEditor::RecordPicker &TaskEditor::recordPicker()
+{
+    static RecordPicker picker;
+    return picker;
+}
+
+TaskDocumentsPage::DocumentEditor &TaskEditor::documentEditor()
+{
+    static TaskDocumentsPage::DocumentEditor editor;
+    return editor;
+}
+
+TaskEditor::TaskEditor(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TaskEdit"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    buildUi();
+}
+
+TaskEditor::~TaskEditor() = default;
+
+QWidget *TaskEditor::buildGeneral()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("general"));
+    m_startDate = new QDateEdit(page);
+    m_startDate->setObjectName(QStringLiteral("dtStartDate"));
+    m_startDate->setCalendarPopup(true);
+    m_startTime = lineEdit(QStringLiteral("txtStartTime"), QStringLiteral("Start time"), page);
+    m_finishDate = new QDateEdit(page);
+    m_finishDate->setObjectName(QStringLiteral("dtDeliveryDate"));
+    m_finishDate->setCalendarPopup(true);
+    m_finishTime = lineEdit(QStringLiteral("txtDeliveryTime"), QStringLiteral("Finish time"), page);
+    m_duration = lineEdit(QStringLiteral("txtDuration"), QStringLiteral("Duration"), page);
+    m_estimateCost = lineEdit(QStringLiteral("txtEstimateCost"), QStringLiteral("Estimate cost"), page, true);
+    m_actualCost = lineEdit(QStringLiteral("txtActualCost"), QStringLiteral("Actual cost"), page, true);
+    m_percent = lineEdit(QStringLiteral("txtPercent"), QStringLiteral("Percent complete"), page);
+    m_status = comboBox(QStringLiteral("cmbStatus"), QStringLiteral("Status"), page);
+    m_priority = comboBox(QStringLiteral("cmbPriority"), QStringLiteral("Priority"), page);
+    m_department = lineEdit(QStringLiteral("txtDepartment"), QStringLiteral("Department"), page);
+    m_manager = lineEdit(QStringLiteral("txtManager"), QStringLiteral("Manager"), page, true);
+    m_manager->setProperty("key", qint64(0));
+    m_managerButton = dotsButton(QStringLiteral("cmdManager"), QStringLiteral("Choose manager"), page);
+    m_category = comboBox(QStringLiteral("cmbCategory"), QStringLiteral("Category"), page);
+    m_type = comboBox(QStringLiteral("cmbType"), QStringLiteral("Type"), page);
+    m_unit = comboBox(QStringLiteral("cmbUnitDuration"), QStringLiteral("Duration unit"), page);
+    m_restDay = comboBox(QStringLiteral("cmbRestDay"), QStringLiteral("Rest days"), page);
+    m_labour = comboBox(QStringLiteral("cmbLabourHours"), QStringLiteral("Labour hours"), page);
+    for (QComboBox *hidden : {m_unit, m_restDay, m_labour})
+        hidden->hide();
+
+    QWidget *startSpin = spinner(QStringLiteral("UpDownStart"), QStringLiteral("Start time"), page,
+                                 [this](int d) { stepTime(true, d); });
+    QWidget *finishSpin = spinner(QStringLiteral("UpDownDelivery"), QStringLiteral("Finish time"), page,
+                                  [this](int d) { stepTime(false, d); });
+    QWidget *durationSpin = spinner(QStringLiteral("UpDownDuration"), QStringLiteral("Duration"), page, [this](int d) {
+        if (const auto v = TaskDateForm::step(m_duration->text(), d, 0, 1000000)) {
+            m_duration->setText(QString::number(*v));
+            setStartFinish(pickerDates().first, TaskDateForm::finishFromDuration(pickerDates().first, m_duration->text()));
+            markDirty();
+        }
+    });
+    QWidget *percentSpin = spinner(QStringLiteral("UpDownPercent"), QStringLiteral("Percent complete"), page, [this](int d) {
+        if (const auto v = TaskDateForm::step(m_percent->text(), d, 0, 100)) {
+            m_percent->setText(QString::number(*v));
+            markDirty();
+        }
+    });
+
+    auto *grid = new QGridLayout(page);
+    int line = 0;
+    const auto add = [&](const QString &caption, QWidget *buddy, QLayout *content, int col = 0) {
+        auto *label = new QLabel(caption, page);
+        label->setBuddy(buddy);
+        grid->addWidget(label, line, col);
+        grid->addLayout(content, line, col + 1);
+    };
+    add(QStringLiteral("Start Date"), m_startDate, row({m_startDate, m_startTime, startSpin}));
+    add(QStringLiteral("Finish"), m_finishDate, row({m_finishDate, m_finishTime, finishSpin}), 2);
+    ++line;
+    add(QStringLiteral("Duration"), m_duration, row({m_duration, durationSpin, new QLabel(QStringLiteral("days"), page)}));
+    add(QStringLiteral("Percent complete"), m_percent, row({m_percent, percentSpin}), 2);
+    ++line;
+    add(QStringLiteral("Status"), m_status, row({m_status}));
+    add(QStringLiteral("Priority"), m_priority, row({m_priority}), 2);
+    ++line;
+    add(QStringLiteral("Category"), m_category, row({m_category}));
+    add(QStringLiteral("Manager"), m_manager, row({m_manager, m_managerButton}), 2);
+    ++line;
+    add(QStringLiteral("Type"), m_type, row({m_type}));
+    add(QStringLiteral("Department"), m_department, row({m_department}), 2);
+    ++line;
+    add(QStringLiteral("Estimate cost"), m_estimateCost, row({m_estimateCost}));
+    add(QStringLiteral("Actual cost"), m_actualCost, row({m_actualCost}), 2);
+    ++line;
+    grid->addLayout(row({m_unit, m_restDay, m_labour}), line, 0, 1, 4);
+    grid->setRowStretch(line + 1, 1);
+
+    for (QDateEdit *date : {m_startDate, m_finishDate})
+        connect(date, &QDateEdit::dateChanged, this, [this] {
+            durationFromDates();
+            markDirty();
+        });
+    connect(m_duration, &QLineEdit::textEdited, this, [this] {
+        const QDateTime start = pickerDates().first;
+        setStartFinish(start, TaskDateForm::finishFromDuration(start, m_duration->text()));
+        markDirty();
+    });
+    for (QLineEdit *e : {m_startTime, m_finishTime, m_percent, m_department})
+        connect(e, &QLineEdit::textEdited, this, &TaskEditor::markDirty);
+    for (QComboBox *c : {m_status, m_priority, m_category, m_type, m_unit, m_restDay, m_labour})
+        connect(c, &QComboBox::currentIndexChanged, this, &TaskEditor::markDirty);
+    connect(m_managerButton, &QToolButton::clicked, this, &TaskEditor::chooseManager);
+    return page;
+}
+
+void TaskEditor::buildUi()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colorFromWindows(BackgroundColor));
+    setPalette(pal);
+
+    m_name = lineEdit(QStringLiteral("txtTaskName"), QStringLiteral("Task Name"), this);
+    m_project = lineEdit(QStringLiteral("txtProject"), QStringLiteral("Project"), this, true);
+    m_project->setProperty("key", qint64(0));
+    m_projectButton = dotsButton(QStringLiteral("cmdProject"), QStringLiteral("Choose project"), this);
+    auto *top = new QGridLayout;
+    auto *nameLabel = new QLabel(QStringLiteral("Task Name"), this);
+    nameLabel->setBuddy(m_name);
+    auto *projectLabel = new QLabel(QStringLiteral("Project"), this);
+    projectLabel->setBuddy(m_project);
+    top->addWidget(nameLabel, 0, 0);
+    top->addWidget(m_name, 0, 1, 1, 2);
+    top->addWidget(projectLabel, 1, 0);
+    top->addWidget(m_project, 1, 1);
+    top->addWidget(m_projectButton, 1, 2);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("TabStrip1"));
+    m_general = buildGeneral();
+    m_pred = new TaskPredecessorsPage(this);
+    m_job = new TaskWorkPage(false, m_pendingWork, this);
+    m_materials = new TaskWorkPage(true, m_pendingWork, this);
+    // money tabs: new TaskMoneyPage(TaskMoneyPage::Side::Company / Person, this)
+    m_moneyCompany = new QWidget(this);
+    m_moneyCompany->setObjectName(QStringLiteral("moneycomp"));
+    m_moneyPerson = new QWidget(this);
+    m_moneyPerson->setObjectName(QStringLiteral("moneypers"));
+    m_documents = new TaskDocumentsPage(this);
+    m_notes = new QPlainTextEdit(this);
+    m_notes->setObjectName(QStringLiteral("txtNotes"));
+    m_notes->setAccessibleName(QStringLiteral("Notes"));
+    auto *notesPage = new QWidget(this);
+    notesPage->setObjectName(QStringLiteral("notes"));
+    auto *notesLayout = new QVBoxLayout(notesPage);
+    notesLayout->addWidget(m_notes);
+
+    m_tabs->addTab(m_general, QStringLiteral("General"));
+    m_tabs->addTab(m_pred, QStringLiteral("Predecessors"));
+    m_tabs->addTab(m_job, QStringLiteral("Job"));
+    m_tabs->addTab(m_materials, QStringLiteral("Materials"));
+    m_tabs->addTab(m_moneyCompany, QStringLiteral("Company transactions"));
+    m_tabs->addTab(m_moneyPerson, QStringLiteral("Person payments"));
+    m_tabs->addTab(m_documents, QStringLiteral("Documents"));
+    m_tabs->addTab(notesPage, QStringLiteral("Notes"));
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    // Enter in a grid's text box must not press OK.
+    for (QPushButton *b : {m_ok, m_cancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    m_print = new QToolButton(this);
+    m_print->setObjectName(QStringLiteral("cmdPrint"));
+    m_print->setText(QStringLiteral("Print"));
+    m_print->setToolTip(QStringLiteral("Print report"));
+    m_print->setAccessibleName(QStringLiteral("Print report"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_print);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(buttons);
+    resize(760, 520);
+
+    connect(m_ok, &QPushButton::clicked, this, &TaskEditor::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &TaskEditor::reject);
+    connect(m_print, &QToolButton::clicked, this, &TaskEditor::print);
+    connect(m_name, &QLineEdit::textEdited, this, &TaskEditor::markDirty);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, &TaskEditor::markDirty);
+    connect(m_projectButton, &QToolButton::clicked, this, &TaskEditor::chooseProject);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TaskEditor::onTabChanged);
+    for (auto *page : {m_job, m_materials}) {
+        connect(page, &TaskWorkPage::changed, this, &TaskEditor::markDirty);
+        page->setDates([this] { return pickerDates(); });
+        page->setPicker([this](const QString &kind, qint64 key, QWidget *anchor) {
+            return recordPicker() ? recordPicker()(kind, key, anchor, QStringLiteral("ProjectListMG")) : 0;
+        });
+    }
+    connect(m_pred, &TaskPredecessorsPage::changed, this, &TaskEditor::markDirty);
+    m_pred->setPicker([this](qint64 key, QWidget *anchor) {
+        return recordPicker() ? recordPicker()(QStringLiteral("Task"), key, anchor, QStringLiteral("ProjectListMG")) : 0;
+    });
+    connect(m_documents, &TaskDocumentsPage::changed, this, &TaskEditor::markDirty);
+    m_documents->setDocumentEditor([](qint64 doc, qint64 task, qint64 project, QWidget *parent) {
+        return documentEditor() ? documentEditor()(doc, task, project, parent) : std::make_pair(false, qint64(0));
+    });
+
+    m_departments = RememberedValues::forFile(QStringLiteral("afdepartment.dat"));
+    new AutoComplete(m_department, &m_departments);
+    if (!recordPicker())
+        recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor, const QString &section) {
+            const qint64 chosen = PickerWindow::pick(kind, key, anchor, section);
+            return chosen != key ? chosen : qint64(0);
+        };
+}
+
+bool TaskEditor::canEdit() const
+{
+    const auto &env = ListEnvironment::instance();
+    return env.rights && env.rights().has(Rights::TaskEdit);
+}
+
+int TaskEditor::userKey() const
+{
+    const auto &env = ListEnvironment::instance();
+    return env.currentUser ? env.currentUser().userKey : 0;
+}
+
+qint64 TaskEditor::projectKey() const
+{
+    return m_project->property("key").toLongLong();
+}
+
+void TaskEditor::fillGroups(QComboBox *box, const QString &table)
+{
+    box->clear();
+    Recordset rs;
+    const DataStatus st =
+        m_gateway->openRecordset(rs, QStringLiteral("select GroupID,GroupName,Parent,Ierarch from ") + table
+                                         + QStringLiteral(" order by GroupName asc"));
+    if (!st) {
+        Prompter::instance().error(st.text());
+        return;
+    }
+    QVector<GroupRow> rows;
+    for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
+        rows.push_back({wholeOrZero(rs.value(QStringLiteral("GroupID"))), nullToEmpty(rs.value(QStringLiteral("GroupName"))),
+                        wholeOrZero(rs.value(QStringLiteral("Parent")))});
+    for (const OrderedGroup &g : hierarchyOrder(rows))
+        box->addItem(g.name, g.groupId);
+}
+
+void TaskEditor::fillLists()
+{
+    const auto fromTable = [this](QComboBox *box, const QString &sql, const QString &text, const QString &code) {
+        box->clear();
+        Recordset rs;
+        const DataStatus st = m_gateway->openRecordset(rs, sql);
+        if (!st) {
+            Prompter::instance().error(st.text());
+            return;
+        }
+        for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
+            box->addItem(nullToEmpty(rs.value(text)), wholeOrZero(rs.value(code)));
+    };
+    fromTable(m_status, QStringLiteral("select * from Statusn"), QStringLiteral("StatusDesc"), QStringLiteral("pKey"));
+    fromTable(m_priority, QStringLiteral("select * from Priority"), QStringLiteral("PriorityDesc"), QStringLiteral("pKey"));
+    m_unit->clear();
+    addItems(m_unit, {{"minutes", 1}, {"hours", 2}, {"days", 3}, {"weeks", 4}, {"monthes", 5}, {"quarter", 6}, {"years", 7}});
+    m_labour->clear();
+    addItems(m_labour, {{"4 hours", 0}, {"8 hours", 1}, {"12 hours", 2}, {"16 hours", 3}, {"20 hours", 4}, {"24 hours", 5}});
+    m_restDay->clear();
+    addItems(m_restDay, {{"Saturday,Sunday", 2}, {"Sunday", 1}, {"None", 0}});
+    fillGroups(m_category, QStringLiteral("TaskGroup"));
+    fillGroups(m_type, QStringLiteral("TaskType"));
+}
+
+void TaskEditor::loadRecord()
+{
+    m_loading = true;
+    const auto &env = ListEnvironment::instance();
+    m_gateway = env.gateway ? env.gateway() : nullptr;
+    m_readOnly = !canEdit();
+    m_pendingWork.reset();
+    if (!m_gateway) {
+        m_loading = false;
+        return;
+    }
+    DataStatus st = m_gateway->openRecordset(m_rs, QStringLiteral("select * from task where PKey=") + QString::number(pbTekKey));
+    if (!st) {
+        Prompter::instance().error(st.text());
+        m_loading = false;
+        return;
+    }
+    if (pbTekKey == 0 || m_rs.recordCount() == 0) {
+        pbTekKey = 0;
+        m_rs.addNew();
+        m_rs.setValue(QStringLiteral("StartDate"), TaskDateForm::newTaskStart(QDate::currentDate()));
+        m_rs.setValue(QStringLiteral("DeliveryDate"), TaskDateForm::newTaskFinish(QDate::currentDate()));
+        m_rs.setValue(QStringLiteral("UnitDuration"), 3);
+        m_rs.setValue(QStringLiteral("LabourHours"), 1);
+        m_rs.setValue(QStringLiteral("restDay"), 2);
+        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
+        m_rs.setValue(QStringLiteral("Project"), pbProject);
+        m_rs.setValue(QStringLiteral("cType"), pbType);
+        m_rs.setValue(QStringLiteral("Status"), 1);
+    } else {
+        m_rs.moveFirst();
+    }
+    fillLists();
+    showRecord();
+    m_departments.load();
+    m_pred->load(*m_gateway, pbTekKey);
+    m_pred->setReadOnly(m_readOnly);
+    // Reloaded after a conflict: the lines shown again match the stored rows.
+    for (TaskWorkPage *page : {m_job, m_materials}) {
+        if (page->isLoaded())
+            page->load(*m_gateway, pbTekKey);
+    }
+    showCosts();
+    applyFormFont(this);
+    m_dirty = false;
+    m_ok->setEnabled(false);
+    m_loading = false;
+}
+
+void TaskEditor::showRecord()
+{
+    const auto v = [this](const char *f) { return m_rs.value(QString::fromLatin1(f)); };
+    m_name->setText(nullToEmpty(v("TskName")));
+    setWindowTitle((m_name->text().isEmpty() ? QStringLiteral("New") : m_name->text()) + QStringLiteral(" - Task"));
+    const QDateTime start = v("StartDate").toDateTime();
+    const QDateTime finish = v("DeliveryDate").toDateTime();
+    if (start.isValid())
+        m_startDate->setDate(start.date());
+    if (finish.isValid())
+        m_finishDate->setDate(finish.date());
+    m_startTime->setText(TaskDateForm::timeText(start));
+    m_finishTime->setText(TaskDateForm::timeText(finish));
+    m_percent->setText(QString::number(wholeOrZero(v("PercentComplete"))));
+    selectCode(m_status, v("Status"));
+    selectCode(m_priority, v("Priority"));
+    selectCode(m_unit, v("UnitDuration"));
+    selectCode(m_restDay, v("restDay"));
+    selectCode(m_labour, v("LabourHours"));
+    selectCode(m_category, v("Categories"));
+    selectCode(m_type, v("cType"));
+    m_department->setText(nullToEmpty(v("Department")));
+    m_notes->setPlainText(nullToEmpty(v("Notes")));
+
+    showProject(wholeOrZero(v("Project")));
+    showManager(wholeOrZero(v("Manager")));
+    m_duration->setText(QString::number(TaskDateForm::durationDays(start, finish)));
+}
+
+void TaskEditor::showCosts()
+{
+    double estimate = 0;
+    double actual = 0;
+    if (pbTekKey > 0) {
+        Recordset rs;
+        if (m_gateway->openRecordset(rs, QStringLiteral("select sum( EstimateExpenses) as sumEst,sum(ActualExpenses) as "
+                                                        "sumAct from TaskInfo where PKey=")
+                                             + QString::number(pbTekKey))
+            && rs.recordCount() > 0) {
+            rs.moveFirst();
+            estimate = numberOrZero(rs.value(QStringLiteral("sumEst")));
+            actual = numberOrZero(rs.value(QStringLiteral("sumAct")));
+        }
+    }
+    m_estimateCost->setText(formatTotal(estimate));
+    m_actualCost->setText(formatTotal(actual));
+}
+
+std::pair<QDateTime, QDateTime> TaskEditor::pickerDates() const
+{
+    const auto time = [](QLineEdit *box) { return TaskDateForm::parseTime(box->text()).value_or(QTime(0, 0)); };
+    return {TaskDateForm::combine(m_startDate->date(), time(m_startTime)),
+            TaskDateForm::combine(m_finishDate->date(), time(m_finishTime))};
+}
+
+void TaskEditor::setStartFinish(const QDateTime &start, const QDateTime &finish)
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    m_startDate->setDate(start.date());
+    m_startTime->setText(TaskDateForm::timeText(start));
+    m_finishDate->setDate(finish.date());
+    m_finishTime->setText(TaskDateForm::timeText(finish));
+    m_loading = wasLoading;
+}
+
+void TaskEditor::durationFromDates()
+{
+    if (m_loading)
+        return;
+    const auto [start, finish] = pickerDates();
+    m_duration->setText(QString::number(TaskDateForm::durationDays(start, finish)));
+}
+
+void TaskEditor::stepTime(bool start, int delta)
+{
+    auto [s, f] = pickerDates();
+    QDateTime &moved = start ? s : f;
+    moved = moved.addSecs(delta * 15 * 60);
+    setStartFinish(s, f);
+    m_duration->setText(QString::number(TaskDateForm::durationDays(s, f)));
+    markDirty();
+}
+
+void TaskEditor::showProject(qint64 key)
+{
+    m_project->setProperty("key", key);
+    m_project->clear();
+    Recordset rs;
+    if (key > 0 && readOneRow(*m_gateway, QStringLiteral("select PKey, ProjectName,PrFullName from Project where PKey=")
+                                              + QString::number(key), &rs)) {
+        const QString full = nullToEmpty(rs.value(QStringLiteral("PrFullName")));
+        m_project->setText(full.isEmpty() ? nullToEmpty(rs.value(QStringLiteral("ProjectName"))) : full);
+    }
+}
+
+void TaskEditor::showManager(qint64 key)
+{
+    m_manager->setProperty("key", key);
+    m_manager->clear();
+    Recordset rs;
+    if (key > 0 && readOneRow(*m_gateway, QStringLiteral("select FirstName,LastName from Person where PKey=")
+                                              + QString::number(key), &rs))
+        m_manager->setText(nullToEmpty(rs.value(QStringLiteral("FirstName"))) + QLatin1Char(' ')
+                           + nullToEmpty(rs.value(QStringLiteral("LastName"))));
+}
+
+void TaskEditor::chooseProject()
+{
+    if (!recordPicker())
+        return;
+    const qint64 key = recordPicker()(QStringLiteral("Project"), projectKey(), m_projectButton, QStringLiteral("ProjectListM"));
+    if (key <= 0)
+        return;
+    showProject(key);
+    markDirty();
+}
+
+void TaskEditor::chooseManager()
+{
+    if (!recordPicker())
+        return;
+    const qint64 key = recordPicker()(QStringLiteral("Person"), m_manager->property("key").toLongLong(), m_managerButton,
+                                      QStringLiteral("PersonListM"));
+    if (key <= 0)
+        return;
+    showManager(key);
+    markDirty();
+}
+
+void TaskEditor::markDirty()
+{
+    if (m_loading)
+        return;
+    m_dirty = true;
+    m_ok->setEnabled(!m_readOnly);
+}
+
+bool TaskEditor::isDirty() const
+{
+    return m_dirty && !m_readOnly;
+}
+
+void TaskEditor::onTabChanged(int index)
+{
+    QWidget *page = m_tabs->widget(index);
+    if (page == m_general || page == m_tabs->widget(m_tabs->count() - 1) || !m_gateway)
+        return;
+    if (pbTekKey == 0 && !saveEarly())
+        return;
+    if (pbTekKey == 0)
+        return;
+    m_pred->setTask(pbTekKey);
+    if (page == m_job && !m_job->isLoaded())
+        m_job->load(*m_gateway, pbTekKey);
+    else if (page == m_materials && !m_materials->isLoaded())
+        m_materials->load(*m_gateway, pbTekKey);
+    else if (page == m_documents)
+        m_documents->load(*m_gateway, pbTekKey, projectKey());
+    // money tabs: if (!page->isLoaded()) page->load(*m_gateway, pbTekKey); for m_moneyCompany / m_moneyPerson
+    if (m_readOnly)
+        makeFormReadOnly(this);
+}
+
+void TaskEditor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    if (m_readOnly)
+        makeFormReadOnly(this);
+    m_ok->setEnabled(false);
+    focusFirstInput(this);
+    m_name->setFocus();
+}
+
+bool TaskEditor::keepOpenOnClose()
+{
+    if (m_closing || !isDirty() || !m_ok->isEnabled())
+        return false;
+    if (!confirmSave())
+        return false;
+    return !save();
+}
+
+void TaskEditor::accept()
+{
+    if (save()) {
+        m_closing = true;
+        const QString department = m_department->text().trimmed();
+        if (!department.isEmpty())
+            m_departments.remember(department);
+        QDialog::accept();
+    }
+}
+
+void TaskEditor::reject()
+{
+    if (keepOpenOnClose())
+        return;
+    pbOk = pbOk && !m_dirty ? pbOk : false;
+    m_closing = true;
+    const QString department = m_department->text().trimmed();
+    if (!department.isEmpty())
+        m_departments.remember(department);
+    QDialog::reject();
+}
+
+// The close box goes through reject(), which asks about unsaved edits.
+void TaskEditor::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+}
+
+} // namespace tess

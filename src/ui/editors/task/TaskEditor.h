@@ -1,0 +1,159 @@
+#pragma once
+
+#include "TaskDocumentsPage.h"
+
+#include "app/settings/RememberedValues.h"
+#include "data/DataError.h"
+#include "data/Recordset.h"
+#include "editors/schedule/ParentProjectDates.h"
+#include "editors/work/PendingWorkRows.h"
+#include "lists/commands/RecordEditor.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace tess {
+
+class DataGateway;
+class TaskPredecessorsPage;
+class TaskWorkPage;
+
+// The editor of one task (object name "TaskEdit"): name and project above
+// the tabs "General", "Predecessors", "Job", "Materials", "Company
+// transactions", "Person payments", "Documents" and "Notes".
+//
+// OK is one unit of work: the task, its links, the work and material rows
+// this window collected, the money rows, the cost totals read back from
+// the stored rows and the parent projects' dates the user agreed to widen.
+// A failure rolls everything back and keeps the window and its edits.
+class TaskEditor : public QDialog, public RecordEditor
+{
+    Q_OBJECT
+
+public:
+    // Chooses a record: kind, current key, the button, the settings section
+    // of the picker's size; returns the chosen key, 0 when none. Default:
+    // the picker window.
+    using RecordPicker = std::function<qint64(const QString &kind, qint64 key, QWidget *anchor, const QString &section)>;
+    static RecordPicker &recordPicker();
+    // Opens the document editor modally (set at start-up).
+    static TaskDocumentsPage::DocumentEditor &documentEditor();
+
+    explicit TaskEditor(QWidget *parent = nullptr);
+    ~TaskEditor() override;
+
+    QDialog *editorWindow() override { return this; }
+    void loadRecord() override;
+
+    // The OK steps; false when a check or the save failed (window kept).
+    bool save();
+    // The task is stored at once (a dependent tab opened on a new task).
+    bool saveEarly();
+    bool isDirty() const;
+    // A project changed its dates through the last OK.
+    bool projectChanged() const { return m_projectChanged; }
+
+    void accept() override;
+    void reject() override;
+
+    TaskPredecessorsPage *predecessorsPage() const { return m_pred; }
+    TaskWorkPage *jobPage() const { return m_job; }
+    TaskWorkPage *materialsPage() const { return m_materials; }
+    TaskDocumentsPage *documentsPage() const { return m_documents; }
+    QTabWidget *tabs() const { return m_tabs; }
+    PendingWorkRows &pendingWork() { return m_pendingWork; }
+
+    // The print button, by the selected tab.
+    void print();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi();
+    QWidget *buildGeneral();
+    void fillLists();
+    void fillGroups(QComboBox *box, const QString &table);
+    void showRecord();
+    void showCosts();
+    void onTabChanged(int index);
+    void markDirty();
+    void setStartFinish(const QDateTime &start, const QDateTime &finish);
+    std::pair<QDateTime, QDateTime> pickerDates() const;
+    void durationFromDates();
+    void stepTime(bool start, int delta);
+    void showProject(qint64 key);
+    void showManager(qint64 key);
+    void chooseProject();
+    void chooseManager();
+    bool refuse(const QString &message, QWidget *focus);
+    bool checkInput();
+    void writeFields(const QDateTime &start, const QDateTime &finish);
+    DataStatus storeAll(qint64 *key, const QVector<ProjectDateQuestion> &widen);
+    DataStatus storeLinks(qint64 key);
+    DataStatus storeCosts();
+    void afterSave();
+    bool keepOpenOnClose();
+    bool canEdit() const;
+    int userKey() const;
+    qint64 projectKey() const;
+
+    DataGateway *m_gateway = nullptr;
+    Recordset m_rs;
+    PendingWorkRows m_pendingWork;
+    RememberedValues m_departments;
+    bool m_loading = false;
+    bool m_dirty = false;
+    bool m_readOnly = false;
+    bool m_projectChanged = false;
+    bool m_firstShow = true;
+    bool m_closing = false;
+
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_project = nullptr;
+    QToolButton *m_projectButton = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QWidget *m_general = nullptr;
+    QDateEdit *m_startDate = nullptr;
+    QLineEdit *m_startTime = nullptr;
+    QDateEdit *m_finishDate = nullptr;
+    QLineEdit *m_finishTime = nullptr;
+    QLineEdit *m_duration = nullptr;
+    QLineEdit *m_estimateCost = nullptr;
+    QLineEdit *m_actualCost = nullptr;
+    QLineEdit *m_percent = nullptr;
+    QComboBox *m_status = nullptr;
+    QComboBox *m_priority = nullptr;
+    QLineEdit *m_department = nullptr;
+    QLineEdit *m_manager = nullptr;
+    QToolButton *m_managerButton = nullptr;
+    QComboBox *m_category = nullptr;
+    QComboBox *m_type = nullptr;
+    QComboBox *m_unit = nullptr;
+    QComboBox *m_restDay = nullptr;
+    QComboBox *m_labour = nullptr;
+    QPlainTextEdit *m_notes = nullptr;
+    TaskPredecessorsPage *m_pred = nullptr;
+    TaskWorkPage *m_job = nullptr;
+    TaskWorkPage *m_materials = nullptr;
+    // money tabs: TaskMoneyPage *m_moneyCompany, *m_moneyPerson (placeholders until then)
+    QWidget *m_moneyCompany = nullptr;
+    QWidget *m_moneyPerson = nullptr;
+    TaskDocumentsPage *m_documents = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QToolButton *m_print = nullptr;
+};
+
+} // namespace tess

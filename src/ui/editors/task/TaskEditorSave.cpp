@@ -1,0 +1,276 @@
+// The task editor's OK and early save: checks, the editor's date rule, the
+// parent projects' questions (asked before the unit of work opens), then
+// one unit of work for the task and everything that hangs on it.
+
+#include "TaskEditor.h"
+
+#include "TaskPredecessorsPage.h"
+#include "TaskWorkPage.h"
+
+#include "app/Prompter.h"
+#include "app/WindowRoutines.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/InsertProtocol.h"
+#include "editors/ChildRowSync.h"
+#include "editors/schedule/LagText.h"
+#include "editors/schedule/LinkRules.h"
+#include "editors/schedule/ScheduleStore.h"
+#include "editors/schedule/TaskDateForm.h"
+#include "lists/ListWindow.h"
+#include "reports/CellNumber.h"
+#include "widgets/CellEditor.h"
+#include "widgets/EditGrid.h"
+#include "widgets/SaveFailurePrompt.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace tess {
+
+namespace {
+
+QVariant codeOf(const QComboBox *box)
+{
+    return box->currentIndex() >= 0 ? box->currentData().toInt() : 0;
+}
+
+DataStatus circularLink()
+{
+    return DataStatus::failure(0, QStringLiteral("You cannot create circular link"));
+}
+
+} // namespace
+
+bool TaskEditor::refuse(const QString &message, QWidget *focus)
+{
+    Prompter::instance().warn(message);
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+bool TaskEditor::checkInput()
+{
+    for (QLineEdit *box : {m_startTime, m_finishTime}) {
+        if (!TaskDateForm::parseTime(box->text()))
+            return refuse(QStringLiteral("The time \"%1\" is not a time of day (hh:mm).").arg(box->text()), box);
+    }
+    if (!TaskDateForm::isValidPercent(m_percent->text()))
+        return refuse(QStringLiteral("Percent complete must be a whole number from 0 to 100."), m_percent);
+    const int badLag = m_pred->invalidLagRow();
+    if (badLag >= 0)
+        return refuse(LagText::invalidMessage(m_pred->rows().at(badLag).at(TaskPredecessorsPage::Lag)), m_pred->grid());
+    return true;
+}
+
+void TaskEditor::writeFields(const QDateTime &start, const QDateTime &finish)
+{
+    m_rs.setValue(QStringLiteral("TskName"), m_name->text());
+    m_rs.setValue(QStringLiteral("StartDate"), start);
+    m_rs.setValue(QStringLiteral("DeliveryDate"), finish);
+    m_rs.setValue(QStringLiteral("EstimateCost"), numberOrZero(m_estimateCost->text()));
+    m_rs.setValue(QStringLiteral("ActualCost"), numberOrZero(m_actualCost->text()));
+    m_rs.setValue(QStringLiteral("PercentComplete"), wholeOrZero(m_percent->text()));
+    m_rs.setValue(QStringLiteral("Project"), projectKey());
+    m_rs.setValue(QStringLiteral("Manager"), m_manager->property("key").toLongLong());
+    m_rs.setValue(QStringLiteral("Duration"), wholeOrZero(m_duration->text()));
+    m_rs.setValue(QStringLiteral("cType"), codeOf(m_type));
+    m_rs.setValue(QStringLiteral("Categories"), codeOf(m_category));
+    m_rs.setValue(QStringLiteral("restDay"), codeOf(m_restDay));
+    m_rs.setValue(QStringLiteral("UnitDuration"), codeOf(m_unit));
+    m_rs.setValue(QStringLiteral("LabourHours"), codeOf(m_labour));
+    m_rs.setValue(QStringLiteral("Status"), codeOf(m_status));
+    m_rs.setValue(QStringLiteral("Priority"), codeOf(m_priority));
+    m_rs.setValue(QStringLiteral("Department"), m_department->text());
+    m_rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
+    pbCategory = wholeOrZero(m_rs.value(QStringLiteral("Categories")));
+    pbType = wholeOrZero(m_rs.value(QStringLiteral("cType")));
+}
+
+bool TaskEditor::saveEarly()
+{
+    if (m_readOnly || !m_gateway) {
+        pbOk = false;
+        return false;
+    }
+    if (m_name->text().trimmed().isEmpty()) {
+        pbOk = false;
+        m_ok->setEnabled(false);
+        return refuse(QStringLiteral("You should enter Task Name"), m_name);
+    }
+    if (!checkInput())
+        return false;
+    m_pred->commitEditors();
+    auto [a, b] = pickerDates();
+    writeFields(qMin(a, b), qMax(a, b));
+    int key = 0;
+    DataStatus st;
+    {
+        DataGateway::Transaction unit(*m_gateway);
+        st = unit.status();
+        if (st)
+            st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("task"), userKey(), &key);
+        if (st)
+            st = unit.commit();
+    }
+    if (!st) {
+        if (reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
+            loadRecord();
+        return false;
+    }
+    pbTekKey = key;
+    m_pred->setTask(key);
+    return true;
+}
+
+DataStatus TaskEditor::storeLinks(qint64 key)
+{
+    ChildRowSync sync({{TaskPredecessorsPage::PredKey, QStringLiteral("PredTask")},
+                       {TaskPredecessorsPage::TypeCode, QStringLiteral("PredType")},
+                       {TaskPredecessorsPage::Lag, QStringLiteral("Lag")}});
+    sync.setNewRowValues({{QStringLiteral("TaskKey"), key}});
+    sync.setBlankRule([](const QStringList &cells) { return wholeOrZero(cells.value(TaskPredecessorsPage::PredKey)) == 0; });
+    Recordset stored;
+    DataStatus st = m_gateway->openRecordset(stored, QStringLiteral("select * from Predecessor where TaskKey=")
+                                                         + QString::number(key));
+    if (!st)
+        return st;
+    const ChildRowSync::Result r = sync.apply(m_pred->rows(), stored);
+    if (!r.status)
+        return r.status;
+    if (!r.changed())
+        return DataStatus::success();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int pos = 1; pos <= stored.recordCount(); ++pos) {
+        stored.setAbsolutePosition(pos);
+        const RowState state = stored.stateAt(pos - 1);
+        if (state == RowState::New || state == RowState::Modified) {
+            stored.setValue(QStringLiteral("UserRecord"), userKey());
+            stored.setValue(QStringLiteral("TimeRecord"), now);
+        }
+    }
+    return m_gateway->saveRecordset(stored);
+}
+
+DataStatus TaskEditor::storeCosts()
+{
+    Recordset sums;
+    const DataStatus st = m_gateway->openRecordset(
+        sums, QStringLiteral("select sum( EstimateExpenses) as sumEst,sum(ActualExpenses) as sumAct from TaskInfo "
+                             "where PKey=")
+                  + QString::number(wholeOrZero(m_rs.value(QStringLiteral("PKey")))));
+    if (!st)
+        return st;
+    if (sums.recordCount() == 0)
+        return DataStatus::success();
+    sums.moveFirst();
+    m_rs.setValue(QStringLiteral("EstimateCost"), numberOrZero(sums.value(QStringLiteral("sumEst"))));
+    m_rs.setValue(QStringLiteral("ActualCost"), numberOrZero(sums.value(QStringLiteral("sumAct"))));
+    return m_rs.hasPendingChanges() ? m_gateway->saveRecordset(m_rs) : DataStatus::success();
+}
+
+DataStatus TaskEditor::storeAll(qint64 *key, const QVector<ProjectDateQuestion> &widen)
+{
+    DataGateway::Transaction unit(*m_gateway);
+    DataStatus st = unit.status();
+    int saved = 0;
+    if (st)
+        st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("task"), userKey(), &saved);
+    if (st) {
+        // Links stored meanwhile by other windows count too.
+        ScheduleGraph graph;
+        st = ScheduleStore::load(*m_gateway, &graph);
+        const QVector<ScheduleLink> links = m_pred->links(saved);
+        graph.setPredecessors(saved, links);
+        for (const ScheduleLink &l : links) {
+            if (st && graph.wouldCycle(saved, l.pred))
+                st = circularLink();
+        }
+    }
+    if (st)
+        st = storeLinks(saved);
+    if (st)
+        st = m_pendingWork.store(*m_gateway, userKey());
+    // money tabs: if (st && m_moneyCompany->isLoaded()) st = m_moneyCompany->store(*m_gateway, saved); same for m_moneyPerson
+    if (st)
+        st = storeCosts();
+    if (st)
+        st = ParentProjectDates::apply(*m_gateway, widen, &m_projectChanged);
+    if (st)
+        st = unit.commit();
+    *key = saved;
+    return st;
+}
+
+bool TaskEditor::save()
+{
+    if (m_readOnly || !m_gateway)
+        return false;
+    if (m_name->text().trimmed().isEmpty()) {
+        m_ok->setEnabled(false);
+        pbOk = false;
+        return refuse(QStringLiteral("You should enter Task Name"), m_name);
+    }
+    m_pred->commitEditors();
+    for (TaskWorkPage *page : {m_job, m_materials})
+        page->grid()->DataGridStaff_LeaveCell();
+    if (!checkInput())
+        return false;
+    // money tabs: if (const DataStatus v = m_moneyCompany->validate(); !v) { Prompter::instance().warn(v.text()); return false; } same for m_moneyPerson
+
+    const auto [a, b] = pickerDates();
+    const TaskDates dates = LinkRules::datesFromLinks({qMin(a, b), qMax(a, b)}, m_pred->linkInputs());
+    setStartFinish(dates.start, dates.finish);
+
+    // Asked before the unit of work opens: nothing is locked while the user thinks.
+    QVector<ProjectDateQuestion> questions;
+    DataStatus st = ParentProjectDates::questions(*m_gateway, projectKey(), dates.start, dates.finish, true, &questions);
+    if (!st) {
+        Prompter::instance().error(st.text());
+        return false;
+    }
+    QVector<ProjectDateQuestion> widen;
+    for (const ProjectDateQuestion &q : questions) {
+        if (Prompter::instance().askYesNo(q.text, QStringLiteral("Save or not ")))
+            widen << q;
+    }
+
+    writeFields(dates.start, dates.finish);
+    const qint64 before = pbTekKey;
+    qint64 key = 0;
+    m_projectChanged = false;
+    st = storeAll(&key, widen);
+    if (!st) {
+        pbTekKey = before; // a new task rolled back has no key
+        m_projectChanged = false;
+        if (reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
+            loadRecord();
+        return false;
+    }
+    pbTekKey = key;
+    afterSave();
+    return true;
+}
+
+void TaskEditor::afterSave()
+{
+    m_pendingWork.reset();
+    m_estimateCost->setText(formatTotal(numberOrZero(m_rs.value(QStringLiteral("EstimateCost")))));
+    m_actualCost->setText(formatTotal(numberOrZero(m_rs.value(QStringLiteral("ActualCost")))));
+    if (m_projectChanged) {
+        if (auto *list = qobject_cast<ListWindow *>(findOpenWindow(QStringLiteral("PersonListF"), QStringLiteral("Project"))))
+            list->RefereshGrid();
+    }
+    notifyAfterEdit(QStringLiteral("Task"), pbLastKey, pbTekKey, pbTopRow);
+    m_dirty = false;
+    m_ok->setEnabled(false);
+    pbOk = true;
+}
+
+} // namespace tess

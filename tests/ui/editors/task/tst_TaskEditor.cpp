@@ -1,0 +1,241 @@
+// The task editor driven headless: defaults of a new task, the early save,
+// OK as one unit of work (task, links, work rows, parent projects), a
+// conflict that keeps everything, the checks of typed input, read-only use.
+
+#include "../../lists/ListTestDatabase.h"
+#include "AccessibilityAudit.h"
+#include "ScriptedPrompter.h"
+
+#include "editors/schedule/TaskDateForm.h"
+#include "editors/task/TaskEditor.h"
+#include "editors/task/TaskPredecessorsPage.h"
+#include "editors/task/TaskWorkPage.h"
+#include "editors/work/PendingWorkRows.h"
+#include "widgets/CellEditor.h"
+#include "widgets/EditGrid.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace tess;
+
+class tst_TaskEditor : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ListTestDatabase> m_db;
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+
+    std::unique_ptr<TaskEditor> open(qint64 key)
+    {
+        auto e = std::make_unique<TaskEditor>();
+        e->pbTekKey = key;
+        e->loadRecord();
+        e->show();
+        return e;
+    }
+    static QLineEdit *box(TaskEditor &e, const char *name) { return e.findChild<QLineEdit *>(name); }
+    static void type(TaskEditor &e, const char *name, const QString &text)
+    {
+        QLineEdit *b = box(e, name);
+        b->selectAll();
+        QTest::keyClicks(b, text);
+    }
+    static QPushButton *ok(TaskEditor &e) { return e.findChild<QPushButton *>("cmdOK"); }
+    int count(const QString &sql) { return m_db->scalar(sql).toInt(); }
+    void showTab(TaskEditor &e, const QString &caption)
+    {
+        for (int i = 0; i < e.tabs()->count(); ++i)
+            if (e.tabs()->tabText(i) == caption)
+                e.tabs()->setCurrentIndex(i);
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<ListTestDatabase>();
+        m_prompter = std::make_shared<ScriptedPrompter>();
+        Prompter::install(m_prompter);
+        m_db->exec("delete from Task");
+        m_db->exec("insert into Project (PKey, ProjectName, PrFullname, StartDate, DeliveryDate, Parent) values "
+                   "(1, 'Big', 'Big', '2024-06-01 00:00:00', '2024-06-30 00:00:00', 0)");
+        m_db->exec("insert into Project (PKey, ProjectName, PrFullname, StartDate, DeliveryDate, Parent) values "
+                   "(2, 'Small', 'Small', '2024-06-01 00:00:00', '2024-06-12 00:00:00', 1)");
+        m_db->exec("insert into Task (PKey, TskName, Project, StartDate, DeliveryDate, Status) values "
+                   "(10, 'Dig', 2, '2024-06-01 08:00:00', '2024-06-03 08:00:00', 1)");
+        m_db->exec("insert into Task (PKey, TskName, Project, StartDate, DeliveryDate) values "
+                   "(11, 'Survey', 2, '2024-06-08 09:00:00', '2024-06-10 17:00:00')");
+        m_db->exec("insert into Person (PKey, FirstName, LastName, HourlyRate) values (7, 'Ann', 'Lee', 20)");
+        TaskEditor::recordPicker() = [](const QString &, qint64, QWidget *, const QString &) { return qint64(0); };
+    }
+    void cleanup()
+    {
+        TaskEditor::recordPicker() = nullptr;
+        Prompter::install(std::make_shared<ConsolePrompter>());
+        m_db.reset();
+    }
+
+    void newTaskDefaults()
+    {
+        auto e = open(0);
+        QCOMPARE(e->windowTitle(), QStringLiteral("New - Task"));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(e->findChild<QDateEdit *>("dtStartDate")->date(), today);
+        QCOMPARE(box(*e, "txtStartTime")->text(), QStringLiteral("08:00"));
+        QCOMPARE(e->findChild<QDateEdit *>("dtDeliveryDate")->date(), today.addDays(1));
+        QCOMPARE(box(*e, "txtDuration")->text(), QStringLiteral("1"));
+        QVERIFY(!ok(*e)->isEnabled());
+        type(*e, "txtDuration", "3");
+        QCOMPARE(e->findChild<QDateEdit *>("dtDeliveryDate")->date(), today.addDays(3));
+        QVERIFY(ok(*e)->isEnabled());
+        QTest::mouseClick(e->findChild<QWidget *>("UpDownDeliveryUp"), Qt::LeftButton);
+        QCOMPARE(box(*e, "txtDeliveryTime")->text(), QStringLiteral("08:15"));
+        QCOMPARE(box(*e, "txtDuration")->text(), QStringLiteral("3"));
+        VERIFY_ACCESSIBLE(e.get());
+    }
+
+    // Opening "Job" on a new task stores it; OK then updates that row.
+    void earlySaveThenOkKeepsOneRow()
+    {
+        auto e = open(0);
+        type(*e, "txtTaskName", "Pour");
+        showTab(*e, "Job");
+        QVERIFY(e->pbTekKey > 0);
+        QCOMPARE(count("select count(*) from Task where TskName='Pour'"), 1);
+        QCOMPARE(count(QStringLiteral("select UserRecord from Task where PKey=%1").arg(e->pbTekKey)), 1);
+        QVERIFY(e->jobPage()->isLoaded());
+        // No lines yet: one blank line to add to.
+        QCOMPARE(e->jobPage()->grid()->Rows(), 2);
+        QVERIFY(e->jobPage()->grid()->TextMatrix(1, 2).isEmpty());
+        e->jobPage()->choose(1, 7);
+        QCOMPARE(e->jobPage()->grid()->TextMatrix(1, 6), QStringLiteral("7"));
+        WorkRow r;
+        r.from = r.to = QDateTime(QDate(2024, 6, 2), QTime(0, 0));
+        r.quantity = 10;
+        r.rate = 20;
+        e->pendingWork().set(WorkRowKind::JobActual).replace(e->pbTekKey, 7, {r});
+        QVERIFY(e->save());
+        QCOMPARE(count("select count(*) from Task where TskName='Pour'"), 1);
+        QCOMPARE(count("select count(*) from PersonJob where JobHours=10"), 1);
+        QCOMPARE(m_db->scalar(QStringLiteral("select ActualCost from Task where PKey=%1").arg(e->pbTekKey)).toDouble(),
+                 200.0);
+        QVERIFY(e->pbOk);
+    }
+
+    void blankNameRefused()
+    {
+        auto e = open(0);
+        type(*e, "txtTaskName", "  ");
+        QVERIFY(!e->save());
+        QVERIFY(m_prompter->texts().contains("You should enter Task Name"));
+        QCOMPARE(count("select count(*) from Task"), 2);
+        QVERIFY(!ok(*e)->isEnabled());
+    }
+
+    void badInputRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("time") << "txtStartTime" << "8.30";
+        QTest::newRow("percent") << "txtPercent" << "101";
+    }
+    void badInputRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        auto e = open(10);
+        type(*e, qPrintable(box), text);
+        QVERIFY(!e->save());
+        QCOMPARE(e->findChild<QLineEdit *>(box)->text(), text);
+        QCOMPARE(m_prompter->shown.size(), 1);
+        QCOMPARE(count("select PercentComplete from Task where PKey=10"), 0);
+    }
+
+    // A finish-start link with lag 1d moves the task after Survey; an
+    // invalid lag is refused with the text kept; a circular link is refused.
+    void linksMoveTheTask()
+    {
+        auto e = open(10);
+        TaskPredecessorsPage *pred = e->predecessorsPage();
+        pred->chooseTask(0, 11);
+        QCOMPARE(pred->grid()->item(0, TaskPredecessorsPage::Lag)->text(), QStringLiteral("0d"));
+        pred->setLag(0, "1x");
+        QVERIFY(m_prompter->texts().last().contains("is not a whole number"));
+        QVERIFY(!e->save());
+        QCOMPARE(count("select count(*) from Predecessor"), 0);
+        pred->setLag(0, "1d");
+        m_prompter->shown.clear();
+        QVERIFY(e->save());
+        QCOMPARE(m_db->scalar("select StartDate from Task where PKey=10").toString(), QStringLiteral("2024-06-11 17:00:00"));
+        QCOMPARE(m_db->scalar("select DeliveryDate from Task where PKey=10").toString(), QStringLiteral("2024-06-13 17:00:00"));
+        QCOMPARE(count("select count(*) from Predecessor where TaskKey=10 and PredTask=11"), 1);
+        // The finish passes both projects' end: asked level by level (answered No).
+        QCOMPARE(m_prompter->shown.size(), 1);
+        QVERIFY(m_prompter->texts().first().startsWith("The parent project Small finish earlier then this task ."));
+
+        auto survey = open(11);
+        survey->predecessorsPage()->chooseTask(0, 10);
+        QVERIFY(m_prompter->texts().contains("You cannot create circular link"));
+        QCOMPARE(survey->predecessorsPage()->linkRows().size(), 0);
+    }
+
+    void parentProjectWidenedInTheSameSave()
+    {
+        m_prompter->answers.enqueue(Prompter::Answer::Yes);
+        m_prompter->answers.enqueue(Prompter::Answer::No);
+        auto e = open(10);
+        e->findChild<QDateEdit *>("dtDeliveryDate")->setDate(QDate(2024, 6, 20));
+        QVERIFY(e->save());
+        QCOMPARE(m_db->scalar("select DeliveryDate from Project where PKey=2").toString(), QStringLiteral("2024-06-20 08:00:00"));
+        QCOMPARE(m_db->scalar("select DeliveryDate from Project where PKey=1").toString(), QStringLiteral("2024-06-30 00:00:00"));
+        QVERIFY(e->projectChanged());
+    }
+
+    // Another workstation changed the task meanwhile: nothing of the OK is
+    // kept (not the work rows either), the edits stay on screen.
+    void conflictKeepsEverything()
+    {
+        auto e = open(10);
+        type(*e, "txtTaskName", "Dig deeper");
+        WorkRow r;
+        r.from = r.to = QDateTime(QDate(2024, 6, 2), QTime(0, 0));
+        r.quantity = 4;
+        e->pendingWork().set(WorkRowKind::JobActual).replace(10, 7, {r});
+        m_db->exec("update Task set TskName='Dig here' where PKey=10");
+        QVERIFY(!e->save());
+        QCOMPARE(m_db->scalar("select TskName from Task where PKey=10").toString(), QStringLiteral("Dig here"));
+        QCOMPARE(count("select count(*) from PersonJob"), 0);
+        QCOMPARE(box(*e, "txtTaskName")->text(), QStringLiteral("Dig deeper"));
+        QVERIFY(!e->pendingWork().isEmpty());
+        QVERIFY(!e->pbOk);
+    }
+
+    void cancelAsksAndYesSaves()
+    {
+        m_prompter->answers.enqueue(Prompter::Answer::Yes);
+        auto e = open(10);
+        type(*e, "txtTaskName", "Dig more");
+        e->reject();
+        QCOMPARE(m_db->scalar("select TskName from Task where PKey=10").toString(), QStringLiteral("Dig more"));
+        QVERIFY(e->pbOk);
+    }
+
+    void readOnlyWithoutTheRight()
+    {
+        m_db->m_rights = Rights::none();
+        auto e = open(0);
+        type(*e, "txtTaskName", "Nope");
+        QVERIFY(!ok(*e)->isEnabled());
+        showTab(*e, "Job");
+        QCOMPARE(e->pbTekKey, 0);
+        QVERIFY(!e->save());
+        QCOMPARE(count("select count(*) from Task"), 2);
+    }
+};
+
+QTEST_MAIN(tst_TaskEditor)
+#include "tst_TaskEditor.moc"
