@@ -42,8 +42,9 @@ public:
     // are both empty, a missing person not added, or a failure.
     int findOrAddPerson(const PersonName &names, bool add, const ContactFacts &facts);
 
-    // The first failure since construction (ok when none).
+    // The first failure since the last clearStatus() (ok when none).
     const DataStatus &status() const { return m_status; }
+    void clearStatus() { m_status = {}; }
 
     static QString fullName(const QString &first, const QString &middle, const QString &last);
 

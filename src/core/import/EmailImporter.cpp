@@ -152,6 +152,9 @@ void EmailImporter::matchAddressee(Recordset &doc, const ImportedMessage &m)
 EmailImporter::Result EmailImporter::importMessage(const ImportedMessage &m, const QString &location,
                                                    const QString &fileName)
 {
+    m_contacts.clearStatus();
+    if (m_orders)
+        m_orders->clearStatus();
     const QString key = messageKey(m);
     if (key.isEmpty())
         return skip(fileName, QStringLiteral("the message has no Message-ID, sender or date to know it by"));

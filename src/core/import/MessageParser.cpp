@@ -1,9 +1,12 @@
 #include "MessageParser.h"
 
-#include <gmime/gmime.h>
-
-#include <QRegularExpression>
 #include <QTextDocumentFragment>
+
+// glib names a struct member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gmime/gmime.h>
+#pragma pop_macro("signals")
 
 #include <mutex>
 

@@ -50,7 +50,9 @@ public:
     // element; 0 when none.
     int materialById(const QString &id);
 
+    // The first failure since the last clearStatus() (ok when none).
     const DataStatus &status() const { return m_status; }
+    void clearStatus() { m_status = {}; }
 
 private:
     int findOrAddMaterial(const OrderData &order, const QString &documentName, int materialGroup);

@@ -1,0 +1,82 @@
+#include "PersonName.h"
+
+#include "mail/EmailAddressIn.h"
+
+#include <QStringList>
+
+namespace tess::PersonNameParser {
+
+namespace {
+
+// The text that holds the name: the quoted part; nothing (the address
+// alone) with a single quote; else the text with its address left out.
+QString namePart(const QString &text, const QString &address, bool *addressOnly)
+{
+    *addressOnly = false;
+    if (address.isEmpty())
+        return text.trimmed();
+    const qsizetype open = text.indexOf(QLatin1Char('"'));
+    const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('"'), open + 1);
+    if (open >= 0 && close > open)
+        return text.mid(open + 1, close - open - 1).trimmed();
+    if (open >= 0) {
+        *addressOnly = true;
+        return {};
+    }
+    QString rest = text;
+    rest.replace(QLatin1Char('<') + address + QLatin1Char('>'), QString());
+    rest.replace(address, QString());
+    rest.remove(QLatin1Char('<'));
+    rest.remove(QLatin1Char('>'));
+    return rest.trimmed();
+}
+
+QString capitalized(const QString &text) { return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1); }
+
+} // namespace
+
+PersonName parsePersonName(const QString &text)
+{
+    PersonName out;
+    out.address = emailAddressIn(text);
+    bool addressOnly = false;
+    const QString part = namePart(text, out.address, &addressOnly);
+    if (addressOnly || part.isEmpty())
+        return out;
+    QChar separator = QLatin1Char(',');
+    if (part.contains(QLatin1Char(' ')))
+        separator = QLatin1Char(' ');
+    else if (part.contains(QLatin1Char('_')))
+        separator = QLatin1Char('_');
+    const QStringList pieces = part.split(separator, Qt::SkipEmptyParts);
+    if (pieces.size() == 1) {
+        out.last = capitalized(pieces[0]);
+    } else if (pieces.size() == 2) {
+        out.first = capitalized(pieces[0]);
+        out.last = capitalized(pieces[1]);
+    } else if (pieces.size() > 2) {
+        out.first = capitalized(pieces[0]);
+        out.middle = pieces[1];
+        QStringList rest;
+        for (qsizetype i = 2; i < pieces.size(); ++i)
+            rest << capitalized(pieces[i]);
+        out.last = rest.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+CompanyName parseCompanyName(const QString &text)
+{
+    CompanyName out;
+    out.address = emailAddressIn(text);
+    bool addressOnly = false;
+    out.name = namePart(text, out.address, &addressOnly);
+    return out;
+}
+
+bool namesCompany(const QString &text)
+{
+    return text.contains(QLatin1String("Limited")) || text.contains(QLatin1String("Inc."));
+}
+
+} // namespace tess::PersonNameParser
