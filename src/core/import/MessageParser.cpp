@@ -1,6 +1,6 @@
 #include "MessageParser.h"
 
-#include <QTextDocumentFragment>
+#include <QRegularExpression>
 
 // glib names a struct member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -98,6 +98,24 @@ QByteArray partContent(GMimePart *part)
     return QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
 }
 
+// The text of an HTML body, for messages that have no plain part: tags
+// dropped, line breaks kept, the common entities read. Needs no GUI, so
+// the command line imports the same way.
+QString plainTextOf(const QString &html)
+{
+    QString t = html;
+    t.remove(QRegularExpression(QStringLiteral("<(script|style)[^>]*>.*?</\\1>"),
+                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
+    t.replace(QRegularExpression(QStringLiteral("<br\\s*/?>|</p>|</div>|</tr>"), QRegularExpression::CaseInsensitiveOption),
+              QStringLiteral("\n"));
+    t.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    static const QPair<const char *, const char *> entities[] = {
+        {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+    for (const auto &e : entities)
+        t.replace(QString::fromLatin1(e.first), QString::fromLatin1(e.second), Qt::CaseInsensitive);
+    return t.trimmed();
+}
+
 void collectParts(GMimeMessage *message, ImportedMessage &out)
 {
     GMimePartIter *iter = g_mime_part_iter_new(GMIME_OBJECT(message));
@@ -126,7 +144,7 @@ void collectParts(GMimeMessage *message, ImportedMessage &out)
     } while (g_mime_part_iter_next(iter));
     g_mime_part_iter_free(iter);
     out.body = !plain.isEmpty() || out.htmlBody.isEmpty() ? plain
-                                                           : QTextDocumentFragment::fromHtml(out.htmlBody).toPlainText();
+                                                           : plainTextOf(out.htmlBody);
 }
 
 QDateTime wallClock(GDateTime *date)
