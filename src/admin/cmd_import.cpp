@@ -157,8 +157,7 @@ int importMail(const QStringList &arguments)
     }
     // Without a window there is nobody to ask for an unknown product's name.
     EmailImporter importer(*db.gateway, o);
-    for (const MailItem &item : items)
-        importer.importItem(item);
+    importer.importItems(items);
     return finish(QStringLiteral("import-mail"), importer.summary(), path, {});
 }
 

@@ -8,6 +8,8 @@
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
 
+#include <optional>
+
 namespace tess {
 
 namespace {
@@ -93,6 +95,38 @@ EmailImporter::Result EmailImporter::importItem(const MailItem &item)
         return skip(item.name, error);
     const QString location = item.offset < 0 ? item.path : item.path + QLatin1Char('#') + item.name.section(QLatin1Char('#'), -1);
     return importMessage(*message, location, item.name);
+}
+
+void EmailImporter::importItems(const QVector<MailItem> &items, const ImportProgress &progress, int batch)
+{
+    const int count = int(items.size());
+    int i = 0;
+    while (i < count && !m_summary.stopped) {
+        const int end = m_orders ? i + 1 : std::min(count, i + std::max(1, batch));
+        std::optional<DataGateway::Transaction> unit;
+        if (!m_orders)
+            unit.emplace(m_gateway);
+        const ImportSummary before = m_summary;
+        const int first = i;
+        for (; i < end; ++i) {
+            progress.show(i + 1, count, items[i].name);
+            if (progress.stop()) {
+                m_summary.stopped = true;
+                break;
+            }
+            importItem(items[i]);
+        }
+        if (!unit)
+            continue;
+        const DataStatus st = unit->status() ? unit->commit() : unit->status();
+        if (!st) {
+            const bool stopped = m_summary.stopped;
+            m_summary = before;
+            m_summary.stopped = stopped;
+            for (int k = first; k < i; ++k)
+                m_summary.skip(items[k].name, QStringLiteral("not stored: ") + st.text());
+        }
+    }
 }
 
 void EmailImporter::matchSender(Recordset &doc, const ImportedMessage &m)

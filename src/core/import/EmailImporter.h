@@ -2,6 +2,7 @@
 
 #include "ContactMatcher.h"
 #include "ImportSummary.h"
+#include "ImportProgress.h"
 #include "ImportedMessage.h"
 #include "MailSource.h"
 #include "OrderImporter.h"
@@ -61,6 +62,14 @@ public:
     // the summary, and the import goes on.
     Result importItem(const MailItem &item);
     Result importMessage(const ImportedMessage &message, const QString &location, const QString &fileName);
+    // Imports the items in order, showing each and stopping when asked.
+    // Without order senders they are written in units of `batch` messages
+    // (one transaction each, instead of a disk flush per save); with them
+    // each message is written on its own, since an order may ask the user
+    // for a product's name, which must not happen while a unit holds the
+    // database. A unit that cannot be committed leaves its messages out
+    // (they are imported by the next run) and says so in the summary.
+    void importItems(const QVector<MailItem> &items, const ImportProgress &progress = {}, int batch = 200);
 
     const ImportSummary &summary() const { return m_summary; }
     ImportSummary &summary() { return m_summary; }

@@ -436,16 +436,14 @@ void EmailImportWindow::run(const QVector<MailItem> &items)
     });
     m_progress->setRange(0, int(items.size()));
     m_progress->setVisible(true);
-    for (int i = 0; i < items.size(); ++i) {
-        if (m_stopRequested) {
-            importer.summary().stopped = true;
-            break;
-        }
-        m_progress->setValue(i);
-        m_counter->setText(QString::number(i + 1) + QStringLiteral(" -") + items[i].name);
+    ImportProgress progress;
+    progress.showing = [this](int index, int, const QString &name) {
+        m_progress->setValue(index - 1);
+        m_counter->setText(QString::number(index) + QStringLiteral(" -") + name);
         QApplication::processEvents();
-        importer.importItem(items[i]);
-    }
+    };
+    progress.stopRequested = [this] { return m_stopRequested; };
+    importer.importItems(items, progress);
     m_progress->setValue(int(items.size()));
     Prompter::instance().inform(importer.summary().text(), windowTitle());
 }

@@ -226,6 +226,26 @@ private slots:
         QVERIFY(!MailSource::list(m_files.filePath(QStringLiteral("missing")), &items, &error));
     }
 
+    void batchesKeepWhatWasImportedBeforeAStop()
+    {
+        QVector<MailItem> items;
+        for (int i = 0; i < 5; ++i) {
+            const QString path = m_files.filePath(QStringLiteral("batch/%1.eml").arg(i));
+            QVERIFY(writeFile(path, message("From: a@x.org\r\nSubject: s\r\nMessage-ID: <b" + QByteArray::number(i)
+                                                + "@x>\r\n", "b")));
+            items.append({QStringLiteral("%1.eml").arg(i), path});
+        }
+        int shown = 0;
+        ImportProgress progress;
+        progress.showing = [&](int, int, const QString &) { ++shown; };
+        progress.stopRequested = [&] { return shown == 4; };
+        EmailImporter importer(*m_g, {});
+        importer.importItems(items, progress, 2);
+        QVERIFY(importer.summary().stopped);
+        QCOMPARE(importer.summary().imported, 3);
+        QCOMPARE(queryInt(*m_g, QStringLiteral("select count(*) from Document")), 3);
+    }
+
     void compoundMsgSkippedWithReason()
     {
         const QString path = m_files.filePath(QStringLiteral("old.msg"));
