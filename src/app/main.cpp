@@ -8,6 +8,7 @@
 #include "data/DataGateway.h"
 #include "app/dbfiles/DatabaseFileMenu.h"
 #include "import/ImportCommands.h"
+#include "export/ListExport.h"
 #include "lists/RegisterListWindows.h"
 #include "lists/commands/RegisterRecordCommands.h"
 #include "schema/Schema.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     tess::registerListWindows();
     tess::registerRecordCommands();
     tess::registerImportCommands();
+    tess::registerExportCommands();
     window.showStored();
     QTimer::singleShot(0, &window, &tess::MainWindow::startUp);
     const int rc = app.exec();
