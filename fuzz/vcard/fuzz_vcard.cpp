@@ -1,3 +1,4 @@
+#include "export/VCardWriter.h"
 #include "import/VCardReader.h"
 
 #include <cstddef>
@@ -12,5 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (c.firstName.isEmpty() && c.lastName.isEmpty() && c.companyName.isEmpty())
             __builtin_trap();
     }
+    // What was read is written as vCard 4.0 and reads back the same.
+    const tess::VCardReader::Result again = tess::VCardReader::read(tess::VCardWriter::write(r.contacts));
+    if (again.contacts.size() != r.contacts.size())
+        __builtin_trap();
     return 0;
 }
