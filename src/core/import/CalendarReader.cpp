@@ -1,5 +1,7 @@
 #include "CalendarReader.h"
 
+#include "ReadWholeFile.h"
+
 #include <QFile>
 
 #include <libical/ical.h>
@@ -117,15 +119,6 @@ CalendarReader::Result CalendarReader::read(const QByteArray &data)
     return r;
 }
 
-CalendarReader::Result CalendarReader::readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Result r;
-        r.problems << f.errorString();
-        return r;
-    }
-    return read(f.readAll());
-}
+CalendarReader::Result CalendarReader::readFile(const QString &path) { return readWholeFile<Result>(path, &read); }
 
 } // namespace tess

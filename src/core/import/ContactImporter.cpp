@@ -1,4 +1,5 @@
 #include "ContactMatcher.h"
+#include "ImportSql.h"
 #include "RecordImporters.h"
 
 #include "data/DataGateway.h"
@@ -8,13 +9,6 @@
 namespace tess {
 
 namespace {
-
-QString quoted(const QString &value) { return QLatin1Char('\'') + sqlText(value) + QLatin1Char('\''); }
-
-QString nameCondition(const QString &column, const QString &value)
-{
-    return value.isEmpty() ? QStringLiteral("coalesce(%1,'')=''").arg(column) : column + QLatin1Char('=') + quoted(value);
-}
 
 QString label(const VCardContact &c)
 {
@@ -85,11 +79,7 @@ ImportSummary ContactImporter::run(const QVector<VCardContact> &contacts, const 
         DataStatus st = unit.status();
         if (st && hasPerson) {
             st = m_gateway.openRecordset(person, QStringLiteral("select * from Person where ")
-                                                     + nameCondition(QStringLiteral("LastName"), c.lastName)
-                                                     + QStringLiteral(" and ")
-                                                     + nameCondition(QStringLiteral("FirstName"), c.firstName)
-                                                     + QStringLiteral(" and ")
-                                                     + nameCondition(QStringLiteral("MiddleName"), c.middleName)
+                                                     + ImportSql::personNamesWhere(c.firstName, c.middleName, c.lastName)
                                                      + QStringLiteral(" order by PKey"));
         }
         const bool exists = st && person.isOpen() && person.recordCount() > 0;
@@ -105,7 +95,7 @@ ImportSummary ContactImporter::run(const QVector<VCardContact> &contacts, const 
         if (st && !c.companyName.trimmed().isEmpty()) {
             Recordset company;
             st = m_gateway.openRecordset(company, QStringLiteral("select * from Company where CompanyName=")
-                                                      + quoted(c.companyName.trimmed()) + QStringLiteral(" order by PKey"));
+                                                      + ImportSql::quoted(c.companyName.trimmed()) + QStringLiteral(" order by PKey"));
             if (st && company.recordCount() == 0) {
                 company.addNew();
                 fillCompany(company, c, m_choice);

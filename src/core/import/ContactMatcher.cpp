@@ -1,5 +1,7 @@
 #include "ContactMatcher.h"
 
+#include "ImportSql.h"
+
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
@@ -8,17 +10,7 @@
 
 namespace tess {
 
-namespace {
-
-QString quoted(const QString &value) { return QLatin1Char('\'') + sqlText(value) + QLatin1Char('\''); }
-
-// Null and empty are the same name part.
-QString nameCondition(const QString &column, const QString &value)
-{
-    return value.isEmpty() ? QStringLiteral("coalesce(%1,'')=''").arg(column) : column + QLatin1Char('=') + quoted(value);
-}
-
-} // namespace
+using ImportSql::quoted;
 
 ContactMatcher::ContactMatcher(DataGateway &gateway) : m_gateway(gateway) {}
 
@@ -117,9 +109,7 @@ int ContactMatcher::findOrAddPerson(const PersonName &names, bool add, const Con
     const QString last = names.last.trimmed();
     if (first.isEmpty() && last.isEmpty())
         return 0;
-    QString where = nameCondition(QStringLiteral("LastName"), last) + QStringLiteral(" and ")
-        + nameCondition(QStringLiteral("FirstName"), first) + QStringLiteral(" and ")
-        + nameCondition(QStringLiteral("MiddleName"), middle);
+    QString where = ImportSql::personNamesWhere(first, middle, last);
     if (!f.email.trimmed().isEmpty())
         where += QStringLiteral(" and EmailAddress=") + quoted(f.email.trimmed());
     if (const int key = firstKey(QStringLiteral("select PKey from Person where ") + where + QStringLiteral(" order by PKey")))

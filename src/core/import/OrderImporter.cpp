@@ -1,6 +1,7 @@
 #include "OrderImporter.h"
 
 #include "ContactMatcher.h"
+#include "ImportSql.h"
 
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
@@ -14,8 +15,6 @@
 namespace tess {
 
 namespace {
-
-QString quoted(const QString &value) { return QLatin1Char('\'') + sqlText(value) + QLatin1Char('\''); }
 
 bool listHolds(const QString &list, const QString &id)
 {
@@ -95,7 +94,7 @@ int OrderImporter::findOrAddMaterial(const OrderData &order, const QString &docu
     if (name.isEmpty())
         return 0;
     Recordset rs;
-    DataStatus st = m_gateway.openRecordset(rs, QStringLiteral("select * from Material where MaterialName=") + quoted(name)
+    DataStatus st = m_gateway.openRecordset(rs, QStringLiteral("select * from Material where MaterialName=") + ImportSql::quoted(name)
                                                     + QStringLiteral(" order by PKey"));
     fail(st);
     if (!st)

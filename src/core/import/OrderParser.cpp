@@ -1,5 +1,6 @@
 #include "OrderParser.h"
 
+#include "NameWords.h"
 #include "OrderText.h"
 
 #include "data/FieldHelpers.h"
@@ -21,19 +22,8 @@ void appendTo(QString &value, const QString &more)
 // last, more are first, middle and the rest as last name.
 OrderPerson splitFirstMiddleLast(const QString &value)
 {
-    const QStringList words = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    OrderPerson p;
-    if (words.size() == 1) {
-        p.last = words[0];
-    } else if (words.size() == 2) {
-        p.first = words[0];
-        p.last = words[1];
-    } else if (words.size() > 2) {
-        p.first = words[0];
-        p.middle = words[1];
-        p.last = words.mid(2).join(QLatin1Char(' '));
-    }
-    return p;
+    const NameParts n = nameFromWords(value.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    return {n.first, n.middle, n.last};
 }
 
 // "Last First Names": the first word is the last name, the rest the first.
@@ -188,8 +178,8 @@ OrderData apply(const OrderPairs &pairs, const QVector<OrderMapping> &mapping)
         }
     }
     for (OrderPerson *p : {&d.from, &d.to}) {
-        p->first = OrderText::capitalized(p->first);
-        p->last = OrderText::capitalized(p->last);
+        p->first = capitalized(p->first);
+        p->last = capitalized(p->last);
     }
     if (d.quantity != 0 && d.price == 0)
         d.price = d.total / d.quantity;

@@ -50,11 +50,4 @@ QString cleanedValue(const QString &value)
     return out == QLatin1String("=20") ? QString() : out;
 }
 
-QString capitalized(const QString &text)
-{
-    if (text.isEmpty())
-        return text;
-    return text.left(1).toUpper() + text.mid(1);
-}
-
 } // namespace tess::OrderText

@@ -14,7 +14,5 @@ double numberAfterText(const QString &text);
 // A mapped value as the parser uses it: control characters dropped, and the
 // quoted-printable blank "=20" that some shops send alone read as empty.
 QString cleanedValue(const QString &value);
-// Upper-case first letter, the rest as it is.
-QString capitalized(const QString &text);
 
 } // namespace tess::OrderText

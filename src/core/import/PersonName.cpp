@@ -1,5 +1,7 @@
 #include "PersonName.h"
 
+#include "NameWords.h"
+
 #include "mail/EmailAddressIn.h"
 
 #include <QStringList>
@@ -31,8 +33,6 @@ QString namePart(const QString &text, const QString &address, bool *addressOnly)
     return rest.trimmed();
 }
 
-QString capitalized(const QString &text) { return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1); }
-
 } // namespace
 
 PersonName parsePersonName(const QString &text)
@@ -49,19 +49,16 @@ PersonName parsePersonName(const QString &text)
     else if (part.contains(QLatin1Char('_')))
         separator = QLatin1Char('_');
     const QStringList pieces = part.split(separator, Qt::SkipEmptyParts);
-    if (pieces.size() == 1) {
-        out.last = capitalized(pieces[0]);
-    } else if (pieces.size() == 2) {
-        out.first = capitalized(pieces[0]);
-        out.last = capitalized(pieces[1]);
-    } else if (pieces.size() > 2) {
-        out.first = capitalized(pieces[0]);
-        out.middle = pieces[1];
-        QStringList rest;
-        for (qsizetype i = 2; i < pieces.size(); ++i)
-            rest << capitalized(pieces[i]);
-        out.last = rest.join(QLatin1Char(' '));
+    // Every piece but a middle name starts with a capital letter.
+    QStringList words = pieces;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (i != 1 || words.size() < 3)
+            words[i] = capitalized(words[i]);
     }
+    const NameParts n = nameFromWords(words);
+    out.first = n.first;
+    out.middle = n.middle;
+    out.last = n.last;
     return out;
 }
 

@@ -1,5 +1,8 @@
 #include "VCardReader.h"
 
+#include "NameWords.h"
+#include "ReadWholeFile.h"
+
 #include <QFile>
 #include <QSet>
 #include <QStringList>
@@ -151,17 +154,10 @@ void takePhone(VCardContact &c, const Property &p)
 
 void fillNamesFromFullName(VCardContact &c)
 {
-    const QStringList words = c.fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() == 1) {
-        c.lastName = words[0];
-    } else if (words.size() == 2) {
-        c.firstName = words[0];
-        c.lastName = words[1];
-    } else if (words.size() > 2) {
-        c.firstName = words[0];
-        c.middleName = words[1];
-        c.lastName = words.mid(2).join(QLatin1Char(' '));
-    }
+    const NameParts n = nameFromWords(c.fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    c.firstName = n.first;
+    c.middleName = n.middle;
+    c.lastName = n.last;
 }
 
 } // namespace
@@ -295,15 +291,6 @@ VCardReader::Result VCardReader::read(const QByteArray &data)
     return result;
 }
 
-VCardReader::Result VCardReader::readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Result r;
-        r.problems << f.errorString();
-        return r;
-    }
-    return read(f.readAll());
-}
+VCardReader::Result VCardReader::readFile(const QString &path) { return readWholeFile<Result>(path, &read); }
 
 } // namespace tess
