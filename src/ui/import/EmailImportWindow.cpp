@@ -412,8 +412,18 @@ void EmailImportWindow::chooseAttachmentFolder()
 
 bool EmailImportWindow::collectItems(QVector<MailItem> *items, QString *error)
 {
-    if (m_fromFiles->isChecked())
+    if (m_fromFiles->isChecked()) {
+        if (m_messageDir->text().trimmed().isEmpty()) {
+            *error = QStringLiteral("Choose the folder of the message files.");
+            m_messageDir->setFocus();
+            return false;
+        }
         return MailSource::list(m_messageDir->text().trimmed(), items, error);
+    }
+    if (m_mailFolder->currentIndex() < 0) {
+        *error = QStringLiteral("Choose the mail folder.");
+        return false;
+    }
     const QString path = m_mailFolder->currentData().toString();
     QVector<MailItem> all;
     if (!MailSource::list(path, &all, error))

@@ -154,6 +154,10 @@ private slots:
         EmailImportWindow w;
         w.show();
         w.findChild<QRadioButton *>(QStringLiteral("optFiles"))->setChecked(true);
+        w.findChild<QLineEdit *>(QStringLiteral("txtEmailDir"))->clear();
+        w.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("Choose the folder of the message files."));
+        QVERIFY(w.isVisible());
         w.findChild<QLineEdit *>(QStringLiteral("txtEmailDir"))->setText(file(QStringLiteral("mail")));
         w.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("Mail:"));
         w.findChild<QCheckBox *>(QStringLiteral("chkParseFrom"))->setChecked(true);
