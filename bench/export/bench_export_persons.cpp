@@ -64,6 +64,7 @@ int main(int argc, char *argv[])
     timer.restart();
     tess::Recordset rs;
     gateway.openRecordset(rs, QStringLiteral("select ") + columns + QStringLiteral(" from Person"));
+    const double readSeconds = timer.elapsed() / 1000.0;
     tess::ExportTable table;
     table.headers = columns.split(QStringLiteral(", "));
     table.rowCount = rs.recordCount();
@@ -82,7 +83,7 @@ int main(int argc, char *argv[])
     const double vcardSeconds = timer.elapsed() / 1000.0;
 
     out << count << " persons: sqlite3 -csv " << sqliteSeconds << " s; CSV export " << csvSeconds << " s ("
-        << csvSeconds / sqliteSeconds << "x); vCard export " << vcardSeconds << " s (" << vcardSeconds / sqliteSeconds
+        << csvSeconds / sqliteSeconds << "x, of which reading through the gateway " << readSeconds << " s); vCard export " << vcardSeconds << " s (" << vcardSeconds / sqliteSeconds
         << "x)\n";
     return 0;
 }

@@ -57,25 +57,37 @@ DataStatus persons(DataGateway &g, const QVector<qint64> &keys, QVector<VCardCon
                                [&](Recordset &rs) { companies.insert(wholeOrZero(rs.value(0)), nullToEmpty(rs.value(1))); });
     if (!st)
         return st;
-    return openChosen(g, QStringLiteral("select * from Person"), QStringLiteral("PKey"), keys, [&](Recordset &rs) {
+    // Named columns read by position: the same values, without a name
+    // lookup per field and row.
+    static const char *const columns[] = {"Title", "FirstName", "MiddleName", "LastName", "CompanyKey", "Company",
+                                          "Department", "JobTitle", "Street", "City", "State", "PostalCode",
+                                          "Country", "Phone", "Phone2", "MobilePhone", "Fax", "EmailAddress",
+                                          "Webpage", "Birthday"};
+    QStringList names;
+    for (const char *c : columns)
+        names << QString::fromLatin1(c);
+    return openChosen(g, QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from Person"),
+                      QStringLiteral("PKey"), keys, [&](Recordset &rs) {
+        const auto t = [&rs](int i) { return nullToEmpty(rs.value(i)); };
         VCardContact c;
-        c.title = text(rs, "Title");
-        c.firstName = text(rs, "FirstName");
-        c.middleName = text(rs, "MiddleName");
-        c.lastName = text(rs, "LastName");
-        c.companyName = companies.value(wholeOrZero(rs.value(QStringLiteral("CompanyKey"))));
+        c.title = t(0);
+        c.firstName = t(1);
+        c.middleName = t(2);
+        c.lastName = t(3);
+        c.companyName = companies.value(wholeOrZero(rs.value(4)));
         if (c.companyName.isEmpty())
-            c.companyName = text(rs, "Company");
-        c.department = text(rs, "Department");
-        c.jobTitle = text(rs, "JobTitle");
-        c.home = {text(rs, "Street"), text(rs, "City"), text(rs, "State"), text(rs, "PostalCode"), text(rs, "Country")};
-        c.businessPhone = text(rs, "Phone");
-        c.homePhone = text(rs, "Phone2");
-        c.mobilePhone = text(rs, "MobilePhone");
-        c.businessFax = text(rs, "Fax");
-        c.email = text(rs, "EmailAddress");
-        c.webPage = text(rs, "Webpage");
-        c.birthday = date(rs, "Birthday").date();
+            c.companyName = t(5);
+        c.department = t(6);
+        c.jobTitle = t(7);
+        c.home = {t(8), t(9), t(10), t(11), t(12)};
+        c.businessPhone = t(13);
+        c.homePhone = t(14);
+        c.mobilePhone = t(15);
+        c.businessFax = t(16);
+        c.email = t(17);
+        c.webPage = t(18);
+        const QVariant birthday = rs.value(19);
+        c.birthday = birthday.isNull() ? QDate() : birthday.toDateTime().date();
         out->append(c);
     });
 }
