@@ -8,6 +8,7 @@
 #include "import/ContactImportWindow.h"
 #include "import/EmailImportWindow.h"
 #include "import/ImportCommands.h"
+#include "import/MessagePickerDialog.h"
 #include "import/OrderOptionsPage.h"
 #include "import/TaskImportWindow.h"
 #include "import/SenderOptions.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -172,6 +175,31 @@ private slots:
         EmailImportWindow again;
         QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("txtEmailDir"))->text(), file(QStringLiteral("mail")));
         QVERIFY(again.findChild<QCheckBox *>(QStringLiteral("chkParseFrom"))->isChecked());
+    }
+
+    void mailFolderMessagesChosenInThePicker()
+    {
+        const QString maildir = file(QStringLiteral("Mail/Inbox"));
+        writeFile(maildir + QStringLiteral("/cur/1"), "From: a@x.org\r\nSubject: One\r\nMessage-ID: <1@x>\r\n\r\nb\r\n");
+        writeFile(maildir + QStringLiteral("/cur/2"), "From: b@x.org\r\nSubject: Two\r\nMessage-ID: <2@x>\r\n\r\nb\r\n");
+        QDir().mkpath(maildir + QStringLiteral("/new"));
+        EmailImportWindow w;
+        w.show();
+        w.fillMailFolders(file(QStringLiteral("Mail")));
+        auto *folders = w.findChild<QComboBox *>(QStringLiteral("cmbOLFolder"));
+        QCOMPARE(folders->currentText(), QStringLiteral("Inbox"));
+        w.findChild<QRadioButton *>(QStringLiteral("optOutlook"))->setChecked(true);
+        // The picker: tick the second message only, then "Import".
+        QTimer::singleShot(0, this, [] {
+            auto *picker = qobject_cast<MessagePickerDialog *>(QApplication::activeModalWidget());
+            QVERIFY(picker);
+            QCOMPARE(picker->list()->topLevelItemCount(), 2);
+            picker->list()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+            picker->findChild<QPushButton *>(QStringLiteral("cmdImport"))->click();
+        });
+        w.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from Document")).toInt(), 1);
+        QCOMPARE(m_db->scalar(QStringLiteral("select Subject from Document")).toString(), QStringLiteral("Two"));
     }
 
     void orderSendersAndTheirOptions()
