@@ -7,6 +7,8 @@
 #include "app/WidgetPrompter.h"
 #include "data/DataGateway.h"
 #include "app/dbfiles/DatabaseFileMenu.h"
+#include "import/ImportCommands.h"
+#include "export/ListExport.h"
 #include "lists/RegisterListWindows.h"
 #include "lists/commands/RegisterRecordCommands.h"
 #include "schema/Schema.h"
@@ -47,6 +49,8 @@ int main(int argc, char *argv[])
     tess::registerDatabaseFileCommands();
     tess::registerListWindows();
     tess::registerRecordCommands();
+    tess::registerImportCommands();
+    tess::registerExportCommands();
     window.showStored();
     QTimer::singleShot(0, &window, &tess::MainWindow::startUp);
     const int rc = app.exec();

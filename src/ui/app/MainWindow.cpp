@@ -150,13 +150,13 @@ void MainWindow::buildMenus()
     add(file, QStringLiteral("Backup"), QStringLiteral("mnuBackup"), command(MainCommands::Backup));
     add(file, QStringLiteral("Restore"), QStringLiteral("mnuRestore"), command(MainCommands::Restore));
     add(file, QStringLiteral("Form Font"), QStringLiteral("mnuFormFont"), &MainWindow::onFormFont);
-    add(file, QStringLiteral("Import Contacts  from Outlook"), QStringLiteral("mnuImportContacts"),
+    add(file, QStringLiteral("Import Contacts from vCard files"), QStringLiteral("mnuImportContacts"),
         command(MainCommands::ImportContacts));
-    add(file, QStringLiteral("Import Tasks from OutLook"), QStringLiteral("mnuImportTasks"),
+    add(file, QStringLiteral("Import Tasks from iCalendar files"), QStringLiteral("mnuImportTasks"),
         command(MainCommands::ImportTasks));
-    add(file, QStringLiteral("Import Calendar from OutLook"), QStringLiteral("mnuImportCalendar"),
+    add(file, QStringLiteral("Import Calendar from iCalendar files"), QStringLiteral("mnuImportCalendar"),
         command(MainCommands::ImportCalendar));
-    add(file, QStringLiteral("Import Documents from Emails "), QStringLiteral("mnuImportEmail"),
+    add(file, QStringLiteral("Import Documents from E-mails"), QStringLiteral("mnuImportEmail"),
         command(MainCommands::ImportEmail));
     file->addSeparator();
     QAction *sendEmail = add(file, QStringLiteral("Send Email"), QStringLiteral("mnuSendEmail"),

@@ -192,11 +192,13 @@ void ListWindow::buildUi()
     auto *del = toolButton(m_buttonBar, "cmdDelete", QStringLiteral("Delete"), QStringLiteral("Delete "));
     auto *find = toolButton(m_buttonBar, "cmdFind", QStringLiteral("Find"), QStringLiteral("Find"));
     auto *print = toolButton(m_buttonBar, "cmdPrint", QStringLiteral("Print"), QStringLiteral("Print List"));
+    auto *exportList = toolButton(m_buttonBar, "cmdExport", QStringLiteral("Export..."), QStringLiteral("Export List"));
     m_filter = toolButton(m_buttonBar, "cmdFilter", QStringLiteral("Filter"), QStringLiteral("Filter"));
     auto *options = toolButton(m_buttonBar, "cmdOptions", QStringLiteral("Options"), QStringLiteral(" Options"));
     auto *help = toolButton(m_buttonBar, "cmdHelp", QStringLiteral("Help"), QStringLiteral("Help, F1"));
     for (QWidget *w : {static_cast<QWidget *>(m_new), static_cast<QWidget *>(edit), static_cast<QWidget *>(del),
-                       static_cast<QWidget *>(find), static_cast<QWidget *>(print), static_cast<QWidget *>(m_filter),
+                       static_cast<QWidget *>(find), static_cast<QWidget *>(print), static_cast<QWidget *>(exportList),
+                       static_cast<QWidget *>(m_filter),
                        static_cast<QWidget *>(options), static_cast<QWidget *>(help)})
         bar->addWidget(w);
     bar->addStretch();
@@ -326,6 +328,10 @@ void ListWindow::buildUi()
         if (h)
             h(*this);
     });
+    connect(exportList, &QToolButton::clicked, this, [this] {
+        if (auto &h = ListWindowHooks::instance().exportList)
+            h(*this);
+    });
     connect(m_filter, &QToolButton::clicked, this, &ListWindow::onFilter);
     connect(options, &QToolButton::clicked, this, &ListWindow::onOptions);
     connect(help, &QToolButton::clicked, this, [this] {
@@ -383,6 +389,8 @@ void ListWindow::applyKindSettings()
     }
     m_new->setVisible(mayCreate);
     m_filter->setVisible(k.hasFilter && bool(ListWindowHooks::instance().editFilter));
+    if (auto *exportList = findChild<QWidget *>(QStringLiteral("cmdExport")))
+        exportList->setVisible(m_role == Role::List && bool(ListWindowHooks::instance().exportList));
     // A toggle without a chart behind it would only leave stale rows.
     if (m_toggle)
         m_toggle->setVisible(bool(ListWindowHooks::instance().chartToggled));

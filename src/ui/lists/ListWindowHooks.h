@@ -57,6 +57,9 @@ struct ListWindowHooks {
     // time sheet is shown.
     std::function<void(ListWindow &)> print;
     std::function<void(ListWindow &)> printChart;
+    // "Export...": the rows and columns shown, to a file. Without it the
+    // button is hidden.
+    std::function<void(ListWindow &)> exportList;
 
     // Main window services: mark the toolbar button of the active list,
     // open help at a context, and hold the reminder timer while a modal

@@ -155,8 +155,8 @@ void tst_MainWindow::menusAndToolbar()
         return t;
     };
     QCOMPARE(items("mnuFile"), QStringList({"New", "Connect", "Backup", "Restore", "Form Font",
-                                            "Import Contacts  from Outlook", "Import Tasks from OutLook",
-                                            "Import Calendar from OutLook", "Import Documents from Emails ", "-",
+                                            "Import Contacts from vCard files", "Import Tasks from iCalendar files",
+                                            "Import Calendar from iCalendar files", "Import Documents from E-mails", "-",
                                             "Send Email", "Exit"}));
     QCOMPARE(items("mnuConnect"), QStringList({"Local Database file", "Remote Web database"}));
     QCOMPARE(items("mnuView"), QStringList({"Project List", "Tasks of Project", "Calendar", "Persons", "Materials",

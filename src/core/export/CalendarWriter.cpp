@@ -1,0 +1,107 @@
+#include "CalendarWriter.h"
+
+#include <QDateTime>
+
+#include <libical/ical.h>
+
+namespace tess {
+
+namespace {
+
+icaltimetype icalTime(const QDateTime &dt)
+{
+    icaltimetype t = icaltime_null_time();
+    t.year = dt.date().year();
+    t.month = dt.date().month();
+    t.day = dt.date().day();
+    t.hour = dt.time().hour();
+    t.minute = dt.time().minute();
+    t.second = dt.time().second();
+    t.is_date = 0;
+    return t; // floating: the wall clock as stored
+}
+
+QByteArray utf8(const QString &s) { return s.toUtf8(); }
+
+void addCommon(icalcomponent *c, const QString &uid, const QString &summary, const QString &notes)
+{
+    icalcomponent_add_property(c, icalproperty_new_uid(utf8(uid).constData()));
+    icalcomponent_add_property(c, icalproperty_new_dtstamp(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
+    icalcomponent_add_property(c, icalproperty_new_summary(utf8(summary).constData()));
+    if (!notes.isEmpty())
+        icalcomponent_add_property(c, icalproperty_new_description(utf8(notes).constData()));
+}
+
+icalproperty_status statusOf(int key)
+{
+    switch (key) {
+    case 1: return ICAL_STATUS_NEEDSACTION;
+    case 2: return ICAL_STATUS_INPROCESS;
+    case 3: return ICAL_STATUS_COMPLETED;
+    case 6: return ICAL_STATUS_CANCELLED;
+    default: return ICAL_STATUS_NONE;
+    }
+}
+
+} // namespace
+
+QByteArray CalendarWriter::write(const QVector<CalendarTask> &tasks, const QVector<int> &taskKeys,
+                                 const QVector<CalendarEvent> &events, const QVector<int> &eventKeys)
+{
+    icalcomponent *cal = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+    icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(cal, icalproperty_new_prodid("-//Tessarine//Tessarine " TESSARINE_VERSION "//EN"));
+    for (int i = 0; i < tasks.size(); ++i) {
+        const CalendarTask &t = tasks[i];
+        icalcomponent *c = icalcomponent_new(ICAL_VTODO_COMPONENT);
+        addCommon(c, QStringLiteral("task-%1@tessarine").arg(taskKeys.value(i, i + 1)), t.summary, t.notes);
+        if (t.start.isValid())
+            icalcomponent_add_property(c, icalproperty_new_dtstart(icalTime(t.start)));
+        if (t.due.isValid())
+            icalcomponent_add_property(c, icalproperty_new_due(icalTime(t.due)));
+        if (t.percentComplete >= 0)
+            icalcomponent_add_property(c, icalproperty_new_percentcomplete(std::clamp(t.percentComplete, 0, 100)));
+        if (statusOf(t.statusKey) != ICAL_STATUS_NONE)
+            icalcomponent_add_property(c, icalproperty_new_status(statusOf(t.statusKey)));
+        if (const int p = CalendarStatus::icalPriorityOf(t.priorityKey))
+            icalcomponent_add_property(c, icalproperty_new_priority(p));
+        icalcomponent_add_component(cal, c);
+    }
+    for (int i = 0; i < events.size(); ++i) {
+        const CalendarEvent &e = events[i];
+        icalcomponent *c = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        addCommon(c, QStringLiteral("event-%1@tessarine").arg(eventKeys.value(i, i + 1)), e.summary, e.notes);
+        if (!e.location.isEmpty())
+            icalcomponent_add_property(c, icalproperty_new_location(utf8(e.location).constData()));
+        if (e.start.isValid())
+            icalcomponent_add_property(c, icalproperty_new_dtstart(icalTime(e.start)));
+        if (e.end.isValid() && e.end >= e.start)
+            icalcomponent_add_property(c, icalproperty_new_dtend(icalTime(e.end)));
+        for (const CalendarAttendee &a : e.attendees) {
+            if (a.email.isEmpty())
+                continue;
+            icalproperty *p = icalproperty_new_attendee(utf8(QStringLiteral("mailto:") + a.email).constData());
+            if (!a.name.isEmpty())
+                icalproperty_add_parameter(p, icalparameter_new_cn(utf8(a.name).constData()));
+            icalcomponent_add_property(c, p);
+        }
+        if (e.reminderSet) {
+            icalcomponent *alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+            icalcomponent_add_property(alarm, icalproperty_new_description(utf8(e.summary).constData()));
+            icaltriggertype trigger{};
+            trigger.time = icaltime_null_time();
+            trigger.duration = icaldurationtype_from_int(-e.reminderMinutes * 60);
+            icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+            icalcomponent_add_component(c, alarm);
+        }
+        icalcomponent_add_component(cal, c);
+    }
+    char *text = icalcomponent_as_ical_string_r(cal);
+    QByteArray out(text);
+    free(text);
+    icalcomponent_free(cal);
+    return out;
+}
+
+} // namespace tess

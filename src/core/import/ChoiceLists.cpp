@@ -1,0 +1,39 @@
+#include "ChoiceLists.h"
+
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/Recordset.h"
+#include "lists/GroupHierarchy.h"
+
+namespace tess::ChoiceLists {
+
+DataStatus groups(DataGateway &gateway, const QString &table, QVector<Choice> *out)
+{
+    out->clear();
+    Recordset rs;
+    const DataStatus st = gateway.openRecordset(rs, QStringLiteral("select GroupID, GroupName, Parent from ") + table);
+    if (!st)
+        return st;
+    QVector<GroupRow> rows;
+    for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
+        rows.push_back({wholeOrZero(rs.value(0)), nullToEmpty(rs.value(1)), wholeOrZero(rs.value(2))});
+    for (const OrderedGroup &g : hierarchyOrder(rows))
+        out->append({g.groupId, g.name});
+    return st;
+}
+
+DataStatus lookup(DataGateway &gateway, const QString &table, const QString &textColumn, QVector<Choice> *out)
+{
+    out->clear();
+    Recordset rs;
+    const DataStatus st =
+        gateway.openRecordset(rs, QStringLiteral("select PKey, ") + textColumn + QStringLiteral(" from ") + table
+                                      + QStringLiteral(" order by PKey"));
+    if (!st)
+        return st;
+    for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
+        out->append({wholeOrZero(rs.value(0)), nullToEmpty(rs.value(1))});
+    return st;
+}
+
+} // namespace tess::ChoiceLists

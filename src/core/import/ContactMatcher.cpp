@@ -1,0 +1,140 @@
+#include "ContactMatcher.h"
+
+#include "ImportSql.h"
+
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/Recordset.h"
+
+#include <QStringList>
+
+namespace tess {
+
+using ImportSql::quoted;
+
+ContactMatcher::ContactMatcher(DataGateway &gateway) : m_gateway(gateway) {}
+
+QString ContactMatcher::fullName(const QString &first, const QString &middle, const QString &last)
+{
+    QStringList parts;
+    for (const QString &p : {first, middle, last}) {
+        if (!p.trimmed().isEmpty())
+            parts << p.trimmed();
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+int ContactMatcher::firstKey(const QString &sql)
+{
+    Recordset rs;
+    const DataStatus st = m_gateway.openRecordset(rs, sql);
+    if (!st) {
+        if (m_status)
+            m_status = st;
+        return 0;
+    }
+    if (rs.recordCount() == 0)
+        return 0;
+    rs.moveFirst();
+    return wholeOrZero(rs.value(0));
+}
+
+int ContactMatcher::addRow(const QString &table, const std::function<void(Recordset &)> &fill)
+{
+    Recordset rs;
+    DataStatus st = m_gateway.openRecordset(rs, QStringLiteral("select * from ") + table + QStringLiteral(" where PKey=0"));
+    if (st) {
+        rs.addNew();
+        fill(rs);
+        st = m_gateway.saveRecordset(rs);
+    }
+    if (!st) {
+        if (m_status)
+            m_status = st;
+        return 0;
+    }
+    return wholeOrZero(rs.value(QStringLiteral("PKey")));
+}
+
+int ContactMatcher::companyByEmail(const QString &address)
+{
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return 0;
+    return firstKey(QStringLiteral("select PKey from Company where Email=") + quoted(a) + QStringLiteral(" order by PKey"));
+}
+
+int ContactMatcher::personByEmail(const QString &address)
+{
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return 0;
+    return firstKey(QStringLiteral("select PKey from Person where EmailAddress=") + quoted(a)
+                    + QStringLiteral(" order by PKey"));
+}
+
+int ContactMatcher::findOrAddCompany(const QString &name, bool add, const ContactFacts &f)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return 0;
+    if (const int key = firstKey(QStringLiteral("select PKey from Company where CompanyName=") + quoted(n)
+                                 + QStringLiteral(" order by PKey")))
+        return key;
+    if (!add || !m_status)
+        return 0;
+    return addRow(QStringLiteral("Company"), [&](Recordset &rs) {
+        rs.setValue(QStringLiteral("CompanyName"), n);
+        rs.setValue(QStringLiteral("Fullname"), n);
+        rs.setValue(QStringLiteral("Email"), f.email);
+        rs.setValue(QStringLiteral("Categories"), f.group);
+        rs.setValue(QStringLiteral("BillingAddress1"), f.street1);
+        rs.setValue(QStringLiteral("BillingAddress2"), f.street2);
+        rs.setValue(QStringLiteral("BillingAddress3"), f.street3);
+        rs.setValue(QStringLiteral("BillingCity"), f.city);
+        rs.setValue(QStringLiteral("BillingState"), f.state);
+        rs.setValue(QStringLiteral("BillingCountry"), f.country);
+        rs.setValue(QStringLiteral("BillingPostalCode"), f.zip);
+        rs.setValue(QStringLiteral("Phone1"), f.phone1);
+        rs.setValue(QStringLiteral("Phone2"), f.phone2);
+        rs.setValue(QStringLiteral("Contact"), f.contact);
+        rs.setValue(QStringLiteral("UserRecord"), 0);
+    });
+}
+
+int ContactMatcher::findOrAddPerson(const PersonName &names, bool add, const ContactFacts &f)
+{
+    const QString first = names.first.trimmed();
+    const QString middle = names.middle.trimmed();
+    const QString last = names.last.trimmed();
+    if (first.isEmpty() && last.isEmpty())
+        return 0;
+    QString where = ImportSql::personNamesWhere(first, middle, last);
+    if (!f.email.trimmed().isEmpty())
+        where += QStringLiteral(" and EmailAddress=") + quoted(f.email.trimmed());
+    if (const int key = firstKey(QStringLiteral("select PKey from Person where ") + where + QStringLiteral(" order by PKey")))
+        return key;
+    if (!add || !m_status)
+        return 0;
+    return addRow(QStringLiteral("Person"), [&](Recordset &rs) {
+        rs.setValue(QStringLiteral("FirstName"), first);
+        rs.setValue(QStringLiteral("MiddleName"), middle);
+        rs.setValue(QStringLiteral("LastName"), last);
+        rs.setValue(QStringLiteral("Fullname"), fullName(first, middle, last));
+        rs.setValue(QStringLiteral("EmailAddress"), f.email.trimmed());
+        rs.setValue(QStringLiteral("Categories"), f.group);
+        rs.setValue(QStringLiteral("Street"), f.street1);
+        rs.setValue(QStringLiteral("Street2"), f.street2);
+        rs.setValue(QStringLiteral("Street3"), f.street3);
+        rs.setValue(QStringLiteral("City"), f.city);
+        rs.setValue(QStringLiteral("State"), f.state);
+        rs.setValue(QStringLiteral("Country"), f.country);
+        rs.setValue(QStringLiteral("PostalCode"), f.zip);
+        rs.setValue(QStringLiteral("Phone"), f.phone1);
+        rs.setValue(QStringLiteral("Phone2"), f.phone2);
+        rs.setValue(QStringLiteral("CompanyKey"), f.companyKey);
+        rs.setValue(QStringLiteral("UserRecord"), 0);
+    });
+}
+
+} // namespace tess

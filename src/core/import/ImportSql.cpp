@@ -1,0 +1,25 @@
+#include "ImportSql.h"
+
+#include "data/FieldHelpers.h"
+
+namespace tess::ImportSql {
+
+namespace {
+
+QString nameCondition(const QString &column, const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("coalesce(%1,'')=''").arg(column) : column + QLatin1Char('=') + quoted(value);
+}
+
+} // namespace
+
+QString quoted(const QString &value) { return QLatin1Char('\'') + sqlText(value) + QLatin1Char('\''); }
+
+QString personNamesWhere(const QString &first, const QString &middle, const QString &last)
+{
+    return nameCondition(QStringLiteral("LastName"), last) + QStringLiteral(" and ")
+        + nameCondition(QStringLiteral("FirstName"), first) + QStringLiteral(" and ")
+        + nameCondition(QStringLiteral("MiddleName"), middle);
+}
+
+} // namespace tess::ImportSql

@@ -1,0 +1,57 @@
+#include "RecordImporters.h"
+
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/Recordset.h"
+
+namespace tess {
+
+ImportSummary TaskImporter::run(const QVector<CalendarTask> &tasks, const ImportProgress &progress)
+{
+    ImportSummary summary;
+    for (int i = 0; i < tasks.size(); ++i) {
+        const CalendarTask &t = tasks[i];
+        if (t.summary.trimmed().isEmpty()) {
+            summary.skip(QStringLiteral("to-do %1").arg(i + 1), QStringLiteral("it has no name"));
+            continue;
+        }
+        Recordset rs;
+        DataStatus st = m_gateway.openRecordset(rs, QStringLiteral("select * from Task where TskName='")
+                                                        + sqlText(t.summary) + QStringLiteral("' order by PKey"));
+        if (st && rs.recordCount() > 0) {
+            ++summary.alreadyThere;
+            continue;
+        }
+        progress.show(i + 1, int(tasks.size()), t.summary);
+        if (progress.stop()) {
+            summary.stopped = true;
+            break;
+        }
+        if (st) {
+            rs.addNew();
+            rs.setValue(QStringLiteral("TskName"), t.summary);
+            if (t.start.isValid())
+                rs.setValue(QStringLiteral("StartDate"), t.start);
+            if (t.due.isValid())
+                rs.setValue(QStringLiteral("DeliveryDate"), t.due);
+            rs.setValue(QStringLiteral("Notes"), t.notes);
+            rs.setValue(QStringLiteral("Status"), t.statusKey);
+            rs.setValue(QStringLiteral("Priority"), t.priorityKey);
+            if (t.percentComplete >= 0)
+                rs.setValue(QStringLiteral("PercentComplete"), t.percentComplete);
+            rs.setValue(QStringLiteral("Categories"), m_choice.group);
+            rs.setValue(QStringLiteral("cType"), m_choice.type);
+            rs.setValue(QStringLiteral("Project"), m_choice.projectKey);
+            rs.setValue(QStringLiteral("UserRecord"), m_choice.userKey);
+            rs.setValue(QStringLiteral("TimeRecord"), QDateTime::currentDateTime());
+            st = m_gateway.saveRecordset(rs);
+        }
+        if (!st)
+            summary.skip(t.summary, st.text());
+        else
+            ++summary.imported;
+    }
+    return summary;
+}
+
+} // namespace tess

@@ -1,0 +1,81 @@
+#include "ImportForm.h"
+
+#include "app/Prompter.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace tess::ImportForm {
+
+QComboBox *choiceRow(QFormLayout *form, const QString &label, const QString &objectName)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(objectName);
+    auto *caption = new QLabel(label);
+    caption->setBuddy(box);
+    box->setAccessibleName(QString(label).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
+    form->addRow(caption, box);
+    return box;
+}
+
+QLineEdit *pathRow(QFormLayout *form, const QString &label, const QString &objectName, QToolButton **browse)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("cmd") + objectName.mid(3));
+    button->setText(QStringLiteral("..."));
+    const QString name = QString(label).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+    button->setAccessibleName(QStringLiteral("Choose ") + name);
+    edit->setAccessibleName(name);
+    layout->addWidget(edit, 1);
+    layout->addWidget(button);
+    auto *caption = new QLabel(label);
+    caption->setBuddy(edit);
+    form->addRow(caption, row);
+    *browse = button;
+    return edit;
+}
+
+void fill(QComboBox *box, const QVector<Choice> &choices)
+{
+    box->clear();
+    box->addItem(QString(), 0);
+    for (const Choice &c : choices)
+        box->addItem(c.second, c.first);
+}
+
+void fillGroups(QComboBox *box, DataGateway &gateway, const QString &table)
+{
+    QVector<Choice> choices;
+    const DataStatus st = ChoiceLists::groups(gateway, table, &choices);
+    if (!st)
+        Prompter::instance().error(st.text());
+    fill(box, choices);
+}
+
+void fillLookup(QComboBox *box, DataGateway &gateway, const QString &table, const QString &textColumn)
+{
+    QVector<Choice> choices;
+    const DataStatus st = ChoiceLists::lookup(gateway, table, textColumn, &choices);
+    if (!st)
+        Prompter::instance().error(st.text());
+    fill(box, choices);
+}
+
+int chosenKey(const QComboBox *box) { return box->currentIndex() < 0 ? 0 : box->currentData().toInt(); }
+
+void chooseKey(QComboBox *box, int key)
+{
+    const int i = box->findData(key);
+    box->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+} // namespace tess::ImportForm

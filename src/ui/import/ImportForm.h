@@ -1,0 +1,36 @@
+#pragma once
+
+#include "import/ChoiceLists.h"
+
+#include <QString>
+
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+namespace tess {
+
+class DataGateway;
+
+// Small builders the import windows share: named, labelled inputs.
+namespace ImportForm {
+
+// A combo box on a form row, labelled (its buddy) and named.
+QComboBox *choiceRow(QFormLayout *form, const QString &label, const QString &objectName);
+// A text box with a "..." button on a form row.
+QLineEdit *pathRow(QFormLayout *form, const QString &label, const QString &objectName, QToolButton **browse);
+// Fills the box with an empty entry (key 0) and the choices; reports a
+// failure through the prompter.
+void fill(QComboBox *box, const QVector<Choice> &choices);
+void fillGroups(QComboBox *box, DataGateway &gateway, const QString &table);
+void fillLookup(QComboBox *box, DataGateway &gateway, const QString &table, const QString &textColumn);
+// The chosen entry's key, 0 when none.
+int chosenKey(const QComboBox *box);
+// Selects the entry of this key (none when missing).
+void chooseKey(QComboBox *box, int key);
+
+} // namespace ImportForm
+
+} // namespace tess

@@ -1,0 +1,260 @@
+// CSV, vCard and iCalendar written by the exports, checked by reading them
+// back: Python's csv module for CSV, the program's own readers (libical for
+// iCalendar) for the round trips.
+#include "../import/ImportTestData.h"
+
+#include "export/CalendarWriter.h"
+#include "export/CsvWriter.h"
+#include "export/RecordExport.h"
+#include "export/VCardWriter.h"
+#include "import/CalendarReader.h"
+#include "import/RecordImporters.h"
+#include "import/VCardReader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace tess;
+
+namespace {
+
+const QStringList kNasty{QStringLiteral("plain"), QStringLiteral("with, comma"), QStringLiteral("with \"quotes\""),
+                         QStringLiteral("semi; colon"), QStringLiteral("two\nlines"), QStringLiteral("Ωμέγα ünïcode"),
+                         QStringLiteral("emoji 🙂"), QStringLiteral("back\\slash")};
+
+VCardContact nastyContact(int i)
+{
+    VCardContact c;
+    c.title = QStringLiteral("Dr.");
+    c.firstName = kNasty[i % kNasty.size()];
+    c.middleName = QStringLiteral("M");
+    c.lastName = QStringLiteral("Lee ") + kNasty[(i + 1) % kNasty.size()];
+    c.companyName = kNasty[(i + 2) % kNasty.size()];
+    c.department = QStringLiteral("Sales");
+    c.jobTitle = QStringLiteral("A very long job title that certainly goes past seventy-five octets, Ωμέγα");
+    c.home = {QStringLiteral("1 Main St\nBack door"), QStringLiteral("Springfield"), QStringLiteral("IL"),
+              QStringLiteral("62701"), QStringLiteral("USA")};
+    c.business = {QStringLiteral("2 Work Rd"), QStringLiteral("Shelbyville"), {}, {}, {}};
+    c.businessPhone = QStringLiteral("+1 555 0100");
+    c.business2Phone = QStringLiteral("+1 555 0104");
+    c.homePhone = QStringLiteral("555 0102");
+    c.mobilePhone = QStringLiteral("555 0101");
+    c.businessFax = QStringLiteral("555 0103");
+    c.email = QStringLiteral("ann@x.org");
+    c.webPage = QStringLiteral("https://ann.example/a,b;c");
+    c.businessWebPage = QStringLiteral("https://acme.example");
+    c.birthday = QDate(1980, 2, 29);
+    return c;
+}
+
+} // namespace
+
+class ExportsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void csvFields_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::newRow("plain") << QVariant(QStringLiteral("abc")) << QByteArray("abc");
+        QTest::newRow("comma") << QVariant(QStringLiteral("a,b")) << QByteArray("\"a,b\"");
+        QTest::newRow("quote") << QVariant(QStringLiteral("say \"hi\"")) << QByteArray("\"say \"\"hi\"\"\"");
+        QTest::newRow("line break") << QVariant(QStringLiteral("a\r\nb")) << QByteArray("\"a\r\nb\"");
+        QTest::newRow("null") << QVariant() << QByteArray();
+        QTest::newRow("date") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(0, 0))) << QByteArray("2026-03-04");
+        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)))
+                                       << QByteArray("2026-03-04T09:05:07");
+        QTest::newRow("number with a dot") << QVariant(1234.5) << QByteArray("1234.5");
+        QTest::newRow("whole number") << QVariant(42) << QByteArray("42");
+    }
+    void csvFields()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QByteArray, csv);
+        QCOMPARE(CsvWriter::field(value), csv);
+    }
+
+    void csvReadsBackInPython()
+    {
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.csv"));
+        ExportTable table;
+        table.headers = {QStringLiteral("Name"), QStringLiteral("Notes, \"quoted\"")};
+        table.rowCount = int(kNasty.size());
+        table.value = [](int r, int c) { return QVariant(c == 0 ? kNasty[r] : kNasty[(r + 3) % kNasty.size()]); };
+        QString error;
+        QVERIFY2(CsvWriter::writeFile(path, table, {}, &error), qPrintable(error));
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"),
+                         QStringLiteral("import csv,json,sys\n"
+                                        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                        "    print(json.dumps(list(csv.reader(f, strict=True))))"),
+                         path});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QJsonArray rows = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        QCOMPARE(rows.size(), kNasty.size() + 1);
+        QCOMPARE(rows[0].toArray()[1].toString(), table.headers[1]);
+        for (int r = 0; r < kNasty.size(); ++r) {
+            QCOMPARE(rows[r + 1].toArray()[0].toString(), kNasty[r]);
+            QCOMPARE(rows[r + 1].toArray()[1].toString(), kNasty[(r + 3) % kNasty.size()]);
+        }
+    }
+
+    void csvLeavesNothingBehind()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.csv"));
+        QVERIFY(writeFile(path, "old content"));
+        ExportTable table;
+        table.headers = {QStringLiteral("N")};
+        table.rowCount = 2000;
+        table.value = [](int r, int) { return QVariant(r); };
+        QString error;
+        QVERIFY(!CsvWriter::writeFile(path, table, [](int written, int) { return written < 1000; }, &error));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("big.csv")});
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old content"));
+        QVERIFY(!CsvWriter::writeFile(dir.filePath(QStringLiteral("no/such/folder/x.csv")), table, {}, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void vcardRoundTrip()
+    {
+        QVector<VCardContact> contacts;
+        for (int i = 0; i < kNasty.size(); ++i)
+            contacts << nastyContact(i);
+        VCardContact minimal;
+        minimal.lastName = QStringLiteral("Solo");
+        contacts << minimal;
+        const QByteArray data = VCardWriter::write(contacts);
+        for (const QByteArray &line : data.split('\n'))
+            QVERIFY2(line.size() <= 76, line.constData()); // 75 octets and the CR
+        QVERIFY(QString::fromUtf8(data).isValidUtf16());
+        const VCardReader::Result back = VCardReader::read(data);
+        QCOMPARE(back.problems, QStringList());
+        QCOMPARE(back.contacts.size(), contacts.size());
+        for (int i = 0; i < contacts.size(); ++i) {
+            VCardContact expected = contacts[i];
+            expected.fullName = back.contacts[i].fullName; // FN is derived
+            QCOMPARE(back.contacts[i], expected);
+        }
+    }
+
+    void calendarRoundTrip()
+    {
+        CalendarTask t;
+        t.summary = QStringLiteral("Plan, \"quoted\"; Ωμέγα 🙂");
+        t.start = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
+        t.due = QDateTime(QDate(2026, 3, 6), QTime(17, 30));
+        t.notes = QStringLiteral("two\nlines, with; separators");
+        t.statusKey = 2;
+        t.priorityKey = 3;
+        t.percentComplete = 40;
+        CalendarTask bare;
+        bare.summary = QStringLiteral("Bare");
+        CalendarEvent e;
+        e.summary = QStringLiteral("Review");
+        e.location = QStringLiteral("Room 1, floor 2");
+        e.start = QDateTime(QDate(2026, 3, 3), QTime(10, 0));
+        e.end = QDateTime(QDate(2026, 3, 3), QTime(11, 0));
+        e.notes = QStringLiteral("bring notes");
+        e.reminderSet = true;
+        e.reminderMinutes = 15;
+        e.attendees = {{QStringLiteral("Ann Lee"), QStringLiteral("ann@x.org")}};
+        CalendarEvent quiet = e;
+        quiet.summary = QStringLiteral("Quiet");
+        quiet.reminderSet = false;
+        quiet.reminderMinutes = 0;
+        quiet.attendees.clear();
+        const QByteArray data = CalendarWriter::write({t, bare}, {7, 8}, {e, quiet}, {9, 10});
+        QVERIFY(data.contains("UID:task-7@tessarine"));
+        const CalendarReader::Result back = CalendarReader::read(data);
+        QCOMPARE(back.tasks.size(), 2);
+        QCOMPARE(back.events.size(), 2);
+        QCOMPARE(back.tasks[0], t);
+        QCOMPARE(back.tasks[1], bare);
+        QCOMPARE(back.events[0], e);
+        QCOMPARE(back.events[1], quiet);
+    }
+
+    void personsRoundTripThroughTheDatabase()
+    {
+        EngineDatabases from;
+        EngineDatabases to;
+        QCOMPARE(from.create(QStringLiteral("exp_from")), QString());
+        QCOMPARE(to.create(QStringLiteral("exp_to")), QString());
+        auto g = EngineDatabases::gateway(from.sqlite);
+        auto h = EngineDatabases::gateway(to.sqlite);
+        QVector<VCardContact> contacts;
+        for (int i = 0; i < 3; ++i) {
+            VCardContact c = nastyContact(i);
+            c.business = {};         // a person keeps one address, its company another
+            c.business2Phone.clear(); // and two phones of the company
+            c.businessWebPage.clear();
+            contacts << c;
+        }
+        QCOMPARE(ContactImporter(*g, {}).run(contacts).imported, 3);
+        QVector<VCardContact> exported;
+        QVERIFY(RecordExport::persons(*g, {}, &exported));
+        QCOMPARE(exported.size(), 3);
+        const VCardReader::Result read = VCardReader::read(VCardWriter::write(exported));
+        QCOMPARE(ContactImporter(*h, {}).run(read.contacts).imported, 3);
+        QVector<VCardContact> again;
+        QVERIFY(RecordExport::persons(*h, {}, &again));
+        QCOMPARE(again, exported);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(again[i].firstName, contacts[i].firstName);
+        QVector<VCardContact> one;
+        QVERIFY(RecordExport::persons(*g, {2}, &one));
+        QCOMPARE(one.size(), 1);
+        QCOMPARE(one[0].lastName, contacts[1].lastName);
+    }
+
+    void eventsAndTasksRoundTripThroughTheDatabase()
+    {
+        EngineDatabases from;
+        EngineDatabases to;
+        QCOMPARE(from.create(QStringLiteral("cal_from")), QString());
+        QCOMPARE(to.create(QStringLiteral("cal_to")), QString());
+        auto g = EngineDatabases::gateway(from.sqlite);
+        auto h = EngineDatabases::gateway(to.sqlite);
+        for (auto *gw : {g.get(), h.get()})
+            QVERIFY(insertRow(*gw, QStringLiteral("Person"), {{QStringLiteral("Fullname"), QStringLiteral("Ann Lee")},
+                                                              {QStringLiteral("LastName"), QStringLiteral("Lee")},
+                                                              {QStringLiteral("EmailAddress"), QStringLiteral("ann@x.org")}}));
+        const CalendarReader::Result source = CalendarReader::read(CalendarWriter::write(
+            {CalendarTask{QStringLiteral("Plan"), QDateTime(QDate(2026, 3, 2), QTime(9, 0)), {}, QStringLiteral("n"), 3, 2, 100}},
+            {}, {CalendarEvent{QStringLiteral("Meet"), QStringLiteral("Room"), QDateTime(QDate(2026, 3, 3), QTime(10, 0)),
+                               QDateTime(QDate(2026, 3, 3), QTime(11, 0)), {}, true, 30,
+                               {{QStringLiteral("Ann Lee"), QStringLiteral("ann@x.org")}}}},
+            {}));
+        QCOMPARE(TaskImporter(*g, {}).run(source.tasks).imported, 1);
+        QCOMPARE(EventImporter(*g, 1).run(source.events).imported, 1);
+        QVector<CalendarTask> tasks;
+        QVector<CalendarEvent> events;
+        QVector<int> taskKeys, eventKeys;
+        QVERIFY(RecordExport::tasks(*g, {}, &tasks, &taskKeys));
+        QVERIFY(RecordExport::events(*g, {}, &events, &eventKeys));
+        QCOMPARE(tasks, source.tasks);
+        QCOMPARE(events, source.events);
+        const CalendarReader::Result back = CalendarReader::read(CalendarWriter::write(tasks, taskKeys, events, eventKeys));
+        QCOMPARE(TaskImporter(*h, {}).run(back.tasks).imported, 1);
+        QCOMPARE(EventImporter(*h, 1).run(back.events).imported, 1);
+        QVector<CalendarEvent> again;
+        QVERIFY(RecordExport::events(*h, {}, &again, &eventKeys));
+        QCOMPARE(again, events);
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportsTest)
+#include "tst_Exports.moc"
