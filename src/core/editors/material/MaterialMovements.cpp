@@ -39,9 +39,10 @@ DataStatus MaterialMovements::documentKeys(DataGateway &gateway, qint64 material
     return st;
 }
 
-DataStatus MaterialMovements::check(const QVector<QStringList> &rows, const QStringList &headers)
+DataStatus MaterialMovements::check(const QVector<QStringList> &rows, const QStringList &headers,
+                                    const std::function<bool(const QStringList &)> &skip)
 {
-    return checkAmountNumbers(rows, layout(), headers);
+    return checkAmountNumbers(rows, layout(), headers, skip);
 }
 
 DataStatus MaterialMovements::store(DataGateway &gateway, const QVector<QStringList> &rows, qint64 materialKey,

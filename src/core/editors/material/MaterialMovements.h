@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace tess {
@@ -32,7 +33,9 @@ QString gridQuery(qint64 materialKey);
 // Keys of the movements that came with a document (read-only here).
 DataStatus documentKeys(DataGateway &gateway, qint64 materialKey, QSet<qint64> *keys);
 // Every quantity and price a number; the message names row and column.
-DataStatus check(const QVector<QStringList> &rows, const QStringList &headers);
+// Rows `skip` names (a document's, which are not written) are not checked.
+DataStatus check(const QVector<QStringList> &rows, const QStringList &headers,
+                 const std::function<bool(const QStringList &cells)> &skip = {});
 // Writes the rows back by key inside the caller's unit of work.
 DataStatus store(DataGateway &gateway, const QVector<QStringList> &rows, qint64 materialKey, int userKey);
 

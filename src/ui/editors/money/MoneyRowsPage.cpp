@@ -1,6 +1,7 @@
 #include "MoneyRowsPage.h"
 
 #include "DocumentRowGuard.h"
+#include "GridRows.h"
 #include "RecordPick.h"
 
 #include "app/Prompter.h"
@@ -25,24 +26,18 @@ constexpr int Red = 255;
 constexpr int Black = 0;
 constexpr int Blue = 16711680;
 
-struct ColumnSpec {
-    int width;
-    const char *header; // nullptr: the party's ("Company" or "Person")
-    int kind;
-};
-
-// The task editor's tabs.
-const ColumnSpec kTaskColumns[] = {
+// The task editor's tabs (the party column's header is set by the page).
+const QVector<GridColumnSpec> kTaskColumns = {
     {0, "", NoCellEditor},        {1000, "Date", DateCell},     {1900, "Account", PickerCell},
     {700, "curr", NoCellEditor},  {1000, "Estimate", SpinCell}, {1000, "Actual", SpinCell},
-    {1000, "Est.Rate", SpinCell}, {1000, "Act.Rate", SpinCell}, {1800, nullptr, PickerCell},
+    {1000, "Est.Rate", SpinCell}, {1000, "Act.Rate", SpinCell}, {1800, "", PickerCell},
     {1500, "Document", NoCellEditor}, {0, "", NoCellEditor},    {0, "", NoCellEditor},
     {0, "", NoCellEditor},        {0, "", NoCellEditor},        {0, "", NoCellEditor},
 };
 
 // The account editor's grids.
-const ColumnSpec kAccountColumns[] = {
-    {0, "", NoCellEditor},           {1000, "Date", DateCell},        {2000, nullptr, PickerCell},
+const QVector<GridColumnSpec> kAccountColumns = {
+    {0, "", NoCellEditor},           {1000, "Date", DateCell},        {2000, "", PickerCell},
     {1100, "Est.Amount", SpinCell},  {1100, "Act.Amount", SpinCell},  {1000, "Est.Rate", SpinCell},
     {1000, "Act.Rate", SpinCell},    {2500, "Project:Task", PickerCell}, {1800, "Document", NoCellEditor},
     {0, "", NoCellEditor},           {0, "", NoCellEditor},           {0, "", NoCellEditor},
@@ -121,53 +116,29 @@ void MoneyRowsPage::load(DataGateway &gateway, qint64 ownerKey)
 
 void MoneyRowsPage::setUpColumns()
 {
-    const QString party = m_party == MoneyParty::Person ? QStringLiteral("Person") : QStringLiteral("Company");
-    const auto apply = [&](const auto &specs) {
-        int col = 0;
-        for (const ColumnSpec &s : specs) {
-            if (col >= m_grid->Cols())
-                break;
-            m_grid->setColWidth(col, s.width);
-            m_grid->ColName(col, s.header ? QString::fromLatin1(s.header) : party);
-            m_grid->setColData(col, s.kind);
-            ++col;
-        }
-    };
-    if (m_owner == MoneyOwner::Task)
-        apply(kTaskColumns);
-    else
-        apply(kAccountColumns);
+    applyColumnSpecs(m_grid, m_owner == MoneyOwner::Task ? kTaskColumns : kAccountColumns);
+    m_grid->ColName(m_columns.partyName,
+                    m_party == MoneyParty::Person ? QStringLiteral("Person") : QStringLiteral("Company"));
 }
 
 void MoneyRowsPage::ensureEntryRow()
 {
-    const int last = m_grid->Rows() - 1;
-    if (last >= 1 && keyAt(last, m_columns.key) <= 0
-        && m_grid->TextMatrix(last, m_columns.partyName).trimmed().isEmpty()
-        && (m_columns.accountName < 0 || m_grid->TextMatrix(last, m_columns.accountName).trimmed().isEmpty())
-        && (m_columns.taskName < 0 || m_grid->TextMatrix(last, m_columns.taskName).trimmed().isEmpty()))
-        return;
-    m_grid->setRows(m_grid->Rows() + 1);
+    tess::ensureEntryRow(m_grid, m_columns.key, {m_columns.partyName, m_columns.accountName, m_columns.taskName});
 }
 
 qint64 MoneyRowsPage::keyAt(int row, int col) const
 {
-    return qint64(std::llround(cellNumberOrZero(m_grid->TextMatrix(row, col).trimmed())));
+    return gridKey(m_grid, row, col);
 }
 
 QStringList MoneyRowsPage::rowCells(int row) const
 {
-    QStringList cells;
-    for (int col = 0; col < m_grid->Cols(); ++col)
-        cells << m_grid->TextMatrix(row, col);
-    return cells;
+    return gridRowCells(m_grid, row);
 }
 
 void MoneyRowsPage::setRowCells(int row, const QStringList &cells)
 {
-    for (int col = 0; col < m_grid->Cols(); ++col)
-        if (m_grid->TextMatrix(row, col) != cells.value(col))
-            m_grid->setTextMatrix(row, col, cells.value(col));
+    setGridRowCells(m_grid, row, cells);
 }
 
 double MoneyRowsPage::latestRate() const

@@ -9,6 +9,8 @@
 #include "lists/filters/FilterDialog.h"
 #include "lists/picker/PickerWindow.h"
 #include "app/users/UserEdit.h"
+#include "editors/account/AccountEditor.h"
+#include "editors/material/MaterialEditor.h"
 
 
 namespace tess {
@@ -36,6 +38,10 @@ void registerRecordCommands()
     };
     EditorRegistry::registerEditor(QStringLiteral("User"), QStringLiteral("UserEdit"),
                                    [](QWidget *parent) { return new UserEdit(parent); });
+    EditorRegistry::registerEditor(QStringLiteral("Material"), QStringLiteral("MaterialEdit"),
+                                   [](QWidget *parent) { return new MaterialEditor(parent); });
+    EditorRegistry::registerEditor(QStringLiteral("Account"), QStringLiteral("AccountEdit"),
+                                   [](QWidget *parent) { return new AccountEditor(parent); });
 }
 
 } // namespace tess
