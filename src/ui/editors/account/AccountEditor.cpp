@@ -1,13 +1,10 @@
 #include "AccountEditor.h"
 
-#include "app/FormFont.h"
 #include "app/Prompter.h"
 #include "app/WindowRoutines.h"
 #include "app/login/Rights.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
-#include "data/InsertProtocol.h"
-#include "editors/money/GroupCombo.h"
 #include "editors/money/MoneyRowsPage.h"
 #include "editors/money/RecordNames.h"
 #include "editors/money/RecordPick.h"
@@ -15,7 +12,6 @@
 #include "reports/PrintGridReport.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
-#include "widgets/SaveFailurePrompt.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -68,29 +64,21 @@ QLabel *captionFor(const QString &text, QWidget *buddy, QWidget *parent)
 } // namespace
 
 AccountEditor::AccountEditor(QWidget *parent)
-    : TabbedEditor(QStringLiteral("AccountEdit"), parent)
+    : TabbedEditor({QStringLiteral("AccountEdit"), QStringLiteral("Account"), QStringLiteral("MonAccount"),
+                    QStringLiteral(" -Account")},
+                   parent)
 {
-    setWindowTitle(QStringLiteral("New -Account"));
     buildUi();
-}
-
-QLineEdit *AccountEditor::addLine(const char *objectName, const QString &accessibleName)
-{
-    auto *box = new QLineEdit(this);
-    box->setObjectName(QString::fromLatin1(objectName));
-    if (!accessibleName.isEmpty())
-        box->setAccessibleName(accessibleName);
-    connect(box, &QLineEdit::textEdited, this, &AccountEditor::markRecordDirty);
-    return box;
 }
 
 void AccountEditor::buildUi()
 {
-    m_name = addLine("txtAccountName", QString());
+    m_name = addRecordLine(QStringLiteral("txtAccountName"), this);
     connect(m_name, &QLineEdit::textEdited, this, &AccountEditor::updateCaption);
     m_currency = new QComboBox(this);
     m_currency->setObjectName(QStringLiteral("cmbCurrency"));
     m_currency->setEditable(true);
+    m_currency->setMinimumContentsLength(5);
     m_currency->addItems({QStringLiteral("usd"), QStringLiteral("cad"), QStringLiteral("eur")});
     connect(m_currency, &QComboBox::currentTextChanged, this, &AccountEditor::markRecordDirty);
     m_balance = new QLineEdit(this);
@@ -120,7 +108,7 @@ void AccountEditor::buildUi()
     layout->addLayout(top);
     layout->addWidget(m_tabs, 1);
     layout->addLayout(buttonRow());
-    resize(760, 560);
+    resize(900, 560);
 }
 
 QWidget *AccountEditor::buildGeneralPage()
@@ -129,13 +117,13 @@ QWidget *AccountEditor::buildGeneralPage()
     page->setObjectName(QStringLiteral("FrameGeneral"));
     auto *grid = new QGridLayout(page);
 
-    m_company = addLine("txtCompany", QString());
+    m_company = addRecordLine(QStringLiteral("txtCompany"), page);
     m_company->setProperty("key", qint64(0));
     m_companyButton = new QToolButton(page);
     m_companyButton->setObjectName(QStringLiteral("cmdCompany"));
     m_companyButton->setText(QStringLiteral("..."));
     m_companyButton->setAccessibleName(QStringLiteral("Choose the owner company"));
-    m_person = addLine("txtPerson", QString());
+    m_person = addRecordLine(QStringLiteral("txtPerson"), page);
     m_person->setProperty("key", qint64(0));
     m_personButton = new QToolButton(page);
     m_personButton->setObjectName(QStringLiteral("cmdPerson"));
@@ -166,7 +154,9 @@ QWidget *AccountEditor::buildGeneralPage()
     int left = line;
     int right = 0;
     for (const BankField &f : kBankFields) {
-        QLineEdit *box = addLine(f.objectName, f.accessibleName ? QString::fromLatin1(f.accessibleName) : QString());
+        QLineEdit *box = addRecordLine(QString::fromLatin1(f.objectName), page);
+        if (f.accessibleName)
+            box->setAccessibleName(QString::fromLatin1(f.accessibleName));
         m_fields.insert(QString::fromLatin1(f.field), box);
         const bool rightColumn = QByteArray(f.field).startsWith("BankAddress") || QByteArray(f.field) == "BankCity"
                                  || QByteArray(f.field) == "BankState" || QByteArray(f.field) == "BankPostalCode"
@@ -182,12 +172,7 @@ QWidget *AccountEditor::buildGeneralPage()
     m_email->installEventFilter(this);
     m_email->setToolTip(QStringLiteral("Double click to write a message"));
 
-    m_category = new QComboBox(page);
-    m_category->setObjectName(QStringLiteral("cmbCategory"));
-    m_type = new QComboBox(page);
-    m_type->setObjectName(QStringLiteral("cmbType"));
-    connect(m_category, &QComboBox::activated, this, &AccountEditor::markRecordDirty);
-    connect(m_type, &QComboBox::activated, this, &AccountEditor::markRecordDirty);
+    createGroupLists(page);
     grid->addWidget(captionFor(QStringLiteral("Category"), m_category, page), right, 2);
     grid->addWidget(m_category, right++, 3);
     grid->addWidget(captionFor(QStringLiteral("Type"), m_type, page), right, 2);
@@ -207,21 +192,9 @@ QWidget *AccountEditor::buildGeneralPage()
 
 void AccountEditor::loadRecord()
 {
-    m_loaded = false;
-    DataGateway *gw = gateway();
-    if (!gw)
+    if (!openRecord())
         return;
-    DataStatus st = gw->openRecordset(m_rs, QStringLiteral("select * from MonAccount where PKey=") + QString::number(pbTekKey));
-    if (!st)
-        return failLoading(st);
-    const bool isNew = pbTekKey == 0 || m_rs.recordCount() == 0;
-    if (isNew) {
-        m_rs.addNew();
-        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
-        m_rs.setValue(QStringLiteral("cType"), pbType);
-    } else {
-        m_rs.moveFirst();
-    }
+    DataGateway *gw = gateway();
     const auto text = [this](const char *field) { return nullToEmpty(m_rs.value(QString::fromLatin1(field))); };
     m_name->setText(text("AccountName"));
     m_currency->setCurrentText(text("CurrencyName"));
@@ -230,10 +203,10 @@ void AccountEditor::loadRecord()
     m_notes->setPlainText(text("Notes"));
 
     double balance = 0;
-    if (!isNew) {
+    if (!isNewRecord()) {
         Recordset onHand;
-        st = gw->openRecordset(onHand, QStringLiteral("select * from MonAccountOnHand where AccountKey=")
-                                           + QString::number(pbTekKey));
+        const DataStatus st = gw->openRecordset(
+            onHand, QStringLiteral("select * from MonAccountOnHand where AccountKey=") + QString::number(pbTekKey));
         if (st && onHand.recordCount() > 0) {
             onHand.moveFirst();
             balance = numberOrZero(onHand.value(QStringLiteral("SumofAmount")));
@@ -243,18 +216,7 @@ void AccountEditor::loadRecord()
 
     setCompany(wholeOrZero(m_rs.value(QStringLiteral("CompanyKey"))));
     setPerson(wholeOrZero(m_rs.value(QStringLiteral("PersonKey"))), true);
-    for (const auto &[box, table] : {std::pair{m_category, "MonAccountGroup"}, std::pair{m_type, "MonAccountType"}}) {
-        st = fillGroupCombo(box, *gw, QString::fromLatin1(table));
-        if (!st)
-            Prompter::instance().error(st.text());
-    }
-    chooseGroup(m_category, wholeOrZero(m_rs.value(QStringLiteral("Categories"))));
-    chooseGroup(m_type, wholeOrZero(m_rs.value(QStringLiteral("cType"))));
-
-    updateCaption();
-    applyFormFont(this);
-    m_recordEdited = false;
-    m_tabs->setCurrentIndex(0);
+    loadGroups(QStringLiteral("MonAccountGroup"), QStringLiteral("MonAccountType"));
     finishLoading(hasRight(Rights::AccountEdit));
     m_name->setFocus();
 }
@@ -301,20 +263,6 @@ void AccountEditor::onTabChanged(int index)
         page->setReadOnly(true);
 }
 
-void AccountEditor::updateCaption()
-{
-    const QString name = m_name->text();
-    setWindowTitle((name.isEmpty() ? QStringLiteral("New") : name) + QStringLiteral(" -Account"));
-}
-
-void AccountEditor::markRecordDirty()
-{
-    if (!m_loaded)
-        return;
-    m_recordEdited = true;
-    markDirty();
-}
-
 bool AccountEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_email && event->type() == QEvent::MouseButtonDblClick) {
@@ -327,65 +275,29 @@ bool AccountEditor::eventFilter(QObject *watched, QEvent *event)
 
 bool AccountEditor::save()
 {
-    DataGateway *gw = gateway();
-    if (!m_loaded || m_readOnly || !gw)
+    if (!m_loaded || m_readOnly || !nameGiven(QStringLiteral("You should enter Account name")))
         return false;
-    if (m_name->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("You should enter Account name"), m_name);
-        setClean();
-        return false;
-    }
     for (MoneyRowsPage *page : {m_companyPage, m_personPage}) {
         const DataStatus st = page->validate();
-        if (!st) {
-            m_tabs->setCurrentWidget(page);
-            return refuse(st.description, page->grid());
-        }
+        if (!st)
+            return refuseOnPage(st, page, page->grid());
     }
-    const bool isNew = m_rs.rows()[size_t(m_rs.currentRowIndex())].state == RowState::New;
-    try {
-        m_rs.setValue(QStringLiteral("AccountName"), m_name->text());
-        m_rs.setValue(QStringLiteral("CurrencyName"), m_currency->currentText());
+    const auto write = [this](Recordset &rs) {
+        rs.setValue(QStringLiteral("AccountName"), m_name->text());
+        rs.setValue(QStringLiteral("CurrencyName"), m_currency->currentText());
         // SWIFT codes have letters: kept as typed.
         for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
-            m_rs.setValue(it.key(), it.value()->text());
-        m_rs.setValue(QStringLiteral("CompanyKey"), m_company->property("key").toLongLong());
-        m_rs.setValue(QStringLiteral("PersonKey"), m_person->property("key").toLongLong());
-        m_rs.setValue(QStringLiteral("cType"), chosenGroup(m_type));
-        m_rs.setValue(QStringLiteral("Categories"), chosenGroup(m_category));
-        m_rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
-    } catch (const DataError &e) {
-        Prompter::instance().error(DataStatus::failure(e.number(), e.description()).text());
-        return false;
-    }
-    int key = int(pbTekKey);
-    DataStatus st;
-    {
-        // The account and its movements are kept together or not at all;
-        // a refused save leaves every edit on screen for another OK.
-        DataGateway::Transaction unit(*gw);
-        st = unit.status();
-        if (st && (isNew || m_recordEdited))
-            st = InsertProtocol::saveRecord(*gw, m_rs, QStringLiteral("monaccount"), userKey(), &key);
-        for (MoneyRowsPage *page : {m_companyPage, m_personPage})
-            if (st)
-                st = page->store(*gw, key, userKey());
+            rs.setValue(it.key(), it.value()->text());
+        rs.setValue(QStringLiteral("CompanyKey"), m_company->property("key").toLongLong());
+        rs.setValue(QStringLiteral("PersonKey"), m_person->property("key").toLongLong());
+        rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
+    };
+    return saveRecordAndRows(write, [this](DataGateway &gw, int key) {
+        DataStatus st = m_companyPage->store(gw, key, userKey());
         if (st)
-            st = unit.commit();
-    }
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
-        return false;
-    }
-    pbTekKey = key;
-    pbCategory = chosenGroup(m_category);
-    pbType = chosenGroup(m_type);
-    m_recordEdited = false;
-    notifyAfterEdit(QStringLiteral("Account"), pbLastKey, pbTekKey, pbTopRow);
-    setClean();
-    pbOk = true;
-    return true;
+            st = m_personPage->store(gw, key, userKey());
+        return st;
+    });
 }
 
 void AccountEditor::print()

@@ -2,8 +2,6 @@
 
 #include "editors/money/TabbedEditor.h"
 
-#include "data/Recordset.h"
-
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -36,19 +34,12 @@ protected:
 private:
     void buildUi();
     QWidget *buildGeneralPage();
-    QLineEdit *addLine(const char *objectName, const QString &accessibleName);
     void onTabChanged(int index);
     void setCompany(qint64 key);
     void setPerson(qint64 key, bool preferFullname);
     void chooseCompany();
     void choosePerson();
-    void updateCaption();
-    void markRecordDirty();
 
-    Recordset m_rs;
-    bool m_recordEdited = false;
-
-    QLineEdit *m_name = nullptr;
     QComboBox *m_currency = nullptr;
     QLineEdit *m_balance = nullptr;
     QLineEdit *m_company = nullptr;
@@ -56,8 +47,6 @@ private:
     QLineEdit *m_person = nullptr;
     QToolButton *m_personButton = nullptr;
     QLineEdit *m_email = nullptr;
-    QComboBox *m_category = nullptr;
-    QComboBox *m_type = nullptr;
     QPlainTextEdit *m_notes = nullptr;
     QHash<QString, QLineEdit *> m_fields; // text fields by column name
     MoneyRowsPage *m_companyPage = nullptr;

@@ -3,14 +3,11 @@
 #include "MaterialMovementsPage.h"
 #include "MaterialTaskPage.h"
 
-#include "app/FormFont.h"
 #include "app/Prompter.h"
 #include "app/login/Rights.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
-#include "data/InsertProtocol.h"
 #include "editors/material/MaterialMovements.h"
-#include "editors/money/GroupCombo.h"
 #include "editors/money/RecordNames.h"
 #include "editors/money/RecordPick.h"
 #include "reports/CellNumber.h"
@@ -18,7 +15,6 @@
 #include "reports/PrintGridReport.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
-#include "widgets/SaveFailurePrompt.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -45,22 +41,14 @@ QLabel *captionFor(const QString &text, QWidget *buddy, QWidget *parent)
 } // namespace
 
 MaterialEditor::MaterialEditor(QWidget *parent)
-    : TabbedEditor(QStringLiteral("MaterialEdit"), parent)
+    : TabbedEditor({QStringLiteral("MaterialEdit"), QStringLiteral("Material"), QStringLiteral("Material"),
+                    QStringLiteral(" - Material")},
+                   parent)
 {
-    setWindowTitle(QStringLiteral("New - Material"));
     buildUi();
 }
 
 MaterialEditor::~MaterialEditor() = default;
-
-QLineEdit *MaterialEditor::addLine(const char *objectName, bool marksDirty)
-{
-    auto *box = new QLineEdit(this);
-    box->setObjectName(QString::fromLatin1(objectName));
-    if (marksDirty)
-        connect(box, &QLineEdit::textEdited, this, &MaterialEditor::markRecordDirty);
-    return box;
-}
 
 QToolButton *MaterialEditor::addSpinner(QLineEdit *box, int delta, const QString &name)
 {
@@ -99,12 +87,12 @@ QWidget *MaterialEditor::buildGeneralPage()
     m_general->setObjectName(QStringLiteral("FrameGeneral"));
     auto *grid = new QGridLayout(m_general);
 
-    m_name = addLine("txtMaterialName");
+    m_name = addRecordLine(QStringLiteral("txtMaterialName"), m_general);
     connect(m_name, &QLineEdit::textEdited, this, &MaterialEditor::updateCaption);
-    m_unit = addLine("txtMUnit");
-    m_cost = addLine("txtCost");
-    m_salesPrice = addLine("txtSalesPrice");
-    m_vendor = addLine("txtVendor");
+    m_unit = addRecordLine(QStringLiteral("txtMUnit"), m_general);
+    m_cost = addRecordLine(QStringLiteral("txtCost"), m_general);
+    m_salesPrice = addRecordLine(QStringLiteral("txtSalesPrice"), m_general);
+    m_vendor = addRecordLine(QStringLiteral("txtVendor"), m_general);
     m_vendor->setProperty("key", qint64(0));
     connect(m_vendor, &QLineEdit::editingFinished, this, [this] {
         if (m_vendor->text().trimmed().isEmpty())
@@ -115,17 +103,13 @@ QWidget *MaterialEditor::buildGeneralPage()
     m_vendorButton->setText(QStringLiteral("..."));
     m_vendorButton->setAccessibleName(QStringLiteral("Choose the vendor"));
     connect(m_vendorButton, &QToolButton::clicked, this, &MaterialEditor::chooseVendor);
-    m_label = addLine("txtMaterialLabel");
-    m_barCode = addLine("txtBarCode");
-    m_materialId = addLine("txtMaterialID");
-    m_onHand = addLine("txtOnHand", false);
+    m_label = addRecordLine(QStringLiteral("txtMaterialLabel"), m_general);
+    m_barCode = addRecordLine(QStringLiteral("txtBarCode"), m_general);
+    m_materialId = addRecordLine(QStringLiteral("txtMaterialID"), m_general);
+    m_onHand = new QLineEdit(m_general);
+    m_onHand->setObjectName(QStringLiteral("txtOnHand"));
     m_onHand->setReadOnly(true);
-    m_category = new QComboBox(m_general);
-    m_category->setObjectName(QStringLiteral("cmbCategory"));
-    m_type = new QComboBox(m_general);
-    m_type->setObjectName(QStringLiteral("cmbType"));
-    connect(m_category, &QComboBox::activated, this, &MaterialEditor::markRecordDirty);
-    connect(m_type, &QComboBox::activated, this, &MaterialEditor::markRecordDirty);
+    createGroupLists(m_general);
     m_notes = new QPlainTextEdit(m_general);
     m_notes->setObjectName(QStringLiteral("txtNotes"));
     m_notes->setTabChangesFocus(true);
@@ -178,21 +162,11 @@ QWidget *MaterialEditor::buildGeneralPage()
 
 void MaterialEditor::loadRecord()
 {
-    m_loaded = false;
-    DataGateway *gw = gateway();
-    if (!gw)
+    if (!openRecord())
         return;
-    DataStatus st = gw->openRecordset(m_rs, QStringLiteral("select * from Material where PKey=") + QString::number(pbTekKey));
-    if (!st)
-        return failLoading(st);
-    if (pbTekKey == 0 || m_rs.recordCount() == 0) {
-        m_rs.addNew();
-        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
-        m_rs.setValue(QStringLiteral("cType"), pbType);
+    DataGateway *gw = gateway();
+    if (isNewRecord())
         m_rs.setValue(QStringLiteral("Vendor"), pbVendor);
-    } else {
-        m_rs.moveFirst();
-    }
     const auto text = [this](const char *field) { return nullToEmpty(m_rs.value(QString::fromLatin1(field))); };
     m_name->setText(text("MaterialName"));
     m_unit->setText(text("MUnit"));
@@ -203,23 +177,12 @@ void MaterialEditor::loadRecord()
     m_materialId->setText(text("MaterialID"));
     m_notes->setPlainText(text("Notes"));
     setVendor(wholeOrZero(m_rs.value(QStringLiteral("Vendor"))));
-    for (const auto &[box, table] : {std::pair{m_category, "MaterialGroup"}, std::pair{m_type, "MaterialType"}}) {
-        st = fillGroupCombo(box, *gw, QString::fromLatin1(table));
-        if (!st)
-            Prompter::instance().error(st.text());
-    }
-    chooseGroup(m_category, wholeOrZero(m_rs.value(QStringLiteral("Categories"))));
-    chooseGroup(m_type, wholeOrZero(m_rs.value(QStringLiteral("cType"))));
+    loadGroups(QStringLiteral("MaterialGroup"), QStringLiteral("MaterialType"));
     m_tasks->resetPending();
     m_tasks->setMaterialKey(pbTekKey);
 
-    const std::optional<double> onHand = pbTekKey > 0 ? materialOnHand(*gw, pbTekKey, &st) : std::nullopt;
+    const std::optional<double> onHand = pbTekKey > 0 ? materialOnHand(*gw, pbTekKey) : std::nullopt;
     m_onHand->setText(onHand ? gridCellText(*onHand, FieldType::Double) : QString());
-
-    m_tabs->setCurrentIndex(0);
-    updateCaption();
-    applyFormFont(this);
-    m_recordEdited = false;
     finishLoading(hasRight(Rights::MaterialEdit));
 }
 
@@ -265,88 +228,50 @@ void MaterialEditor::onTabChanged(int index)
     }
 }
 
-void MaterialEditor::updateCaption()
-{
-    const QString name = m_name->text();
-    setWindowTitle((name.isEmpty() ? QStringLiteral("New") : name) + QStringLiteral(" - Material"));
-}
-
-void MaterialEditor::markRecordDirty()
-{
-    if (!m_loaded)
-        return;
-    m_recordEdited = true;
-    markDirty();
-}
-
-DataStatus MaterialEditor::checkPrices() const
+DataStatus MaterialEditor::checkPrices(QLineEdit **wrongBox) const
 {
     for (const auto &[box, caption] : {std::pair{m_cost, "Cost"}, std::pair{m_salesPrice, "Sales price"}}) {
         const QString t = box->text().trimmed();
-        if (!t.isEmpty() && !cellNumber(t))
-            return DataStatus::failure(0, QStringLiteral("\"%1\": \"%2\" is not a number. Correct it and press OK "
-                                                         "again.")
-                                              .arg(QString::fromLatin1(caption), t));
+        if (t.isEmpty() || cellNumber(t))
+            continue;
+        *wrongBox = box;
+        return DataStatus::failure(0, QStringLiteral("\"%1\": \"%2\" is not a number. Correct it and press OK again.")
+                                          .arg(QString::fromLatin1(caption), t));
     }
     return DataStatus::success();
 }
 
 bool MaterialEditor::save()
 {
-    DataGateway *gw = gateway();
-    if (!m_loaded || m_readOnly || !gw)
+    if (!m_loaded || m_readOnly || !nameGiven(QStringLiteral("You should enter Material Name")))
         return false;
-    if (m_name->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("You should enter Material Name"), m_name);
-        setClean();
-        return false;
-    }
-    DataStatus st = checkPrices();
-    if (!st) {
-        m_tabs->setCurrentWidget(m_general);
-        return refuse(st.description, m_cost->text().trimmed().isEmpty() || cellNumber(m_cost->text().trimmed())
-                                          ? m_salesPrice
-                                          : m_cost);
-    }
+    QLineEdit *wrongBox = nullptr;
+    DataStatus st = checkPrices(&wrongBox);
+    if (!st)
+        return refuseOnPage(st, m_general, wrongBox);
     st = m_movements->validate();
-    if (!st) {
-        m_tabs->setCurrentWidget(m_movements);
-        return refuse(st.description, m_movements->grid());
-    }
-    const bool isNew = m_rs.rows()[size_t(m_rs.currentRowIndex())].state == RowState::New;
-    try {
-        m_rs.setValue(QStringLiteral("MaterialName"), m_name->text());
-        m_rs.setValue(QStringLiteral("BarCode"), m_barCode->text());
-        m_rs.setValue(QStringLiteral("MaterialLabel"), m_label->text());
-        m_rs.setValue(QStringLiteral("MaterialID"), m_materialId->text());
-        m_rs.setValue(QStringLiteral("MUnit"), m_unit->text());
-        m_rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
-        m_rs.setValue(QStringLiteral("Cost"), numberOrZero(m_cost->text().trimmed()));
-        m_rs.setValue(QStringLiteral("SalesPrice"), numberOrZero(m_salesPrice->text().trimmed()));
-        m_rs.setValue(QStringLiteral("Vendor"), m_vendor->property("key").toLongLong());
-        m_rs.setValue(QStringLiteral("cType"), chosenGroup(m_type));
-        m_rs.setValue(QStringLiteral("Categories"), chosenGroup(m_category));
-    } catch (const DataError &e) {
-        Prompter::instance().error(DataStatus::failure(e.number(), e.description()).text());
-        return false;
-    }
-    int key = int(pbTekKey);
-    {
-        // The material, its use in tasks and its movements are kept together
-        // or not at all; a refused save leaves every edit on screen.
-        DataGateway::Transaction unit(*gw);
-        st = unit.status();
-        if (st && (isNew || m_recordEdited))
-            st = InsertProtocol::saveRecord(*gw, m_rs, QStringLiteral("material"), userKey(), &key);
+    if (!st)
+        return refuseOnPage(st, m_movements, m_movements->grid());
+    const auto write = [this](Recordset &rs) {
+        rs.setValue(QStringLiteral("MaterialName"), m_name->text());
+        rs.setValue(QStringLiteral("BarCode"), m_barCode->text());
+        rs.setValue(QStringLiteral("MaterialLabel"), m_label->text());
+        rs.setValue(QStringLiteral("MaterialID"), m_materialId->text());
+        rs.setValue(QStringLiteral("MUnit"), m_unit->text());
+        rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
+        rs.setValue(QStringLiteral("Cost"), numberOrZero(m_cost->text().trimmed()));
+        rs.setValue(QStringLiteral("SalesPrice"), numberOrZero(m_salesPrice->text().trimmed()));
+        rs.setValue(QStringLiteral("Vendor"), m_vendor->property("key").toLongLong());
+    };
+    const bool saved = saveRecordAndRows(write, [this](DataGateway &gw, int key) {
+        DataStatus st = m_tasks->store(gw, userKey());
         if (st)
-            st = m_tasks->store(*gw, userKey());
-        if (st)
-            st = m_movements->store(*gw, key, userKey());
+            st = m_movements->store(gw, key, userKey());
         // The stock as the movements now give it, read inside the unit so it
         // is never stale. Where saves are only collected (web) the read
         // would not see them: the figure is left as stored.
-        if (st && !gw->savesDeferred()) {
-            const std::optional<double> onHand = materialOnHand(*gw, key, &st);
+        if (st && !gw.savesDeferred()) {
+            const std::optional<double> onHand = materialOnHand(gw, key, &st);
             if (st) {
                 try {
                     m_rs.setValue(QStringLiteral("OnHand"), onHand.value_or(0.0));
@@ -355,26 +280,15 @@ bool MaterialEditor::save()
                 }
             }
             if (st && m_rs.hasPendingChanges())
-                st = gw->saveRecordset(m_rs);
+                st = gw.saveRecordset(m_rs);
         }
-        if (st)
-            st = unit.commit();
+        return st;
+    });
+    if (saved) {
+        m_tasks->resetPending();
+        m_tasks->setMaterialKey(pbTekKey);
     }
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
-        return false;
-    }
-    m_tasks->resetPending();
-    pbTekKey = key;
-    m_tasks->setMaterialKey(key);
-    pbCategory = chosenGroup(m_category);
-    pbType = chosenGroup(m_type);
-    m_recordEdited = false;
-    notifyAfterEdit(QStringLiteral("Material"), pbLastKey, pbTekKey, pbTopRow);
-    setClean();
-    pbOk = true;
-    return true;
+    return saved;
 }
 
 void MaterialEditor::print()

@@ -2,8 +2,6 @@
 
 #include "editors/money/TabbedEditor.h"
 
-#include "data/Recordset.h"
-
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -39,25 +37,17 @@ protected:
 private:
     void buildUi();
     QWidget *buildGeneralPage();
-    QLineEdit *addLine(const char *objectName, bool marksDirty = true);
     QToolButton *addSpinner(QLineEdit *box, int delta, const QString &name);
     void setVendor(qint64 key);
     void chooseVendor();
     void onTabChanged(int index);
-    void updateCaption();
-    void markRecordDirty();
-    DataStatus checkPrices() const;
+    DataStatus checkPrices(QLineEdit **wrongBox) const;
 
-    Recordset m_rs;
-    bool m_recordEdited = false;
     bool m_focusedOnce = false;
 
-    QLineEdit *m_name = nullptr;
     QLineEdit *m_unit = nullptr;
     QLineEdit *m_cost = nullptr;
     QLineEdit *m_salesPrice = nullptr;
-    QComboBox *m_category = nullptr;
-    QComboBox *m_type = nullptr;
     QLineEdit *m_vendor = nullptr;
     QToolButton *m_vendorButton = nullptr;
     QLineEdit *m_label = nullptr;
