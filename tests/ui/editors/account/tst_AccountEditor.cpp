@@ -3,13 +3,11 @@
 // dated row, rows deleted on OK, and the read-only window without the
 // right.
 
-#include "../../lists/ListTestDatabase.h"
+#include "../money/EditorFixture.h"
 #include "AccessibilityAudit.h"
-#include "ScriptedPrompter.h"
 
 #include "editors/account/AccountEditor.h"
 #include "editors/money/MoneyRowsPage.h"
-#include "editors/money/RecordPick.h"
 #include "reports/CellDate.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
@@ -27,53 +25,29 @@ class tst_AccountEditor : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ListTestDatabase> m_db;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
-    qint64 m_picked = 0;
+    EditorFixture f;
 
-    std::unique_ptr<AccountEditor> open(qint64 key)
-    {
-        auto e = std::make_unique<AccountEditor>();
-        e->pbTekKey = key;
-        e->loadRecord();
-        e->show();
-        return e;
-    }
-    static QLineEdit *box(AccountEditor &e, const char *name) { return e.findChild<QLineEdit *>(name); }
-    static void type(AccountEditor &e, const char *name, const QString &text)
-    {
-        QLineEdit *b = box(e, name);
-        b->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(b, Qt::Key_Delete);
-        else
-            QTest::keyClicks(b, text);
-    }
+    static std::unique_ptr<AccountEditor> open(qint64 key) { return EditorFixture::open<AccountEditor>(key); }
+    static QLineEdit *box(AccountEditor &e, const char *name) { return EditorFixture::box(e, name); }
+    static void type(AccountEditor &e, const char *name, const QString &text) { EditorFixture::type(e, name, text); }
     static QPushButton *ok(AccountEditor &e) { return e.findChild<QPushButton *>("cmdOK"); }
     static EditGrid *companyGrid(AccountEditor &e)
     {
         e.findChild<QTabWidget *>("TabStrip1")->setCurrentIndex(1);
         return e.companyPage()->grid();
     }
-    void pick(EditGrid *grid, int row, int col, qint64 key)
-    {
-        m_picked = key;
-        emit grid->AddClick(col, row, 0, 0);
-    }
-    QVariant scalar(const QString &sql) { return m_db->scalar(sql); }
+    void pick(EditGrid *grid, int row, int col, qint64 key) { f.pick(grid, row, col, key); }
+    QVariant scalar(const QString &sql) { return f.scalar(sql); }
 
 private slots:
     void init()
     {
-        m_db = std::make_unique<ListTestDatabase>();
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        Prompter::install(m_prompter);
-        editorRecordPicker() = [this](const QString &, qint64, QWidget *, const QString &) { return m_picked; };
-        m_db->exec("insert into MonAccount (PKey, AccountName, CurrencyName, Swift, CompanyKey) "
+        f.setUp();
+        f.db->exec("insert into MonAccount (PKey, AccountName, CurrencyName, Swift, CompanyKey) "
                    "values (1, 'Cash', 'usd', 'DEUTDEFF', 5), (2, 'Empty', 'eur', '', 0)");
-        m_db->exec("insert into Company (PKey, CompanyName, FullName) values (5, 'Acme', 'Acme Ltd'), (6, 'Beta', '')");
-        m_db->exec("insert into Person (PKey, FirstName, MiddleName, LastName) values (4, 'Ann', 'B', 'Cole')");
-        m_db->exec("insert into MonAccountAction (PKey, AccountKey, DateAct, EstAmount, Amount, EstCurrRate, "
+        f.db->exec("insert into Company (PKey, CompanyName, FullName) values (5, 'Acme', 'Acme Ltd'), (6, 'Beta', '')");
+        f.db->exec("insert into Person (PKey, FirstName, MiddleName, LastName) values (4, 'Ann', 'B', 'Cole')");
+        f.db->exec("insert into MonAccountAction (PKey, AccountKey, DateAct, EstAmount, Amount, EstCurrRate, "
                    "CurrRate, Person, Company, TaskKey, DocumentKey) values "
                    "(11, 1, '2024-02-01', 0, 50, 1, 1.3, 0, 5, 0, 0), "
                    "(10, 1, '2024-01-01', 100, 70, 1.2, 1.1, 0, 6, 0, 0), "
@@ -81,9 +55,7 @@ private slots:
     }
     void cleanup()
     {
-        editorRecordPicker() = nullptr;
-        Prompter::install(std::make_shared<ConsolePrompter>());
-        m_db.reset();
+        f.tearDown();
     }
 
     void showsTheAccount()
@@ -114,7 +86,7 @@ private slots:
         type(*e, "txtAccountNumber", "123");
         QVERIFY(ok(*e)->isEnabled());
         ok(*e)->click();
-        QCOMPARE(m_prompter->texts(), QStringList{"You should enter Account name"});
+        QCOMPARE(f.prompter->texts(), QStringList{"You should enter Account name"});
         QCOMPARE(e->focusWidget(), box(*e, "txtAccountName"));
         QVERIFY(!ok(*e)->isEnabled());
         QVERIFY(e->isVisible());
@@ -138,7 +110,7 @@ private slots:
         grid->setTextMatrix(1, 4, "25");
         emit grid->CellChanged(4, 1);
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
         const int key = int(e->pbTekKey);
         QVERIFY(key > 2);
         QCOMPARE(scalar(QString("select Swift from MonAccount where PKey=%1").arg(key)).toString(),
@@ -163,7 +135,7 @@ private slots:
         QCOMPARE(grid->TextMatrix(3, 5), QStringLiteral("1.3"));
         QCOMPARE(grid->TextMatrix(3, 6), QStringLiteral("1.3"));
         QCOMPARE(grid->Rows(), 5);
-        m_db->exec("insert into Task (PKey, TskName) values (31, 'Paint')");
+        f.db->exec("insert into Task (PKey, TskName) values (31, 'Paint')");
         grid->setTextMatrix(3, 5, "0.45");
         pick(grid, 3, 7, 31);
         QCOMPARE(grid->TextMatrix(3, 7), QStringLiteral("Paint"));
@@ -171,7 +143,7 @@ private slots:
         emit grid->DeleteClick(2, 1, 0, 0);
         QCOMPARE(grid->TextMatrix(1, 0), QString());
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
         QCOMPARE(scalar("select count(*) from MonAccountAction where PKey=10").toInt(), 0);
         QCOMPARE(scalar("select count(*) from MonAccountAction where PKey=11").toInt(), 1);
         QCOMPARE(scalar("select Person from MonAccountAction where PKey=12").toInt(), 4); // other grid untouched
@@ -179,7 +151,7 @@ private slots:
 
     void readOnlyWithoutTheRight()
     {
-        m_db->m_rights.set(Rights::AccountEdit, false);
+        f.db->m_rights.set(Rights::AccountEdit, false);
         auto e = open(1);
         QVERIFY(box(*e, "txtAccountName")->isReadOnly());
         QVERIFY(!e->findChild<QToolButton *>("cmdCompany")->isEnabled());

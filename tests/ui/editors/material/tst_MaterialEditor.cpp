@@ -3,15 +3,13 @@
 // stored by key, a document's movements left alone, task lines, and the
 // read-only window without the right.
 
-#include "../../lists/ListTestDatabase.h"
+#include "../money/EditorFixture.h"
 #include "AccessibilityAudit.h"
-#include "ScriptedPrompter.h"
 
 #include "editors/material/MaterialEditor.h"
 #include "editors/material/MaterialMovementsPage.h"
 #include "editors/material/MaterialTaskPage.h"
 #include "editors/money/DocumentRowGuard.h"
-#include "editors/money/RecordPick.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 
@@ -27,68 +25,41 @@ class tst_MaterialEditor : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ListTestDatabase> m_db;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
-    qint64 m_picked = 0;
+    EditorFixture f;
 
-    std::unique_ptr<MaterialEditor> open(qint64 key)
-    {
-        auto e = std::make_unique<MaterialEditor>();
-        e->pbTekKey = key;
-        e->loadRecord();
-        e->show();
-        return e;
-    }
-    static QLineEdit *box(MaterialEditor &e, const char *name) { return e.findChild<QLineEdit *>(name); }
-    static void type(MaterialEditor &e, const char *name, const QString &text)
-    {
-        QLineEdit *b = box(e, name);
-        b->selectAll();
-        QTest::keyClicks(b, text);
-    }
+    static std::unique_ptr<MaterialEditor> open(qint64 key) { return EditorFixture::open<MaterialEditor>(key); }
+    static QLineEdit *box(MaterialEditor &e, const char *name) { return EditorFixture::box(e, name); }
+    static void type(MaterialEditor &e, const char *name, const QString &text) { EditorFixture::type(e, name, text); }
     static QPushButton *ok(MaterialEditor &e) { return e.findChild<QPushButton *>("cmdOK"); }
     static EditGrid *tab(MaterialEditor &e, int index)
     {
         e.findChild<QTabWidget *>("TabStrip1")->setCurrentIndex(index);
         return index == 1 ? e.taskPage()->grid() : e.movementsPage()->grid();
     }
-    void pick(EditGrid *grid, int row, int col, qint64 key)
-    {
-        m_picked = key;
-        emit grid->AddClick(col, row, 0, 0);
-    }
-    static void edit(EditGrid *grid, int row, int col, const QString &text)
-    {
-        grid->setTextMatrix(row, col, text);
-        emit grid->CellChanged(col, row);
-    }
-    QVariant scalar(const QString &sql) { return m_db->scalar(sql); }
+    void pick(EditGrid *grid, int row, int col, qint64 key) { f.pick(grid, row, col, key); }
+    static void edit(EditGrid *grid, int row, int col, const QString &text) { EditorFixture::edit(grid, row, col, text); }
+    QVariant scalar(const QString &sql) { return f.scalar(sql); }
 
 private slots:
     void init()
     {
-        m_db = std::make_unique<ListTestDatabase>();
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        Prompter::install(m_prompter);
-        editorRecordPicker() = [this](const QString &, qint64, QWidget *, const QString &) { return m_picked; };
-        m_db->exec("insert into Company (PKey, CompanyName, FullName) values (5, 'Acme', ''), (6, 'Beta', 'Beta Inc')");
-        m_db->exec("insert into Document (PKey, DocumentName) values (9, 'Order 9')");
-        m_db->exec("insert into Material (PKey, MaterialName, MUnit, Cost, SalesPrice, Vendor, OnHand) "
+        f.setUp();
+        f.db->exec("insert into Company (PKey, CompanyName, FullName) values (5, 'Acme', ''), (6, 'Beta', 'Beta Inc')");
+        f.db->exec("insert into Document (PKey, DocumentName) values (9, 'Order 9')");
+        f.db->exec("insert into Material (PKey, MaterialName, MUnit, Cost, SalesPrice, Vendor, OnHand) "
                    "values (3, 'Nails', 'kg', 12.34, 20, 6, 999), (4, 'Glue', 'l', 1, 2, 0, 0)");
-        m_db->exec("insert into MaterialAction (PKey, MaterialKey, TaskKey, DateAct, EstQuantity, Quantity, "
+        f.db->exec("insert into MaterialAction (PKey, MaterialKey, TaskKey, DateAct, EstQuantity, Quantity, "
                    "EstPrice, Price, Company, DocumentKey) values "
                    "(1, 3, 0, '2024-01-01', 10, 10, 2, 2, 5, 0), "
                    "(2, 3, 0, '2024-02-01', 4, 4, 1, 1, 5, 0), "
                    "(3, 3, 0, '2024-03-01', 7, 7, 1, 1, 5, 9), "
                    "(4, 3, 12, '2024-03-02', -1, -2, 1, 1, 0, 0)");
-        m_db->exec("insert into Project (PKey, ProjectName) values (1, 'Build')");
-        m_db->exec("insert into Task (PKey, TskName, Project) values (12, 'Roof', 1), (13, 'Wall', 1)");
+        f.db->exec("insert into Project (PKey, ProjectName) values (1, 'Build')");
+        f.db->exec("insert into Task (PKey, TskName, Project) values (12, 'Roof', 1), (13, 'Wall', 1)");
     }
     void cleanup()
     {
-        editorRecordPicker() = nullptr;
-        Prompter::install(std::make_shared<ConsolePrompter>());
-        m_db.reset();
+        f.tearDown();
     }
 
     void showsTheMaterial()
@@ -132,16 +103,16 @@ private slots:
         QCOMPARE(box(*e, "txtOnHand")->text(), QString());
         type(*e, "txtMUnit", "pcs");
         ok(*e)->click();
-        QCOMPARE(m_prompter->texts(), QStringList{"You should enter Material Name"});
+        QCOMPARE(f.prompter->texts(), QStringList{"You should enter Material Name"});
         QCOMPARE(e->focusWidget(), box(*e, "txtMaterialName"));
         type(*e, "txtMaterialName", "Screws");
         type(*e, "txtCost", "1,5x");
         ok(*e)->click();
-        QVERIFY2(m_prompter->lastText().startsWith("\"Cost\": \"1,5x\" is not a number."), qPrintable(m_prompter->lastText()));
+        QVERIFY2(f.prompter->lastText().startsWith("\"Cost\": \"1,5x\" is not a number."), qPrintable(f.prompter->lastText()));
         QVERIFY(!e->pbOk);
         type(*e, "txtCost", "1.5");
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
         const int key = int(e->pbTekKey);
         QCOMPARE(scalar(QString("select OnHand from Material where PKey=%1").arg(key)).toDouble(), 0.0);
         QCOMPARE(scalar(QString("select Cost from Material where PKey=%1").arg(key)).toDouble(), 1.5);
@@ -169,7 +140,7 @@ private slots:
         pick(grid, 1, 2, 6); // the document's row
         emit grid->DeleteClick(2, 1, 0, 0);
         edit(grid, 1, 4, "70");
-        QCOMPARE(m_prompter->texts(), QStringList(3, DocumentRowGuard::message()));
+        QCOMPARE(f.prompter->texts(), QStringList(3, DocumentRowGuard::message()));
         QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("Acme"));
         QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("7"));
 
@@ -178,7 +149,7 @@ private slots:
         QCOMPARE(grid->TextMatrix(2, 0), QString());
         edit(grid, 3, 4, "11");
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
         QCOMPARE(scalar("select count(*) from MaterialAction where PKey=2").toInt(), 0);
         QCOMPARE(scalar("select Quantity from MaterialAction where PKey=1").toDouble(), 11.0);
         QCOMPARE(scalar("select DocumentKey from MaterialAction where PKey=3").toInt(), 9);
@@ -201,8 +172,8 @@ private slots:
         edit(grid, 2, 3, "lots");
         ok(*e)->click();
         QVERIFY(!e->pbOk);
-        QVERIFY2(m_prompter->lastText().startsWith("Row 2, column \"Estimate\": \"lots\" is not a number."),
-                 qPrintable(m_prompter->lastText()));
+        QVERIFY2(f.prompter->lastText().startsWith("Row 2, column \"Estimate\": \"lots\" is not a number."),
+                 qPrintable(f.prompter->lastText()));
         QCOMPARE(scalar("select EstQuantity from MaterialAction where PKey=2").toDouble(), 4.0);
     }
 
@@ -212,7 +183,7 @@ private slots:
         EditGrid *grid = tab(*e, 1);
         QCOMPARE(grid->Rows(), 3);
         pick(grid, 2, 1, 12);
-        QCOMPARE(m_prompter->texts(), QStringList{MaterialTaskPage::presentAlready()});
+        QCOMPARE(f.prompter->texts(), QStringList{MaterialTaskPage::presentAlready()});
         QCOMPARE(grid->Row(), 1);
         QCOMPARE(grid->TextMatrix(2, 0), QString());
         pick(grid, 2, 1, 13);
@@ -224,7 +195,7 @@ private slots:
 
     void readOnlyWithoutTheRight()
     {
-        m_db->m_rights.set(Rights::MaterialEdit, false);
+        f.db->m_rights.set(Rights::MaterialEdit, false);
         auto e = open(3);
         QVERIFY(box(*e, "txtMaterialName")->isReadOnly());
         QVERIFY(!e->findChild<QToolButton *>("CostUp")->isEnabled());

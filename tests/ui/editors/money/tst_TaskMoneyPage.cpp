@@ -2,12 +2,10 @@
 // loaded from the views, pickers that prefill rates, rows of a document
 // left alone, checks before storing, rows stored by key.
 
-#include "../../lists/ListTestDatabase.h"
 #include "AccessibilityAudit.h"
-#include "ScriptedPrompter.h"
+#include "EditorFixture.h"
 
 #include "editors/money/DocumentRowGuard.h"
-#include "editors/money/RecordPick.h"
 #include "editors/money/TaskMoneyPage.h"
 #include "reports/CellDate.h"
 #include "widgets/CellEditor.h"
@@ -24,11 +22,8 @@ class tst_TaskMoneyPage : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ListTestDatabase> m_db;
-    std::shared_ptr<ScriptedPrompter> m_prompter;
+    EditorFixture f;
     std::unique_ptr<QDialog> m_host;
-    qint64 m_picked = 0;
-    QStringList m_pickedKinds;
 
     TaskMoneyPage *open(TaskMoneyPage::Side side, qint64 task = 12)
     {
@@ -39,42 +34,27 @@ class tst_TaskMoneyPage : public QObject
         layout->addWidget(page);
         m_host->resize(1200, 500);
         m_host->show();
-        page->load(*m_db->m_gateway, task);
+        page->load(*f.db->m_gateway, task);
         return page;
     }
     static QString cell(TaskMoneyPage *p, int row, int col) { return p->grid()->TextMatrix(row, col); }
-    static void type(TaskMoneyPage *p, int row, int col, const QString &text)
-    {
-        p->grid()->setTextMatrix(row, col, text);
-        emit p->grid()->CellChanged(col, row);
-    }
-    void pick(TaskMoneyPage *p, int row, int col, qint64 key)
-    {
-        m_picked = key;
-        emit p->grid()->AddClick(col, row, 0, 0);
-    }
-    QVariant scalar(const QString &sql) { return m_db->scalar(sql); }
+    static void type(TaskMoneyPage *p, int row, int col, const QString &text) { EditorFixture::edit(p->grid(), row, col, text); }
+    void pick(TaskMoneyPage *p, int row, int col, qint64 key) { f.pick(p->grid(), row, col, key); }
+    QVariant scalar(const QString &sql) { return f.scalar(sql); }
 
 private slots:
     void init()
     {
-        m_db = std::make_unique<ListTestDatabase>();
-        m_prompter = std::make_shared<ScriptedPrompter>();
-        Prompter::install(m_prompter);
-        m_pickedKinds.clear();
-        editorRecordPicker() = [this](const QString &kind, qint64, QWidget *, const QString &) {
-            m_pickedKinds << kind;
-            return m_picked;
-        };
-        m_db->exec("insert into Project (PKey, ProjectName) values (1, 'Build')");
-        m_db->exec("insert into Task (PKey, TskName, Project) values (12, 'Roof', 1)");
-        m_db->exec("insert into MonAccount (PKey, AccountName, CurrencyName) values (1, 'Cash', 'usd'), "
+        f.setUp();
+        f.db->exec("insert into Project (PKey, ProjectName) values (1, 'Build')");
+        f.db->exec("insert into Task (PKey, TskName, Project) values (12, 'Roof', 1)");
+        f.db->exec("insert into MonAccount (PKey, AccountName, CurrencyName) values (1, 'Cash', 'usd'), "
                    "(2, 'Euro bank', 'eur'), (3, 'Fresh', 'cad')");
-        m_db->exec("insert into Company (PKey, CompanyName, FullName) values (5, 'Acme', ''), (6, '', '')");
-        m_db->exec("insert into Person (PKey, FirstName, LastName) values (4, 'Ann', 'Cole')");
-        m_db->exec("insert into Document (PKey, DocumentName) values (77, 'Invoice 7')");
+        f.db->exec("insert into Company (PKey, CompanyName, FullName) values (5, 'Acme', ''), (6, '', '')");
+        f.db->exec("insert into Person (PKey, FirstName, LastName) values (4, 'Ann', 'Cole')");
+        f.db->exec("insert into Document (PKey, DocumentName) values (77, 'Invoice 7')");
         // Euro bank's latest movement: 1.35 (an older one at 1.1).
-        m_db->exec("insert into MonAccountAction (PKey, AccountKey, DateAct, EstAmount, Amount, EstCurrRate, CurrRate, "
+        f.db->exec("insert into MonAccountAction (PKey, AccountKey, DateAct, EstAmount, Amount, EstCurrRate, CurrRate, "
                    "Person, Company, TaskKey, DocumentKey) values "
                    "(1, 1, '2024-01-01', 100, 80, 1.5, 1.5, 0, 5, 12, 0), "
                    "(2, 1, '2024-01-02', 30, 0, 1, 1, 0, 5, 12, 77), "
@@ -84,14 +64,12 @@ private slots:
     void cleanup()
     {
         m_host.reset();
-        editorRecordPicker() = nullptr;
-        Prompter::install(std::make_shared<ConsolePrompter>());
-        m_db.reset();
+        f.tearDown();
     }
 
     void loadsRowsWithTotalsAndEntryRow()
     {
-        m_db->exec("delete from MonAccountAction where PKey=2");
+        f.db->exec("delete from MonAccountAction where PKey=2");
         TaskMoneyPage *p = open(TaskMoneyPage::Side::Company);
         QVERIFY(p->isLoaded());
         QCOMPARE(p->grid()->Rows(), 3); // header, the movement, the entry row
@@ -132,7 +110,7 @@ private slots:
         // A new account has no movement: rate 1.
         pick(p, row, 2, 3);
         QCOMPARE(cell(p, row, 6), QStringLiteral("1"));
-        QCOMPARE(m_pickedKinds, (QStringList{"Account", "Company", "Company", "Company", "Account"}));
+        QCOMPARE(f.pickedKinds, (QStringList{"Account", "Company", "Company", "Company", "Account"}));
     }
 
     // The document's row (key 2) ignores the buttons and edits; after the
@@ -146,12 +124,12 @@ private slots:
         pick(p, 2, 8, 5);
         emit p->grid()->DeleteClick(2, 2, 0, 0);
         type(p, 2, 4, "999");
-        QCOMPARE(m_prompter->texts(), QStringList(4, DocumentRowGuard::message()));
+        QCOMPARE(f.prompter->texts(), QStringList(4, DocumentRowGuard::message()));
         QCOMPARE(cell(p, 2, 2), QStringLiteral("Cash"));
         QCOMPARE(cell(p, 2, 4), QStringLiteral("30"));
-        QVERIFY(m_pickedKinds.isEmpty());
+        QVERIFY(f.pickedKinds.isEmpty());
         type(p, 1, 4, "110");
-        const DataStatus st = p->store(*m_db->m_gateway, 12);
+        const DataStatus st = p->store(*f.db->m_gateway, 12);
         QVERIFY2(st.ok, qPrintable(st.text()));
         QCOMPARE(scalar("select EstAmount from MonAccountAction where PKey=1").toDouble(), 110.0);
         QCOMPARE(scalar("select DocumentKey from MonAccountAction where PKey=2").toInt(), 77);
@@ -169,7 +147,7 @@ private slots:
         DataStatus st = p->validate();
         QVERIFY(!st.ok);
         QVERIFY2(st.description.startsWith("Row 1 has amounts but no person."), qPrintable(st.description));
-        QVERIFY(!p->store(*m_db->m_gateway, 12).ok);
+        QVERIFY(!p->store(*f.db->m_gateway, 12).ok);
         QCOMPARE(scalar("select count(*) from MonAccountAction where Person > 0").toInt(), 0);
         pick(p, 1, 8, 4);
         QCOMPARE(cell(p, 1, 8), QStringLiteral("Ann Cole"));
@@ -178,7 +156,7 @@ private slots:
         QVERIFY2(st.description.startsWith("Row 1, column \"Estimate\": \"ten\" is not a number."),
                  qPrintable(st.description));
         type(p, 1, 4, "10");
-        st = p->store(*m_db->m_gateway, 12);
+        st = p->store(*f.db->m_gateway, 12);
         QVERIFY2(st.ok, qPrintable(st.text()));
         QCOMPARE(scalar("select count(*) from MonAccountAction where Person=4 and Company=0 and TaskKey=12 "
                         "and AccountKey=1 and EstAmount=10 and Amount=40")
@@ -192,7 +170,7 @@ private slots:
         TaskMoneyPage *p = open(TaskMoneyPage::Side::Company);
         type(p, 1, 4, "0");
         type(p, 1, 5, "");
-        QVERIFY(p->store(*m_db->m_gateway, 12).ok);
+        QVERIFY(p->store(*f.db->m_gateway, 12).ok);
         QCOMPARE(scalar("select count(*) from MonAccountAction where PKey=1").toInt(), 0);
         QCOMPARE(scalar("select count(*) from MonAccountAction where PKey=2").toInt(), 1);
     }
@@ -203,7 +181,7 @@ private slots:
         p->setReadOnly(true);
         QVERIFY(p->grid()->CellLocked());
         pick(p, 1, 2, 2);
-        QVERIFY(m_pickedKinds.isEmpty());
+        QVERIFY(f.pickedKinds.isEmpty());
     }
 };
 
