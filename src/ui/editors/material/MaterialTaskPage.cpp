@@ -6,6 +6,7 @@
 
 #include "app/Prompter.h"
 #include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
 #include "reports/CellNumber.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
@@ -50,6 +51,12 @@ MaterialTaskPage::MaterialTaskPage(QWidget *parent)
 }
 
 MaterialTaskPage::~MaterialTaskPage() = default;
+
+MaterialTaskPage::DetailOpener &MaterialTaskPage::detailOpener()
+{
+    static DetailOpener opener = &WorkDetailDialog::open;
+    return opener;
+}
 
 QString MaterialTaskPage::presentAlready()
 {
@@ -136,30 +143,55 @@ void MaterialTaskPage::removeLine(int row)
 
 void MaterialTaskPage::clearPair(qint64 task)
 {
-    Q_UNUSED(task) // MERGE: cleared in the window's pending material sets (wip-task)
+    m_pending.clearPair(true, task, m_materialKey);
 }
 
 void MaterialTaskPage::openDetail(int col, int row, int x, int y)
 {
-    Q_UNUSED(col)
-    Q_UNUSED(row)
-    Q_UNUSED(x)
-    Q_UNUSED(y)
-    // MERGE: the detail dialog of the work rows (wip-task) opens here.
+    const qint64 task = gridKey(m_grid, row, TaskKey);
+    // Use in tasks is entered for a saved material on a chosen task only.
+    if (m_readOnly || !m_gateway || m_materialKey <= 0 || task <= 0 || (col != Estimate && col != Actual))
+        return;
+    const bool estimate = col == Estimate;
+    WorkDetailDialog::Request request;
+    request.kind = WorkRowKinds::of(true, estimate);
+    request.caption = (estimate ? QStringLiteral("Estimate material for ") : QStringLiteral("Actual material for "))
+                      + m_grid->TextMatrix(row, TaskName);
+    request.task = task;
+    request.other = m_materialKey;
+    request.start = request.end = today();
+    Recordset dates;
+    const DataStatus st = m_gateway->openRecordset(
+        dates, QStringLiteral("select StartDate,DeliveryDate from Task where PKey=") + QString::number(task));
+    if (st && dates.recordCount() > 0) {
+        dates.moveFirst();
+        request.start = dateOrToday(dates.value(QStringLiteral("StartDate")));
+        request.end = dateOrToday(dates.value(QStringLiteral("DeliveryDate")));
+    }
+    const int priceColumn = estimate ? AvEstPrice : AvActPrice;
+    request.previousCost = cellNumberOrZero(m_grid->TextMatrix(row, priceColumn));
+    const WorkDetailDialog::Result result =
+        detailOpener() ? detailOpener()(m_pending, *m_gateway, request, this, m_grid->mapToGlobal(QPoint(x, y)))
+                       : WorkDetailDialog::Result();
+    if (result.ok) {
+        m_grid->setTextMatrix(row, col, QString::number(result.quantity));
+        m_grid->setTextMatrix(row, priceColumn, QString::number(result.cost, 'f', 2));
+        ensureEntryRow(m_grid, TaskKey, {TaskName});
+        m_grid->CalcJob();
+    }
+    markEdited();
 }
 
 void MaterialTaskPage::resetPending()
 {
-    // MERGE: the window's pending material sets (wip-task) are reset here
+    m_pending.reset();
 }
 
 DataStatus MaterialTaskPage::store(DataGateway &gateway, int userKey)
 {
     if (!m_edited)
         return DataStatus::success();
-    Q_UNUSED(gateway)
-    Q_UNUSED(userKey)
-    return DataStatus::success(); // MERGE: the window's pending material sets (wip-task)
+    return m_pending.store(gateway, userKey);
 }
 
 void MaterialTaskPage::markEdited()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "editors/work/PendingWorkRows.h"
+#include "editors/work/WorkDetailDialog.h"
+
 #include "data/DataError.h"
 
 #include <QWidget>
 
-#include <memory>
+#include <functional>
 
 namespace tess {
 
@@ -37,6 +40,12 @@ public:
 
     static QString presentAlready();
 
+    // Opens the detail dialog (WorkDetailDialog::open); tests replace it.
+    using DetailOpener = std::function<WorkDetailDialog::Result(PendingWorkRows &, DataGateway &,
+                                                                const WorkDetailDialog::Request &, QWidget *parent,
+                                                                const QPoint &cellTopLeft)>;
+    static DetailOpener &detailOpener();
+
 signals:
     void edited();
 
@@ -48,6 +57,7 @@ private:
     void markEdited();
 
     EditGrid *m_grid;
+    PendingWorkRows m_pending; // this window's material rows, stored by its OK
     DataGateway *m_gateway = nullptr;
     qint64 m_materialKey = 0;
     bool m_loaded = false;

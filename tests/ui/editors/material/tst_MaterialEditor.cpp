@@ -193,6 +193,60 @@ private slots:
         QVERIFY(ok(*e)->isEnabled());
     }
 
+    // Replacing Roof by Wall drops every stored use of the material in Roof
+    // on OK; the detail dialog's rows for Wall are stored with it.
+    void taskLinesThroughTheDetailDialog()
+    {
+        QVector<WorkDetailDialog::Request> asked;
+        MaterialTaskPage::detailOpener() = [&](PendingWorkRows &pending, DataGateway &, const WorkDetailDialog::Request &r,
+                                               QWidget *, const QPoint &) {
+            asked << r;
+            WorkRow row;
+            row.from = r.start;
+            row.quantity = 5;
+            row.rate = 2.5;
+            pending.set(r.kind).replace(r.task, r.other, {row});
+            return WorkDetailDialog::Result{true, 5, 2.5};
+        };
+        f.db->exec("update Task set StartDate='2024-05-06', DeliveryDate='2024-05-09' where PKey=13");
+        auto e = open(3);
+        EditGrid *grid = tab(*e, 1);
+        f.pick(grid, 1, 1, 13);
+        QCOMPARE(grid->TextMatrix(1, 1), QStringLiteral("Build:Wall"));
+        emit grid->ActionClick(4, 1, 0, 0);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].kind, WorkRowKind::MaterialActual);
+        QCOMPARE(asked[0].caption, QStringLiteral("Actual material for Build:Wall"));
+        QCOMPARE(asked[0].task, 13);
+        QCOMPARE(asked[0].other, 3);
+        QCOMPARE(asked[0].start.date(), QDate(2024, 5, 6));
+        QCOMPARE(asked[0].end.date(), QDate(2024, 5, 9));
+        QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("5"));
+        QCOMPARE(grid->TextMatrix(1, 6), QStringLiteral("2.50"));
+        QCOMPARE(grid->actualTotalBox()->text(), QStringLiteral("12.50"));
+        ok(*e)->click();
+        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
+        QCOMPARE(scalar("select count(*) from MaterialAction where PKey=4").toInt(), 0);
+        QCOMPARE(scalar("select count(*) from MaterialAction where TaskKey=13 and MaterialKey=3 and Quantity=-5 "
+                        "and Price=2.5")
+                     .toInt(),
+                 1);
+        QCOMPARE(scalar("select OnHand from Material where PKey=3").toDouble(), 21.0 - 5);
+        MaterialTaskPage::detailOpener() = &WorkDetailDialog::open;
+
+        // A material not saved yet has no use in tasks to enter.
+        auto fresh = open(0);
+        EditGrid *freshGrid = tab(*fresh, 1);
+        f.pick(freshGrid, 1, 1, 13);
+        MaterialTaskPage::detailOpener() = [&](auto &, auto &, const auto &r, auto *, const auto &) {
+            asked << r;
+            return WorkDetailDialog::Result{};
+        };
+        emit freshGrid->ActionClick(3, 1, 0, 0);
+        QCOMPARE(asked.size(), 1);
+        MaterialTaskPage::detailOpener() = &WorkDetailDialog::open;
+    }
+
     void readOnlyWithoutTheRight()
     {
         f.db->m_rights.set(Rights::MaterialEdit, false);
