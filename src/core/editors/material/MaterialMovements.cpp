@@ -23,6 +23,9 @@ AmountRowsLayout MaterialMovements::layout()
 
 QString MaterialMovements::gridQuery(qint64 materialKey)
 {
+    if (materialKey <= 0)
+        materialKey = -1; // a new material has none; 0 would find strays
+
     return QStringLiteral("select * from MaterialCompany where MaterialKey=") + QString::number(materialKey)
            + QStringLiteral(" order by DateAct desc, PKey desc");
 }
@@ -48,6 +51,8 @@ DataStatus MaterialMovements::check(const QVector<QStringList> &rows, const QStr
 DataStatus MaterialMovements::store(DataGateway &gateway, const QVector<QStringList> &rows, qint64 materialKey,
                                     int userKey)
 {
+    if (materialKey <= 0)
+        return DataStatus::failure(0, QStringLiteral("The movements cannot be stored before the material is saved."));
     AmountRowsTarget target;
     target.storedQuery = QStringLiteral("select * from materialaction where TaskKey = 0 and MaterialKey=")
                          + QString::number(materialKey);

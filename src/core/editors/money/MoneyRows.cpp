@@ -123,6 +123,10 @@ DataStatus checkMoneyRows(const QVector<QStringList> &rows, const MoneyGridColum
 
 QString moneyGridQuery(MoneyOwner owner, MoneyParty party, qint64 ownerKey)
 {
+    // A record not saved yet has no rows; key 0 would find every row
+    // without a task or account.
+    if (ownerKey <= 0)
+        ownerKey = -1;
     const bool person = party == MoneyParty::Person;
     if (owner == MoneyOwner::Task)
         return (person ? QStringLiteral("select * from MoneyTaskPerson where TaskKey=")
@@ -136,6 +140,8 @@ QString moneyGridQuery(MoneyOwner owner, MoneyParty party, qint64 ownerKey)
 DataStatus storeMoneyRows(DataGateway &gateway, const QVector<QStringList> &rows, const MoneyGridColumns &columns,
                           MoneyOwner owner, MoneyParty party, qint64 ownerKey, int userKey)
 {
+    if (ownerKey <= 0)
+        return DataStatus::failure(0, QStringLiteral("The money rows cannot be stored before their record is saved."));
     const bool person = party == MoneyParty::Person;
     const QString ownerField = owner == MoneyOwner::Task ? QStringLiteral("TaskKey") : QStringLiteral("AccountKey");
     AmountRowsTarget target;

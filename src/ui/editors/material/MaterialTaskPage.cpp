@@ -71,7 +71,8 @@ void MaterialTaskPage::load(DataGateway &gateway, qint64 materialKey)
     m_materialKey = materialKey;
     Recordset rs;
     const DataStatus st = gateway.openRecordset(
-        rs, QStringLiteral("select * from MatActionSumTask where MaterialKey=") + QString::number(materialKey));
+        rs, QStringLiteral("select * from MatActionSumTask where MaterialKey=")
+                + QString::number(materialKey > 0 ? materialKey : -1));
     if (!st) {
         Prompter::instance().error(st.text());
         return;

@@ -99,6 +99,9 @@ private slots:
                      .toInt(),
                  1);
         QCOMPARE(scalar("select count(*) from MaterialAction").toInt(), 4);
+        // Never for a material without its key: that would take in strays.
+        QVERIFY(!MaterialMovements::store(*m_gateway, {}, 0, 8).ok);
+        QCOMPARE(scalar("select count(*) from MaterialAction").toInt(), 4);
 
         const DataStatus bad = MaterialMovements::check({{"", day, "Acme", "1", "x1", "", "", "", "", ""}},
                                                         {"", "Date", "Company", "Estimate", "Actual"});

@@ -183,6 +183,23 @@ private slots:
         QCOMPARE(scalar("select count(*) from MonAccountAction").toInt(), 4);
     }
 
+    // A task or account not saved yet (key 0) shows no rows and stores
+    // none: key 0 would reach every row without a task or account.
+    void noRowsWithoutOwner()
+    {
+        exec("insert into MonAccountAction (PKey, AccountKey, DateAct, EstAmount, Person, Company, TaskKey) values "
+             "(1, 1, '2024-01-01', 10, 0, 5, 0)");
+        for (MoneyOwner owner : {MoneyOwner::Task, MoneyOwner::Account}) {
+            Recordset shown;
+            QVERIFY(m_gateway->openRecordset(shown, moneyGridQuery(owner, MoneyParty::Company, 0)).ok);
+            QCOMPARE(shown.recordCount(), 0);
+            const DataStatus st = storeMoneyRows(*m_gateway, {}, MoneyGridColumns::of(owner), owner,
+                                                 MoneyParty::Company, 0, 1);
+            QVERIFY(!st.ok);
+        }
+        QCOMPARE(scalar("select count(*) from MonAccountAction").toInt(), 1);
+    }
+
     // An account's company rows: the task column is written, a row without
     // a date gets today.
     void accountRowsTakeTaskAndToday()
