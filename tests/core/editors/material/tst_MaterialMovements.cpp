@@ -5,7 +5,7 @@
 
 #include "reports/CellDate.h"
 
-#include "../../../support/EngineDatabases.h"
+#include "../money/RowsDatabase.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -16,32 +16,19 @@ class TestMaterialMovements : public QObject
 {
     Q_OBJECT
 
-    EngineDatabases m_dbs;
-    std::unique_ptr<DataGateway> m_gateway;
+    RowsDatabase m_db;
+    tess::DataGateway *m_gateway = nullptr;
 
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(m_gateway->database());
-        QVERIFY2(q.exec(sql), qPrintable(sql + ": " + q.lastError().text()));
-    }
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q(m_gateway->database());
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
+    void exec(const QString &sql) { QVERIFY(m_db.exec(sql)); }
+    QVariant scalar(const QString &sql) { return m_db.scalar(sql); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dbs.dir.isValid());
-        m_dbs.sqlite.kind = QStringLiteral("1");
-        m_dbs.sqlite.database = m_dbs.dir.filePath(QStringLiteral("m.db"));
-        QVERIFY(Schema::createSqliteFile(m_dbs.sqlite.database).ok);
-        m_gateway = EngineDatabases::gateway(m_dbs.sqlite);
+        QVERIFY(m_db.create());
+        m_gateway = m_db.gateway.get();
     }
-    void cleanupTestCase() { m_gateway.reset(); }
+    void cleanupTestCase() { m_db.gateway.reset(); }
 
     void priceSteps_data()
     {

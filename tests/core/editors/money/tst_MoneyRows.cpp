@@ -6,7 +6,7 @@
 #include "reports/CellDate.h"
 #include "reports/GridTotals.h"
 
-#include "../../../support/EngineDatabases.h"
+#include "RowsDatabase.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -42,33 +42,19 @@ class TestMoneyRows : public QObject
 {
     Q_OBJECT
 
-    EngineDatabases m_dbs;
-    std::unique_ptr<DataGateway> m_gateway;
+    RowsDatabase m_db;
+    tess::DataGateway *m_gateway = nullptr;
 
-    void exec(const QString &sql)
-    {
-        QSqlQuery q(m_gateway->database());
-        QVERIFY2(q.exec(sql), qPrintable(sql + ": " + q.lastError().text()));
-    }
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q(m_gateway->database());
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
+    void exec(const QString &sql) { QVERIFY(m_db.exec(sql)); }
+    QVariant scalar(const QString &sql) { return m_db.scalar(sql); }
 
 private slots:
     void init()
     {
-        m_dbs.sqlite = {};
-        QVERIFY(m_dbs.dir.isValid());
-        m_dbs.sqlite.kind = QStringLiteral("1");
-        m_dbs.sqlite.database = m_dbs.dir.filePath(QStringLiteral("m%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY(Schema::createSqliteFile(m_dbs.sqlite.database).ok);
-        m_gateway = EngineDatabases::gateway(m_dbs.sqlite);
+        QVERIFY(m_db.create());
+        m_gateway = m_db.gateway.get();
     }
-    void cleanup() { m_gateway.reset(); }
+    void cleanup() { m_db.gateway.reset(); }
 
     void latestGridRate_data()
     {

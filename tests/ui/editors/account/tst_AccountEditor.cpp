@@ -149,6 +149,17 @@ private slots:
         QCOMPARE(scalar("select Person from MonAccountAction where PKey=12").toInt(), 4); // other grid untouched
     }
 
+    // Emptying the owner company's box and leaving it removes the owner.
+    void blankOwnerIsRemoved()
+    {
+        auto e = open(1);
+        type(*e, "txtCompany", "");
+        emit box(*e, "txtCompany")->editingFinished();
+        ok(*e)->click();
+        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
+        QCOMPARE(scalar("select CompanyKey from MonAccount where PKey=1").toInt(), 0);
+    }
+
     void readOnlyWithoutTheRight()
     {
         f.db->m_rights.set(Rights::AccountEdit, false);
