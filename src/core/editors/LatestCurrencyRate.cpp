@@ -7,10 +7,14 @@ namespace tess {
 
 double latestCurrencyRate(DataGateway &gateway, int accountKey, DataStatus *status)
 {
+    if (status)
+        *status = DataStatus::success();
+    if (accountKey <= 0)
+        return 1.0; // a row without an account
     Recordset rs;
     const DataStatus read = gateway.openRecordset(
         rs, QStringLiteral("select top 1 CurrRate from MonAccountAction where AccountKey=%1 "
-                           "order by DateAct desc")
+                           "order by DateAct desc, PKey desc")
                 .arg(accountKey));
     if (status)
         *status = read;

@@ -10,7 +10,9 @@ class DataGateway;
 // it: the CurrRate of the account's newest MonAccountAction row. An account
 // with no movement, or whose latest rate is empty or 0, counts at 1, so
 // that money totals (amount x rate) never vanish for want of a rate.
-// A failed read also gives 1; `status` (when given) tells it apart.
+// Two movements of the same date: the one entered later (higher key)
+// counts. No account (key 0) gives 1, as does a failed read; `status`
+// (when given) tells it apart.
 double latestCurrencyRate(DataGateway &gateway, int accountKey, DataStatus *status = nullptr);
 
 } // namespace tess

@@ -35,7 +35,12 @@ private slots:
                             + QLatin1String(r)),
                      qPrintable(q.lastError().text()));
 
-        const QPair<int, double> cases[] = {{1, 2.5}, {2, 1.0}, {3, 1.0}, {4, 1.0}};
+        // Account 5: two movements of its newest date, the later entered
+        // (higher key) counts; rows without an account (key 0) never do.
+        QVERIFY(q.exec("insert into MonAccountAction (PKey, AccountKey, DateAct, CurrRate) values "
+                       "(100, 5, '2024-05-01', 1.1), (101, 5, '2024-05-01', 1.7), (99, 5, '2024-05-01', 1.4), "
+                       "(102, 0, '2024-05-01', 3.3)"));
+        const QPair<int, double> cases[] = {{1, 2.5}, {2, 1.0}, {3, 1.0}, {4, 1.0}, {5, 1.7}, {0, 1.0}};
         for (const auto &[account, expected] : cases) {
             DataStatus st;
             QCOMPARE(latestCurrencyRate(*gateway, account, &st), expected);

@@ -14,6 +14,8 @@
 #include "editors/schedule/ScheduleStore.h"
 #include "editors/task/TaskEditor.h"
 #include "lists/ListWindowHooks.h"
+#include "editors/account/AccountEditor.h"
+#include "editors/material/MaterialEditor.h"
 
 
 namespace tess {
@@ -62,6 +64,10 @@ void registerRecordCommands()
                                    [](QWidget *parent) { return new TaskEditor(parent); });
     EditorRegistry::registerEditor(QStringLiteral("User"), QStringLiteral("UserEdit"),
                                    [](QWidget *parent) { return new UserEdit(parent); });
+    EditorRegistry::registerEditor(QStringLiteral("Material"), QStringLiteral("MaterialEdit"),
+                                   [](QWidget *parent) { return new MaterialEditor(parent); });
+    EditorRegistry::registerEditor(QStringLiteral("Account"), QStringLiteral("AccountEdit"),
+                                   [](QWidget *parent) { return new AccountEditor(parent); });
 }
 
 } // namespace tess

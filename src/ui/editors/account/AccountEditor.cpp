@@ -1,0 +1,314 @@
+#include "AccountEditor.h"
+
+#include "app/Prompter.h"
+#include "app/WindowRoutines.h"
+#include "app/login/Rights.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "editors/money/MoneyRowsPage.h"
+#include "editors/money/RecordNames.h"
+#include "editors/money/RecordPick.h"
+#include "reports/CellNumber.h"
+#include "reports/PrintGridReport.h"
+#include "widgets/CellEditor.h"
+#include "widgets/EditGrid.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tess {
+
+namespace {
+
+// Bank data boxes: field, object name, caption (nullptr: a further line of
+// the address, named by its accessible name).
+struct BankField {
+    const char *field;
+    const char *objectName;
+    const char *caption;
+    const char *accessibleName;
+};
+
+constexpr BankField kBankFields[] = {
+    {"AccountNumber", "txtAccountNumber", "Account No", nullptr},
+    {"Swift", "txtSwift", "SWIFT", nullptr},
+    {"BankName", "txtBankName", "Bank name:", nullptr},
+    {"BankAddress", "txtBankAddress", "Bank  Address", nullptr},
+    {"BankAddress2", "txtBankAddress2", nullptr, "Bank Address line 2"},
+    {"BankAddress3", "txtBankAddress3", nullptr, "Bank Address line 3"},
+    {"BankAddress4", "txtBankAddress4", nullptr, "Bank Address line 4"},
+    {"BankCity", "txtBankCity", "City:", nullptr},
+    {"BankState", "txtBankState", "State:", nullptr},
+    {"BankPostalCode", "txtBankPostalCode", "Zip:", nullptr},
+    {"BankCountry", "txtBankCountry", "Country:", nullptr},
+    {"BankPhone", "txtBankPhone", "Phone:", nullptr},
+    {"BankEmail", "txtEmailAddress", "Email:", nullptr},
+    {"BankWeb", "txtBankWeb", "Web page", nullptr},
+};
+
+QLabel *captionFor(const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+AccountEditor::AccountEditor(QWidget *parent)
+    : TabbedEditor({QStringLiteral("AccountEdit"), QStringLiteral("Account"), QStringLiteral("MonAccount"),
+                    QStringLiteral(" -Account")},
+                   parent)
+{
+    buildUi();
+}
+
+void AccountEditor::buildUi()
+{
+    m_name = addRecordLine(QStringLiteral("txtAccountName"), this);
+    connect(m_name, &QLineEdit::textEdited, this, &AccountEditor::updateCaption);
+    m_currency = new QComboBox(this);
+    m_currency->setObjectName(QStringLiteral("cmbCurrency"));
+    m_currency->setEditable(true);
+    m_currency->setMinimumContentsLength(5);
+    m_currency->addItems({QStringLiteral("usd"), QStringLiteral("cad"), QStringLiteral("eur")});
+    connect(m_currency, &QComboBox::currentTextChanged, this, &AccountEditor::markRecordDirty);
+    m_balance = new QLineEdit(this);
+    m_balance->setObjectName(QStringLiteral("txtAmount"));
+    m_balance->setReadOnly(true);
+    m_balance->setAlignment(Qt::AlignRight);
+
+    auto *top = new QGridLayout;
+    top->addWidget(captionFor(QStringLiteral("Account Name"), m_name, this), 0, 0);
+    top->addWidget(m_name, 0, 1);
+    top->addWidget(captionFor(QStringLiteral("Currency"), m_currency, this), 0, 2);
+    top->addWidget(m_currency, 0, 3);
+    top->addWidget(captionFor(QStringLiteral("Amount"), m_balance, this), 0, 4);
+    top->addWidget(m_balance, 0, 5);
+    top->setColumnStretch(1, 1);
+
+    m_tabs->addTab(buildGeneralPage(), QStringLiteral("General"));
+    m_companyPage = new MoneyRowsPage(MoneyOwner::Account, MoneyParty::Company, m_tabs);
+    m_personPage = new MoneyRowsPage(MoneyOwner::Account, MoneyParty::Person, m_tabs);
+    m_tabs->addTab(m_companyPage, QStringLiteral("Company transactions"));
+    m_tabs->addTab(m_personPage, QStringLiteral("Person payments"));
+    for (MoneyRowsPage *page : {m_companyPage, m_personPage})
+        connect(page, &MoneyRowsPage::edited, this, &AccountEditor::markDirty);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &AccountEditor::onTabChanged);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(buttonRow());
+    resize(900, 560);
+}
+
+QWidget *AccountEditor::buildGeneralPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("FrameGeneral"));
+    auto *grid = new QGridLayout(page);
+
+    m_company = addRecordLine(QStringLiteral("txtCompany"), page);
+    m_company->setProperty("key", qint64(0));
+    m_companyButton = new QToolButton(page);
+    m_companyButton->setObjectName(QStringLiteral("cmdCompany"));
+    m_companyButton->setText(QStringLiteral("..."));
+    m_companyButton->setAccessibleName(QStringLiteral("Choose the owner company"));
+    m_person = addRecordLine(QStringLiteral("txtPerson"), page);
+    m_person->setProperty("key", qint64(0));
+    m_personButton = new QToolButton(page);
+    m_personButton->setObjectName(QStringLiteral("cmdPerson"));
+    m_personButton->setText(QStringLiteral("..."));
+    m_personButton->setAccessibleName(QStringLiteral("Choose the owner person"));
+    connect(m_companyButton, &QToolButton::clicked, this, &AccountEditor::chooseCompany);
+    connect(m_personButton, &QToolButton::clicked, this, &AccountEditor::choosePerson);
+    // An owner box left blank drops that owner on save.
+    for (QLineEdit *owner : {m_company, m_person})
+        connect(owner, &QLineEdit::editingFinished, this, [owner] {
+            if (owner->text().trimmed().isEmpty())
+                owner->setProperty("key", qint64(0));
+        });
+
+    int line = 0;
+    const auto ownerRow = [&](const QString &caption, QLineEdit *box, QToolButton *button) {
+        grid->addWidget(captionFor(caption, box, page), line, 0);
+        auto *row = new QHBoxLayout;
+        row->addWidget(box, 1);
+        row->addWidget(button);
+        grid->addLayout(row, line, 1);
+        ++line;
+    };
+    ownerRow(QStringLiteral("Company"), m_company, m_companyButton);
+    ownerRow(QStringLiteral("Person"), m_person, m_personButton);
+
+    // Bank data in two columns: left the account and bank, right the address.
+    int left = line;
+    int right = 0;
+    for (const BankField &f : kBankFields) {
+        QLineEdit *box = addRecordLine(QString::fromLatin1(f.objectName), page);
+        if (f.accessibleName)
+            box->setAccessibleName(QString::fromLatin1(f.accessibleName));
+        m_fields.insert(QString::fromLatin1(f.field), box);
+        const bool rightColumn = QByteArray(f.field).startsWith("BankAddress") || QByteArray(f.field) == "BankCity"
+                                 || QByteArray(f.field) == "BankState" || QByteArray(f.field) == "BankPostalCode"
+                                 || QByteArray(f.field) == "BankCountry";
+        int &row = rightColumn ? right : left;
+        const int col = rightColumn ? 2 : 0;
+        if (f.caption)
+            grid->addWidget(captionFor(QString::fromLatin1(f.caption), box, page), row, col);
+        grid->addWidget(box, row, col + 1);
+        ++row;
+    }
+    m_email = m_fields.value(QStringLiteral("BankEmail"));
+    m_email->installEventFilter(this);
+    m_email->setToolTip(QStringLiteral("Double click to write a message"));
+
+    createGroupLists(page);
+    grid->addWidget(captionFor(QStringLiteral("Category"), m_category, page), right, 2);
+    grid->addWidget(m_category, right++, 3);
+    grid->addWidget(captionFor(QStringLiteral("Type"), m_type, page), right, 2);
+    grid->addWidget(m_type, right++, 3);
+
+    m_notes = new QPlainTextEdit(page);
+    m_notes->setObjectName(QStringLiteral("txtNotes"));
+    m_notes->setTabChangesFocus(true);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, &AccountEditor::markRecordDirty);
+    const int notesRow = qMax(left, right);
+    grid->addWidget(captionFor(QStringLiteral("Notes"), m_notes, page), notesRow, 0);
+    grid->addWidget(m_notes, notesRow, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return page;
+}
+
+void AccountEditor::loadRecord()
+{
+    if (!openRecord())
+        return;
+    DataGateway *gw = gateway();
+    const auto text = [this](const char *field) { return nullToEmpty(m_rs.value(QString::fromLatin1(field))); };
+    m_name->setText(text("AccountName"));
+    m_currency->setCurrentText(text("CurrencyName"));
+    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+        it.value()->setText(nullToEmpty(m_rs.value(it.key())));
+    m_notes->setPlainText(text("Notes"));
+
+    double balance = 0;
+    if (!isNewRecord()) {
+        Recordset onHand;
+        const DataStatus st = gw->openRecordset(
+            onHand, QStringLiteral("select * from MonAccountOnHand where AccountKey=") + QString::number(pbTekKey));
+        if (st && onHand.recordCount() > 0) {
+            onHand.moveFirst();
+            balance = numberOrZero(onHand.value(QStringLiteral("SumofAmount")));
+        }
+    }
+    m_balance->setText(formatTotal(balance));
+
+    setCompany(wholeOrZero(m_rs.value(QStringLiteral("CompanyKey"))));
+    setPerson(wholeOrZero(m_rs.value(QStringLiteral("PersonKey"))), true);
+    loadGroups(QStringLiteral("MonAccountGroup"), QStringLiteral("MonAccountType"));
+    finishLoading(hasRight(Rights::AccountEdit));
+    m_name->setFocus();
+}
+
+void AccountEditor::setCompany(qint64 key)
+{
+    const QString name = key > 0 ? RecordNames::company(*gateway(), key) : QString();
+    m_company->setText(name);
+    m_company->setProperty("key", name.isEmpty() ? qint64(0) : key);
+}
+
+void AccountEditor::setPerson(qint64 key, bool preferFullname)
+{
+    const QString name = key > 0 ? RecordNames::person(*gateway(), key, preferFullname) : QString();
+    m_person->setText(name);
+    m_person->setProperty("key", name.isEmpty() ? qint64(0) : key);
+}
+
+void AccountEditor::chooseCompany()
+{
+    const qint64 key = pickRecord(QStringLiteral("Company"), m_company->property("key").toLongLong(), m_company,
+                                  QStringLiteral("CompanyListM"));
+    if (key > 0 && !RecordNames::company(*gateway(), key).trimmed().isEmpty())
+        setCompany(key);
+    markRecordDirty();
+}
+
+void AccountEditor::choosePerson()
+{
+    const qint64 key = pickRecord(QStringLiteral("Person"), m_person->property("key").toLongLong(), m_personButton,
+                                  QStringLiteral("PersonListM"));
+    if (key > 0 && !RecordNames::person(*gateway(), key, false).trimmed().isEmpty())
+        setPerson(key, false);
+    markRecordDirty();
+}
+
+void AccountEditor::onTabChanged(int index)
+{
+    auto *page = qobject_cast<MoneyRowsPage *>(m_tabs->widget(index));
+    if (!page || page->isLoaded() || !gateway())
+        return;
+    page->load(*gateway(), pbTekKey);
+    if (m_readOnly)
+        page->setReadOnly(true);
+}
+
+bool AccountEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_email && event->type() == QEvent::MouseButtonDblClick) {
+        if (!m_email->text().trimmed().isEmpty())
+            composeMail(m_email->text().trimmed(), QStringLiteral("From"), QString());
+        return true;
+    }
+    return TabbedEditor::eventFilter(watched, event);
+}
+
+bool AccountEditor::save()
+{
+    if (!m_loaded || m_readOnly || !nameGiven(QStringLiteral("You should enter Account name")))
+        return false;
+    for (MoneyRowsPage *page : {m_companyPage, m_personPage}) {
+        const DataStatus st = page->validate();
+        if (!st)
+            return refuseOnPage(st, page, page->grid());
+    }
+    const auto write = [this](Recordset &rs) {
+        rs.setValue(QStringLiteral("AccountName"), m_name->text());
+        rs.setValue(QStringLiteral("CurrencyName"), m_currency->currentText());
+        // SWIFT codes have letters: kept as typed.
+        for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+            rs.setValue(it.key(), it.value()->text());
+        rs.setValue(QStringLiteral("CompanyKey"), m_company->property("key").toLongLong());
+        rs.setValue(QStringLiteral("PersonKey"), m_person->property("key").toLongLong());
+        rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
+    };
+    return saveRecordAndRows(write, [this](DataGateway &gw, int key) {
+        DataStatus st = m_companyPage->store(gw, key, userKey());
+        if (st)
+            st = m_personPage->store(gw, key, userKey());
+        return st;
+    });
+}
+
+void AccountEditor::print()
+{
+    const QString name = m_name->text().trimmed();
+    if (m_tabs->currentWidget() == m_companyPage)
+        m_companyPage->grid()->PreviewGrid(QStringLiteral("Company transactions from the account ") + name);
+    else if (m_tabs->currentWidget() == m_personPage)
+        m_personPage->grid()->PreviewGrid(QStringLiteral("Person payments from the account ") + name);
+    else
+        PrintPageSheet(m_name->text(), this);
+}
+
+} // namespace tess

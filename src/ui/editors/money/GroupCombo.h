@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/DataError.h"
+
+#include <QString>
+
+class QComboBox;
+
+namespace tess {
+
+class DataGateway;
+
+// Fills a "Category" or "Type" list from a group table ("MaterialGroup"):
+// groups in tree order, GroupName shown, GroupID as the item's value.
+DataStatus fillGroupCombo(QComboBox *box, DataGateway &gateway, const QString &table);
+// The chosen item's GroupID, 0 when none is chosen.
+int chosenGroup(const QComboBox *box);
+void chooseGroup(QComboBox *box, qint64 groupId);
+
+} // namespace tess

@@ -1,0 +1,39 @@
+#include "RecordPick.h"
+
+#include "lists/ListWindowHooks.h"
+#include "lists/picker/PickerWindow.h"
+
+namespace tess {
+
+namespace {
+
+qint64 pickWithWindow(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)
+{
+    PickerWindow picker(anchor ? anchor->window() : nullptr);
+    picker.pbRegim = kind;
+    picker.pbTekKey = currentKey;
+    picker.load();
+    picker.applyCallerSize(sizeSection);
+    picker.placeBeside(anchor);
+    // Cancel leaves pbTekKey at the current key: that is no choice.
+    return picker.exec() == QDialog::Accepted ? picker.pbTekKey : 0;
+}
+
+} // namespace
+
+RecordPicker &editorRecordPicker()
+{
+    static RecordPicker picker = &pickWithWindow;
+    return picker;
+}
+
+qint64 pickRecord(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)
+{
+    const RecordPicker &picker = editorRecordPicker();
+    if (!picker)
+        return 0;
+    ReminderPause pause;
+    return picker(kind, currentKey, anchor, sizeSection);
+}
+
+} // namespace tess
