@@ -1,5 +1,7 @@
 #include "TaskEditor.h"
 
+#include "editors/money/TaskMoneyPage.h"
+
 #include "ReadOneRow.h"
 #include "TaskPredecessorsPage.h"
 #include "TaskWorkPage.h"
@@ -250,10 +252,9 @@ void TaskEditor::buildUi()
     m_pred = new TaskPredecessorsPage(this);
     m_job = new TaskWorkPage(false, m_pendingWork, this);
     m_materials = new TaskWorkPage(true, m_pendingWork, this);
-    // money tabs: new TaskMoneyPage(TaskMoneyPage::Side::Company / Person, this)
-    m_moneyCompany = new QWidget(this);
+    m_moneyCompany = new TaskMoneyPage(TaskMoneyPage::Side::Company, this);
     m_moneyCompany->setObjectName(QStringLiteral("moneycomp"));
-    m_moneyPerson = new QWidget(this);
+    m_moneyPerson = new TaskMoneyPage(TaskMoneyPage::Side::Person, this);
     m_moneyPerson->setObjectName(QStringLiteral("moneypers"));
     m_documents = new TaskDocumentsPage(this);
     m_notes = new QPlainTextEdit(this);
@@ -314,6 +315,8 @@ void TaskEditor::buildUi()
         });
     }
     connect(m_pred, &TaskPredecessorsPage::changed, this, &TaskEditor::markDirty);
+    for (TaskMoneyPage *money : {m_moneyCompany, m_moneyPerson})
+        connect(money, &TaskMoneyPage::edited, this, &TaskEditor::markDirty);
     m_pred->setPicker([this](qint64 key, QWidget *anchor) {
         return recordPicker() ? recordPicker()(QStringLiteral("Task"), key, anchor, QStringLiteral("ProjectListMG")) : 0;
     });
@@ -600,7 +603,8 @@ void TaskEditor::onTabChanged(int index)
         m_materials->load(*m_gateway, pbTekKey);
     else if (page == m_documents)
         m_documents->load(*m_gateway, pbTekKey, projectKey());
-    // money tabs: if (!page->isLoaded()) page->load(*m_gateway, pbTekKey); for m_moneyCompany / m_moneyPerson
+    else if (auto *money = qobject_cast<TaskMoneyPage *>(page); money && !money->isLoaded())
+        money->load(*m_gateway, pbTekKey);
     if (m_readOnly)
         makeFormReadOnly(this);
 }

@@ -24,6 +24,7 @@ class QToolButton;
 
 namespace tess {
 
+class TaskMoneyPage;
 class DataGateway;
 class TaskPredecessorsPage;
 class TaskWorkPage;
@@ -147,9 +148,8 @@ private:
     TaskPredecessorsPage *m_pred = nullptr;
     TaskWorkPage *m_job = nullptr;
     TaskWorkPage *m_materials = nullptr;
-    // money tabs: TaskMoneyPage *m_moneyCompany, *m_moneyPerson (placeholders until then)
-    QWidget *m_moneyCompany = nullptr;
-    QWidget *m_moneyPerson = nullptr;
+    TaskMoneyPage *m_moneyCompany = nullptr;
+    TaskMoneyPage *m_moneyPerson = nullptr;
     TaskDocumentsPage *m_documents = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -3,6 +3,9 @@
 
 #include "TaskEditor.h"
 
+#include "editors/money/TaskMoneyPage.h"
+#include "widgets/EditGrid.h"
+
 #include "TaskPredecessorsPage.h"
 #include "TaskWorkPage.h"
 
@@ -58,9 +61,14 @@ void TaskEditor::print()
         m_documents->grid()->PreviewGrid(QStringLiteral("Documents for project ") + name);
         return;
     }
-    // money tabs: "Company money for project " / "Person money for project " + name, through the page's grid
-    if (page == m_moneyCompany || page == m_moneyPerson)
+    if (page == m_moneyCompany) {
+        m_moneyCompany->grid()->PreviewGrid(QStringLiteral("Company money for project ") + name);
         return;
+    }
+    if (page == m_moneyPerson) {
+        m_moneyPerson->grid()->PreviewGrid(QStringLiteral("Person money for project ") + name);
+        return;
+    }
     // "General" and "Notes": the task sheet.
     QVector<SheetPair> pairs = collectSheetPairs(m_general);
     pairs.push_back({QStringLiteral("Notes"), m_notes->toPlainText()});

@@ -4,6 +4,8 @@
 
 #include "TaskEditor.h"
 
+#include "editors/money/TaskMoneyPage.h"
+
 #include "TaskPredecessorsPage.h"
 #include "TaskWorkPage.h"
 
@@ -197,7 +199,10 @@ DataStatus TaskEditor::storeAll(qint64 *key, const QVector<ProjectDateQuestion> 
         st = storeLinks(saved);
     if (st)
         st = m_pendingWork.store(*m_gateway, userKey());
-    // money tabs: if (st && m_moneyCompany->isLoaded()) st = m_moneyCompany->store(*m_gateway, saved); same for m_moneyPerson
+    for (TaskMoneyPage *money : {m_moneyCompany, m_moneyPerson}) {
+        if (st && money->isLoaded())
+            st = money->store(*m_gateway, saved);
+    }
     if (st)
         st = storeCosts();
     if (st)
@@ -222,7 +227,12 @@ bool TaskEditor::save()
         page->grid()->DataGridStaff_LeaveCell();
     if (!checkInput())
         return false;
-    // money tabs: if (const DataStatus v = m_moneyCompany->validate(); !v) { Prompter::instance().warn(v.text()); return false; } same for m_moneyPerson
+    for (TaskMoneyPage *money : {m_moneyCompany, m_moneyPerson}) {
+        if (const DataStatus v = money->validate(); !v) {
+            m_tabs->setCurrentWidget(money);
+            return refuse(v.text(), money->grid());
+        }
+    }
 
     const auto [a, b] = pickerDates();
     const TaskDates dates = LinkRules::datesFromLinks({qMin(a, b), qMax(a, b)}, m_pred->linkInputs());
