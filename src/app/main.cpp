@@ -7,6 +7,7 @@
 #include "app/WidgetPrompter.h"
 #include "data/DataGateway.h"
 #include "app/dbfiles/DatabaseFileMenu.h"
+#include "calendar/RegisterCalendar.h"
 #include "lists/RegisterListWindows.h"
 #include "lists/commands/RegisterRecordCommands.h"
 #include "schema/Schema.h"
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
     tess::registerDatabaseFileCommands();
     tess::registerListWindows();
     tess::registerRecordCommands();
+    tess::registerCalendar(window);
     window.showStored();
     QTimer::singleShot(0, &window, &tess::MainWindow::startUp);
     const int rc = app.exec();

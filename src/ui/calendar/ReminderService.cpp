@@ -1,0 +1,74 @@
+#include "ReminderService.h"
+
+#include "ReminderWindow.h"
+
+#include "calendar/ReminderQueries.h"
+#include "data/DataGateway.h"
+#include "lists/ListWindowHooks.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace tess {
+
+ReminderService::ReminderService(QWidget *anchor, std::function<int()> interval)
+    : QObject(anchor), m_anchor(anchor), m_interval(std::move(interval))
+{
+}
+
+bool ReminderService::blocked()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && ReminderClock::blockingWindows().contains(w->objectName()))
+            return true;
+    return false;
+}
+
+void ReminderService::tick()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_clock.setInterval(m_interval ? m_interval() : 5);
+    if (m_clock.shouldCheck(now))
+        check(now);
+}
+
+bool ReminderService::check(const QDateTime &now)
+{
+    if (blocked())
+        return false;
+    const auto &env = ListEnvironment::instance();
+    DataGateway *gateway = env.gateway ? env.gateway() : nullptr;
+    const CurrentUser user = env.currentUser ? env.currentUser() : CurrentUser{};
+    if (!gateway || !user.loggedIn)
+        return false;
+    const QString own = ReminderQueries::ownFilter(user.userKey, now);
+    const QString invited = ReminderQueries::participantFilter(user.personKey, now);
+    int due = 0;
+    for (const QString &sql : {ReminderQueries::dueOwn(own), ReminderQueries::dueParticipant(invited)}) {
+        if (sql.isEmpty())
+            continue;
+        Recordset rs;
+        if (!gateway->openRecordset(rs, sql))
+            return false; // the next check minute tries again
+        due += rs.recordCount();
+    }
+    if (due == 0)
+        return false;
+    if (m_window) {
+        // An open list is kept: its handled rows stay hidden.
+        m_window->raise();
+        m_window->activateWindow();
+        return true;
+    }
+    m_window = new ReminderWindow(m_anchor);
+    m_window->setAttribute(Qt::WA_DeleteOnClose);
+    m_window->pbFilter = own;
+    m_window->pbFilter2 = invited;
+    if (m_anchor)
+        m_window->move(m_anchor->frameGeometry().topLeft());
+    m_window->load();
+    m_window->show();
+    return true;
+}
+
+} // namespace tess
