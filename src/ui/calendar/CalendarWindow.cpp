@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tess {
@@ -405,6 +406,16 @@ void CalendarWindow::showOptions()
     ReminderPause pause;
     CalendarOptionsDialog options(this);
     options.exec();
+}
+
+void CalendarWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // Only a laid-out grid knows how far to scroll.
+    QTimer::singleShot(0, this, &CalendarWindow::scrollToEight);
 }
 
 bool CalendarWindow::eventFilter(QObject *watched, QEvent *event)

@@ -50,6 +50,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildUi();
@@ -71,6 +72,7 @@ private:
     QVector<DayEvent> m_events;
     int m_rowOfEight = 0;
     bool m_changingDay = false;
+    bool m_shownOnce = false;
 };
 
 } // namespace tess

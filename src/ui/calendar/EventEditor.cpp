@@ -144,6 +144,9 @@ void EventEditor::buildUi()
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     new AutoComplete(m_location, &m_locations);
+    const int timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("00:00000"));
+    for (QLineEdit *box : {m_startTimeBox, m_finishTimeBox, m_period})
+        box->setFixedWidth(timeWidth);
 
     auto *form = new QGridLayout;
     form->addWidget(buddyLabel(QStringLiteral("Subject"), m_subject, this), 0, 0);
@@ -194,6 +197,10 @@ void EventEditor::buildUi()
     connect(m_notes, &QPlainTextEdit::textChanged, this, &EventEditor::markDirty);
     for (QDateEdit *d : {m_startDate, m_finishDate})
         connect(d, &QDateEdit::dateChanged, this, &EventEditor::markDirty);
+    connect(m_startDate, &QDateEdit::dateChanged, this, [this](const QDate &day) {
+        if (!m_loading)
+            moveStart(WallClock::at(day, m_startTime));
+    });
     for (QComboBox *c : {m_unit, m_status, m_priority})
         connect(c, &QComboBox::currentIndexChanged, this, &EventEditor::markDirty);
     connect(m_remind, &QCheckBox::toggled, this, [this] {
@@ -333,11 +340,18 @@ void EventEditor::setTimeBoxes(const QDateTime &start, const QDateTime &finish)
     m_loading = true;
     m_startTime = start.time();
     m_finishTime = finish.time();
+    m_shownStart = start;
     m_startDate->setDate(start.date());
     m_finishDate->setDate(finish.date());
     m_startTimeBox->setText(EventTimes::format(m_startTime));
     m_finishTimeBox->setText(EventTimes::format(m_finishTime));
     m_loading = loading;
+}
+
+void EventEditor::moveStart(const QDateTime &start)
+{
+    const qint64 moved = WallClock::minutesBetween(m_shownStart, start);
+    setTimeBoxes(start, WallClock::addMinutes(finishValue(), moved));
 }
 
 QDateTime EventEditor::startValue() const { return WallClock::at(m_startDate->date(), m_startTime); }
@@ -349,6 +363,8 @@ void EventEditor::timeEdited(bool start)
     QTime &kept = start ? m_startTime : m_finishTime;
     const QTime typed = EventTimes::parse(box->text());
     if (typed.isValid()) {
+        if (start && typed != kept)
+            moveStart(WallClock::at(m_startDate->date(), typed));
         kept = typed;
         box->setText(EventTimes::format(kept));
         return;
@@ -365,7 +381,7 @@ void EventEditor::stepTime(bool start, int steps)
     timeEdited(start);
     const QDateTime moved = WallClock::addMinutes(start ? startValue() : finishValue(), 5 * steps);
     if (start)
-        setTimeBoxes(moved, finishValue());
+        moveStart(moved);
     else
         setTimeBoxes(startValue(), moved);
     markDirty();

@@ -69,6 +69,8 @@ private:
     void fillLookup(QComboBox *box, const QString &sql, const QString &textField);
     void loadParticipants();
     void setTimeBoxes(const QDateTime &start, const QDateTime &finish);
+    // A new start takes the finish along, so the event keeps its length.
+    void moveStart(const QDateTime &start);
     void timeEdited(bool start);
     void stepTime(bool start, int steps);
     void stepPeriod(int steps);
@@ -88,6 +90,7 @@ private:
     bool m_readOnly = false;
     QTime m_startTime;
     QTime m_finishTime;
+    QDateTime m_shownStart; // the start the boxes showed last
 
     QLineEdit *m_subject = nullptr;
     QLineEdit *m_location = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionSpinBox>
 
 namespace tess {
 
@@ -17,8 +18,13 @@ void SpinButtons::stepBy(int steps) { emit stepped(steps); }
 
 QSize SpinButtons::sizeHint() const
 {
-    const QSize full = QAbstractSpinBox::sizeHint();
-    return {style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 6, full.height()};
+    // Wide enough for the arrows and the frame, nothing for the text.
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(0, 0), QAbstractSpinBox::sizeHint());
+    const QRect arrows = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, this);
+    return {arrows.width() + 2 * style()->pixelMetric(QStyle::PM_SpinBoxFrameWidth, &option, this),
+            option.rect.height()};
 }
 
 } // namespace tess

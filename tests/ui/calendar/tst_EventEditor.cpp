@@ -201,6 +201,19 @@ private slots:
         QCOMPARE(child(*e, "txtStartTime")->text(), QStringLiteral("07:05"));
     }
 
+    // A later start keeps the event's length instead of leaving the finish
+    // behind (and the save swapping the two).
+    void startTakesTheFinishAlong()
+    {
+        auto e = open(0, 800);
+        type(*e, "txtStartTime", "10:15");
+        leave(*e, "txtStartTime");
+        QCOMPARE(child(*e, "txtFinishTime")->text(), QStringLiteral("10:45"));
+        child<QDateEdit>(*e, "dtStartDate")->setDate(m_day.addDays(2));
+        QCOMPARE(child<QDateEdit>(*e, "dtFinishDate")->date(), m_day.addDays(2));
+        QCOMPARE(e->finishValue(), QDateTime(m_day.addDays(2), QTime(10, 45)));
+    }
+
     void spinnersMoveFiveMinutes()
     {
         auto e = open(0, 2355);
