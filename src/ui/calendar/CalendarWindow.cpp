@@ -76,6 +76,10 @@ void CalendarWindow::buildUi()
     m_month->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_grid = makeGrid(this, "DataGrid1", QStringLiteral("Events of the day"), DayColumns);
+    // The day's title stays in view above the rows.
+    m_grid->horizontalHeader()->show();
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->setColumnHidden(KeyColumn, true);
     m_grid->horizontalHeader()->setSectionResizeMode(SubjectColumn, QHeaderView::Stretch);
     m_grid->setColumnWidth(HourColumn, 40);
@@ -198,25 +202,26 @@ void CalendarWindow::FillCalendar(const QDate &day)
         m_events = DayGridLayout::merge(own, invited, initiators);
     }
     const QVector<DaySlot> rows = DayGridLayout::layout(m_events);
-    m_rowOfEight = DayGridLayout::rowOfEight(rows) + 1;
+    m_rowOfEight = DayGridLayout::rowOfEight(rows);
 
     m_grid->clearSpans();
     m_grid->setRowCount(0);
-    m_grid->setRowCount(int(rows.size()) + 1);
+    m_grid->setRowCount(int(rows.size()));
     QFont bold = m_grid->font();
     bold.setBold(true);
-    auto *title = cell(DayGridLayout::title(day));
+    auto *title = new QTableWidgetItem(DayGridLayout::title(day));
     title->setFont(bold);
-    m_grid->setItem(0, SubjectColumn, title);
-    m_grid->setSpan(0, SubjectColumn, 1, 2);
+    m_grid->setHorizontalHeaderItem(SubjectColumn, title);
+    for (int c : {HourColumn, MinuteColumn, StatusColumn})
+        m_grid->setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
     QFont hourFont = bold;
     hourFont.setPointSize(14);
     const QColor slotColor = colorFromWindows(colorByName(QStringLiteral("turkuoise")));
     const QColor blue = colorFromWindows(Blue);
-    int hourStart = 1;
+    int hourStart = 0;
     for (int i = 0; i < rows.size(); ++i) {
         const DaySlot &slot = rows[i];
-        const int r = i + 1;
+        const int r = i;
         auto *hour = cell(QString::number(slot.hour));
         hour->setFont(hourFont);
         hour->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -282,13 +287,13 @@ void CalendarWindow::buildPlan()
 
 int CalendarWindow::rowTime(int row) const
 {
-    const QTableWidgetItem *hour = row > 0 ? m_grid->item(row, HourColumn) : nullptr;
+    const QTableWidgetItem *hour = row >= 0 ? m_grid->item(row, HourColumn) : nullptr;
     return hour ? hour->data(TimeRole).toInt() : 800;
 }
 
 qint64 CalendarWindow::rowKey(int row) const
 {
-    const QTableWidgetItem *key = row > 0 ? m_grid->item(row, KeyColumn) : nullptr;
+    const QTableWidgetItem *key = row >= 0 ? m_grid->item(row, KeyColumn) : nullptr;
     return key ? key->text().toLongLong() : 0;
 }
 
@@ -302,7 +307,7 @@ void CalendarWindow::AfterEdit(const QDate &day, qint64 key)
     FillCalendar(day);
     if (otherDay)
         buildPlan();
-    for (int r = 1; r < m_grid->rowCount(); ++r)
+    for (int r = 0; r < m_grid->rowCount(); ++r)
         if (key > 0 && rowKey(r) == key) {
             m_grid->setCurrentCell(r, SubjectColumn);
             return;
@@ -311,9 +316,9 @@ void CalendarWindow::AfterEdit(const QDate &day, qint64 key)
 
 void CalendarWindow::restorePosition(int row, int column, int topRow)
 {
-    if (topRow > 0 && topRow < m_grid->rowCount())
+    if (topRow >= 0 && topRow < m_grid->rowCount())
         m_grid->scrollToItem(m_grid->item(topRow, HourColumn), QAbstractItemView::PositionAtTop);
-    if (row > 0 && row < m_grid->rowCount())
+    if (row >= 0 && row < m_grid->rowCount())
         m_grid->setCurrentCell(row, column >= SubjectColumn && column < KeyColumn ? column : SubjectColumn);
 }
 
@@ -339,13 +344,13 @@ EventEditor *CalendarWindow::openEditor(qint64 key, int time, bool withPosition)
 EventEditor *CalendarWindow::newEvent()
 {
     const int row = m_grid->currentRow();
-    return openEditor(0, row > 0 ? rowTime(row) : 800, false);
+    return openEditor(0, row >= 0 ? rowTime(row) : 800, false);
 }
 
 EventEditor *CalendarWindow::editEvent()
 {
     const int row = m_grid->currentRow();
-    if (row <= 0)
+    if (row < 0)
         return newEvent();
     return openEditor(rowKey(row), rowTime(row), true);
 }
@@ -355,7 +360,7 @@ void CalendarWindow::deleteEvent()
     const int row = m_grid->currentRow();
     const qint64 key = rowKey(row);
     DataGateway *gw = gateway();
-    if (row <= 0 || key <= 0 || !gw)
+    if (row < 0 || key <= 0 || !gw)
         return;
     for (const DayEvent &e : std::as_const(m_events))
         if (e.key == key && e.foreign) {

@@ -38,7 +38,8 @@ public:
     QCalendarWidget *monthView() const { return m_month; }
     QTableWidget *dayGrid() const { return m_grid; }
     QTableWidget *planGrid() const { return m_plan; }
-    // Time (hour × 100 + minute) and event key of a day-grid row.
+    // Time (hour × 100 + minute) and event key of a day-grid row (08:00 and
+    // 0 for no row).
     int rowTime(int row) const;
     qint64 rowKey(int row) const;
 

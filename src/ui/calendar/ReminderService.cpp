@@ -54,20 +54,24 @@ bool ReminderService::check(const QDateTime &now)
     }
     if (due == 0)
         return false;
-    if (m_window) {
+    if (m_window && !m_window->allHandled()) {
         // An open list is kept: its handled rows stay hidden.
         m_window->raise();
         m_window->activateWindow();
         return true;
     }
-    m_window = new ReminderWindow(m_anchor);
-    m_window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!m_window) {
+        m_window = new ReminderWindow(m_anchor);
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // A new window, or one whose rows were all handled: the reminders due now.
     m_window->pbFilter = own;
     m_window->pbFilter2 = invited;
     if (m_anchor)
         m_window->move(m_anchor->frameGeometry().topLeft());
     m_window->load();
     m_window->show();
+    m_window->raise();
     return true;
 }
 

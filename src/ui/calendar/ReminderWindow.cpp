@@ -60,6 +60,7 @@ ReminderWindow::ReminderWindow(QWidget *parent) : QDialog(parent)
     m_period->setObjectName(QStringLiteral("txtPeriod"));
     m_period->setAccessibleName(QStringLiteral("Remind after"));
     m_period->setAlignment(Qt::AlignRight);
+    m_period->setFixedWidth(m_period->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
     m_spin = new SpinButtons(this);
     m_spin->setObjectName(QStringLiteral("UpDown1"));
     m_spin->setAccessibleName(QStringLiteral("Period up or down"));
@@ -153,6 +154,14 @@ void ReminderWindow::addRows(const QString &sql, bool participant)
         m_grid->setItem(r, DateColumn, day);
         m_grid->setItem(r, TimeColumn, at);
     }
+}
+
+bool ReminderWindow::allHandled() const
+{
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        if (!m_grid->isRowHidden(r))
+            return false;
+    return true;
 }
 
 qint64 ReminderWindow::participantKey(int row) const

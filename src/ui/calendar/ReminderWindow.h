@@ -40,6 +40,8 @@ public:
     void stopReminding();
 
     QTableWidget *grid() const { return m_grid; }
+    // Every row was postponed or stopped.
+    bool allHandled() const;
     // The participant row's key (0 for an own event).
     qint64 participantKey(int row) const;
 

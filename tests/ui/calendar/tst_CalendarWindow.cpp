@@ -29,7 +29,7 @@ class tst_CalendarWindow : public QObject
     }
     static int rowOf(CalendarWindow &w, int time, int nth = 0)
     {
-        for (int r = 1; r < w.dayGrid()->rowCount(); ++r)
+        for (int r = 0; r < w.dayGrid()->rowCount(); ++r)
             if (w.rowTime(r) == time && nth-- == 0)
                 return r;
         return -1;
@@ -54,7 +54,7 @@ private slots:
     void dayGridShowsTheDay()
     {
         auto w = open();
-        QCOMPARE(w->dayGrid()->item(0, 2)->text(), QStringLiteral("Monday, May,06,  2024"));
+        QCOMPARE(w->dayGrid()->horizontalHeaderItem(2)->text(), QStringLiteral("Monday, May,06,  2024"));
         const int first = rowOf(*w, 1000);
         QCOMPARE(subject(*w, first), QStringLiteral("Standup"));
         QCOMPARE(rowOf(*w, 1000, 1), first + 1);

@@ -64,9 +64,17 @@ private slots:
         QCOMPARE(w->grid()->item(1, 1)->foreground().color(), QColor(Qt::blue));
         QCOMPARE(w->findChild<QLineEdit *>("txtPeriod")->text(), QStringLiteral("15"));
         VERIFY_ACCESSIBLE(w);
-        // A second check brings the same window forward.
+        // A second check brings the same window forward with its list; once
+        // every row is handled, it shows what is due then.
+        w->grid()->setRowHidden(0, true);
         QVERIFY(service.check(m_now));
         QCOMPARE(service.window(), w);
+        QVERIFY(w->grid()->isRowHidden(0));
+        w->grid()->setRowHidden(1, true);
+        QVERIFY(service.check(m_now));
+        QCOMPARE(service.window(), w);
+        QCOMPARE(w->grid()->rowCount(), 2);
+        QVERIFY(!w->allHandled());
     }
 
     void nothingDueOrBusy()
