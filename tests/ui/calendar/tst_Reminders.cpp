@@ -30,6 +30,15 @@ class tst_Reminders : public QObject
         IniFile(ProgramFolder::filePath(QStringLiteral("Calendar.ini"))).write(QStringLiteral("Main"), QStringLiteral("Sound"), value);
     }
 
+    // The reminders due for user 1 with person 7, without sound.
+    void loadDue(ReminderWindow &w)
+    {
+        setSound("0");
+        w.pbFilter = ReminderQueries::ownFilter(1, m_now);
+        w.pbFilter2 = ReminderQueries::participantFilter(7, m_now);
+        w.load();
+    }
+
 private slots:
     void init()
     {
@@ -128,11 +137,8 @@ private slots:
     // 15 minutes later on an event two hours away leaves 105 minutes.
     void remindAfterOnOwnEvent()
     {
-        setSound("0");
         ReminderWindow w;
-        w.pbFilter = ReminderQueries::ownFilter(1, m_now);
-        w.pbFilter2 = ReminderQueries::participantFilter(7, m_now);
-        w.load();
+        loadDue(w);
         w.grid()->setCurrentCell(0, 1);
         w.remindAfter();
         QCOMPARE(m_fx->scalar("select RemPeriod from calendar where PKey=1").toInt(), 105);
@@ -153,11 +159,8 @@ private slots:
 
     void stopReminding()
     {
-        setSound("0");
         ReminderWindow w;
-        w.pbFilter = ReminderQueries::ownFilter(1, m_now);
-        w.pbFilter2 = ReminderQueries::participantFilter(7, m_now);
-        w.load();
+        loadDue(w);
         w.grid()->setCurrentCell(1, 1);
         w.stopReminding();
         QCOMPARE(m_fx->scalar("select Remind from calparticipant where PKey=10").toInt(), 0);
