@@ -135,7 +135,8 @@ QVector<PlanLine> DayPlan::build(DataGateway &gateway, const QDate &day, const C
     QVector<PlanLine> lines;
     for (const Section &section : sections(day, user)) {
         Recordset rs;
-        const DataStatus st = gateway.openRecordset(rs, section.sql);
+        // In the order the records were entered, on every engine.
+        const DataStatus st = gateway.openRecordset(rs, section.sql + QStringLiteral(" order by PKey"));
         if (!st) {
             if (status)
                 *status = st;

@@ -1,12 +1,10 @@
 #include "calendar/DayPlan.h"
 
-#include "data/DataGateway.h"
-#include "schema/Schema.h"
 
-#include <QSqlDatabase>
+#include "../../support/EngineDatabases.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tess;
@@ -15,22 +13,53 @@ class tst_DayPlan : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    DataGateway m_gateway;
+    EngineDatabases m_dbs;
     const QDate m_day{2024, 5, 6};
 
-    void exec(const QString &sql)
+    static void fill(DataGateway &gateway)
     {
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("plan-fixture"));
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            qFatal("fixture: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        QSqlQuery q(gateway.database());
+        const char *statements[] = {
+            "insert into Person (PKey, FirstName, LastName, Fullname, Birthday) values "
+            "(7, 'Ann', 'Cole', 'Ann Cole', '1980-05-06 00:00:00'), (8, 'Bob', 'Dee', 'Bob Dee', '2000-02-29 00:00:00'), "
+            "(9, 'Nameless', 'One', '  ', '1990-05-06 00:00:00')",
+            "insert into Project (PKey, ProjectName, PrFullname, StartDate, DeliveryDate, Manager) values "
+            "(1, 'Roof', 'Roof repair', '2024-05-06 00:00:00', '2024-06-01 00:00:00', 7), "
+            "(2, 'Door', 'Door', '2024-05-06 00:00:00', '2024-05-06 23:59:00', 8)",
+            "insert into Task (PKey, TskName, Project, StartDate, DeliveryDate, Manager) values "
+            "(1, 'Tiles', 1, '2024-05-06 00:00:00', '2024-05-20 00:00:00', 7), "
+            "(2, 'Paint', 0, '2024-05-01 00:00:00', '2024-05-06 17:00:00', 8)",
+            // Replies due: the end of April (an earlier month, a later day
+            // of the month), the day itself, and the next day.
+            "insert into Document (PKey, DocumentName, DateRepl, Replied) values "
+            "(1, 'Old letter', '2024-04-30 00:00:00', 2), (2, 'Offer', '2024-05-06 15:00:00', 2), "
+            "(3, 'Tomorrow', '2024-05-07 00:00:00', 2), (4, 'Answered', '2024-05-01 00:00:00', 1)",
+            "insert into DocumentAssign (PKey, DocumentKey, PersonKey, DateEnd) values (1, 2, 7, '2024-05-06 10:00:00')",
+            "insert into Company (PKey, CompanyName, Fullname) values (3, 'Acme', 'Acme Ltd')",
+            "insert into MonAccount (PKey, AccountName, CurrencyName) values (1, 'Cash', 'EUR')",
+            "insert into MonAccountAction (PKey, AccountKey, Company, Person, DateAct, EstAmount) values "
+            "(1, 1, 0, 8, '2024-05-06 00:00:00', -250), (2, 1, 3, 0, '2024-05-06 00:00:00', 99.6)",
+            "insert into Material (PKey, MaterialName) values (1, 'Bricks')",
+            "insert into MaterialAction (PKey, MaterialKey, DateAct, EstQuantity) values "
+            "(1, 1, '2024-05-06 12:00:00', -3), (2, 1, '2024-05-06 00:00:00', 0)",
+        };
+        for (const char *sql : statements)
+            if (!q.exec(QLatin1String(sql)))
+                qFatal("fixture: %s: %s", sql, qPrintable(q.lastError().text()));
     }
-    QStringList lines(const CurrentUser &user, const QDate &day)
+    std::unique_ptr<DataGateway> gateway()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        auto g = m_dbs.gatewayFor(engine);
+        if (!g)
+            qWarning("no PostgreSQL for this row");
+        return g;
+    }
+    static QStringList lines(DataGateway &gateway, const CurrentUser &user, const QDate &day)
     {
         DataStatus st;
         QStringList out;
-        for (const PlanLine &l : DayPlan::build(m_gateway, day, user, &st))
+        for (const PlanLine &l : DayPlan::build(gateway, day, user, &st))
             out << l.text;
         if (!st)
             qWarning("%s", qPrintable(st.description));
@@ -47,40 +76,26 @@ class tst_DayPlan : public QObject
     }
 
 private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
     void initTestCase()
     {
-        DataGateway::setDefaultSchemaHooks(Schema::columnType, Schema::canonicalColumnName);
-        const QString path = m_dir.filePath(QStringLiteral("plan.db"));
-        QVERIFY(Schema::createSqliteFile(path));
-        ConnectionSettings settings;
-        settings.kind = QStringLiteral("1");
-        settings.database = path;
-        m_gateway.setConnection(settings);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plan-fixture"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        exec("insert into Person (PKey, FirstName, LastName, Fullname, Birthday) values "
-             "(7, 'Ann', 'Cole', 'Ann Cole', '1980-05-06 00:00:00'), (8, 'Bob', 'Dee', 'Bob Dee', '2000-02-29 00:00:00'), "
-             "(9, 'Nameless', 'One', '  ', '1990-05-06 00:00:00')");
-        exec("insert into Project (PKey, ProjectName, PrFullname, StartDate, DeliveryDate, Manager) values "
-             "(1, 'Roof', 'Roof repair', '2024-05-06 00:00:00', '2024-06-01 00:00:00', 7), "
-             "(2, 'Door', 'Door', '2024-05-06 00:00:00', '2024-05-06 23:59:00', 8)");
-        exec("insert into Task (PKey, TskName, Project, StartDate, DeliveryDate, Manager) values "
-             "(1, 'Tiles', 1, '2024-05-06 00:00:00', '2024-05-20 00:00:00', 7), "
-             "(2, 'Paint', 0, '2024-05-01 00:00:00', '2024-05-06 17:00:00', 8)");
-        // Replies due: the end of April (an earlier month, a later day of
-        // the month), the day itself, and the next day.
-        exec("insert into Document (PKey, DocumentName, DateRepl, Replied) values "
-             "(1, 'Old letter', '2024-04-30 00:00:00', 2), (2, 'Offer', '2024-05-06 15:00:00', 2), "
-             "(3, 'Tomorrow', '2024-05-07 00:00:00', 2), (4, 'Answered', '2024-05-01 00:00:00', 1)");
-        exec("insert into DocumentAssign (PKey, DocumentKey, PersonKey, DateEnd) values (1, 2, 7, '2024-05-06 10:00:00')");
-        exec("insert into Company (PKey, CompanyName, Fullname) values (3, 'Acme', 'Acme Ltd')");
-        exec("insert into MonAccount (PKey, AccountName, CurrencyName) values (1, 'Cash', 'EUR')");
-        exec("insert into MonAccountAction (PKey, AccountKey, Company, Person, DateAct, EstAmount) values "
-             "(1, 1, 0, 8, '2024-05-06 00:00:00', -250), (2, 1, 3, 0, '2024-05-06 00:00:00', 99.6)");
-        exec("insert into Material (PKey, MaterialName) values (1, 'Bricks')");
-        exec("insert into MaterialAction (PKey, MaterialKey, DateAct, EstQuantity) values "
-             "(1, 1, '2024-05-06 12:00:00', -3), (2, 1, '2024-05-06 00:00:00', 0)");
+        const QString error = m_dbs.create(QStringLiteral("dayplan"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")})
+            if (auto g = m_dbs.gatewayFor(engine))
+                fill(*g);
+    }
+    void cleanupTestCase() { m_dbs.drop(); }
+    void init()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (!m_dbs.gatewayFor(engine))
+            QSKIP("no test PostgreSQL server (TESSARINE_PG_HOST)");
     }
 
     void texts()
@@ -98,7 +113,7 @@ private slots:
 
     void everythingForAnAdministrator()
     {
-        QCOMPARE(lines(user(0, 7), m_day),
+        QCOMPARE(lines(*gateway(), user(0, 7), m_day),
                  (QStringList{"Begin Project: Roof repair", "Begin Project: Door", "Finish Project: Door",
                               "Begin Task: Tiles from project Roof", "Finish Task : Paint", "Reply document: Old letter",
                               "Reply document: Offer", "Ship material: Bricks", "Payment 250EUR  from account Cash to Bob Dee",
@@ -107,7 +122,8 @@ private slots:
 
     void restrictedUserSeesOwnRecords()
     {
-        const QStringList own = lines(user(1, 7), m_day);
+        auto g = gateway();
+        const QStringList own = lines(*g, user(1, 7), m_day);
         QVERIFY(own.contains("Begin Project: Roof repair"));
         QVERIFY(!own.contains("Begin Project: Door"));
         QVERIFY(own.contains("Begin Task: Tiles from project Roof"));
@@ -115,17 +131,18 @@ private slots:
         QVERIFY(own.contains("Reply document: Offer"));
         QVERIFY(!own.contains("Reply document: Old letter"));
         // Without a person: nobody's projects, tasks or documents.
-        const QStringList none = lines(user(1, 0), m_day);
+        const QStringList none = lines(*g, user(1, 0), m_day);
         QCOMPARE(none, (QStringList{"Ship material: Bricks", "Payment 250EUR  from account Cash to Bob Dee",
                                     "Payment 100EUR  to account Cash from Acme Ltd", "Ann Cole 44 birthday. "}));
     }
 
     void leapDayBirthday()
     {
-        QVERIFY(lines(user(0, 0), QDate(2023, 2, 28)).contains("Bob Dee 23 birthday. "));
-        const QStringList leap = lines(user(0, 0), QDate(2024, 2, 28));
-        QVERIFY(!leap.contains("Bob Dee 24 birthday. "));
-        QVERIFY(lines(user(0, 0), QDate(2024, 2, 29)).contains("Bob Dee 24 birthday. "));
+        auto g = gateway();
+        QVERIFY(lines(*g, user(0, 0), QDate(2023, 2, 28)).contains("Bob Dee 23 birthday. "));
+        QVERIFY(!lines(*g, user(0, 0), QDate(2023, 3, 1)).contains("Bob Dee 23 birthday. "));
+        QVERIFY(!lines(*g, user(0, 0), QDate(2024, 2, 28)).contains("Bob Dee 24 birthday. "));
+        QVERIFY(lines(*g, user(0, 0), QDate(2024, 2, 29)).contains("Bob Dee 24 birthday. "));
     }
 };
 
