@@ -28,7 +28,9 @@ void ReminderService::tick()
 {
     const QDateTime now = QDateTime::currentDateTime();
     m_clock.setInterval(m_interval ? m_interval() : 5);
-    if (m_clock.shouldCheck(now))
+    // While the user is busy the clock is not asked, so the check minutes
+    // that pass meanwhile are caught up once the window closes.
+    if (!blocked() && m_clock.shouldCheck(now))
         check(now);
 }
 
