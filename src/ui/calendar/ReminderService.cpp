@@ -24,9 +24,10 @@ bool ReminderService::blocked()
     return false;
 }
 
-void ReminderService::tick()
+void ReminderService::tick() { tickAt(QDateTime::currentDateTime()); }
+
+void ReminderService::tickAt(const QDateTime &now)
 {
-    const QDateTime now = QDateTime::currentDateTime();
     m_clock.setInterval(m_interval ? m_interval() : 5);
     // While the user is busy the clock is not asked, so the check minutes
     // that pass meanwhile are caught up once the window closes.

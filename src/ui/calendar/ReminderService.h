@@ -24,8 +24,9 @@ public:
     // `anchor`: the main window; `interval`: the minutes between checks.
     ReminderService(QWidget *anchor, std::function<int()> interval);
 
-    // The minute tick.
+    // The minute tick (at the current time, or at `now`).
     void tick();
+    void tickAt(const QDateTime &now);
     // The check itself at `now`: true when reminders are shown.
     bool check(const QDateTime &now);
     ReminderWindow *window() const { return m_window; }

@@ -99,6 +99,26 @@ private slots:
         QVERIFY(!service.window());
     }
 
+    // A check minute that passes while the login window is open is made up
+    // for once it closes, not lost until the next one.
+    void checkMinuteCaughtUpAfterABusyWindow()
+    {
+        setSound("0");
+        const QDate tomorrow = m_now.date().addDays(1);
+        QWidget anchor;
+        ReminderService service(&anchor, [] { return 5; });
+        service.tickAt(QDateTime(tomorrow, QTime(10, 3)));
+        QVERIFY(!service.window());
+        QWidget login;
+        login.setObjectName(QStringLiteral("frmLogin"));
+        login.show();
+        service.tickAt(QDateTime(tomorrow, QTime(10, 5)));
+        QVERIFY(!service.window());
+        login.hide();
+        service.tickAt(QDateTime(tomorrow, QTime(10, 6)));
+        QVERIFY(service.window());
+    }
+
     void userWithoutPersonHasNoParticipantReminders()
     {
         m_fx->db.m_user.personKey = 0;
