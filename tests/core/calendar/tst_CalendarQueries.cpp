@@ -3,7 +3,7 @@
 #include "calendar/CalendarSql.h"
 #include "calendar/ReminderQueries.h"
 
-#include "../../support/EngineDatabases.h"
+#include "CalendarEngines.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,13 +15,12 @@ class tst_CalendarQueries : public QObject
 {
     Q_OBJECT
 
-    EngineDatabases m_dbs;
+    CalendarEngines m_dbs;
     const QDateTime m_now{QDate(2024, 5, 6), QTime(9, 30)};
 
-    static void fill(DataGateway &gateway)
+    static QStringList fixture()
     {
-        QSqlQuery q(gateway.database());
-        const char *statements[] = {
+        return {
             "insert into Person (PKey, FirstName, LastName) values (7, 'Ann', 'Cole'), (8, 'Bob', 'Dee')",
             // 1 and 2 are user 1's, 3 is user 2's with Ann invited; 4 the
             // next day just after midnight, 5 the day before just before it.
@@ -34,15 +33,8 @@ class tst_CalendarQueries : public QObject
             "insert into CalParticipant (PKey, CalendarKey, PersonKey, Remind, RemDate) values "
             "(30, 3, 7, 1, '2024-05-06 09:00:00'), (31, 3, 8, 1, '2024-05-06 09:00:00'), (32, 1, 7, 0, NULL)",
         };
-        for (const char *sql : statements)
-            if (!q.exec(QLatin1String(sql)))
-                qFatal("fixture: %s: %s", sql, qPrintable(q.lastError().text()));
     }
-    std::unique_ptr<DataGateway> gateway()
-    {
-        QFETCH_GLOBAL(QString, engine);
-        return m_dbs.gatewayFor(engine);
-    }
+    std::unique_ptr<DataGateway> gateway() { return m_dbs.gateway(); }
     static QStringList keys(DataGateway &gateway, const QString &sql)
     {
         Recordset rs;
@@ -56,27 +48,14 @@ class tst_CalendarQueries : public QObject
     }
 
 private slots:
-    void initTestCase_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
+    void initTestCase_data() { CalendarEngines::addRows(); }
     void initTestCase()
     {
-        const QString error = m_dbs.create(QStringLiteral("calqueries"));
+        const QString error = m_dbs.create(QStringLiteral("calqueries"), fixture());
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")})
-            if (auto g = m_dbs.gatewayFor(engine))
-                fill(*g);
     }
     void cleanupTestCase() { m_dbs.drop(); }
-    void init()
-    {
-        QFETCH_GLOBAL(QString, engine);
-        if (!m_dbs.gatewayFor(engine))
-            QSKIP("no test PostgreSQL server (TESSARINE_PG_HOST)");
-    }
+    void init() { SKIP_WITHOUT_ENGINE(m_dbs); }
 
     void eventsOfTheDay()
     {

@@ -1,7 +1,7 @@
 #include "calendar/DayPlan.h"
 
 
-#include "../../support/EngineDatabases.h"
+#include "CalendarEngines.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,13 +13,12 @@ class tst_DayPlan : public QObject
 {
     Q_OBJECT
 
-    EngineDatabases m_dbs;
+    CalendarEngines m_dbs;
     const QDate m_day{2024, 5, 6};
 
-    static void fill(DataGateway &gateway)
+    static QStringList fixture()
     {
-        QSqlQuery q(gateway.database());
-        const char *statements[] = {
+        return {
             "insert into Person (PKey, FirstName, LastName, Fullname, Birthday) values "
             "(7, 'Ann', 'Cole', 'Ann Cole', '1980-05-06 00:00:00'), (8, 'Bob', 'Dee', 'Bob Dee', '2000-02-29 00:00:00'), "
             "(9, 'Nameless', 'One', '  ', '1990-05-06 00:00:00')",
@@ -43,18 +42,8 @@ class tst_DayPlan : public QObject
             "insert into MaterialAction (PKey, MaterialKey, DateAct, EstQuantity) values "
             "(1, 1, '2024-05-06 12:00:00', -3), (2, 1, '2024-05-06 00:00:00', 0)",
         };
-        for (const char *sql : statements)
-            if (!q.exec(QLatin1String(sql)))
-                qFatal("fixture: %s: %s", sql, qPrintable(q.lastError().text()));
     }
-    std::unique_ptr<DataGateway> gateway()
-    {
-        QFETCH_GLOBAL(QString, engine);
-        auto g = m_dbs.gatewayFor(engine);
-        if (!g)
-            qWarning("no PostgreSQL for this row");
-        return g;
-    }
+    std::unique_ptr<DataGateway> gateway() { return m_dbs.gateway(); }
     static QStringList lines(DataGateway &gateway, const CurrentUser &user, const QDate &day)
     {
         DataStatus st;
@@ -76,27 +65,14 @@ class tst_DayPlan : public QObject
     }
 
 private slots:
-    void initTestCase_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
-    }
+    void initTestCase_data() { CalendarEngines::addRows(); }
     void initTestCase()
     {
-        const QString error = m_dbs.create(QStringLiteral("dayplan"));
+        const QString error = m_dbs.create(QStringLiteral("dayplan"), fixture());
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")})
-            if (auto g = m_dbs.gatewayFor(engine))
-                fill(*g);
     }
     void cleanupTestCase() { m_dbs.drop(); }
-    void init()
-    {
-        QFETCH_GLOBAL(QString, engine);
-        if (!m_dbs.gatewayFor(engine))
-            QSKIP("no test PostgreSQL server (TESSARINE_PG_HOST)");
-    }
+    void init() { SKIP_WITHOUT_ENGINE(m_dbs); }
 
     void texts()
     {
