@@ -9,6 +9,7 @@
 #include "app/dbfiles/DatabaseFileMenu.h"
 #include "import/ImportCommands.h"
 #include "export/ListExport.h"
+#include "calendar/RegisterCalendar.h"
 #include "lists/RegisterListWindows.h"
 #include "lists/commands/RegisterRecordCommands.h"
 #include "schema/Schema.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     tess::registerRecordCommands();
     tess::registerImportCommands();
     tess::registerExportCommands();
+    tess::registerCalendar(window);
     window.showStored();
     QTimer::singleShot(0, &window, &tess::MainWindow::startUp);
     const int rc = app.exec();

@@ -9,6 +9,7 @@
 #include "LoginDialog.h"
 #include "app/AppState.h"
 #include "app/ColorByName.h"
+#include "calendar/ReminderClock.h"
 #include "app/MailLink.h"
 #include "app/settings/DefaultDatabase.h"
 #include "app/Prompter.h"
@@ -30,6 +31,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QShortcut>
+#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,7 +82,12 @@ MainWindow::MainWindow(QWidget *parent)
     setCentralWidget(m_mdi);
     m_reminderTimer->setObjectName(QStringLiteral("LongTimer1"));
     m_reminderTimer->setInterval(60000);
-    connect(m_reminderTimer, &QTimer::timeout, this, &MainWindow::reminderTick);
+    connect(m_reminderTimer, &QTimer::timeout, this, [this] {
+        // Each tick lands just after a full minute, however late the last
+        // one was or however long a modal dialog held the timer.
+        m_reminderTimer->setInterval(ReminderClock::msecsToNextMinute(QTime::currentTime()));
+        emit reminderTick();
+    });
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
 
     buildMenus();
@@ -310,7 +317,21 @@ void MainWindow::afterLogin()
     if (readSetting(kSection, QStringLiteral("Reminder"), QStringLiteral("1")).trimmed() == QLatin1String("0"))
         m_reminderTimer->stop();
     else
-        m_reminderTimer->start();
+        startReminderTimer();
+}
+
+void MainWindow::startReminderTimer()
+{
+    m_reminderTimer->start(ReminderClock::msecsToNextMinute(QTime::currentTime()));
+}
+
+void MainWindow::setReminders(int minutes, bool on)
+{
+    m_reminderPeriod = minutes > 0 ? minutes : 5;
+    if (!on)
+        m_reminderTimer->stop();
+    else if (!m_reminderTimer->isActive())
+        startReminderTimer();
 }
 
 void MainWindow::SetPermissions()

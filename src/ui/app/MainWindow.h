@@ -62,6 +62,9 @@ public:
     QToolButton *toolButton(const QString &caption) const;
     QTimer *reminderTimer() const { return m_reminderTimer; }
     int reminderPeriod() const { return m_reminderPeriod; }
+    // The calendar options: minutes between reminder checks, and whether
+    // the checks run at all.
+    void setReminders(int minutes, bool on);
     QString databasePath() const { return m_databasePath; }
     // The help context of the active window (1000 for the main window).
     int activeHelpContext() const;
@@ -85,6 +88,7 @@ private:
     bool closeChildren();
     void savePlacement();
     void placeForFirstStart();
+    void startReminderTimer();
 
     QMdiArea *m_mdi;
     QHash<QString, QToolButton *> m_buttons;        // by caption

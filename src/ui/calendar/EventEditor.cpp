@@ -1,0 +1,614 @@
+#include "EventEditor.h"
+
+#include "CalendarWindow.h"
+#include "SpinButtons.h"
+
+#include "app/AutoComplete.h"
+#include "app/FormFont.h"
+#include "app/MakeFormReadOnly.h"
+#include "app/Prompter.h"
+#include "app/WindowRoutines.h"
+#include "calendar/EventTimes.h"
+#include "calendar/ReminderUnit.h"
+#include "calendar/WallClock.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/InsertProtocol.h"
+#include "editors/ChildRowSync.h"
+#include "lists/ListWindowHooks.h"
+#include "widgets/CellEditor.h"
+#include "widgets/CellEditorKind.h"
+#include "widgets/EditGrid.h"
+#include "widgets/SaveFailurePrompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tess {
+
+namespace {
+
+enum ParticipantColumn { PartKey, PartName, PartCalendar, PartNotes, PartPerson, PartRemind };
+
+const QString kTimeMessage = QStringLiteral("Type the time as hh:mm, for example 14:30.");
+const QString kPeriodMessage = QStringLiteral("The reminder period must be a whole number, 0 or more.");
+
+CurrentUser currentUser()
+{
+    const auto &env = ListEnvironment::instance();
+    return env.currentUser ? env.currentUser() : CurrentUser{};
+}
+
+QLabel *buddyLabel(const QString &caption, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QString personName(const Recordset &rs)
+{
+    QStringList parts;
+    for (const char *field : {"FirstName", "MiddleName", "LastName"}) {
+        const QString part = nullToEmpty(rs.value(QLatin1String(field))).trimmed();
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+EventEditor::PersonPicker &EventEditor::personPicker()
+{
+    static PersonPicker picker;
+    return picker;
+}
+
+EventEditor::EventEditor(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmEvent"));
+    setWindowTitle(QStringLiteral("Event"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setModal(false);
+    m_locations = RememberedValues::forFile(QStringLiteral("aflocation.dat"));
+    buildUi();
+}
+
+EventEditor::~EventEditor() = default;
+
+void EventEditor::buildUi()
+{
+    const auto line = [this](const char *name, const QString &accessible) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setAccessibleName(accessible);
+        return e;
+    };
+    const auto spin = [this](const char *name, const QString &accessible) {
+        auto *s = new SpinButtons(this);
+        s->setObjectName(QLatin1String(name));
+        s->setAccessibleName(accessible);
+        return s;
+    };
+    const auto dateBox = [this](const char *name, const QString &accessible) {
+        auto *d = new QDateEdit(this);
+        d->setObjectName(QLatin1String(name));
+        d->setAccessibleName(accessible);
+        d->setCalendarPopup(true);
+        return d;
+    };
+    const auto combo = [this](const char *name, const QString &accessible) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setAccessibleName(accessible);
+        return c;
+    };
+
+    m_subject = line("txtESubject", QStringLiteral("Subject"));
+    m_location = line("txtELocation", QStringLiteral("Location"));
+    m_startDate = dateBox("dtStartDate", QStringLiteral("Start date"));
+    m_startTimeBox = line("txtStartTime", QStringLiteral("Start time"));
+    m_startSpin = spin("UpdStartTime", QStringLiteral("Start time up or down"));
+    m_finishDate = dateBox("dtFinishDate", QStringLiteral("Finish date"));
+    m_finishTimeBox = line("txtFinishTime", QStringLiteral("Finish time"));
+    m_finishSpin = spin("UpdFinishDate", QStringLiteral("Finish time up or down"));
+    m_notes = new QPlainTextEdit(this);
+    m_notes->setObjectName(QStringLiteral("txtNotes"));
+    m_notes->setAccessibleName(QStringLiteral("Notes"));
+    m_remind = new QCheckBox(QStringLiteral("Remind"), this);
+    m_remind->setObjectName(QStringLiteral("chkRemind"));
+    m_period = line("txtPeriod", QStringLiteral("Remind before"));
+    m_period->setAlignment(Qt::AlignRight);
+    m_periodSpin = spin("UpDownPeriod", QStringLiteral("Remind before up or down"));
+    m_unit = combo("cmbUnit", QStringLiteral("Unit"));
+    m_status = combo("cmbStatus", QStringLiteral("Status"));
+    m_priority = combo("cmbPriority", QStringLiteral("Priority"));
+    m_initiator = line("txtInitiator", QStringLiteral("Initiator"));
+    m_initiator->setReadOnly(true);
+    m_participants = new EditGrid(this);
+    m_participants->setObjectName(QStringLiteral("EditGrid1"));
+    m_participants->setAccessibleName(QStringLiteral("Participants"));
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    new AutoComplete(m_location, &m_locations);
+    const int timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("00:00000"));
+    for (QLineEdit *box : {m_startTimeBox, m_finishTimeBox, m_period})
+        box->setFixedWidth(timeWidth);
+
+    auto *form = new QGridLayout;
+    form->addWidget(buddyLabel(QStringLiteral("Subject"), m_subject, this), 0, 0);
+    form->addWidget(m_subject, 0, 1, 1, 5);
+    form->addWidget(buddyLabel(QStringLiteral("Location"), m_location, this), 1, 0);
+    form->addWidget(m_location, 1, 1, 1, 5);
+    form->addWidget(buddyLabel(QStringLiteral("Start "), m_startDate, this), 2, 0);
+    form->addWidget(m_startDate, 2, 1);
+    form->addWidget(m_startTimeBox, 2, 2);
+    form->addWidget(m_startSpin, 2, 3);
+    form->addWidget(buddyLabel(QStringLiteral("Finish"), m_finishDate, this), 3, 0);
+    form->addWidget(m_finishDate, 3, 1);
+    form->addWidget(m_finishTimeBox, 3, 2);
+    form->addWidget(m_finishSpin, 3, 3);
+    auto *remindRow = new QHBoxLayout;
+    remindRow->addWidget(m_remind);
+    remindRow->addWidget(m_period);
+    remindRow->addWidget(m_periodSpin);
+    remindRow->addWidget(m_unit);
+    remindRow->addStretch();
+    form->addLayout(remindRow, 4, 0, 1, 6);
+    form->addWidget(buddyLabel(QStringLiteral("Status"), m_status, this), 5, 0);
+    form->addWidget(m_status, 5, 1);
+    form->addWidget(buddyLabel(QStringLiteral("Priority"), m_priority, this), 5, 2);
+    form->addWidget(m_priority, 5, 3, 1, 3);
+    m_initiatorLabel = buddyLabel(QStringLiteral("Initiator"), m_initiator, this);
+    form->addWidget(m_initiatorLabel, 6, 0);
+    form->addWidget(m_initiator, 6, 1, 1, 5);
+    form->setColumnStretch(5, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_notes, 1);
+    layout->addWidget(buddyLabel(QStringLiteral("Participants:"), m_participants, this));
+    layout->addWidget(m_participants, 1);
+    layout->addLayout(buttons);
+    resize(640, 560);
+
+    connect(m_ok, &QPushButton::clicked, this, &EventEditor::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &EventEditor::reject);
+    for (QLineEdit *e : {m_subject, m_location, m_startTimeBox, m_finishTimeBox, m_period})
+        connect(e, &QLineEdit::textEdited, this, &EventEditor::markDirty);
+    connect(m_subject, &QLineEdit::textEdited, this, &EventEditor::updateCaption);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, &EventEditor::markDirty);
+    for (QDateEdit *d : {m_startDate, m_finishDate})
+        connect(d, &QDateEdit::dateChanged, this, &EventEditor::markDirty);
+    connect(m_startDate, &QDateEdit::dateChanged, this, [this](const QDate &day) {
+        if (!m_loading)
+            moveStart(WallClock::at(day, m_startTime));
+    });
+    for (QComboBox *c : {m_unit, m_status, m_priority})
+        connect(c, &QComboBox::currentIndexChanged, this, &EventEditor::markDirty);
+    connect(m_remind, &QCheckBox::toggled, this, [this] {
+        updateReminderControls();
+        markDirty();
+    });
+    connect(m_startTimeBox, &QLineEdit::editingFinished, this, [this] { timeEdited(true); });
+    connect(m_finishTimeBox, &QLineEdit::editingFinished, this, [this] { timeEdited(false); });
+    connect(m_startSpin, &SpinButtons::stepped, this, [this](int steps) { stepTime(true, steps); });
+    connect(m_finishSpin, &SpinButtons::stepped, this, [this](int steps) { stepTime(false, steps); });
+    connect(m_periodSpin, &SpinButtons::stepped, this, &EventEditor::stepPeriod);
+    connect(m_participants, &EditGrid::AddClick, this, [this](int col, int row, int, int) {
+        if (col == PartName)
+            choosePerson(row);
+    });
+    connect(m_participants, &EditGrid::DeleteClick, this, [this](int, int row, int, int) { removeParticipant(row); });
+    connect(m_participants, &EditGrid::CellChanged, this, &EventEditor::markDirty);
+}
+
+void EventEditor::fillLookup(QComboBox *box, const QString &sql, const QString &textField)
+{
+    box->clear();
+    Recordset rs;
+    const DataStatus st = m_gateway->openRecordset(rs, sql);
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text(), windowTitle());
+        return;
+    }
+    for (rs.moveFirst(); rs.recordCount() > 0 && !rs.isEof(); rs.moveNext())
+        box->addItem(nullToEmpty(rs.value(textField)), wholeOrZero(rs.value(QStringLiteral("PKey"))));
+}
+
+void EventEditor::loadRecord()
+{
+    m_loading = true;
+    const auto &env = ListEnvironment::instance();
+    m_gateway = env.gateway ? env.gateway() : nullptr;
+    if (!m_gateway) {
+        setEnabled(false);
+        return;
+    }
+    m_unit->clear();
+    for (int i = 0; i < ReminderUnit::names().size(); ++i)
+        m_unit->addItem(ReminderUnit::names().at(i), i + 1);
+    m_unit->setCurrentIndex(0);
+    fillLookup(m_status, QStringLiteral("select * from Statusn"), QStringLiteral("StatusDesc"));
+    fillLookup(m_priority, QStringLiteral("select * from Priority"), QStringLiteral("PriorityDesc"));
+
+    const DataStatus st =
+        m_gateway->openRecordset(m_rs, QStringLiteral("select * from calendar where PKey = ") + QString::number(pbTekKey));
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text(), windowTitle());
+        setEnabled(false);
+        return;
+    }
+    const CurrentUser user = currentUser();
+    m_readOnly = false;
+    if (pbTekKey > 0 && m_rs.recordCount() > 0) {
+        m_rs.moveFirst();
+        m_subject->setText(nullToEmpty(m_rs.value(QStringLiteral("ESubject"))));
+        m_location->setText(nullToEmpty(m_rs.value(QStringLiteral("ELocation"))));
+        setTimeBoxes(dateOrToday(m_rs.value(QStringLiteral("StartDate"))),
+                     dateOrToday(m_rs.value(QStringLiteral("FinishDate"))));
+        m_remind->setChecked(wholeOrZero(m_rs.value(QStringLiteral("Remind"))) == 1);
+        m_period->setText(QString::number(numberOrZero(m_rs.value(QStringLiteral("RemPeriod")))));
+        m_notes->setPlainText(nullToEmpty(m_rs.value(QStringLiteral("Notes"))));
+        m_status->setCurrentIndex(m_status->findData(wholeOrZero(m_rs.value(QStringLiteral("Status")))));
+        m_priority->setCurrentIndex(m_priority->findData(wholeOrZero(m_rs.value(QStringLiteral("Priority")))));
+        const int unit = m_unit->findData(wholeOrZero(m_rs.value(QStringLiteral("RemUnit"))));
+        m_unit->setCurrentIndex(unit >= 0 ? unit : 0);
+        m_readOnly = wholeOrZero(m_rs.value(QStringLiteral("UserRecord"))) != user.userKey;
+    } else {
+        pbTekKey = 0;
+        m_rs.addNew();
+        const QDateTime start = EventTimes::newStart(pbDate.isValid() ? pbDate : QDate::currentDate(), pbTime);
+        setTimeBoxes(start, EventTimes::newFinish(start));
+        m_period->setText(QStringLiteral("15"));
+        m_remind->setChecked(false);
+    }
+    m_initiator->clear();
+    if (m_readOnly) {
+        Recordset initiator;
+        if (m_gateway->openRecordset(initiator, QStringLiteral("select PKey,Initiator from calendarrepr where PKey=")
+                                                    + QString::number(pbTekKey))
+            && initiator.recordCount() > 0) {
+            initiator.moveFirst();
+            m_initiator->setText(nullToEmpty(initiator.value(QStringLiteral("Initiator"))));
+        }
+    }
+    m_initiatorLabel->setVisible(m_readOnly);
+    m_initiator->setVisible(m_readOnly);
+    loadParticipants();
+    updateReminderControls();
+    updateCaption();
+    m_locations.load();
+    applyFormFont(this);
+    if (m_readOnly) {
+        makeFormReadOnly(this);
+        m_participants->setCellLocked(true);
+    }
+    m_ok->setEnabled(false);
+    m_loading = false;
+}
+
+void EventEditor::loadParticipants()
+{
+    Recordset rs;
+    const DataStatus st = m_gateway->openRecordset(
+        rs, QStringLiteral("select * from calparticipantlist where CalendarKey=") + QString::number(pbTekKey));
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text(), windowTitle());
+        return;
+    }
+    m_participants->loadRecordset(rs);
+    m_participants->setColWidth(PartKey, 0);
+    m_participants->ColName(PartName, QStringLiteral("Person Name"));
+    m_participants->setColWidth(PartName, 3000);
+    m_participants->setColData(PartName, PickerCell);
+    m_participants->setColWidth(PartCalendar, 0);
+    m_participants->ColName(PartNotes, QStringLiteral("Notes"));
+    m_participants->setColWidth(PartNotes, 4000);
+    m_participants->setColData(PartNotes, TextCell);
+    m_participants->setColWidth(PartPerson, 0);
+    m_participants->setColWidth(PartRemind, 0);
+    m_participants->setTotalVisible(false);
+    // One empty row to add a participant in.
+    if (!m_participants->TextMatrix(m_participants->Rows() - 1, PartName).trimmed().isEmpty())
+        m_participants->setRows(m_participants->Rows() + 1);
+}
+
+void EventEditor::setTimeBoxes(const QDateTime &start, const QDateTime &finish)
+{
+    const bool loading = m_loading;
+    m_loading = true;
+    m_startTime = start.time();
+    m_finishTime = finish.time();
+    m_shownStart = start;
+    m_startDate->setDate(start.date());
+    m_finishDate->setDate(finish.date());
+    m_startTimeBox->setText(EventTimes::format(m_startTime));
+    m_finishTimeBox->setText(EventTimes::format(m_finishTime));
+    m_loading = loading;
+}
+
+void EventEditor::moveStart(const QDateTime &start)
+{
+    const qint64 moved = WallClock::minutesBetween(m_shownStart, start);
+    setTimeBoxes(start, WallClock::addMinutes(finishValue(), moved));
+}
+
+QDateTime EventEditor::startValue() const { return WallClock::at(m_startDate->date(), m_startTime); }
+QDateTime EventEditor::finishValue() const { return WallClock::at(m_finishDate->date(), m_finishTime); }
+
+void EventEditor::timeEdited(bool start)
+{
+    QLineEdit *box = start ? m_startTimeBox : m_finishTimeBox;
+    QTime &kept = start ? m_startTime : m_finishTime;
+    const QTime typed = EventTimes::parse(box->text());
+    if (typed.isValid()) {
+        if (start && typed != kept)
+            moveStart(WallClock::at(m_startDate->date(), typed));
+        kept = typed;
+        box->setText(EventTimes::format(kept));
+        return;
+    }
+    // The old time stays: a typing slip must not move the event to midnight.
+    box->setText(EventTimes::format(kept));
+    Prompter::instance().message(kTimeMessage, windowTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+}
+
+void EventEditor::stepTime(bool start, int steps)
+{
+    if (m_readOnly)
+        return;
+    timeEdited(start);
+    const QDateTime moved = WallClock::addMinutes(start ? startValue() : finishValue(), 5 * steps);
+    if (start)
+        moveStart(moved);
+    else
+        setTimeBoxes(startValue(), moved);
+    markDirty();
+}
+
+void EventEditor::stepPeriod(int steps)
+{
+    int period = 0;
+    if (!ReminderUnit::parsePeriod(m_period->text(), &period))
+        period = 0;
+    m_period->setText(QString::number(qMax(0, period + steps)));
+    markDirty();
+}
+
+void EventEditor::choosePerson(int row)
+{
+    if (m_readOnly || !personPicker())
+        return;
+    const qint64 current = m_participants->TextMatrix(row, PartPerson).toLongLong();
+    qint64 chosen = 0;
+    {
+        ReminderPause pause;
+        chosen = personPicker()(current, m_participants);
+    }
+    if (chosen <= 0 || chosen == current)
+        return;
+    Recordset rs;
+    const DataStatus st = m_gateway->openRecordset(
+        rs, QStringLiteral("select FirstName,MiddleName,LastName from Person where PKey=") + QString::number(chosen));
+    if (!st || rs.recordCount() == 0) {
+        if (!st && !st.reported)
+            Prompter::instance().error(st.text(), windowTitle());
+        return;
+    }
+    rs.moveFirst();
+    m_participants->setTextMatrix(row, PartName, personName(rs));
+    m_participants->setTextMatrix(row, PartPerson, QString::number(chosen));
+    if (row == m_participants->Rows() - 1)
+        m_participants->setRows(m_participants->Rows() + 1);
+    markDirty();
+}
+
+void EventEditor::removeParticipant(int row)
+{
+    if (m_readOnly || row <= 0 || row >= m_participants->Rows())
+        return;
+    const int last = m_participants->Rows() - 1;
+    for (int r = row; r < last; ++r)
+        for (int c = 0; c < m_participants->Cols(); ++c)
+            m_participants->setTextMatrix(r, c, m_participants->TextMatrix(r + 1, c));
+    if (last > 1) {
+        m_participants->setRows(last);
+    } else {
+        for (int c = 0; c < m_participants->Cols(); ++c)
+            m_participants->setTextMatrix(1, c, QString());
+    }
+    markDirty();
+}
+
+void EventEditor::updateReminderControls()
+{
+    const bool on = m_remind->isChecked() && !m_readOnly;
+    m_period->setEnabled(on);
+    m_periodSpin->setEnabled(on);
+    m_unit->setEnabled(on);
+}
+
+void EventEditor::updateCaption()
+{
+    const QString subject = m_subject->text().trimmed();
+    setWindowTitle((subject.isEmpty() ? QStringLiteral("New ") : subject) + QStringLiteral(" -Event"));
+}
+
+void EventEditor::markDirty()
+{
+    if (!m_loading && !m_readOnly)
+        m_ok->setEnabled(true);
+}
+
+bool EventEditor::isDirty() const { return m_ok->isEnabled(); }
+
+bool EventEditor::refuse(const QString &message, QWidget *focus)
+{
+    Prompter::instance().message(message, windowTitle(), Prompter::Buttons::Ok, Prompter::Icon::None);
+    if (focus)
+        focus->setFocus();
+    pbOk = false;
+    return false;
+}
+
+void EventEditor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QTimer::singleShot(0, m_subject, [this] { m_subject->setFocus(); });
+}
+
+bool EventEditor::save()
+{
+    if (!m_gateway || m_readOnly)
+        return false;
+    CurrentUser user = currentUser();
+    if (!user.loggedIn) {
+        const auto &env = ListEnvironment::instance();
+        if (!env.ensureLogin || !env.ensureLogin())
+            return false;
+        user = currentUser();
+        if (!user.loggedIn)
+            return false;
+    }
+    if (m_subject->text().trimmed().isEmpty()) {
+        refuse(QStringLiteral("You should enter a subject"), m_subject);
+        m_ok->setEnabled(false);
+        return false;
+    }
+    for (QLineEdit *box : {m_startTimeBox, m_finishTimeBox})
+        if (!EventTimes::parse(box->text()).isValid())
+            return refuse(kTimeMessage, box);
+    int period = 0;
+    if (!ReminderUnit::parsePeriod(m_period->text(), &period))
+        return refuse(kPeriodMessage, m_period->isEnabled() ? m_period : nullptr);
+
+    timeEdited(true);
+    timeEdited(false);
+    QDateTime start = startValue();
+    QDateTime finish = finishValue();
+    EventTimes::order(start, finish);
+    const int unit = m_unit->currentIndex() >= 0 ? m_unit->currentData().toInt() : 0;
+    const QDateTime remDate = ReminderUnit::reminderDate(start, period, unit);
+    const int remind = m_remind->isChecked() ? 1 : 0;
+
+    m_participants->DataGridStaff_LeaveCell();
+    int key = 0;
+    DataStatus st;
+    try {
+        m_rs.setValue(QStringLiteral("ESubject"), m_subject->text());
+        m_rs.setValue(QStringLiteral("ELocation"), m_location->text());
+        m_rs.setValue(QStringLiteral("StartDate"), start);
+        m_rs.setValue(QStringLiteral("FinishDate"), finish);
+        m_rs.setValue(QStringLiteral("Remind"), remind);
+        m_rs.setValue(QStringLiteral("RemPeriod"), period);
+        m_rs.setValue(QStringLiteral("RemUnit"), unit);
+        m_rs.setValue(QStringLiteral("RemDate"), remDate);
+        m_rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
+        m_rs.setValue(QStringLiteral("Status"), m_status->currentIndex() >= 0 ? m_status->currentData().toInt() : 0);
+        m_rs.setValue(QStringLiteral("Priority"),
+                      m_priority->currentIndex() >= 0 ? m_priority->currentData().toInt() : 0);
+        m_rs.setValue(QStringLiteral("Initiator"), user.personKey);
+    } catch (const DataError &e) {
+        Prompter::instance().error(DataStatus::failure(e.number(), e.description()).text(), windowTitle());
+        return false;
+    }
+    {
+        // The event and its participants are saved together or not at all.
+        DataGateway::Transaction unitOfWork(*m_gateway);
+        st = unitOfWork.status();
+        if (st)
+            st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("calendar"), user.userKey, &key);
+        if (st) {
+            pbTekKey = key;
+            st = writeParticipants(*m_gateway, remDate, remind);
+        }
+        if (st)
+            st = unitOfWork.commit();
+    }
+    if (!st) {
+        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
+            loadRecord();
+        return false;
+    }
+    afterSave(start.date());
+    return true;
+}
+
+DataStatus EventEditor::writeParticipants(DataGateway &gateway, const QDateTime &remDate, int remind)
+{
+    Recordset stored;
+    DataStatus st = gateway.openRecordset(
+        stored, QStringLiteral("select * from calparticipant where CalendarKey=") + QString::number(pbTekKey));
+    if (!st)
+        return st;
+    ChildRowSync sync({{PartNotes, QStringLiteral("Notes")}, {PartPerson, QStringLiteral("PersonKey")}});
+    sync.setNewRowValues({{QStringLiteral("CalendarKey"), pbTekKey}});
+    sync.setBlankRule([](const QStringList &cells) { return cells.value(PartName).trimmed().isEmpty(); });
+    const ChildRowSync::Result result = sync.apply(m_participants->dataRows(), stored);
+    if (!result.status)
+        return result.status;
+    // Every participant is reminded with the event, at the same moment.
+    const QDateTime now = QDateTime::currentDateTime();
+    const int userKey = currentUser().userKey;
+    for (int i = 1; i <= stored.recordCount(); ++i) {
+        stored.setAbsolutePosition(i);
+        stored.setValue(QStringLiteral("Remind"), remind);
+        stored.setValue(QStringLiteral("RemDate"), remDate);
+        stored.setValue(QStringLiteral("UserRecord"), userKey);
+        stored.setValue(QStringLiteral("TimeRecord"), now);
+    }
+    return stored.hasPendingChanges() ? gateway.saveRecordset(stored) : DataStatus();
+}
+
+void EventEditor::afterSave(const QDate &startDay)
+{
+    pbOk = true;
+    m_ok->setEnabled(false);
+    m_locations.remember(m_location->text());
+    if (auto *calendar = qobject_cast<CalendarWindow *>(findOpenWindow(QStringLiteral("frmCalendar"), QStringLiteral("Calendar")))) {
+        calendar->AfterEdit(startDay, pbTekKey);
+        calendar->restorePosition(pbTr, pbTc, pbTopR);
+    }
+}
+
+void EventEditor::accept()
+{
+    if (save())
+        QDialog::accept();
+}
+
+void EventEditor::reject()
+{
+    if (isDirty()) {
+        raise();
+        activateWindow();
+        // A refused save keeps the window and the edits.
+        if (confirmSave() && !save())
+            return;
+    }
+    m_locations.remember(m_location->text());
+    QDialog::reject();
+}
+
+} // namespace tess

@@ -1,0 +1,81 @@
+#include "ReminderService.h"
+
+#include "ReminderWindow.h"
+
+#include "calendar/ReminderQueries.h"
+#include "data/DataGateway.h"
+#include "lists/ListWindowHooks.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace tess {
+
+ReminderService::ReminderService(QWidget *anchor, std::function<int()> interval)
+    : QObject(anchor), m_anchor(anchor), m_interval(std::move(interval))
+{
+}
+
+bool ReminderService::blocked()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && ReminderClock::blockingWindows().contains(w->objectName()))
+            return true;
+    return false;
+}
+
+void ReminderService::tick() { tickAt(QDateTime::currentDateTime()); }
+
+void ReminderService::tickAt(const QDateTime &now)
+{
+    m_clock.setInterval(m_interval ? m_interval() : 5);
+    // While the user is busy the clock is not asked, so the check minutes
+    // that pass meanwhile are caught up once the window closes.
+    if (!blocked() && m_clock.shouldCheck(now))
+        check(now);
+}
+
+bool ReminderService::check(const QDateTime &now)
+{
+    if (blocked())
+        return false;
+    const auto &env = ListEnvironment::instance();
+    DataGateway *gateway = env.gateway ? env.gateway() : nullptr;
+    const CurrentUser user = env.currentUser ? env.currentUser() : CurrentUser{};
+    if (!gateway || !user.loggedIn)
+        return false;
+    const QString own = ReminderQueries::ownFilter(user.userKey, now);
+    const QString invited = ReminderQueries::participantFilter(user.personKey, now);
+    int due = 0;
+    for (const QString &sql : {ReminderQueries::dueOwn(own), ReminderQueries::dueParticipant(invited)}) {
+        if (sql.isEmpty())
+            continue;
+        Recordset rs;
+        if (!gateway->openRecordset(rs, sql))
+            return false; // the next check minute tries again
+        due += rs.recordCount();
+    }
+    if (due == 0)
+        return false;
+    if (m_window && !m_window->allHandled()) {
+        // An open list is kept: its handled rows stay hidden.
+        m_window->raise();
+        m_window->activateWindow();
+        return true;
+    }
+    if (!m_window) {
+        m_window = new ReminderWindow(m_anchor);
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // A new window, or one whose rows were all handled: the reminders due now.
+    m_window->pbFilter = own;
+    m_window->pbFilter2 = invited;
+    if (m_anchor)
+        m_window->move(m_anchor->frameGeometry().topLeft());
+    m_window->load();
+    m_window->show();
+    m_window->raise();
+    return true;
+}
+
+} // namespace tess

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "calendar/ReminderClock.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QWidget;
+
+namespace tess {
+
+class ReminderWindow;
+
+// Looks for due reminders of the logged-in user on the main window's
+// minute ticks, at the check minutes of the interval, and shows them in the
+// reminder window at the main window's top-left corner.
+class ReminderService : public QObject
+{
+    Q_OBJECT
+public:
+    // `anchor`: the main window; `interval`: the minutes between checks.
+    ReminderService(QWidget *anchor, std::function<int()> interval);
+
+    // The minute tick (at the current time, or at `now`).
+    void tick();
+    void tickAt(const QDateTime &now);
+    // The check itself at `now`: true when reminders are shown.
+    bool check(const QDateTime &now);
+    ReminderWindow *window() const { return m_window; }
+
+    // A window the user must not be interrupted in is open.
+    static bool blocked();
+
+private:
+    QWidget *m_anchor;
+    std::function<int()> m_interval;
+    ReminderClock m_clock;
+    QPointer<ReminderWindow> m_window;
+};
+
+} // namespace tess
