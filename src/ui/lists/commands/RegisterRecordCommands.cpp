@@ -9,6 +9,7 @@
 #include "lists/filters/FilterDialog.h"
 #include "lists/picker/PickerWindow.h"
 #include "app/users/UserEdit.h"
+#include "editors/document/DocumentEditor.h"
 
 
 namespace tess {
@@ -36,6 +37,8 @@ void registerRecordCommands()
     };
     EditorRegistry::registerEditor(QStringLiteral("User"), QStringLiteral("UserEdit"),
                                    [](QWidget *parent) { return new UserEdit(parent); });
+    EditorRegistry::registerEditor(QStringLiteral("Document"), QStringLiteral("DocumentEdit"),
+                                   [](QWidget *parent) { return new DocumentEditor(parent); });
 }
 
 } // namespace tess
