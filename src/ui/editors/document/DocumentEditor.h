@@ -93,6 +93,7 @@ private:
     // Pages (DocumentEditorPages.cpp).
     void loadPages();
     bool loadGrid(EditGrid *grid, const QString &sql);
+    void showRows(EditGrid *grid, const Recordset &rs);
     qint64 pickForGrid(const QString &kind, EditGrid *grid);
     void loadFiles();
     void loadAssigned();

@@ -94,16 +94,18 @@ void DocumentEditor::loadPages()
     });
     connect(m_children, &EditGrid::DblClick, this, &DocumentEditor::openChild);
     const auto track = [this](EditGrid *grid, bool *changed) {
-        const auto mark = [this, changed] {
+        const auto mark = [this, grid, changed](int, int row) {
             *changed = true;
+            addRowAfter(grid, row);
             markDirty();
         };
         connect(grid, &EditGrid::CellChanged, this, mark);
         connect(grid, &EditGrid::UpClick, this, mark);
         connect(grid, &EditGrid::DownClick, this, mark);
-        connect(grid, &EditGrid::DeleteClick, this, [this, grid, mark](int, int row) {
+        connect(grid, &EditGrid::DeleteClick, this, [this, grid, changed](int, int row) {
             clearRow(grid, row);
-            mark();
+            *changed = true;
+            markDirty();
         });
     };
     track(m_files, &m_filesChanged);
@@ -122,8 +124,17 @@ bool DocumentEditor::loadGrid(EditGrid *grid, const QString &sql)
         Prompter::instance().error(st.text());
         return false;
     }
-    grid->loadRecordset(rs);
+    showRows(grid, rs);
     return true;
+}
+
+void DocumentEditor::showRows(EditGrid *grid, const Recordset &rs)
+{
+    grid->loadRecordset(rs);
+    // A page the user writes on ends with an empty row for new entries (an
+    // empty result already shows one).
+    if (grid != m_children && rs.recordCount() > 0)
+        grid->setRows(grid->Rows() + 1);
 }
 
 void DocumentEditor::loadFiles()
@@ -171,7 +182,7 @@ void DocumentEditor::loadMaterial()
             }
         }
     }
-    m_material->loadRecordset(rs);
+    showRows(m_material, rs);
     applyPageColumns(m_material, {{MaterialColumn::Date, QStringLiteral("Date"), 1000, DateCell},
                                   {MaterialColumn::Name, QStringLiteral("Material"), 2600, PickerCell},
                                   {MaterialColumn::Unit, QStringLiteral("unit"), 700, 0},
