@@ -107,6 +107,9 @@ private:
     void chooseAssignedPerson(int row);
     void showStatusList(int row, int x, int y);
     void statusChosen();
+    bool pickOrderRecord(const QString &kind, EditGrid *grid, const QString &select, Recordset &rs, qint64 *key);
+    void fillOrderRow(EditGrid *grid, int row, const QStringList &nameAndUnit, const QString &price, int keyColumn,
+                      qint64 key, bool *changed);
     void chooseMaterial(int row);
     void chooseAccount(int row);
     void openChild();

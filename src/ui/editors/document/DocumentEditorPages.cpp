@@ -386,68 +386,70 @@ void DocumentEditor::statusChosen()
     markDirty();
 }
 
-void DocumentEditor::chooseMaterial(int row)
+bool DocumentEditor::pickOrderRecord(const QString &kind, EditGrid *grid, const QString &select, Recordset &rs,
+                                     qint64 *key)
 {
-    const qint64 material = pickForGrid(QStringLiteral("Material"), m_material);
-    if (material <= 0)
-        return;
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select PKey,MaterialName,MUnit,Cost from Material where PKey=") + QString::number(material));
+    *key = pickForGrid(kind, grid);
+    if (*key <= 0)
+        return false;
+    const DataStatus st = m_gateway->openRecordset(rs, select + QString::number(*key));
     if (!st) {
         Prompter::instance().error(st.text());
-        return;
+        return false;
     }
     if (rs.recordCount() == 0)
-        return;
+        return false;
     rs.moveFirst();
-    const QString cost = gridCellText(rs.value(QStringLiteral("Cost")), FieldType::Double);
+    return true;
+}
+
+// Material and money rows share their first columns: date, name, unit or
+// currency, planned, actual, planned and actual price or rate.
+void DocumentEditor::fillOrderRow(EditGrid *grid, int row, const QStringList &nameAndUnit, const QString &price,
+                                  int keyColumn, qint64 key, bool *changed)
+{
     using namespace MaterialColumn;
-    m_material->setTextMatrix(row, Date, cellDateText(m_dateCreate->date()));
-    m_material->setTextMatrix(row, Name, nullToEmpty(rs.value(QStringLiteral("MaterialName"))));
-    m_material->setTextMatrix(row, Unit, nullToEmpty(rs.value(QStringLiteral("MUnit"))));
-    m_material->setTextMatrix(row, Estimate, QStringLiteral("0"));
-    m_material->setTextMatrix(row, Actual, QStringLiteral("0"));
-    m_material->setTextMatrix(row, EstPrice, cost);
-    m_material->setTextMatrix(row, ActPrice, cost);
-    m_material->setTextMatrix(row, MaterialKey, QString::number(material));
-    addRowAfter(m_material, row);
-    m_material->CalcJob();
-    m_materialChanged = true;
+    grid->setTextMatrix(row, Date, cellDateText(m_dateCreate->date()));
+    grid->setTextMatrix(row, Name, nameAndUnit.value(0));
+    grid->setTextMatrix(row, Unit, nameAndUnit.value(1));
+    grid->setTextMatrix(row, Estimate, QStringLiteral("0"));
+    grid->setTextMatrix(row, Actual, QStringLiteral("0"));
+    grid->setTextMatrix(row, EstPrice, price);
+    grid->setTextMatrix(row, ActPrice, price);
+    grid->setTextMatrix(row, keyColumn, QString::number(key));
+    addRowAfter(grid, row);
+    grid->CalcJob();
+    *changed = true;
     markDirty();
+}
+
+void DocumentEditor::chooseMaterial(int row)
+{
+    Recordset rs;
+    qint64 material = 0;
+    if (!pickOrderRecord(QStringLiteral("Material"), m_material,
+                         QStringLiteral("select PKey,MaterialName,MUnit,Cost from Material where PKey="), rs, &material))
+        return;
+    fillOrderRow(m_material, row,
+                 {nullToEmpty(rs.value(QStringLiteral("MaterialName"))), nullToEmpty(rs.value(QStringLiteral("MUnit")))},
+                 gridCellText(rs.value(QStringLiteral("Cost")), FieldType::Double), MaterialColumn::MaterialKey, material,
+                 &m_materialChanged);
 }
 
 void DocumentEditor::chooseAccount(int row)
 {
-    const qint64 account = pickForGrid(QStringLiteral("Account"), m_money);
-    if (account <= 0)
-        return;
     Recordset rs;
-    DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select AccountName,CurrencyName from MonAccount where PKey=") + QString::number(account));
-    if (!st) {
-        Prompter::instance().error(st.text());
+    qint64 account = 0;
+    if (!pickOrderRecord(QStringLiteral("Account"), m_money,
+                         QStringLiteral("select AccountName,CurrencyName from MonAccount where PKey="), rs, &account))
         return;
-    }
-    if (rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
+    DataStatus st;
     const QString rate = gridCellText(latestCurrencyRate(*m_gateway, int(account), &st), FieldType::Double);
     if (!st)
         Prompter::instance().error(st.text());
-    using namespace MoneyColumn;
-    m_money->setTextMatrix(row, Date, cellDateText(m_dateCreate->date()));
-    m_money->setTextMatrix(row, Account, nullToEmpty(rs.value(QStringLiteral("AccountName"))));
-    m_money->setTextMatrix(row, Currency, nullToEmpty(rs.value(QStringLiteral("CurrencyName"))));
-    m_money->setTextMatrix(row, Estimate, QStringLiteral("0"));
-    m_money->setTextMatrix(row, Actual, QStringLiteral("0"));
-    m_money->setTextMatrix(row, EstRate, rate);
-    m_money->setTextMatrix(row, ActRate, rate);
-    m_money->setTextMatrix(row, AccountKey, QString::number(account));
-    addRowAfter(m_money, row);
-    m_money->CalcJob();
-    m_moneyChanged = true;
-    markDirty();
+    fillOrderRow(m_money, row,
+                 {nullToEmpty(rs.value(QStringLiteral("AccountName"))), nullToEmpty(rs.value(QStringLiteral("CurrencyName")))},
+                 rate, MoneyColumn::AccountKey, account, &m_moneyChanged);
 }
 
 void DocumentEditor::openChild()

@@ -25,47 +25,44 @@ FieldInfo field(const char *table, const char *name, int type, bool key = false)
     return {QString::fromLatin1(name), type, QString::fromLatin1(table), QString::fromLatin1(name), key, key};
 }
 
+Recordset storedRows(QVector<FieldInfo> fields, const QVector<QVector<QVariant>> &rows)
+{
+    std::vector<Recordset::Row> stored;
+    for (const QVector<QVariant> &values : rows) {
+        Recordset::Row r;
+        r.values = values;
+        stored.push_back(r);
+    }
+    Recordset rs;
+    rs.load(std::move(fields), std::move(stored));
+    return rs;
+}
+
 // MaterialAction as stored: key, material, task, company, document, date,
 // quantity, price, planned quantity, planned price, stamps.
 Recordset materialRows(const QVector<QVector<QVariant>> &rows)
 {
     const char *t = "MaterialAction";
-    QVector<FieldInfo> fields = {field(t, "PKey", FieldType::Integer, true), field(t, "MaterialKey", FieldType::Integer),
-                                 field(t, "TaskKey", FieldType::Integer),     field(t, "Company", FieldType::Integer),
-                                 field(t, "DocumentKey", FieldType::Integer), field(t, "DateAct", FieldType::Date),
-                                 field(t, "Quantity", FieldType::Double),     field(t, "Price", FieldType::Double),
-                                 field(t, "EstQuantity", FieldType::Double),  field(t, "EstPrice", FieldType::Double),
-                                 field(t, "UserRecord", FieldType::Integer),  field(t, "TimeRecord", FieldType::Date)};
-    std::vector<Recordset::Row> stored;
-    for (const QVector<QVariant> &values : rows) {
-        Recordset::Row r;
-        r.values = values;
-        stored.push_back(r);
-    }
-    Recordset rs;
-    rs.load(fields, std::move(stored));
-    return rs;
+    return storedRows({field(t, "PKey", FieldType::Integer, true), field(t, "MaterialKey", FieldType::Integer),
+                       field(t, "TaskKey", FieldType::Integer), field(t, "Company", FieldType::Integer),
+                       field(t, "DocumentKey", FieldType::Integer), field(t, "DateAct", FieldType::Date),
+                       field(t, "Quantity", FieldType::Double), field(t, "Price", FieldType::Double),
+                       field(t, "EstQuantity", FieldType::Double), field(t, "EstPrice", FieldType::Double),
+                       field(t, "UserRecord", FieldType::Integer), field(t, "TimeRecord", FieldType::Date)},
+                      rows);
 }
 
 Recordset moneyRows(const QVector<QVector<QVariant>> &rows)
 {
     const char *t = "MonAccountAction";
-    QVector<FieldInfo> fields = {field(t, "PKey", FieldType::Integer, true), field(t, "AccountKey", FieldType::Integer),
-                                 field(t, "TaskKey", FieldType::Integer),     field(t, "DocumentKey", FieldType::Integer),
-                                 field(t, "Person", FieldType::Integer),      field(t, "Company", FieldType::Integer),
-                                 field(t, "DateAct", FieldType::Date),        field(t, "Amount", FieldType::Double),
-                                 field(t, "EstAmount", FieldType::Double),    field(t, "CurrRate", FieldType::Double),
-                                 field(t, "EstCurrRate", FieldType::Double),  field(t, "UserRecord", FieldType::Integer),
-                                 field(t, "TimeRecord", FieldType::Date)};
-    std::vector<Recordset::Row> stored;
-    for (const QVector<QVariant> &values : rows) {
-        Recordset::Row r;
-        r.values = values;
-        stored.push_back(r);
-    }
-    Recordset rs;
-    rs.load(fields, std::move(stored));
-    return rs;
+    return storedRows({field(t, "PKey", FieldType::Integer, true), field(t, "AccountKey", FieldType::Integer),
+                       field(t, "TaskKey", FieldType::Integer), field(t, "DocumentKey", FieldType::Integer),
+                       field(t, "Person", FieldType::Integer), field(t, "Company", FieldType::Integer),
+                       field(t, "DateAct", FieldType::Date), field(t, "Amount", FieldType::Double),
+                       field(t, "EstAmount", FieldType::Double), field(t, "CurrRate", FieldType::Double),
+                       field(t, "EstCurrRate", FieldType::Double), field(t, "UserRecord", FieldType::Integer),
+                       field(t, "TimeRecord", FieldType::Date)},
+                      rows);
 }
 
 QVariant at(const Recordset &rs, int row, const char *name)

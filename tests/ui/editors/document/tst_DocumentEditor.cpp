@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -322,6 +323,48 @@ private slots:
         QVERIFY(!e->pbOk);
         QVERIFY(!e->isVisible());
         QCOMPARE(scalar("select DocumentName from Document where PKey=1").toString(), QStringLiteral("O'Brien letter"));
+    }
+
+    void accountPickedAtItsLatestRate()
+    {
+        m_db->exec("update Document set CompanyFrom=5 where PKey=1");
+        m_db->exec("insert into MonAccount (PKey, AccountName, CurrencyName) values (40, 'Bank', 'EUR')");
+        m_db->exec("insert into MonAccountAction (AccountKey, DateAct, Amount, CurrRate) values "
+                   "(40, '2025-01-01 00:00:00', 10, 1.25)");
+        auto e = open(1);
+        auto *grid = child<EditGrid>(*e, "EditGrid4");
+        m_picks = {40};
+        emit grid->AddClick(2, 1, 0, 0);
+        QCOMPARE(grid->TextMatrix(1, 2), QStringLiteral("Bank"));
+        QCOMPARE(grid->TextMatrix(1, 3), QStringLiteral("EUR"));
+        QCOMPARE(grid->TextMatrix(1, 6), QStringLiteral("1.25"));
+        QCOMPARE(grid->Rows(), 3); // a new entry row
+        grid->setTextMatrix(1, 5, QStringLiteral("-20"));
+        ok(*e)->click();
+        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QCOMPARE(scalar("select Amount from MonAccountAction where DocumentKey=1").toDouble(), -20.0);
+        QCOMPARE(scalar("select Company from MonAccountAction where DocumentKey=1").toInt(), 5);
+        QCOMPARE(scalar("select CurrRate from MonAccountAction where DocumentKey=1").toDouble(), 1.25);
+    }
+
+    void printsCardAndOrder_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("card") << QStringLiteral("general");
+        QTest::newRow("material order") << QStringLiteral("material");
+        QTest::newRow("files") << QStringLiteral("files");
+    }
+    void printsCardAndOrder()
+    {
+        QFETCH(QString, page);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+        auto e = open(2);
+        e->setPrintDestination(ReportDestination::pdf(pdf));
+        showPage(*e, page.toLatin1().constData());
+        child<QPushButton>(*e, "cmdPrint")->click();
+        QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join('|')));
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     void childDocumentsListed()
