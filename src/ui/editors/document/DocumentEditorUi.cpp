@@ -166,12 +166,15 @@ QWidget *DocumentEditor::buildGridPage(const QString &name, EditGrid *&grid, QCo
                                                 : QStringLiteral("Kind of money operation"),
                                  *kindList));
         line->addWidget(*kindList, 1);
+        (*kindList)->setPlaceholderText(material ? QStringLiteral("(choose a sender, a recipient or a task first)")
+                                                 : QStringLiteral("(choose a sender or a recipient first)"));
         layout->addLayout(line);
     }
     grid = new EditGrid(page);
     grid->setObjectName(QStringLiteral("EditGrid_") + name);
     grid->setAccessibleName(name);
     layout->addWidget(grid, 1);
+    layout->addStretch(); // keeps the kind list on top while the grid is hidden
     return page;
 }
 

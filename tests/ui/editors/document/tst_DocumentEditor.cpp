@@ -5,6 +5,7 @@
 #include "app/login/Rights.h"
 #include "editors/document/DocumentEditor.h"
 #include "editors/document/DocumentEditorHooks.h"
+#include "reports/CellDate.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -365,6 +367,57 @@ private slots:
         child<QPushButton>(*e, "cmdPrint")->click();
         QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join('|')));
         QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+
+    void taskBringsItsProjectAndEnterOpensSenderPicker()
+    {
+        m_db->exec("insert into Project (PKey, ProjectName) values (70, 'House')");
+        m_db->exec("insert into Task (PKey, TskName, Project) values (9, 'Wall', 70)");
+        auto e = open(1);
+        QStringList asked;
+        DocumentEditorHooks::instance().pick = [&](const QString &kind, qint64 current, QWidget *, const QString &section) {
+            asked << kind + QLatin1Char('/') + section;
+            return m_picks.isEmpty() ? current : m_picks.takeFirst();
+        };
+        m_picks = {9};
+        child<QToolButton>(*e, "cmdTask")->click();
+        QCOMPARE(child<QLineEdit>(*e, "txtTask")->text(), QStringLiteral("Wall"));
+        QCOMPARE(child<QLineEdit>(*e, "txtProject")->text(), QStringLiteral("House"));
+        m_picks = {15};
+        QTest::keyClick(child<QLineEdit>(*e, "txtPersonFrom"), Qt::Key_Return);
+        QCOMPARE(child<QLineEdit>(*e, "txtPersonFrom")->text(), QStringLiteral("Ann B Lee"));
+        QCOMPARE(asked, (QStringList{QStringLiteral("Task/ProjectListM"), QStringLiteral("Person/PersonListM")}));
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(scalar("select ProjectKey from Document where PKey=1").toInt(), 70);
+        QCOMPARE(scalar("select TaskKey from Document where PKey=1").toInt(), 9);
+        QCOMPARE(scalar("select PersonFrom from Document where PKey=1").toInt(), 15);
+    }
+
+    void assignedPersonOnceWithDatesAndStatus()
+    {
+        auto e = open(1);
+        showPage(*e, "assign");
+        auto *grid = child<EditGrid>(*e, "EditGrid2");
+        m_picks = {15, 15};
+        emit grid->AddClick(1, 1, 0, 0);
+        QCOMPARE(grid->TextMatrix(1, 1), QStringLiteral("Ann B Lee"));
+        QCOMPARE(grid->TextMatrix(1, 2), cellDateText(QDate::currentDate()));
+        QCOMPARE(grid->TextMatrix(1, 3), cellDateText(QDate::currentDate().addDays(1)));
+        emit grid->AddClick(1, 2, 0, 0);
+        QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("This person is present already")});
+        QVERIFY(grid->TextMatrix(2, 1).isEmpty());
+        emit grid->ActionClick(6, 1, 0, 0);
+        auto *list = child<QListWidget>(*e, "List1");
+        QVERIFY(list->isVisible());
+        list->setCurrentRow(1);
+        emit list->itemDoubleClicked(list->currentItem());
+        QCOMPARE(grid->TextMatrix(1, 6), list->item(1)->text());
+        ok(*e)->click();
+        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QCOMPARE(scalar("select PersonKey from DocumentAssign where DocumentKey=1").toInt(), 15);
+        QCOMPARE(scalar("select Status from DocumentAssign where DocumentKey=1").toInt(),
+                 list->item(1)->data(Qt::UserRole).toInt());
     }
 
     void childDocumentsListed()
