@@ -190,7 +190,7 @@ void DocumentEditor::loadRecord()
     m_loaded = true;
     m_ok->setEnabled(false);
     if (m_readOnly && isActiveWindow())
-        makeFormReadOnly(this);
+        turnReadOnly();
 }
 
 void DocumentEditor::changeEvent(QEvent *event)
@@ -198,10 +198,18 @@ void DocumentEditor::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     // Without the edit right the window turns read-only when it is
     // activated (it can still be read, printed and closed).
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded && m_readOnly) {
-        makeFormReadOnly(this);
-        m_ok->setEnabled(false);
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded && m_readOnly)
+        turnReadOnly();
+}
+
+void DocumentEditor::turnReadOnly()
+{
+    makeFormReadOnly(this);
+    // The grids open their own cell editors: locked, they open none.
+    for (EditGrid *grid : {m_files, m_assign, m_material, m_money, m_children})
+        grid->setCellLocked(true);
+    m_print->setEnabled(true);
+    m_ok->setEnabled(false);
 }
 
 void DocumentEditor::loadDates()

@@ -84,6 +84,7 @@ private:
     void showLink(Link link, qint64 key);
     qint64 linkKey(Link link) const;
     bool mayEdit() const;
+    void turnReadOnly();
     static qint64 comboValue(const QComboBox *box);
 
     // Link boxes.

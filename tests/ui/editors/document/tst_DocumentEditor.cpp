@@ -321,6 +321,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(e.get()));
         QVERIFY(child<QLineEdit>(*e, "txtDocumentName")->isReadOnly());
         QVERIFY(!ok(*e)->isEnabled());
+        QVERIFY(child<EditGrid>(*e, "EditGrid1")->CellLocked());
+        QVERIFY(!child<QToolButton>(*e, "cmdCompanyFrom")->isEnabled());
+        QVERIFY(child<QPushButton>(*e, "cmdPrint")->isEnabled());
         e->accept();
         QVERIFY(!e->pbOk);
         QVERIFY(!e->isVisible());
