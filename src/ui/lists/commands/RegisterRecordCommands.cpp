@@ -16,6 +16,7 @@
 #include "lists/ListWindowHooks.h"
 #include "editors/account/AccountEditor.h"
 #include "editors/material/MaterialEditor.h"
+#include "editors/document/DocumentEditor.h"
 
 
 namespace tess {
@@ -68,6 +69,8 @@ void registerRecordCommands()
                                    [](QWidget *parent) { return new MaterialEditor(parent); });
     EditorRegistry::registerEditor(QStringLiteral("Account"), QStringLiteral("AccountEdit"),
                                    [](QWidget *parent) { return new AccountEditor(parent); });
+    EditorRegistry::registerEditor(QStringLiteral("Document"), QStringLiteral("DocumentEdit"),
+                                   [](QWidget *parent) { return new DocumentEditor(parent); });
 }
 
 } // namespace tess

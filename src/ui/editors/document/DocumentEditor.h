@@ -1,0 +1,180 @@
+#pragma once
+
+#include "editors/document/OrderKinds.h"
+#include "lists/commands/RecordEditor.h"
+
+#include "data/Recordset.h"
+#include "reports/ReportDestination.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace tess {
+
+class DataGateway;
+class EditGrid;
+
+// The editor of one entry of the correspondence register (table
+// Document): sender and recipient, dates, status, links to a project, a
+// task and a parent document, and its pages: notes, attached files,
+// assigned persons, the material and money movements it orders, its child
+// documents and its history. The material and money rows of a document are
+// written here and nowhere else.
+class DocumentEditor : public QDialog, public RecordEditor
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentEditor(QWidget *parent = nullptr);
+    ~DocumentEditor() override;
+
+    QDialog *editorWindow() override { return this; }
+    void loadRecord() override;
+
+    // The Saving steps, in one unit of work; false when a check or the
+    // database refused (the window and the edits stay).
+    bool save();
+    bool isDirty() const;
+    // "Send email" and "Print report".
+    void sendEmail();
+    void printPage();
+    // Where "Print report" sends its report (default: a modal preview).
+    void setPrintDestination(const ReportDestination &destination);
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // A box showing a linked record's name, its key in the "key" property.
+    struct LinkBox {
+        QLineEdit *box = nullptr;
+        QToolButton *button = nullptr;
+        QString kind;
+        QString section;
+    };
+    enum Link { CompanyFrom, PersonFrom, CompanyTo, PersonTo, Project, Task, ParentDocument, LinkCount };
+
+    // Building (DocumentEditorUi.cpp).
+    void buildUi();
+    QWidget *buildGeneralPage();
+    QWidget *buildGridPage(const QString &name, EditGrid *&grid, QComboBox **kindList = nullptr);
+    void buildLinkBox(Link link, const QString &name, const QString &buttonName, const QString &kind,
+                      const QString &section);
+    void connectChanges();
+
+    // Loading.
+    void fillGroupList(QComboBox *box, const QString &table);
+    void fillLookupList(QComboBox *box, const QString &sql, const QString &textField);
+    void selectData(QComboBox *box, qint64 value);
+    void loadDates();
+    void loadLinks();
+    void showLink(Link link, qint64 key);
+    qint64 linkKey(Link link) const;
+    bool mayEdit() const;
+    void turnReadOnly();
+    static qint64 comboValue(const QComboBox *box);
+
+    // Link boxes.
+    void chooseLink(Link link);
+    void linkEdited(Link link);
+
+    // Pages (DocumentEditorPages.cpp).
+    void loadPages();
+    bool loadGrid(EditGrid *grid, const QString &sql);
+    void showRows(EditGrid *grid, const Recordset &rs);
+    qint64 pickForGrid(const QString &kind, EditGrid *grid);
+    void loadFiles();
+    void loadAssigned();
+    void loadMaterial();
+    void loadMoney();
+    void loadChildren();
+    void rebuildKinds();
+    DocumentParties parties() const;
+    void chooseFile(int row);
+    void openFile(int row);
+    void chooseAssignedPerson(int row);
+    void showStatusList(int row, int x, int y);
+    void statusChosen();
+    bool pickOrderRecord(const QString &kind, EditGrid *grid, const QString &select, Recordset &rs, qint64 *key);
+    void fillOrderRow(EditGrid *grid, int row, const QStringList &nameAndUnit, const QString &price, int keyColumn,
+                      qint64 key, bool *changed);
+    void chooseMaterial(int row);
+    void chooseAccount(int row);
+    void openChild();
+    void clearRow(EditGrid *grid, int row);
+    void addRowAfter(EditGrid *grid, int row);
+    QStringList fileLocations() const;
+
+    // Saving.
+    bool refuse(const QString &message, QWidget *focus);
+    bool checkCells();
+    DataStatus writeRecord(int userKey, int *key);
+    DataStatus writePages(qint64 key, int userKey);
+    bool keepOpenOnClose();
+    void markDirty();
+
+    DataGateway *m_gateway = nullptr;
+    Recordset m_rs;
+    bool m_loaded = false;
+    bool m_readOnly = false;
+    bool m_filesChanged = false;
+    bool m_assignChanged = false;
+    bool m_materialChanged = false;
+    bool m_moneyChanged = false;
+    // Kinds of operation: as stored, as last chosen by the user, and the
+    // party fields the stored rows were written with.
+    int m_materialKindAtLoad = 0;
+    int m_moneyKindAtLoad = 0;
+    int m_materialKindWanted = 0;
+    int m_moneyKindWanted = 0;
+    OrderParty m_materialPartyAtLoad;
+    OrderParty m_moneyPartyAtLoad;
+
+    LinkBox m_links[LinkCount];
+    QTabWidget *m_tabs = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_subject = nullptr;
+    QDateEdit *m_dateCreate = nullptr;
+    QDateEdit *m_dateRec = nullptr;
+    QDateEdit *m_dateRepl = nullptr;
+    QComboBox *m_category = nullptr;
+    QComboBox *m_type = nullptr;
+    QComboBox *m_replyStatus = nullptr;
+    QComboBox *m_priority = nullptr;
+    QComboBox *m_status = nullptr;
+    QLineEdit *m_emailFrom = nullptr;
+    QLineEdit *m_emailTo = nullptr;
+    QLineEdit *m_emailReplyTo = nullptr;
+    QPlainTextEdit *m_notes = nullptr;
+    QPlainTextEdit *m_history = nullptr;
+    EditGrid *m_files = nullptr;
+    EditGrid *m_assign = nullptr;
+    EditGrid *m_material = nullptr;
+    EditGrid *m_money = nullptr;
+    EditGrid *m_children = nullptr;
+    QComboBox *m_materialKind = nullptr;
+    QComboBox *m_moneyKind = nullptr;
+    QListWidget *m_statusList = nullptr;
+    int m_statusRow = 0;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_help = nullptr;
+    QPushButton *m_email = nullptr;
+    QPushButton *m_print = nullptr;
+    ReportDestination m_printDestination;
+};
+
+} // namespace tess
