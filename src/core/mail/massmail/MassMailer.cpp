@@ -1,0 +1,176 @@
+#include "MassMailer.h"
+
+#include "data/DataGateway.h"
+#include "mail/SmtpClient.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace tess {
+
+MassMailer::MassMailer(SmtpClient &client, QObject *parent) : QObject(parent), m_client(client)
+{
+    connect(&m_client, &SmtpClient::SendFailed, this, [this](const QString &explanation) {
+        m_lastFailure = explanation.trimmed();
+        m_lastFailure.replace(QStringLiteral("\r\n"), QStringLiteral("; "));
+    });
+}
+
+void MassMailer::setRecordKeeping(DataGateway *gateway, int documentKey, int userKey)
+{
+    m_gateway = gateway;
+    m_documentKey = documentKey;
+    m_userKey = userKey;
+}
+
+void MassMailer::requestStop()
+{
+    m_stop = true;
+    if (m_pause)
+        m_pause->quit();
+}
+
+bool MassMailer::sendMessage(const QString &address, const QString &displayName, const QString &body,
+                             const MailContent &content, Outcome &outcome)
+{
+    m_lastFailure.clear();
+    m_client.setRecipient(address);
+    m_client.setRecipientDisplayName(displayName);
+    m_client.setSubject(content.subject);
+    m_client.setMessage(body);
+    if (m_client.Send())
+        return true;
+    outcome.failures.append(address + QStringLiteral(": ")
+                            + (m_lastFailure.isEmpty() ? QStringLiteral("not sent") : m_lastFailure));
+    return false;
+}
+
+MassMailer::Outcome MassMailer::sendOne(const QString &address, const QString &displayName, const PersonName &name,
+                                        const MailContent &content)
+{
+    Outcome outcome;
+    QElapsedTimer clock;
+    clock.start();
+    m_sending = true;
+    m_stop = false;
+    auto done = qScopeGuard([this] { m_sending = false; });
+    const QString line = Salutation::line(content.salut1, content.salutMode,
+                                          Salutation::name(content.salutMode, name, Salutation::Addressee::Single),
+                                          content.salut2);
+    emit messageStarting(1);
+    if (sendMessage(address, displayName, Salutation::body(line, content.message, content.signature), content, outcome))
+        ++outcome.sent;
+    outcome.seconds = clock.elapsed() / 1000.0;
+    return outcome;
+}
+
+MassMailer::Outcome MassMailer::sendGroup(const QVector<MailRecipients::Member> &members, const MailContent &content)
+{
+    Outcome outcome;
+    QElapsedTimer clock;
+    clock.start();
+    m_sending = true;
+    m_stop = false;
+    auto done = qScopeGuard([this] { m_sending = false; });
+
+    QVector<MailRecipients::Member> todo;
+    for (const MailRecipients::Member &m : members) {
+        if (!m_alreadySent || !m_alreadySent(m))
+            todo.append(m);
+    }
+    if (todo.isEmpty()) {
+        outcome.seconds = clock.elapsed() / 1000.0;
+        return outcome;
+    }
+    m_lastFailure.clear();
+    if (!m_client.Connect()) {
+        outcome.failures.append(m_lastFailure.isEmpty() ? QStringLiteral("The connection failed") : m_lastFailure);
+        outcome.seconds = clock.elapsed() / 1000.0;
+        return outcome;
+    }
+    int number = 0;
+    for (const MailRecipients::Member &m : std::as_const(todo)) {
+        if (m_stop) {
+            outcome.stopped = true;
+            break;
+        }
+        if (number > 0)
+            waitForRate(number, clock);
+        if (m_stop) {
+            outcome.stopped = true;
+            break;
+        }
+        const QString line = Salutation::line(content.salut1, content.salutMode,
+                                              Salutation::name(content.salutMode, m.name, Salutation::Addressee::Member),
+                                              content.salut2);
+        emit messageStarting(++number);
+        if (sendMessage(m.address, m.name.full(), Salutation::body(line, content.message, content.signature), content,
+                        outcome)) {
+            ++outcome.sent;
+            record(m.personKey, outcome);
+        }
+    }
+    m_client.Disconnect();
+    outcome.seconds = clock.elapsed() / 1000.0;
+    return outcome;
+}
+
+void MassMailer::record(int personKey, Outcome &outcome)
+{
+    if (!m_gateway)
+        return;
+    Recordset rs;
+    DataStatus st = m_gateway->openRecordset(rs, QStringLiteral("select * from Marketing where PKey=0"));
+    if (st) {
+        const QDateTime now = QDateTime::currentDateTime();
+        rs.addNew();
+        rs.setValue(QStringLiteral("DateSent"), now);
+        rs.setValue(QStringLiteral("DocumentKey"), m_documentKey);
+        rs.setValue(QStringLiteral("PersonKey"), personKey);
+        rs.setValue(QStringLiteral("SendType"), QStringLiteral("Email"));
+        rs.setValue(QStringLiteral("TimeRecord"), now);
+        rs.setValue(QStringLiteral("UserRecord"), m_userKey);
+        st = m_gateway->saveRecordset(rs);
+    }
+    if (!st)
+        outcome.recordErrors.append(st.text());
+}
+
+void MassMailer::waitForRate(int messagesSent, const QElapsedTimer &clock)
+{
+    if (m_perMinute <= 0)
+        return;
+    const qint64 due = qint64(messagesSent) * 60000 / m_perMinute;
+    const qint64 wait = due - clock.elapsed();
+    if (wait <= 0)
+        return;
+    QEventLoop pause;
+    m_pause = &pause;
+    auto clear = qScopeGuard([this] { m_pause = nullptr; });
+    QTimer::singleShot(wait, &pause, &QEventLoop::quit);
+    pause.exec();
+}
+
+QString MassMailer::summary(int count, double seconds)
+{
+    return QString::number(count) + QStringLiteral(" messages are sent in ") + QLocale().toString(seconds, 'f', 1)
+           + QStringLiteral(" seconds.");
+}
+
+QString MassMailer::historyLine(const QDateTime &when, int count, const QString &target)
+{
+    return QLocale::c().toString(when, QStringLiteral("dd-MMM-yyyy hh:mm")) + u' ' + QString::number(count)
+           + QStringLiteral(" messages are sent ") + target;
+}
+
+QString MassMailer::failureReport(const QStringList &failures)
+{
+    if (failures.isEmpty())
+        return {};
+    return QStringLiteral("You have not sent the mail for the following reasons: \r\n") + failures.join(QStringLiteral("\r\n"));
+}
+
+} // namespace tess
