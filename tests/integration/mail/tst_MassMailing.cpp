@@ -1,0 +1,167 @@
+#include "PeerSpool.h"
+
+#include "EngineDatabases.h"
+#include "FakeKeyring.h"
+
+#include "app/settings/IniFile.h"
+#include "mail/SendMailSettings.h"
+#include "mail/SmtpClient.h"
+#include "mail/massmail/ClientSetup.h"
+#include "mail/massmail/MassMailSettings.h"
+#include "mail/massmail/MassMailer.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace tess;
+using tess::test::findMessage;
+
+// Mailings through the loopback SMTP peers (tools/services/smtp.sh) with
+// their Marketing records in a database of the program's schema.
+class TestMassMailing : public QObject
+{
+    Q_OBJECT
+
+    EngineDatabases m_engines;
+    std::unique_ptr<DataGateway> m_gateway;
+    QTemporaryDir m_dir;
+
+    std::unique_ptr<SmtpClient> client(const char *portVariable, const ServerSettings &base = {}, const QString &password = {})
+    {
+        auto mail = std::make_unique<SmtpClient>(SendMailSettings(IniFile(m_dir.filePath("client.ini"))));
+        ServerSettings s = base;
+        s.smtpHost = QStringLiteral("127.0.0.1");
+        s.port = qEnvironmentVariable(portVariable);
+        s.tlsMode = QStringLiteral("none"); // these peers have no TLS
+        configureClient(*mail, s, password, QStringLiteral("office@example.test"), QStringLiteral("Office"), QString());
+        mail->setConnectTimeout(5);
+        mail->setMessageTimeout(10);
+        return mail;
+    }
+    QSqlDatabase db() { return m_gateway->database(); }
+    int scalar(const QString &sql)
+    {
+        QSqlQuery q(db());
+        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+    }
+    static MailRecipients::Member member(int key, const QString &address, const QString &first, const QString &last)
+    {
+        return {key, address, PersonName{QString(), first, QString(), last}};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("TESSARINE_SMTP_PLAIN_PORT") || qEnvironmentVariableIsEmpty("TESSARINE_SMTP_SPOOL"))
+            QSKIP("the loopback SMTP peers are not running (tools/services/smtp.sh)");
+        qputenv("TESSARINE_PG_HOST", ""); // SQLite is enough for the Marketing rows
+        QCOMPARE(m_engines.create(QStringLiteral("massmail")), QString());
+        m_gateway = EngineDatabases::gateway(m_engines.sqlite);
+    }
+    void init() { QSqlQuery(db()).exec("delete from Marketing"); }
+
+    void oneFailingMemberOfThree()
+    {
+        const QString tag = test::uniqueTag();
+        auto mail = client("TESSARINE_SMTP_PLAIN_PORT");
+        MassMailer mailer(*mail);
+        mailer.setRecordKeeping(m_gateway.get(), 12, 3);
+        const QVector<MailRecipients::Member> members{
+            member(7, tag + ".ann@example.test", "Ann", "Cole"),
+            member(8, tag + ".bob@nowhere", "Bob", "Dee"), // no domain: the client refuses it
+            member(9, tag + ".cy@example.test", "Cy", "Orr"),
+        };
+        const MailContent content{QStringLiteral("Offer ") + tag, QStringLiteral("Dear"), Salutation::FirstName,
+                                  QStringLiteral(","), QStringLiteral("See the offer."), QStringLiteral("Office")};
+        const MassMailer::Outcome outcome = mailer.sendGroup(members, content);
+
+        QCOMPARE(outcome.sent, 2);
+        QCOMPARE(outcome.failures.size(), 1);
+        QVERIFY2(outcome.failures.first().startsWith(tag + ".bob@nowhere: "), qPrintable(outcome.failures.first()));
+        QVERIFY(outcome.recordErrors.isEmpty());
+        QCOMPARE(scalar("select count(*) from Marketing"), 2);
+        QCOMPARE(scalar("select count(*) from Marketing where DocumentKey=12 and SendType='Email' and UserRecord=3 "
+                        "and PersonKey in (7, 9) and DateSent is not null and TimeRecord is not null"),
+                 2);
+
+        // Each member got a message of their own, greeted by name; the one
+        // after the failure too.
+        QDir spool(qEnvironmentVariable("TESSARINE_SMTP_SPOOL"));
+        int received = 0;
+        for (const QFileInfo &fi : spool.entryInfoList({"*.json"}, QDir::Files)) {
+            QFile f(fi.filePath());
+            f.open(QIODevice::ReadOnly);
+            const QJsonObject json = QJsonDocument::fromJson(f.readAll()).object();
+            const QJsonArray rcpts = json.value("rcpt_tos").toArray();
+            if (rcpts.size() == 1 && rcpts.first().toString().startsWith(tag))
+                ++received;
+        }
+        QCOMPARE(received, 2);
+        test::ReceivedMessage m = findMessage(tag);
+        QVERIFY(!m.isNull());
+        const QString body = QString::fromUtf8(test::ReceivedMessage::data(m.parts().at(0)));
+        QVERIFY2(body.startsWith("Dear Ann,") || body.startsWith("Dear Cy,"), qPrintable(body));
+        QVERIFY(body.contains("See the offer."));
+    }
+
+    void emptyGroupSendsNothing()
+    {
+        auto mail = client("TESSARINE_SMTP_PLAIN_PORT");
+        MassMailer mailer(*mail);
+        mailer.setRecordKeeping(m_gateway.get(), 12, 3);
+        const MassMailer::Outcome outcome = mailer.sendGroup({}, MailContent{});
+        QCOMPARE(outcome.sent, 0);
+        QVERIFY(outcome.failures.isEmpty());
+        QCOMPARE(scalar("select count(*) from Marketing"), 0);
+    }
+
+    void refusedLoginSendsNothing()
+    {
+        ServerSettings s;
+        s.authentication = true;
+        s.userName = qEnvironmentVariable("TESSARINE_SMTP_USER");
+        auto mail = client("TESSARINE_SMTP_REFUSE_PORT", s, QStringLiteral("wrong"));
+        MassMailer mailer(*mail);
+        mailer.setRecordKeeping(m_gateway.get(), 12, 3);
+        const MassMailer::Outcome outcome =
+            mailer.sendGroup({member(7, "ann@example.test", "Ann", "Cole")}, MailContent{QStringLiteral("x")});
+        QCOMPARE(outcome.sent, 0);
+        QCOMPARE(outcome.failures.size(), 1);
+        QCOMPARE(scalar("select count(*) from Marketing"), 0);
+    }
+
+    void passwordFromTheKeyringNeverReachesTheSettingsFile()
+    {
+        const QString ini = m_dir.filePath("Tessarine.ini");
+        MassMailSettings settings{IniFile(ini)};
+        FakeKeyring keyring;
+        ServerSettings s;
+        s.smtpHost = QStringLiteral("127.0.0.1");
+        s.port = qEnvironmentVariable("TESSARINE_SMTP_AUTH_PORT");
+        s.tlsMode = QStringLiteral("none");
+        s.authentication = true;
+        s.userName = qEnvironmentVariable("TESSARINE_SMTP_USER");
+        QVERIFY(settings.writeServer(s));
+        QVERIFY(settings.setPassword(&keyring, qEnvironmentVariable("TESSARINE_SMTP_PASSWORD")));
+
+        // The client's own settings live in the same file here, as in the program.
+        SmtpClient mail{SendMailSettings(IniFile(ini))};
+        configureClient(mail, settings.server(), settings.password(&keyring).value_or(QString()),
+                        QStringLiteral("office@example.test"), QString(), QString());
+        MassMailer mailer(mail);
+        const QString tag = test::uniqueTag();
+        const MassMailer::Outcome outcome = mailer.sendOne(QStringLiteral("ann@example.test"), QStringLiteral("Ann"), {},
+                                                           MailContent{QStringLiteral("Login ") + tag});
+        QCOMPARE(outcome.sent, 1);
+        QCOMPARE(findMessage(tag).json.value("auth_user").toString(), s.userName);
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(!text.isEmpty());
+        QVERIFY(!text.contains(qEnvironmentVariable("TESSARINE_SMTP_PASSWORD").toUtf8()));
+        QVERIFY(!text.contains("Pw="));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMassMailing)
+#include "tst_MassMailing.moc"
