@@ -7,6 +7,7 @@
 #include "mail/SendMailSettings.h"
 #include "mail/SmtpClient.h"
 #include "mail/massmail/ClientSetup.h"
+#include "mail/massmail/MailOutbox.h"
 #include "mail/massmail/MassMailSettings.h"
 #include "mail/massmail/MassMailer.h"
 
@@ -128,6 +129,68 @@ private slots:
         QCOMPARE(outcome.sent, 0);
         QCOMPARE(outcome.failures.size(), 1);
         QCOMPARE(scalar("select count(*) from Marketing"), 0);
+    }
+
+    void interruptedOutboxResumesWithoutDuplicates()
+    {
+        const QString tag = test::uniqueTag();
+        const QString path = MailOutbox::pathFor(m_dir.path(), 12);
+        MailOutbox::Mailing mailing;
+        mailing.documentKey = 12;
+        mailing.target = QStringLiteral("To persons with Type: Agents");
+        mailing.content = MailContent{QStringLiteral("Resume ") + tag, QStringLiteral("Hello"), Salutation::LastName,
+                                      QString(), QStringLiteral("Text"), QString()};
+        const QVector<MailRecipients::Member> members{
+            member(7, tag + ".ann@example.test", "Ann", "Cole"),
+            member(8, tag + ".bob@example.test", "Bob", "Dee"),
+            member(9, tag + ".cy@example.test", "Cy", "Orr"),
+        };
+        {
+            std::optional<MailOutbox> outbox = MailOutbox::create(path, mailing, members);
+            QVERIFY(outbox);
+            auto mail = client("TESSARINE_SMTP_PLAIN_PORT");
+            MassMailer mailer(*mail);
+            mailer.setRecordKeeping(m_gateway.get(), 12, 3);
+            mailer.setJournal(&*outbox);
+            // The first message goes out, then the mailing is interrupted.
+            connect(mail.get(), &SmtpClient::SendSuccesful, &mailer, &MassMailer::requestStop);
+            const MassMailer::Outcome first = mailer.sendGroup(members, mailing.content);
+            QCOMPARE(first.sent, 1);
+            QVERIFY(first.stopped);
+        }
+        std::optional<MailOutbox> outbox = MailOutbox::open(path);
+        QVERIFY(outbox);
+        QCOMPARE(outbox->count(MailOutbox::State::Sent), 1);
+        QCOMPARE(outbox->count(MailOutbox::State::Waiting), 2);
+        QCOMPARE(outbox->mailing().content.subject, QStringLiteral("Resume ") + tag);
+        QVERIFY(!outbox->finished());
+
+        auto mail = client("TESSARINE_SMTP_PLAIN_PORT");
+        MassMailer mailer(*mail);
+        mailer.setRecordKeeping(m_gateway.get(), 12, 3);
+        mailer.setJournal(&*outbox);
+        // Handed the whole list again: the one already sent is passed over.
+        const MassMailer::Outcome rest = mailer.sendGroup(members, outbox->mailing().content);
+        QCOMPARE(rest.sent, 2);
+        QVERIFY(outbox->finished());
+        QVERIFY(MailOutbox::open(path)->finished());
+
+        QStringList received;
+        QDir spool(qEnvironmentVariable("TESSARINE_SMTP_SPOOL"));
+        for (const QFileInfo &fi : spool.entryInfoList({"*.json"}, QDir::Files)) {
+            QFile f(fi.filePath());
+            f.open(QIODevice::ReadOnly);
+            for (const QJsonValue &r : QJsonDocument::fromJson(f.readAll()).object().value("rcpt_tos").toArray()) {
+                if (r.toString().startsWith(tag))
+                    received << r.toString();
+            }
+        }
+        received.sort();
+        QCOMPARE(received, QStringList({tag + ".ann@example.test", tag + ".bob@example.test", tag + ".cy@example.test"}));
+        QCOMPARE(scalar("select count(distinct PersonKey) from Marketing where DocumentKey=12"), 3);
+        QCOMPARE(scalar("select count(*) from Marketing"), 3);
+        QVERIFY(outbox->discard());
+        QVERIFY(!QFile::exists(path));
     }
 
     void passwordFromTheKeyringNeverReachesTheSettingsFile()

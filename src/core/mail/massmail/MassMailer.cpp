@@ -33,8 +33,8 @@ void MassMailer::requestStop()
         m_pause->quit();
 }
 
-bool MassMailer::sendMessage(const QString &address, const QString &displayName, const QString &body,
-                             const MailContent &content, Outcome &outcome)
+QString MassMailer::sendMessage(const QString &address, const QString &displayName, const QString &body,
+                                const MailContent &content, Outcome &outcome)
 {
     m_lastFailure.clear();
     m_client.setRecipient(address);
@@ -42,10 +42,10 @@ bool MassMailer::sendMessage(const QString &address, const QString &displayName,
     m_client.setSubject(content.subject);
     m_client.setMessage(body);
     if (m_client.Send())
-        return true;
-    outcome.failures.append(address + QStringLiteral(": ")
-                            + (m_lastFailure.isEmpty() ? QStringLiteral("not sent") : m_lastFailure));
-    return false;
+        return {};
+    const QString reason = m_lastFailure.isEmpty() ? QStringLiteral("not sent") : m_lastFailure;
+    outcome.failures.append(address + QStringLiteral(": ") + reason);
+    return reason;
 }
 
 MassMailer::Outcome MassMailer::sendOne(const QString &address, const QString &displayName, const PersonName &name,
@@ -61,7 +61,8 @@ MassMailer::Outcome MassMailer::sendOne(const QString &address, const QString &d
                                           Salutation::name(content.salutMode, name, Salutation::Addressee::Single),
                                           content.salut2);
     emit messageStarting(1);
-    if (sendMessage(address, displayName, Salutation::body(line, content.message, content.signature), content, outcome))
+    if (sendMessage(address, displayName, Salutation::body(line, content.message, content.signature), content, outcome)
+            .isEmpty())
         ++outcome.sent;
     outcome.seconds = clock.elapsed() / 1000.0;
     return outcome;
@@ -78,7 +79,7 @@ MassMailer::Outcome MassMailer::sendGroup(const QVector<MailRecipients::Member> 
 
     QVector<MailRecipients::Member> todo;
     for (const MailRecipients::Member &m : members) {
-        if (!m_alreadySent || !m_alreadySent(m))
+        if (!m_journal || !m_journal->alreadySent(m))
             todo.append(m);
     }
     if (todo.isEmpty()) {
@@ -107,10 +108,15 @@ MassMailer::Outcome MassMailer::sendGroup(const QVector<MailRecipients::Member> 
                                               Salutation::name(content.salutMode, m.name, Salutation::Addressee::Member),
                                               content.salut2);
         emit messageStarting(++number);
-        if (sendMessage(m.address, m.name.full(), Salutation::body(line, content.message, content.signature), content,
-                        outcome)) {
+        const QString failure =
+            sendMessage(m.address, m.name.full(), Salutation::body(line, content.message, content.signature), content, outcome);
+        if (failure.isEmpty()) {
             ++outcome.sent;
+            if (m_journal)
+                m_journal->sent(m);
             record(m.personKey, outcome);
+        } else if (m_journal) {
+            m_journal->failed(m, failure);
         }
     }
     m_client.Disconnect();

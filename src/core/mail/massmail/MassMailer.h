@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
-
 class QEventLoop;
 
 namespace tess {
@@ -23,6 +21,17 @@ struct MailContent {
     QString salut2;
     QString message;
     QString signature;
+};
+
+// Where a mailing notes, per addressee, what became of the message, so
+// that an interrupted mailing can be finished later.
+class MailingJournal
+{
+public:
+    virtual ~MailingJournal() = default;
+    virtual bool alreadySent(const MailRecipients::Member &member) const = 0;
+    virtual void sent(const MailRecipients::Member &member) = 0;
+    virtual void failed(const MailRecipients::Member &member, const QString &reason) = 0;
 };
 
 // Hands the messages of one mailing to a configured SMTP client, one per
@@ -50,8 +59,9 @@ public:
     void setRecordKeeping(DataGateway *gateway, int documentKey, int userKey);
     // Servers cap the messages per minute; 0 sends without pause.
     void setMessagesPerMinute(int count) { m_perMinute = std::max(0, count); }
-    // Members for whom this returns true are passed over (a resumed mailing).
-    void setAlreadySent(std::function<bool(const MailRecipients::Member &)> check) { m_alreadySent = std::move(check); }
+    // Notes each member's outcome; members it knows as sent are passed
+    // over (a resumed mailing). Not owned; none by default.
+    void setJournal(MailingJournal *journal) { m_journal = journal; }
 
     Outcome sendOne(const QString &address, const QString &displayName, const PersonName &name, const MailContent &content);
     Outcome sendGroup(const QVector<MailRecipients::Member> &members, const MailContent &content);
@@ -71,8 +81,9 @@ signals:
     void messageStarting(int number);
 
 private:
-    bool sendMessage(const QString &address, const QString &displayName, const QString &body,
-                     const MailContent &content, Outcome &outcome);
+    // The reason of a failure, or "" when the message was accepted.
+    QString sendMessage(const QString &address, const QString &displayName, const QString &body,
+                        const MailContent &content, Outcome &outcome);
     void record(int personKey, Outcome &outcome);
     void waitForRate(int messagesSent, const QElapsedTimer &clock);
 
@@ -81,7 +92,7 @@ private:
     int m_documentKey = 0;
     int m_userKey = 0;
     int m_perMinute = 0;
-    std::function<bool(const MailRecipients::Member &)> m_alreadySent;
+    MailingJournal *m_journal = nullptr;
     bool m_sending = false;
     bool m_stop = false;
     QEventLoop *m_pause = nullptr;
