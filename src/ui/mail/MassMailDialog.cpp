@@ -6,6 +6,7 @@
 #include "app/FormFont.h"
 #include "app/passwords/Keyring.h"
 #include "app/Prompter.h"
+#include "app/settings/ProgramFolder.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "lists/GroupHierarchy.h"
@@ -15,6 +16,7 @@
 #include "mail/MailAddress.h"
 #include "mail/SmtpClient.h"
 #include "mail/massmail/ClientSetup.h"
+#include "mail/massmail/MailOutbox.h"
 #include "mail/massmail/MassMailer.h"
 #include "mail/massmail/Salutation.h"
 
@@ -366,8 +368,70 @@ bool MassMailDialog::load()
             [this](int number) { m_time->setText(QStringLiteral("Sending message ") + QString::number(number)); });
     m_progress->clear();
     m_time->clear();
+    offerOutbox();
     applyFormFont(this);
     return true;
+}
+
+QString MassMailDialog::outboxPath() const { return MailOutbox::pathFor(ProgramFolder::path(), m_request.documentKey); }
+
+void MassMailDialog::offerOutbox()
+{
+    if (m_request.documentKey == 0)
+        return;
+    std::optional<MailOutbox> outbox = MailOutbox::open(outboxPath());
+    if (!outbox)
+        return;
+    const int total = int(outbox->entries().size());
+    const int sent = outbox->count(MailOutbox::State::Sent);
+    const int failed = outbox->count(MailOutbox::State::Failed);
+    const QString text =
+        QStringLiteral("A mailing of this document (%1) did not reach everybody: %2 of %3 messages are sent, %4 failed.\r\n"
+                       "Send the other %5 now? (No forgets them.)")
+            .arg(outbox->mailing().target.trimmed())
+            .arg(sent)
+            .arg(total)
+            .arg(failed)
+            .arg(total - sent);
+    switch (Prompter::instance().question(text, windowTitle(), Prompter::Buttons::YesNoCancel, Prompter::Icon::Question,
+                                          Prompter::Answer::Cancel)) {
+    case Prompter::Answer::Yes:
+        m_resume = std::make_unique<MailOutbox>(std::move(*outbox));
+        showOutbox();
+        break;
+    case Prompter::Answer::No:
+        outbox->discard();
+        break;
+    default:
+        break;
+    }
+}
+
+void MassMailDialog::showOutbox()
+{
+    m_resuming = true;
+    const MailOutbox::Mailing &m = m_resume->mailing();
+    m_fromEmail->setText(m.fromEmail);
+    m_fromName->setText(m.fromName);
+    m_subject->setText(m.content.subject);
+    m_salut1->setText(m.content.salut1);
+    m_salutMode->setCurrentIndex(m_salutMode->findData(m.content.salutMode));
+    m_salut2->setText(m.content.salut2);
+    m_message->setPlainText(plainLines(m.content.message));
+    m_signature->setPlainText(plainLines(m.content.signature));
+    m_attach->setText(m.attachments);
+    // The rest of a mailing says what its beginning said, to whom it said it.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_fromEmail, m_fromName, m_subject, m_salut1, m_salutMode, m_salut2,
+                                                        m_message, m_signature, m_attach})
+        w->setEnabled(false);
+    findChild<QGroupBox *>(QStringLiteral("fraAddressees"))->setEnabled(false);
+    m_time->setText(QStringLiteral("%1 messages wait in the outbox").arg(m_resume->unsent().size()));
+}
+
+MailContent MassMailDialog::content() const
+{
+    return {m_subject->text(), m_salut1->text(), m_salutMode->currentIndex() >= 0 ? m_salutMode->currentData().toInt() : 0,
+            m_salut2->text(),  crlfLines(m_message->toPlainText()), crlfLines(m_signature->toPlainText())};
 }
 
 bool MassMailDialog::setPerson(qint64 key)
@@ -523,7 +587,7 @@ void MassMailDialog::send()
     if (!checkSender(server))
         return;
 
-    const bool single = m_options->checkedId() == ToPerson;
+    const bool single = !m_resume && m_options->checkedId() == ToPerson;
     QString address;
     MailRecipients::GroupQuery query;
     QVector<MailRecipients::Member> members;
@@ -537,6 +601,9 @@ void MassMailDialog::send()
             m_personEmail->setFocus();
             return;
         }
+    } else if (m_resume) {
+        members = m_resume->unsent();
+        query.target = m_resume->mailing().target;
     } else {
         query = MailRecipients::groupQuery(groupChoice());
         const DataStatus st = MailRecipients::loadMembers(*m_gateway, query.sql, members);
@@ -552,15 +619,14 @@ void MassMailDialog::send()
 
     MassMailer::Outcome outcome;
     QString target;
+    int left = 0; // messages kept in the outbox
     {
         SendingState sending(m_send);
         m_status->clear();
         m_time->clear();
         configureClient(*m_client, server, password, m_fromEmail->text().trimmed(), m_fromName->text(), m_attach->text());
         m_mailer->setMessagesPerMinute(server.messagesPerMinute);
-        const MailContent content{m_subject->text(),   m_salut1->text(), m_salutMode->currentData().toInt(),
-                                  m_salut2->text(),    crlfLines(m_message->toPlainText()),
-                                  crlfLines(m_signature->toPlainText())};
+        const MailContent content = m_resume ? m_resume->mailing().content : this->content();
         if (single) {
             PersonName name;
             MailRecipients::loadPersonName(*m_gateway, int(keyOf(m_personTo)), name);
@@ -570,8 +636,24 @@ void MassMailDialog::send()
             m_mailer->setRecordKeeping(m_gateway, m_request.documentKey, ListEnvironment::instance().currentUser
                                                                              ? ListEnvironment::instance().currentUser().userKey
                                                                              : 0);
+            std::unique_ptr<MailOutbox> outbox = std::move(m_resume);
+            if (!outbox && m_request.documentKey != 0) {
+                MailOutbox::Mailing mailing{m_request.documentKey, query.target,  content,
+                                            m_fromEmail->text().trimmed(), m_fromName->text(), m_attach->text(),
+                                            QDateTime::currentDateTime()};
+                // Without an outbox the mailing still goes out; it just
+                // cannot be resumed.
+                if (std::optional<MailOutbox> created = MailOutbox::create(outboxPath(), mailing, members))
+                    outbox = std::make_unique<MailOutbox>(std::move(*created));
+            }
+            m_mailer->setJournal(outbox.get());
             outcome = m_mailer->sendGroup(members, content);
+            m_mailer->setJournal(nullptr);
             target = query.target;
+            if (outbox && outbox->finished())
+                outbox->discard();
+            else if (outbox)
+                left = int(outbox->unsent().size());
         }
     }
     m_time->setText(MassMailer::summary(outcome.sent, outcome.seconds));
@@ -582,6 +664,10 @@ void MassMailDialog::send()
         report << QStringLiteral("The mailing was stopped before its end.");
     if (!outcome.failures.isEmpty())
         report << MassMailer::failureReport(outcome.failures);
+    if (left > 0)
+        report << QStringLiteral("%1 messages stay in the outbox of this document; they are offered again when this "
+                                 "window opens for it.")
+                      .arg(left);
     if (!outcome.recordErrors.isEmpty())
         report << QStringLiteral("The sending could not be recorded: ") + outcome.recordErrors.join(QStringLiteral("\r\n"));
     const bool trouble = !outcome.failures.isEmpty() || !outcome.recordErrors.isEmpty();
@@ -627,8 +713,8 @@ void MassMailDialog::done(int result)
 
 void MassMailDialog::rememberSender()
 {
-    if (!m_mailer)
-        return; // never filled: nothing of the user's to keep
+    if (!m_mailer || m_resuming)
+        return; // never filled, or filled from the outbox: nothing of the user's to keep
     SenderSettings s;
     s.fromName = m_fromName->text();
     s.fromEmail = m_fromEmail->text();

@@ -2,6 +2,7 @@
 
 #include "mail/massmail/MailRecipients.h"
 #include "mail/massmail/MassMailSettings.h"
+#include "mail/massmail/MassMailer.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -23,6 +24,7 @@ class QToolButton;
 namespace tess {
 
 class DataGateway;
+class MailOutbox;
 class MassMailer;
 class SmtpClient;
 
@@ -31,6 +33,9 @@ class SmtpClient;
 // member's sending in Marketing and hands back a line for the document's
 // history. Modal; one SMTP client for its lifetime. It cannot be closed
 // while a message is being sent: Close then offers to stop after it.
+// A document's group mailing goes through its outbox; one that did not
+// reach everybody is offered again the next time the window opens for
+// that document.
 class MassMailDialog : public QDialog
 {
     Q_OBJECT
@@ -90,6 +95,12 @@ private:
     bool setPerson(qint64 key);
     void applyOption();
     void rememberSender();
+    // The document's unfinished mailing, if any: resume it, forget it, or
+    // leave it for later.
+    void offerOutbox();
+    void showOutbox();
+    QString outboxPath() const;
+    MailContent content() const;
     // False when the user must first correct something (told, focus moved).
     bool checkSender(ServerSettings &server);
     bool obtainPassword(const ServerSettings &server, QString &password);
@@ -102,6 +113,8 @@ private:
     DataGateway *m_gateway = nullptr;
     std::unique_ptr<SmtpClient> m_client;
     std::unique_ptr<MassMailer> m_mailer;
+    std::unique_ptr<MailOutbox> m_resume; // the mailing being finished
+    bool m_resuming = false;              // its texts shown, not the user's own
 
     QLineEdit *m_fromName = nullptr;
     QLineEdit *m_fromEmail = nullptr;

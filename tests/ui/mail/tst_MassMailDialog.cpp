@@ -255,7 +255,32 @@ private slots:
         QCOMPARE(marketingRows(), 1);
         QVERIFY(d->result().ok);
         QVERIFY(d->result().history.endsWith(" 1 messages are sent To persons from Category: Clients"));
+        QVERIFY(m_prompter->lastText().contains("1 messages stay in the outbox"));
         QVERIFY(!d->isVisible());
+        d.reset();
+
+        // The next opening for the document offers the rest.
+        m_prompter->shown.clear();
+        m_prompter->answers.enqueue(Prompter::Answer::Yes);
+        d = open(r);
+        QVERIFY(d);
+        QVERIFY(m_prompter->lastText().startsWith("A mailing of this document (To persons from Category: Clients) did "
+                                                  "not reach everybody: 1 of 2 messages are sent, 0 failed."));
+        QVERIFY(!child<QRadioButton>(*d, "Option1_0")->isEnabled());
+        QVERIFY(!edit(*d, "txtSubject")->isEnabled());
+        child<QPushButton>(*d, "cmdSend")->click();
+        QCOMPARE(server.messages, 2);
+        QCOMPARE(server.recipients.size(), 2);
+        QCOMPARE(QSet<QString>(server.recipients.begin(), server.recipients.end()).size(), 2); // nobody twice
+        QCOMPARE(marketingRows(), 2);
+        QVERIFY(d->result().history.endsWith(" 1 messages are sent To persons from Category: Clients"));
+        d.reset();
+
+        // Finished: nothing is offered any more.
+        m_prompter->shown.clear();
+        d = open(r);
+        QVERIFY(m_prompter->shown.isEmpty());
+        QVERIFY(child<QRadioButton>(*d, "Option1_0")->isEnabled());
     }
 
     void optionsCheckThePortAndKeepThePasswordOutOfTheFile()
