@@ -80,6 +80,15 @@ QString crlfLines(const QString &text)
 
 qint64 keyOf(const QWidget *box) { return box->property("key").toLongLong(); }
 
+// True on success; otherwise the failure is shown (unless the gateway
+// already did).
+bool succeeded(const DataStatus &st)
+{
+    if (!st && !st.reported)
+        Prompter::instance().error(st.text());
+    return bool(st);
+}
+
 } // namespace
 
 MassMailDialog::Picker &MassMailDialog::picker()
@@ -284,11 +293,8 @@ bool MassMailDialog::fillGroups(QComboBox *box, const QString &table)
     box->clear();
     Recordset rs;
     const DataStatus st = m_gateway->openRecordset(rs, QStringLiteral("select * from ") + table);
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
+    if (!succeeded(st))
         return false;
-    }
     QVector<GroupRow> rows;
     for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
         rows.push_back({wholeOrZero(rs.value(QStringLiteral("GroupID"))), nullToEmpty(rs.value(QStringLiteral("GroupName"))),
@@ -334,11 +340,8 @@ bool MassMailDialog::load()
         Recordset rs;
         const DataStatus st = m_gateway->openRecordset(
             rs, QStringLiteral("select CompanyName,Email from Company where PKey=") + QString::number(m_request.companyTo));
-        if (!st) {
-            if (!st.reported)
-                Prompter::instance().error(st.text());
+        if (!succeeded(st))
             return false;
-        }
         if (rs.recordCount() > 0) {
             rs.moveFirst();
             m_personEmail->setText(nullToEmpty(rs.value(QStringLiteral("Email"))));
@@ -439,11 +442,8 @@ bool MassMailDialog::setPerson(qint64 key)
     Recordset rs;
     const DataStatus st = m_gateway->openRecordset(
         rs, QStringLiteral("select FirstName,MiddleName,LastName,EmailAddress from Person where PKey=") + QString::number(key));
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
+    if (!succeeded(st))
         return false;
-    }
     if (rs.recordCount() == 0)
         return true;
     rs.moveFirst();
@@ -490,11 +490,8 @@ void MassMailDialog::chooseCompany()
     Recordset rs;
     const DataStatus st = m_gateway->openRecordset(
         rs, QStringLiteral("select CompanyName,FullName from Company where PKey=") + QString::number(chosen));
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
+    if (!succeeded(st))
         return;
-    }
     if (rs.recordCount() == 0)
         return;
     rs.moveFirst();
@@ -607,11 +604,8 @@ void MassMailDialog::send()
     } else {
         query = MailRecipients::groupQuery(groupChoice());
         const DataStatus st = MailRecipients::loadMembers(*m_gateway, query.sql, members);
-        if (!st) {
-            if (!st.reported)
-                Prompter::instance().error(st.text());
+        if (!succeeded(st))
             return;
-        }
     }
     QString password;
     if (!obtainPassword(server, password))

@@ -11,6 +11,7 @@
 #include "mail/massmail/MassMailSettings.h"
 #include "mail/massmail/MassMailer.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -103,6 +104,28 @@ private slots:
         const QString body = QString::fromUtf8(test::ReceivedMessage::data(m.parts().at(0)));
         QVERIFY2(body.startsWith("Dear Ann,") || body.startsWith("Dear Cy,"), qPrintable(body));
         QVERIFY(body.contains("See the offer."));
+    }
+
+    void rateLimitSpacesTheMessages()
+    {
+        const QString tag = test::uniqueTag();
+        auto mail = client("TESSARINE_SMTP_PLAIN_PORT");
+        MassMailer mailer(*mail);
+        mailer.setMessagesPerMinute(200); // one every 300 ms
+        QElapsedTimer clock;
+        clock.start();
+        // A line break in the subject must not start a header of its own.
+        const MassMailer::Outcome outcome = mailer.sendGroup(
+            {member(7, tag + ".a@example.test", "A", "A"), member(8, tag + ".b@example.test", "B", "B"),
+             member(9, tag + ".c@example.test", "C", "C")},
+            MailContent{QStringLiteral("Rate ") + tag + QStringLiteral("\r\nBcc: evil@example.test")});
+        QCOMPARE(outcome.sent, 3);
+        QVERIFY2(clock.elapsed() >= 600, qPrintable(QString::number(clock.elapsed())));
+        const test::ReceivedMessage m = findMessage(tag);
+        QVERIFY(!m.isNull());
+        QCOMPARE(m.rcptTos().size(), 1);
+        QVERIFY(!m.headerNames().contains("Bcc", Qt::CaseInsensitive));
+        QVERIFY(!m.header("Subject").contains(u'\n'));
     }
 
     void emptyGroupSendsNothing()

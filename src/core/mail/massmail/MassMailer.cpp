@@ -11,6 +11,36 @@
 
 namespace tess {
 
+namespace {
+
+QString bodyFor(const MailContent &content, const PersonName &name, Salutation::Addressee addressee)
+{
+    const QString line = Salutation::line(content.salut1, content.salutMode,
+                                          Salutation::name(content.salutMode, name, addressee), content.salut2);
+    return Salutation::body(line, content.message, content.signature);
+}
+
+} // namespace
+
+// One send: running (and not stopped) for its lifetime, and timed.
+struct MassMailer::Run {
+    explicit Run(MassMailer &mailer) : m_mailer(mailer)
+    {
+        clock.start();
+        m_mailer.m_sending = true;
+        m_mailer.m_stop = false;
+    }
+    ~Run() { m_mailer.m_sending = false; }
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+    double seconds() const { return clock.elapsed() / 1000.0; }
+
+    QElapsedTimer clock;
+
+private:
+    MassMailer &m_mailer;
+};
+
 MassMailer::MassMailer(SmtpClient &client, QObject *parent) : QObject(parent), m_client(client)
 {
     connect(&m_client, &SmtpClient::SendFailed, this, [this](const QString &explanation) {
@@ -52,44 +82,31 @@ MassMailer::Outcome MassMailer::sendOne(const QString &address, const QString &d
                                         const MailContent &content)
 {
     Outcome outcome;
-    QElapsedTimer clock;
-    clock.start();
-    m_sending = true;
-    m_stop = false;
-    auto done = qScopeGuard([this] { m_sending = false; });
-    const QString line = Salutation::line(content.salut1, content.salutMode,
-                                          Salutation::name(content.salutMode, name, Salutation::Addressee::Single),
-                                          content.salut2);
+    const Run run(*this);
     emit messageStarting(1);
-    if (sendMessage(address, displayName, Salutation::body(line, content.message, content.signature), content, outcome)
-            .isEmpty())
+    if (sendMessage(address, displayName, bodyFor(content, name, Salutation::Addressee::Single), content, outcome).isEmpty())
         ++outcome.sent;
-    outcome.seconds = clock.elapsed() / 1000.0;
+    outcome.seconds = run.seconds();
     return outcome;
 }
 
 MassMailer::Outcome MassMailer::sendGroup(const QVector<MailRecipients::Member> &members, const MailContent &content)
 {
     Outcome outcome;
-    QElapsedTimer clock;
-    clock.start();
-    m_sending = true;
-    m_stop = false;
-    auto done = qScopeGuard([this] { m_sending = false; });
-
+    const Run run(*this);
     QVector<MailRecipients::Member> todo;
     for (const MailRecipients::Member &m : members) {
         if (!m_journal || !m_journal->alreadySent(m))
             todo.append(m);
     }
     if (todo.isEmpty()) {
-        outcome.seconds = clock.elapsed() / 1000.0;
+        outcome.seconds = run.seconds();
         return outcome;
     }
     m_lastFailure.clear();
     if (!m_client.Connect()) {
         outcome.failures.append(m_lastFailure.isEmpty() ? QStringLiteral("The connection failed") : m_lastFailure);
-        outcome.seconds = clock.elapsed() / 1000.0;
+        outcome.seconds = run.seconds();
         return outcome;
     }
     int number = 0;
@@ -99,17 +116,14 @@ MassMailer::Outcome MassMailer::sendGroup(const QVector<MailRecipients::Member> 
             break;
         }
         if (number > 0)
-            waitForRate(number, clock);
+            waitForRate(number, run.clock);
         if (m_stop) {
             outcome.stopped = true;
             break;
         }
-        const QString line = Salutation::line(content.salut1, content.salutMode,
-                                              Salutation::name(content.salutMode, m.name, Salutation::Addressee::Member),
-                                              content.salut2);
         emit messageStarting(++number);
         const QString failure =
-            sendMessage(m.address, m.name.full(), Salutation::body(line, content.message, content.signature), content, outcome);
+            sendMessage(m.address, m.name.full(), bodyFor(content, m.name, Salutation::Addressee::Member), content, outcome);
         if (failure.isEmpty()) {
             ++outcome.sent;
             if (m_journal)
@@ -120,7 +134,7 @@ MassMailer::Outcome MassMailer::sendGroup(const QVector<MailRecipients::Member> 
         }
     }
     m_client.Disconnect();
-    outcome.seconds = clock.elapsed() / 1000.0;
+    outcome.seconds = run.seconds();
     return outcome;
 }
 

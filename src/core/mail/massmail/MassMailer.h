@@ -81,6 +81,8 @@ signals:
     void messageStarting(int number);
 
 private:
+    struct Run;
+
     // The reason of a failure, or "" when the message was accepted.
     QString sendMessage(const QString &address, const QString &displayName, const QString &body,
                         const MailContent &content, Outcome &outcome);
