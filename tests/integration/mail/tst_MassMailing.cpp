@@ -12,6 +12,7 @@
 #include "mail/massmail/MassMailer.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -56,11 +57,60 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("TESSARINE_SMTP_PLAIN_PORT") || qEnvironmentVariableIsEmpty("TESSARINE_SMTP_SPOOL"))
             QSKIP("the loopback SMTP peers are not running (tools/services/smtp.sh)");
-        qputenv("TESSARINE_PG_HOST", ""); // SQLite is enough for the Marketing rows
         QCOMPARE(m_engines.create(QStringLiteral("massmail")), QString());
         m_gateway = EngineDatabases::gateway(m_engines.sqlite);
     }
+    void cleanupTestCase() { m_engines.drop(); }
     void init() { QSqlQuery(db()).exec("delete from Marketing"); }
+
+    // The group queries as each engine runs them: the range is matched as
+    // typed (an apostrophe, a wildcard), without regard to case.
+    void groupMembersOnEachEngine_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("addresses");
+        for (const char *engine : {"sqlite", "postgres"}) {
+            const QString e = QLatin1String(engine);
+            QTest::addRow("%s, whole category", engine) << e << "" << "" << QStringList{"a@x.test", "b@x.test", "c@x.test", "d@x.test", "e@x.test"};
+            QTest::addRow("%s, apostrophe", engine) << e << "o'" << "" << QStringList{"b@x.test"};
+            QTest::addRow("%s, range", engine) << e << "A" << "N" << QStringList{"a@x.test", "d@x.test", "e@x.test"};
+            QTest::addRow("%s, underscore is no wildcard", engine) << e << "d_" << "" << QStringList{"d@x.test"};
+        }
+    }
+    void groupMembersOnEachEngine()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, addresses);
+        std::unique_ptr<DataGateway> gateway = m_engines.gatewayFor(engine);
+        if (!gateway)
+            QSKIP("no PostgreSQL test server");
+        QSqlQuery q(gateway->database());
+        q.exec("delete from Person");
+        for (const char *row : {"(1, 'Ann', 'Cole', 'a@x.test', 5)", "(2, 'Bob', 'O''Dee', 'b@x.test', 5)",
+                                "(3, 'Cy', 'Orr', 'c@x.test', 5)", "(4, 'Di', 'D_x', 'd@x.test', 5)",
+                                "(5, 'Ed', 'Dax', 'e@x.test', 5)", "(7, 'Gus', 'Abe', 'g@x.test', 6)", "(6, 'Flo', 'Ash', 'no address', 5)"})
+            QVERIFY2(q.exec(QStringLiteral("insert into Person (PKey, FirstName, LastName, EmailAddress, Categories) values ")
+                            + QLatin1String(row)),
+                     qPrintable(q.lastError().text()));
+        MailRecipients::GroupChoice c;
+        c.group = MailRecipients::Group::Category;
+        c.key = 5;
+        c.byLastName = true;
+        c.lastNameFrom = from;
+        c.lastNameTo = to;
+        QVector<MailRecipients::Member> members;
+        const DataStatus st = MailRecipients::loadMembers(*gateway, MailRecipients::groupQuery(c).sql, members);
+        QVERIFY2(st, qPrintable(st.text()));
+        QStringList got;
+        for (const MailRecipients::Member &m : members)
+            got << m.address;
+        got.sort();
+        QCOMPARE(got, addresses);
+    }
 
     void oneFailingMemberOfThree()
     {
