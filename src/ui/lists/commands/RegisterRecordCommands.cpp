@@ -17,6 +17,8 @@
 #include "editors/account/AccountEditor.h"
 #include "editors/material/MaterialEditor.h"
 #include "editors/document/DocumentEditor.h"
+#include "editors/document/DocumentEditorHooks.h"
+#include "mail/MassMailDialog.h"
 
 
 namespace tess {
@@ -69,6 +71,17 @@ void registerRecordCommands()
                                    [](QWidget *parent) { return new MaterialEditor(parent); });
     EditorRegistry::registerEditor(QStringLiteral("Account"), QStringLiteral("AccountEdit"),
                                    [](QWidget *parent) { return new AccountEditor(parent); });
+    DocumentEditorHooks::instance().sendEmail = [](const MailRequest &request, QWidget *parent) {
+        MassMailDialog::Request mail;
+        mail.documentKey = int(request.documentKey);
+        mail.subject = request.subject;
+        mail.body = request.body;
+        mail.attachments = request.attachments;
+        mail.personTo = int(request.personTo);
+        mail.companyTo = int(request.companyTo);
+        const MassMailDialog::Result sent = MassMailDialog::run(mail, parent);
+        return MailResult{sent.ok, sent.history};
+    };
     EditorRegistry::registerEditor(QStringLiteral("Document"), QStringLiteral("DocumentEdit"),
                                    [](QWidget *parent) { return new DocumentEditor(parent); });
 }
