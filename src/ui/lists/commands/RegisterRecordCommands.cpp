@@ -9,6 +9,8 @@
 #include "lists/filters/FilterDialog.h"
 #include "lists/picker/PickerWindow.h"
 #include "app/users/UserEdit.h"
+#include "editors/company/CompanyEditor.h"
+#include "editors/person/PersonEditor.h"
 
 
 namespace tess {
@@ -36,6 +38,10 @@ void registerRecordCommands()
     };
     EditorRegistry::registerEditor(QStringLiteral("User"), QStringLiteral("UserEdit"),
                                    [](QWidget *parent) { return new UserEdit(parent); });
+    EditorRegistry::registerEditor(QStringLiteral("Person"), QStringLiteral("PersonEdit"),
+                                   [](QWidget *parent) { return new PersonEditor(parent); });
+    EditorRegistry::registerEditor(QStringLiteral("Company"), QStringLiteral("CompanyEdit"),
+                                   [](QWidget *parent) { return new CompanyEditor(parent); });
 }
 
 } // namespace tess

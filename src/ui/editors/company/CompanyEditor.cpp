@@ -1,0 +1,503 @@
+#include "CompanyEditor.h"
+
+#include "CompanyGeneralPage.h"
+#include "CompanyMaterialsPage.h"
+
+#include "editors/person/EditorPicker.h"
+#include "editors/person/EditorSupport.h"
+#include "editors/person/MoneyRowsPage.h"
+#include "editors/person/RememberedBoxes.h"
+
+#include "app/FormFont.h"
+#include "app/MakeFormReadOnly.h"
+#include "app/Prompter.h"
+#include "app/WindowRoutines.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/InsertProtocol.h"
+#include "editors/company/CompanyFamily.h"
+#include "editors/company/CompanyName.h"
+#include "editors/company/CompanyPageStores.h"
+#include "editors/company/CompanyRememberedValues.h"
+#include "lists/ListWindowHooks.h"
+#include "lists/commands/RecordCommands.h"
+#include "reports/PrintGridReport.h"
+#include "widgets/CellEditor.h"
+#include "widgets/EditGrid.h"
+#include "widgets/SaveFailurePrompt.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tess {
+
+namespace {
+
+constexpr int kBlue = 0xFF0000; // Windows colour value
+
+enum Page { General, Persons, Projects, Documents, Money, Materials };
+
+QString personsQuery(int key) { return QStringLiteral("select * from PersonCompanyList where CompanyKey=%1").arg(key); }
+
+QString projectsQuery(int key)
+{
+    return QStringLiteral("select PKey,PrFullName,StartDate,DeliveryDate,EstimateCost,StatusDesc from ProjectList "
+                          "where Client=%1 order by StartDate")
+        .arg(key);
+}
+
+QString documentsQuery(int key)
+{
+    return QStringLiteral("select PKey,DocumentName,Subject,DateCreate,DateRepl,ProjectName,StatusDesc from "
+                          "DocumentList where CompanyTo=%1 or CompanyFrom=%1 order by DateCreate")
+        .arg(key);
+}
+
+const QVector<GridColumn> &personColumns()
+{
+    static const QVector<GridColumn> c = {{},
+                                          {QStringLiteral("Person Name"), 2800},
+                                          {QStringLiteral("Job title"), 1200},
+                                          {QStringLiteral("Department"), 1600},
+                                          {QStringLiteral("Phone"), 1600},
+                                          {QStringLiteral("Mobile"), 1200},
+                                          {QStringLiteral("Email"), 1500},
+                                          {QStringLiteral("Birthday"), 1200},
+                                          {}};
+    return c;
+}
+
+const QVector<GridColumn> &projectColumns()
+{
+    static const QVector<GridColumn> c = {{},
+                                          {QStringLiteral("Project name"), 4000},
+                                          {QStringLiteral("Start Date"), 1200},
+                                          {QStringLiteral("Finish Date"), 1200},
+                                          {QStringLiteral("Estimate cost"), 1200},
+                                          {QStringLiteral("Status"), 1000}};
+    return c;
+}
+
+const QVector<GridColumn> &documentColumns()
+{
+    static const QVector<GridColumn> c = {{},
+                                          {QStringLiteral("Document"), 4000},
+                                          {},
+                                          {QStringLiteral("Date create"), 1000},
+                                          {QStringLiteral("Date reply"), 1000},
+                                          {QStringLiteral("Project"), 3000},
+                                          {QStringLiteral("Status"), 1000}};
+    return c;
+}
+
+MoneyRowsPage::Layout moneyLayout()
+{
+    MoneyRowsPage::Layout l;
+    l.columns = MoneyColumns::company();
+    l.grid = {{},
+              {QStringLiteral("Date"), 1000, 3},
+              {QStringLiteral("Account"), 2000, 1},
+              {QStringLiteral("curr"), 500},
+              {QStringLiteral("Est.Amount"), 1100, 2, kBlue},
+              {QStringLiteral("Act.Amount"), 1100, 2},
+              {QStringLiteral("Est.Rate"), 900, 2, kBlue},
+              {QStringLiteral("Act.Rate"), 900, 2},
+              {QStringLiteral("Project:Task"), 2000, 1},
+              {QStringLiteral("Document"), 1600},
+              {},
+              {},
+              {}};
+    l.totalX = 3400;
+    l.totalWidth = 1100;
+    l.totalCaption = QStringLiteral("Total $ :");
+    return l;
+}
+
+} // namespace
+
+CompanyEditor::CompanyEditor(QWidget *parent) : QDialog(parent), m_remembered(new RememberedBoxes(this))
+{
+    setObjectName(QStringLiteral("CompanyEdit"));
+    setWindowTitle(CompanyName::caption(QString()));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    buildUi();
+}
+
+CompanyEditor::~CompanyEditor() = default;
+
+void CompanyEditor::buildUi()
+{
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("TabStrip1"));
+    m_general = new CompanyGeneralPage(m_remembered, m_tabs);
+    m_persons = new GridPage(QStringLiteral("EditGrid1"), QStringLiteral("Persons"), m_tabs);
+    m_projects = new GridPage(QStringLiteral("EditGrid2"), QStringLiteral("Projects"), m_tabs);
+    m_documents = new GridPage(QStringLiteral("EditGrid3"), QStringLiteral("Documents"), m_tabs);
+    for (GridPage *p : {m_persons, m_projects, m_documents})
+        p->setReadOnlyRows(true);
+    m_money = new MoneyRowsPage(moneyLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Money transactions"), m_tabs);
+    m_materials = new CompanyMaterialsPage(m_tabs);
+    m_tabs->addTab(m_general, QStringLiteral("General"));
+    m_tabs->addTab(m_persons, QStringLiteral("Persons"));
+    m_tabs->addTab(m_projects, QStringLiteral("Projects"));
+    m_tabs->addTab(m_documents, QStringLiteral("Documents"));
+    m_tabs->addTab(m_money, QStringLiteral("Money transactions"));
+    m_tabs->addTab(m_materials, QStringLiteral("Material operations"));
+    const char *keys[] = {"general", "person", "project", "document", "money", "material"};
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->widget(i)->setProperty("tabKey", QLatin1String(keys[i]));
+
+    m_print = new QToolButton(this);
+    m_print->setObjectName(QStringLiteral("cmdPrint"));
+    m_print->setText(QStringLiteral("Print"));
+    m_print->setToolTip(QStringLiteral("Print report"));
+    m_print->setAccessibleName(QStringLiteral("Print report"));
+    m_help = new QToolButton(this);
+    m_help->setObjectName(QStringLiteral("cmdHelp"));
+    m_help->setText(QStringLiteral("&Help"));
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_help);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(buttons);
+    resize(960, 640);
+
+    connect(m_ok, &QPushButton::clicked, this, &CompanyEditor::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &CompanyEditor::reject);
+    connect(m_print, &QToolButton::clicked, this, &CompanyEditor::print);
+    connect(m_help, &QToolButton::clicked, this, [] {
+        if (const auto &help = ListWindowHooks::instance().showHelp)
+            help(0);
+    });
+    connect(m_tabs, &QTabWidget::currentChanged, this, &CompanyEditor::loadPage);
+    connect(m_general, &CompanyGeneralPage::edited, this, &CompanyEditor::markDirty);
+    connect(m_general, &CompanyGeneralPage::contactClicked, this, &CompanyEditor::chooseContact);
+    connect(m_general, &CompanyGeneralPage::parentClicked, this, &CompanyEditor::chooseParent);
+    connect(m_money, &GridPage::changed, this, &CompanyEditor::markDirty);
+    connect(m_materials, &GridPage::changed, this, &CompanyEditor::markDirty);
+    connect(m_persons->grid(), &EditGrid::DblClick, this, [this] { openFromPage(m_persons, QStringLiteral("Person")); });
+    connect(m_projects->grid(), &EditGrid::DblClick, this, [this] { openFromPage(m_projects, QStringLiteral("Project")); });
+    connect(m_documents->grid(), &EditGrid::DblClick, this,
+            [this] { openFromPage(m_documents, QStringLiteral("Document")); });
+}
+
+void CompanyEditor::loadRecord()
+{
+    m_loaded = false;
+    m_gateway = EditorSupport::gateway();
+    m_canEdit = EditorSupport::mayEdit(Rights::CompanyEdit);
+    if (!m_gateway)
+        return;
+    m_general->fillLists(*m_gateway);
+    const DataStatus st =
+        m_gateway->openRecordset(m_rs, QStringLiteral("select * from Company where PKey=%1").arg(pbTekKey));
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text());
+        setEnabled(false);
+        return;
+    }
+    if (pbTekKey == 0 || m_rs.recordCount() == 0) {
+        pbTekKey = 0;
+        m_rs.addNew();
+        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
+        m_rs.setValue(QStringLiteral("cType"), pbType);
+    } else {
+        m_rs.moveFirst();
+    }
+    m_general->showRecord(m_rs, *m_gateway);
+    setWindowTitle(CompanyName::caption(m_general->companyName()));
+    applyFormFont(this);
+    m_loaded = true;
+    m_ok->setEnabled(false);
+}
+
+void CompanyEditor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    m_general->nameBox()->setFocus();
+    if (!m_canEdit) {
+        makeFormReadOnly(this);
+        for (GridPage *page : findChildren<GridPage *>())
+            page->setReadOnlyRows(true);
+        m_ok->setEnabled(false);
+    }
+}
+
+void CompanyEditor::markDirty()
+{
+    if (m_loaded && m_canEdit)
+        m_ok->setEnabled(true);
+}
+
+bool CompanyEditor::isDirty() const { return m_ok->isEnabled(); }
+
+int CompanyEditor::pageKey() const
+{
+    // Key 0 would find every row that belongs to no company.
+    return pbTekKey > 0 ? int(pbTekKey) : -1;
+}
+
+void CompanyEditor::reloadPage(GridPage *page)
+{
+    const int key = pageKey();
+    if (page == m_persons)
+        m_persons->load(*m_gateway, personsQuery(key), personColumns());
+    else if (page == m_projects)
+        m_projects->load(*m_gateway, projectsQuery(key), projectColumns());
+    else if (page == m_documents)
+        m_documents->load(*m_gateway, documentsQuery(key), documentColumns());
+    else if (page == m_money)
+        m_money->load(*m_gateway, CompanyPageStores::moneyQuery(key));
+    else if (page == m_materials)
+        m_materials->load(*m_gateway, key);
+}
+
+void CompanyEditor::loadPage(int index)
+{
+    if (!m_gateway || !m_loaded || index == General)
+        return;
+    if (pbTekKey == 0)
+        saveEarly(); // the page still opens (empty) when the company cannot be saved yet
+    auto *page = qobject_cast<GridPage *>(m_tabs->widget(index));
+    if (page && !page->isLoaded())
+        reloadPage(page);
+    if (!m_canEdit && page)
+        page->setReadOnlyRows(true);
+}
+
+DataStatus CompanyEditor::saveCompanyRow(int *key)
+{
+    try {
+        m_general->write(m_rs);
+    } catch (const DataError &e) {
+        return DataStatus::failure(e.number(), e.description());
+    }
+    DataStatus st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("company"),
+                                               EditorSupport::currentUserKey(), key);
+    if (st)
+        st = CompanyFamily::renameDescendants(*m_gateway, *key, m_general->fullname());
+    return st;
+}
+
+bool CompanyEditor::saveEarly()
+{
+    if (!m_canEdit)
+        return false;
+    m_tabs->blockSignals(true);
+    const int shown = m_tabs->currentIndex();
+    m_tabs->setCurrentWidget(m_general); // the refusals put the focus there
+    const bool fine = m_general->checkInput(*m_gateway, 0);
+    m_tabs->setCurrentIndex(shown);
+    m_tabs->blockSignals(false);
+    if (!fine) {
+        if (m_general->companyName().trimmed().isEmpty())
+            m_ok->setEnabled(false);
+        return false;
+    }
+    int key = 0;
+    DataStatus st;
+    {
+        // The insert and its stamp settle together: nothing is left stamped
+        // whatever the user does next.
+        DataGateway::Transaction unit(*m_gateway);
+        st = unit.status();
+        if (st)
+            st = saveCompanyRow(&key);
+        if (st)
+            st = unit.commit();
+    }
+    if (!st) {
+        if (!st.reported)
+            reportSaveFailure(st, windowTitle());
+        return false;
+    }
+    pbTekKey = key;
+    setWindowTitle(CompanyName::caption(m_general->companyName()));
+    return true;
+}
+
+void CompanyEditor::openFromPage(GridPage *page, const QString &kind)
+{
+    EditGrid *g = page->grid();
+    const int key = wholeOrZero(g->TextMatrix(g->Row(), 0));
+    NewRecordPresets presets;
+    if (kind == u"Person")
+        presets.company = pbTekKey;
+    else if (kind == u"Project")
+        presets.client = pbTekKey;
+    else
+        presets.companyFrom = pbTekKey;
+    const int top = g->TopRow();
+    const RecordCommands::ModalResult r = RecordCommands::openModal(kind, key, presets, this);
+    if (!r.ok)
+        return;
+    reloadPage(page);
+    page->selectRowWith(0, QString::number(r.key));
+    g->setTopRow(top);
+    markDirty();
+}
+
+void CompanyEditor::chooseContact(bool alternative, QWidget *anchor, qint64 currentKey)
+{
+    const qint64 chosen = EditorPicker::pick(QStringLiteral("Person"), currentKey, anchor,
+                                             alternative ? QStringLiteral("PersonListM") : QStringLiteral("frmPersonList"));
+    if (chosen > 0 && chosen != currentKey && m_gateway)
+        m_general->setContact(*m_gateway, alternative, int(chosen));
+}
+
+void CompanyEditor::chooseParent(QWidget *anchor, qint64 currentKey)
+{
+    const qint64 chosen = EditorPicker::pick(QStringLiteral("Company"), currentKey, anchor, QStringLiteral("CompanyListM"));
+    if (chosen > 0 && chosen != currentKey && m_gateway)
+        m_general->setParent(*m_gateway, int(chosen), int(pbTekKey));
+}
+
+void CompanyEditor::print()
+{
+    const QString name = m_general->companyName().trimmed();
+    const QString key = m_tabs->currentWidget()->property("tabKey").toString();
+    const auto printGrid = [&](GridPage *page, const QString &totals, const QString &title) {
+        page->grid()->setTotal(totals);
+        page->grid()->PreviewGrid(title + name);
+    };
+    if (key == u"general")
+        PrintPageSheet(name, m_general);
+    else if (key == u"person")
+        printGrid(m_persons, QString(), QStringLiteral("Persons from the company "));
+    else if (key == u"project")
+        printGrid(m_projects, QStringLiteral("4"), QStringLiteral("Projects of the company "));
+    else if (key == u"document")
+        printGrid(m_documents, QString(), QStringLiteral("Documents from the company  "));
+    else if (key == u"money")
+        printGrid(m_money, QStringLiteral("4,5"), QStringLiteral("Payments of the company "));
+    else if (key == u"material")
+        printGrid(m_materials, QStringLiteral("4,5"), QStringLiteral("Materials of the company "));
+}
+
+bool CompanyEditor::checkPages()
+{
+    const struct {
+        GridPage *page;
+        ChildPageStore store;
+    } pages[] = {{m_money, CompanyPageStores::money(0, 0)}, {m_materials, CompanyPageStores::materials(0, 0)}};
+    for (const auto &p : pages) {
+        if (!p.page->isLoaded() || !p.page->isChanged())
+            continue;
+        const QString why = p.store.check(p.page->rowsForSaving());
+        if (!why.isEmpty()) {
+            m_tabs->setCurrentWidget(p.page);
+            Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CompanyEditor::save()
+{
+    if (!m_loaded || !m_gateway)
+        return false;
+    if (!m_canEdit) {
+        pbOk = false;
+        return false;
+    }
+    m_tabs->setCurrentWidget(m_general);
+    if (!m_general->checkInput(*m_gateway, int(pbTekKey))) {
+        if (m_general->companyName().trimmed().isEmpty())
+            m_ok->setEnabled(false);
+        return false;
+    }
+    if (!checkPages())
+        return false;
+    int key = 0;
+    DataStatus st;
+    {
+        // The company and its changed pages are kept together or not at all.
+        DataGateway::Transaction unit(*m_gateway);
+        st = unit.status();
+        if (st)
+            st = saveCompanyRow(&key);
+        const int user = EditorSupport::currentUserKey();
+        Recordset money, materials;
+        if (st && m_money->isLoaded() && m_money->isChanged())
+            st = CompanyPageStores::money(key, user).save(*m_gateway, m_money->rowsForSaving(), money);
+        if (st && m_materials->isLoaded() && m_materials->isChanged())
+            st = CompanyPageStores::materials(key, user).save(*m_gateway, m_materials->rowsForSaving(), materials);
+        if (st)
+            st = unit.commit();
+    }
+    if (!st) {
+        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
+            loadRecord();
+        return false;
+    }
+    pbTekKey = key;
+    pbCategory = m_general->category();
+    pbType = m_general->type();
+    m_money->clearChanged();
+    m_materials->clearChanged();
+    notifyAfterEdit(QStringLiteral("Company"), pbLastKey, pbTekKey, pbTopRow);
+    m_ok->setEnabled(false);
+    pbOk = true;
+    return true;
+}
+
+void CompanyEditor::accept()
+{
+    if (!m_canEdit) {
+        pbOk = false;
+        QDialog::reject();
+        return;
+    }
+    if (save())
+        QDialog::accept();
+}
+
+bool CompanyEditor::keepOpenOnClose()
+{
+    if (!isDirty())
+        return false;
+    raise();
+    activateWindow();
+    if (!confirmSave())
+        return false;
+    return !save();
+}
+
+void CompanyEditor::reject()
+{
+    const bool dirty = isDirty();
+    if (keepOpenOnClose())
+        return;
+    pbOk = dirty && !isDirty();
+    QDialog::reject();
+}
+
+void CompanyEditor::done(int result)
+{
+    if (m_loaded && m_canEdit && !m_closing) {
+        m_closing = true;
+        for (const auto &[file, text] : companyRememberedValues(m_general->billing(), m_general->shipping(),
+                                                                m_general->bank(), m_general->paymentTerm()))
+            m_remembered->remember(file, text);
+    }
+    QDialog::done(result);
+}
+
+} // namespace tess
