@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(city->text(), QStringLiteral("London"));
         QCOMPARE(city->selectedText(), QStringLiteral("ndon"));
         QTest::keyClick(city, Qt::Key_Backspace);
-        QCOMPARE(city->text(), QStringLiteral("l"));
+        QCOMPARE(city->text(), QStringLiteral("L")); // the first letter as the completion spelled it
         QTest::keyClicks(city, "o");
         QCOMPARE(city->text(), QStringLiteral("London")); // completion still works after the cut
         city->setCursorPosition(2);
