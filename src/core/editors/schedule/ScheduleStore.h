@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ScheduleGraph.h"
+
+#include "data/DataError.h"
+
+#include <QString>
+
+namespace tess {
+
+class DataGateway;
+
+// The schedule as the database holds it: tasks' dates and their links
+// (table Predecessor), read into a ScheduleGraph, and the propagation of a
+// change written back in one unit of work.
+namespace ScheduleStore {
+
+// Every task's dates and every link.
+DataStatus load(DataGateway &gateway, ScheduleGraph *graph);
+
+struct Outcome {
+    DataStatus status;
+    bool cycle = false;
+    std::pair<qint64, qint64> cycleTasks{0, 0};
+    int moved = 0;
+};
+
+// Moves the tasks reachable from `changed` (empty: every task) onto their
+// links and writes the dates that changed, all in one unit of work (it
+// joins the caller's when there is one). A cycle among those tasks writes
+// nothing: Outcome::cycle with two of its tasks, and a failed status whose
+// text names them.
+Outcome propagate(DataGateway &gateway, const QVector<qint64> &changed);
+
+// "The task links form a cycle: ..." naming two tasks of it by their names
+// (read through `gateway`) and keys.
+QString cycleMessage(DataGateway &gateway, const std::pair<qint64, qint64> &tasks);
+
+// Writes the dates `graph` holds for `tasks` (StartDate, DeliveryDate),
+// a few hundred rows per statement; inside the caller's unit of work.
+DataStatus writeDates(DataGateway &gateway, const ScheduleGraph &graph, const QVector<qint64> &tasks);
+
+} // namespace ScheduleStore
+
+} // namespace tess

@@ -1,0 +1,287 @@
+// Task links: lags, what each link type does to a task's dates, the cycle
+// test, the one-pass propagation of a change along chains, and the parent
+// projects' date check.
+
+#include "editors/schedule/LagText.h"
+#include "editors/schedule/LinkRules.h"
+#include "editors/schedule/ParentProjectDates.h"
+#include "editors/schedule/ScheduleGraph.h"
+#include "editors/schedule/ScheduleStore.h"
+#include "editors/schedule/WallClock.h"
+
+#include "EngineDatabases.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace tess;
+
+namespace {
+
+QDateTime at(int month, int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2024, month, day), QTime(hour, minute));
+}
+
+ScheduleLink link(qint64 task, qint64 pred, int code, const QString &lag)
+{
+    return {task, pred, code, LagText::minutes(lag)};
+}
+
+} // namespace
+
+class TestSchedule : public QObject
+{
+    Q_OBJECT
+
+    EngineDatabases m_db;
+    std::unique_ptr<DataGateway> m_gw;
+
+    void exec(const QString &sql)
+    {
+        QSqlQuery q(m_gw->database());
+        QVERIFY2(q.exec(sql), qPrintable(sql));
+    }
+    QVariant scalar(const QString &sql)
+    {
+        QSqlQuery q(m_gw->database());
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    }
+    void addTask(int key, const QString &name, const QString &start, const QString &finish)
+    {
+        exec(QStringLiteral("insert into Task (PKey, TskName, StartDate, DeliveryDate) values (%1, '%2', '%3', '%4')")
+                 .arg(key)
+                 .arg(name, start, finish));
+    }
+    void addLink(int task, int pred, int code, const QString &lag)
+    {
+        exec(QStringLiteral("insert into Predecessor (TaskKey, PredTask, PredType, Lag) values (%1, %2, %3, '%4')")
+                 .arg(task)
+                 .arg(pred)
+                 .arg(code)
+                 .arg(lag));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_db.create(QStringLiteral("schedule")).isEmpty());
+        m_gw = EngineDatabases::gateway(m_db.sqlite);
+    }
+    void init()
+    {
+        exec("delete from Predecessor");
+        exec("delete from Task");
+        exec("delete from Project");
+    }
+
+    void lag_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("minutes");
+        QTest::newRow("no lag") << "0d" << true << qint64(0);
+        QTest::newRow("empty") << "" << true << qint64(0);
+        QTest::newRow("-2h") << "-2h" << true << qint64(-120);
+        QTest::newRow("30M") << "30M" << true << qint64(30);
+        QTest::newRow("no letter is days") << "5" << true << qint64(5 * 1440);
+        QTest::newRow("3d") << " 3d " << true << qint64(3 * 1440);
+        QTest::newRow("abc") << "abc" << false << qint64(0);
+        QTest::newRow("fraction") << "1.5d" << false << qint64(0);
+        QTest::newRow("other letter") << "2w" << false << qint64(0);
+    }
+    void lag()
+    {
+        QFETCH(QString, text);
+        bool ok = false;
+        QTEST(LagText::minutes(text, &ok), "minutes");
+        QTEST(ok, "valid");
+        QTEST(LagText::isValid(text), "valid");
+    }
+
+    void lagSpinner_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("up") << "0d" << 1 << "1d";
+        QTest::newRow("down below zero") << "0h" << -1 << "-1h";
+        QTest::newRow("upper case unit") << "30M" << 1 << "31m";
+        QTest::newRow("empty") << "" << 1 << "1d";
+        QTest::newRow("no letter") << "5" << -1 << "4d";
+    }
+    void lagSpinner()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, delta);
+        QTEST(LagText::step(text, delta), "result");
+    }
+
+    // The three examples of a two-day task A (1 June 08:00 - 3 June 08:00).
+    void linkRules_data()
+    {
+        QTest::addColumn<QVector<LinkInput>>("links");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("finish");
+        const QDateTime bStart = at(6, 8, 9);
+        const QDateTime bFinish = at(6, 10, 17);
+        QTest::newRow("finish-start, 1d") << QVector<LinkInput>{{1, 1440, bStart, bFinish}} << at(6, 11, 17)
+                                          << at(6, 13, 17);
+        QTest::newRow("finish-finish, 1d") << QVector<LinkInput>{{3, 1440, bStart, bFinish}} << at(6, 9, 17)
+                                           << at(6, 11, 17);
+        QTest::newRow("finish wins") << QVector<LinkInput>{{2, 0, at(6, 5, 8), bFinish}, {4, 0, at(6, 20, 8), bFinish}}
+                                     << at(6, 18, 8) << at(6, 20, 8);
+        QTest::newRow("pulled earlier") << QVector<LinkInput>{{2, -120, at(5, 20, 8), bFinish}} << at(5, 20, 6)
+                                        << at(5, 22, 6);
+        QTest::newRow("unknown code") << QVector<LinkInput>{{7, 0, bStart, bFinish}} << at(6, 1, 8) << at(6, 3, 8);
+    }
+    void linkRules()
+    {
+        QFETCH(QVector<LinkInput>, links);
+        const TaskDates moved = LinkRules::datesFromLinks({at(6, 1, 8), at(6, 3, 8)}, links);
+        QTEST(moved.start, "start");
+        QTEST(moved.finish, "finish");
+    }
+
+    void wallClockIgnoresDaylightSaving()
+    {
+        // Across the last Sunday of March a day is still 24 hours.
+        QCOMPARE(WallClock::addSeconds(at(3, 30, 12), 86400), at(3, 31, 12));
+        QCOMPARE(WallClock::addSeconds(at(3, 31, 1, 30), 3600), at(3, 31, 2, 30));
+    }
+
+    void cycleTest()
+    {
+        ScheduleGraph g;
+        for (int k = 1; k <= 6; ++k)
+            g.setTask(k, at(6, 1, 8), at(6, 2, 8));
+        g.addLink(link(2, 1, 1, "0d")); // 2 after 1
+        g.addLink(link(3, 2, 1, "0d")); // 3 after 2
+        g.addLink(link(5, 6, 1, "0d"));
+        g.addLink(link(6, 5, 1, "0d")); // a stored cycle elsewhere
+        QVERIFY(g.wouldCycle(1, 1));    // the task itself
+        QVERIFY(g.wouldCycle(1, 2));    // direct
+        QVERIFY(g.wouldCycle(1, 3));    // indirect
+        QVERIFY(!g.wouldCycle(3, 1));
+        QVERIFY(!g.wouldCycle(4, 5));   // ends although 5 and 6 loop
+        QVERIFY(g.findCycle().has_value());
+        // The editor's grid stands for the task's stored links.
+        g.setPredecessors(6, {});
+        QVERIFY(!g.findCycle().has_value());
+        g.setPredecessors(1, {link(1, 3, 1, "0d")});
+        QVERIFY(g.findCycle().has_value());
+    }
+
+    // A change travels the whole chain in one pass, each task reading the
+    // dates its predecessor was just given.
+    void propagateChain()
+    {
+        ScheduleGraph g;
+        g.setTask(1, at(6, 10, 8), at(6, 11, 8));
+        for (int k = 2; k <= 5; ++k) {
+            g.setTask(k, at(6, 1, 8), at(6, 2, 8));
+            g.addLink(link(k, k - 1, 1, "1d"));
+        }
+        g.setTask(9, at(6, 1, 8), at(6, 2, 8)); // not linked: stays
+        const ScheduleGraph::Result r = g.propagate({1});
+        QVERIFY(!r.cycle);
+        QCOMPARE(r.moved.size(), 4);
+        QCOMPARE(g.dates(5).start, at(6, 18, 8));
+        QCOMPARE(g.dates(9).start, at(6, 1, 8));
+        // Nothing left to move.
+        QVERIFY(g.propagate({}).moved.isEmpty());
+    }
+
+    void propagateLatestLinkWins()
+    {
+        ScheduleGraph g;
+        g.setTask(1, at(6, 1, 8), at(6, 5, 8));
+        g.setTask(2, at(6, 1, 8), at(6, 3, 8));
+        g.setTask(3, at(6, 1, 8), at(6, 2, 8));
+        g.addLink(link(3, 1, 1, "0d")); // 5 June
+        g.addLink(link(3, 2, 1, "0d")); // 3 June
+        g.propagate({2});
+        QCOMPARE(g.dates(3).start, at(6, 5, 8));
+    }
+
+    void propagateStopsAtCycle()
+    {
+        ScheduleGraph g;
+        for (int k = 1; k <= 3; ++k)
+            g.setTask(k, at(6, k, 8), at(6, k + 1, 8));
+        g.addLink(link(2, 1, 1, "0d"));
+        g.addLink(link(3, 2, 1, "0d"));
+        g.addLink(link(2, 3, 1, "0d"));
+        const ScheduleGraph::Result r = g.propagate({1});
+        QVERIFY(r.cycle);
+        QVERIFY(r.moved.isEmpty());
+        const QList<qint64> named{r.cycleTasks.first, r.cycleTasks.second};
+        QVERIFY(named.contains(2) && named.contains(3));
+        QCOMPARE(g.dates(2).start, at(6, 2, 8));
+    }
+
+    void propagateInDatabase()
+    {
+        addTask(1, "Dig", "2024-06-10 08:00:00", "2024-06-11 08:00:00");
+        addTask(2, "Pour", "2024-06-01 08:00:00", "2024-06-02 08:00:00");
+        addTask(3, "Build", "2024-06-01 08:00:00", "2024-06-03 08:00:00");
+        addLink(2, 1, 1, "1d");
+        addLink(3, 2, 1, "5"); // no letter: days
+        const ScheduleStore::Outcome out = ScheduleStore::propagate(*m_gw, {1});
+        QVERIFY2(out.status.ok, qPrintable(out.status.text()));
+        QCOMPARE(out.moved, 2);
+        QCOMPARE(scalar("select StartDate from Task where PKey=3").toString(), QStringLiteral("2024-06-18 08:00:00"));
+        QCOMPARE(scalar("select DeliveryDate from Task where PKey=3").toString(), QStringLiteral("2024-06-20 08:00:00"));
+    }
+
+    void cycleInDatabaseWritesNothing()
+    {
+        addTask(1, "Dig", "2024-06-10 08:00:00", "2024-06-11 08:00:00");
+        addTask(2, "Pour", "2024-06-01 08:00:00", "2024-06-02 08:00:00");
+        addTask(3, "Build", "2024-06-01 08:00:00", "2024-06-03 08:00:00");
+        addLink(2, 1, 1, "0d");
+        addLink(3, 2, 1, "0d");
+        addLink(2, 3, 1, "0d");
+        const ScheduleStore::Outcome out = ScheduleStore::propagate(*m_gw, {});
+        QVERIFY(!out.status.ok);
+        QVERIFY(out.cycle);
+        QVERIFY2(out.status.text().contains("\"Pour\"") && out.status.text().contains("\"Build\""),
+                 qPrintable(out.status.text()));
+        QCOMPARE(scalar("select StartDate from Task where PKey=2").toString(), QStringLiteral("2024-06-01 08:00:00"));
+    }
+
+    // A task inside a project inside a larger one, both ending before it:
+    // two questions, the project's first; every level compared with the
+    // task's own dates; a loop of parents ends.
+    void parentProjects()
+    {
+        exec("insert into Project (PKey, PrFullname, StartDate, DeliveryDate, Parent) values "
+             "(1, 'Big', '2024-06-01 00:00:00', '2024-06-30 00:00:00', 0)");
+        exec("insert into Project (PKey, PrFullname, StartDate, DeliveryDate, Parent) values "
+             "(2, 'Small', '2024-06-01 00:00:00', '2024-06-20 00:00:00', 1)");
+        QVector<ProjectDateQuestion> qs;
+        QVERIFY(ParentProjectDates::questions(*m_gw, 2, at(6, 5, 8), at(7, 2, 8), true, &qs).ok);
+        QCOMPARE(qs.size(), 2);
+        QCOMPARE(qs[0].project, 2);
+        QCOMPARE(qs[0].text, QStringLiteral("The parent project Small finish earlier then this task . Do you want to "
+                                            "change End Date of the Parent Project?"));
+        QCOMPARE(qs[1].project, 1);
+        QVERIFY(!qs[1].startDate);
+
+        QVERIFY(ParentProjectDates::questions(*m_gw, 2, at(5, 5, 8), at(6, 2, 8), false, &qs).ok);
+        QCOMPARE(qs.size(), 2);
+        QVERIFY(qs[0].text.startsWith("The parent project Small begin later then this subproject ."));
+
+        bool changed = false;
+        QVERIFY(ParentProjectDates::apply(*m_gw, {qs[1]}, &changed).ok);
+        QVERIFY(changed);
+        QCOMPARE(scalar("select StartDate from Project where PKey=1").toString(), QStringLiteral("2024-05-05 08:00:00"));
+
+        exec("update Project set Parent=2 where PKey=1");
+        QVERIFY(ParentProjectDates::questions(*m_gw, 2, at(4, 5, 8), at(6, 2, 8), true, &qs).ok);
+        QCOMPARE(qs.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchedule)
+#include "tst_Schedule.moc"
