@@ -187,6 +187,7 @@ void PersonEditor::loadRecord()
     m_canEdit = EditorSupport::mayEdit(Rights::PersonEdit);
     if (!m_gateway)
         return;
+    m_pendingWork.reset();
     m_general->fillLists(*m_gateway);
     const DataStatus st = m_gateway->openRecordset(
         m_rs, QStringLiteral("select * from person where PKey=%1").arg(pbTekKey));
@@ -267,7 +268,7 @@ void PersonEditor::loadPage(int index)
     switch (index) {
     case Jobs:
         if (!m_jobs->isLoaded())
-            m_jobs->load(*m_gateway, key);
+            m_jobs->load(*m_gateway, m_pendingWork, int(pbTekKey));
         break;
     case Documents:
         if (!m_documents->isLoaded())
@@ -377,7 +378,9 @@ DataStatus PersonEditor::savePages(int personKey)
     const int user = EditorSupport::currentUserKey();
     DataStatus st;
     Recordset payments, assignments, marketing;
-    if (m_payments->isLoaded() && m_payments->isChanged())
+    if (m_jobs->isLoaded() && m_jobs->isChanged())
+        st = m_pendingWork.store(*m_gateway, user);
+    if (st && m_payments->isLoaded() && m_payments->isChanged())
         st = PersonPageStores::payments(personKey, user).save(*m_gateway, m_payments->rowsForSaving(), payments);
     if (st && m_assign->isLoaded() && m_assign->isChanged())
         st = PersonPageStores::assignments(personKey).save(*m_gateway, m_assign->rowsForSaving(), assignments);
@@ -431,7 +434,9 @@ bool PersonEditor::save()
             loadRecord();
         return false;
     }
+    m_pendingWork.reset(); // stored: a failed unit would have kept them for another OK
     pbTekKey = key;
+    m_jobs->setPersonKey(key);
     pbCategory = m_general->category();
     pbType = m_general->type();
     for (GridPage *page : findChildren<GridPage *>())

@@ -4,6 +4,7 @@
 
 #include "data/DataError.h"
 #include "data/Recordset.h"
+#include "editors/work/PendingWorkRows.h"
 
 #include <QDialog>
 
@@ -65,6 +66,7 @@ private:
 
     DataGateway *m_gateway = nullptr;
     Recordset m_rs;
+    PendingWorkRows m_pendingWork; // the work rows this window collects until OK
     bool m_loaded = false;
     bool m_canEdit = false;
     bool m_activated = false;

@@ -8,6 +8,8 @@
 
 #include "editors/person/EditorPicker.h"
 #include "editors/person/PersonEditor.h"
+#include "editors/person/PersonJobsPage.h"
+#include "editors/work/PendingWorkRows.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 
@@ -26,6 +28,7 @@ class tst_PersonEditor : public QObject
 
     std::unique_ptr<ListTestDatabase> m_db;
     std::shared_ptr<ScriptedPrompter> m_prompter;
+    qint64 m_picked = 0;
 
     std::unique_ptr<PersonEditor> open(qint64 key, qint64 company = 0)
     {
@@ -68,11 +71,15 @@ private slots:
         m_db->exec("insert into MonAccount (PKey, AccountName, CurrencyName) values (1, 'Cash', 'USD')");
         m_db->exec("insert into MonAccountAction (PKey, AccountKey, Person, Company, DateAct, EstAmount, Amount) "
                    "values (11, 1, 7, 0, '2026-02-01', 10, 20)");
-        EditorPicker::instance() = [](const QString &, qint64 current, QWidget *, const QString &) { return current; };
+        m_picked = 0;
+        EditorPicker::instance() = [this](const QString &, qint64 current, QWidget *, const QString &) {
+            return m_picked > 0 ? m_picked : current;
+        };
     }
     void cleanup()
     {
         EditorPicker::instance() = nullptr;
+        PersonJobsPage::openDetail() = nullptr;
         Prompter::install(std::make_shared<ConsolePrompter>());
         m_db.reset();
     }
@@ -202,6 +209,58 @@ private slots:
         QVERIFY(e->isVisible());
         QCOMPARE(e->focusWidget(), box(*e, "txtFirstName"));
         QCOMPARE(scalar("select count(*) from Person").toInt(), 1);
+    }
+
+    void jobsThroughTheDetailRows()
+    {
+        m_db->exec("insert into Project (PKey, ProjectName) values (1, 'Build')");
+        m_db->exec("insert into Task (PKey, TskName, Project) values (3, 'Walls', 1)");
+        m_db->exec("insert into Task (PKey, TskName, Project) values (5, 'Roof', 1)");
+        m_db->exec("insert into PersonJob (PKey, PersonKey, TaskKey, Company, DateFrom, DateTo, JobHours, EstJobHours, "
+                   "EstRate) values (40, 7, 3, 0, '2026-01-05', '2026-01-06', 0, 8, 10)");
+        // The detail dialog as a user fills it: 6 hours at 20 on the roof.
+        WorkDetailDialog::Request asked;
+        PersonJobsPage::openDetail() = [&](PendingWorkRows &pending, DataGateway &, const WorkDetailDialog::Request &r,
+                                           QWidget *, QPoint) {
+            asked = r;
+            WorkRow row;
+            row.from = row.to = QDateTime(QDate(2026, 2, 2), QTime(0, 0));
+            row.quantity = 6;
+            row.rate = 20;
+            pending.set(r.kind).replace(r.task, r.other, {row});
+            return WorkDetailDialog::Result{true, 6, 20};
+        };
+        auto e = open(7);
+        e->tabs()->setCurrentIndex(1);
+        EditGrid *grid = e->findChild<EditGrid *>("EditGrid1");
+        QCOMPARE(grid->TextMatrix(1, 1), QStringLiteral("Build:Walls"));
+        QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("10.00"));
+        QCOMPARE(grid->Rows(), 3); // header, Walls, the entry row
+
+        m_picked = 3; // Walls again
+        emit grid->AddClick(1, 2, 0, 0);
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("This task is present already"));
+        QCOMPARE(grid->Row(), 1);
+        QVERIFY(grid->TextMatrix(2, 0).isEmpty());
+
+        m_picked = 5;
+        emit grid->AddClick(1, 2, 0, 0);
+        QCOMPARE(grid->TextMatrix(2, 1), QStringLiteral("Build:Roof"));
+        QCOMPARE(grid->Rows(), 4);
+        emit grid->ActionClick(3, 2, 0, 0);
+        QCOMPARE(asked.caption, QStringLiteral("Actual job for Build:Roof"));
+        QCOMPARE(asked.kind, WorkRowKind::JobActual);
+        QCOMPARE(asked.other, 7);
+        QCOMPARE(grid->TextMatrix(2, 3), QStringLiteral("6"));
+        QCOMPARE(grid->TextMatrix(2, 5), QStringLiteral("20.00"));
+
+        emit grid->DeleteClick(1, 1, 0, 0); // Walls taken off: its planned hours go
+        QVERIFY(ok(*e)->isEnabled());
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(scalar("select count(*) from PersonJob where TaskKey=3").toInt(), 0);
+        QCOMPARE(scalar("select JobHours from PersonJob where TaskKey=5 and PersonKey=7").toDouble(), 6.0);
+        QCOMPARE(scalar("select ActRate from PersonJob where TaskKey=5 and PersonKey=7").toDouble(), 20.0);
     }
 
     void readOnlyWithoutTheRight()
