@@ -119,11 +119,10 @@ MoneyRowsPage::Layout moneyLayout()
 
 } // namespace
 
-CompanyEditor::CompanyEditor(QWidget *parent) : QDialog(parent), m_remembered(new RememberedBoxes(this))
+CompanyEditor::CompanyEditor(QWidget *parent)
+    : RelatedRowsEditor(QStringLiteral("CompanyEdit"), parent), m_remembered(new RememberedBoxes(this))
 {
-    setObjectName(QStringLiteral("CompanyEdit"));
     setWindowTitle(CompanyName::caption(QString()));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     buildUi();
 }
 
@@ -131,57 +130,33 @@ CompanyEditor::~CompanyEditor() = default;
 
 void CompanyEditor::buildUi()
 {
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("TabStrip1"));
-    m_general = new CompanyGeneralPage(m_remembered, m_tabs);
-    m_persons = new GridPage(QStringLiteral("EditGrid1"), QStringLiteral("Persons"), m_tabs);
-    m_projects = new GridPage(QStringLiteral("EditGrid2"), QStringLiteral("Projects"), m_tabs);
-    m_documents = new GridPage(QStringLiteral("EditGrid3"), QStringLiteral("Documents"), m_tabs);
+    QTabWidget *strip = tabs();
+    m_general = new CompanyGeneralPage(m_remembered, strip);
+    m_persons = new GridPage(QStringLiteral("EditGrid1"), QStringLiteral("Persons"), strip);
+    m_projects = new GridPage(QStringLiteral("EditGrid2"), QStringLiteral("Projects"), strip);
+    m_documents = new GridPage(QStringLiteral("EditGrid3"), QStringLiteral("Documents"), strip);
     for (GridPage *p : {m_persons, m_projects, m_documents})
         p->setReadOnlyRows(true);
-    m_money = new MoneyRowsPage(moneyLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Money transactions"), m_tabs);
-    m_materials = new CompanyMaterialsPage(m_tabs);
-    m_tabs->addTab(m_general, QStringLiteral("General"));
-    m_tabs->addTab(m_persons, QStringLiteral("Persons"));
-    m_tabs->addTab(m_projects, QStringLiteral("Projects"));
-    m_tabs->addTab(m_documents, QStringLiteral("Documents"));
-    m_tabs->addTab(m_money, QStringLiteral("Money transactions"));
-    m_tabs->addTab(m_materials, QStringLiteral("Material operations"));
-    const char *keys[] = {"general", "person", "project", "document", "money", "material"};
-    for (int i = 0; i < m_tabs->count(); ++i)
-        m_tabs->widget(i)->setProperty("tabKey", QLatin1String(keys[i]));
+    m_money = new MoneyRowsPage(moneyLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Money transactions"), strip);
+    m_materials = new CompanyMaterialsPage(strip);
+    addPage(m_general, QStringLiteral("General"), "general");
+    addPage(m_persons, QStringLiteral("Persons"), "person");
+    addPage(m_projects, QStringLiteral("Projects"), "project");
+    addPage(m_documents, QStringLiteral("Documents"), "document");
+    addPage(m_money, QStringLiteral("Money transactions"), "money");
+    addPage(m_materials, QStringLiteral("Material operations"), "material");
 
-    m_print = new QToolButton(this);
-    m_print->setObjectName(QStringLiteral("cmdPrint"));
-    m_print->setText(QStringLiteral("Print"));
-    m_print->setToolTip(QStringLiteral("Print report"));
-    m_print->setAccessibleName(QStringLiteral("Print report"));
-    m_help = new QToolButton(this);
-    m_help->setObjectName(QStringLiteral("cmdHelp"));
-    m_help->setText(QStringLiteral("&Help"));
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_help);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs, 1);
-    layout->addLayout(buttons);
+    auto *help = new QToolButton(this);
+    help->setObjectName(QStringLiteral("cmdHelp"));
+    help->setText(QStringLiteral("&Help"));
+    buttonRow()->insertWidget(1, help);
+    connect(help, &QToolButton::clicked, this, [] {
+        if (const auto &show = ListWindowHooks::instance().showHelp)
+            show(0);
+    });
     resize(960, 640);
 
-    connect(m_ok, &QPushButton::clicked, this, &CompanyEditor::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &CompanyEditor::reject);
-    connect(m_print, &QToolButton::clicked, this, &CompanyEditor::print);
-    connect(m_help, &QToolButton::clicked, this, [] {
-        if (const auto &help = ListWindowHooks::instance().showHelp)
-            help(0);
-    });
-    connect(m_tabs, &QTabWidget::currentChanged, this, &CompanyEditor::loadPage);
+    connect(strip, &QTabWidget::currentChanged, this, &CompanyEditor::loadPage);
     connect(m_general, &CompanyGeneralPage::edited, this, &CompanyEditor::markDirty);
     connect(m_general, &CompanyGeneralPage::contactClicked, this, &CompanyEditor::chooseContact);
     connect(m_general, &CompanyGeneralPage::parentClicked, this, &CompanyEditor::chooseParent);
@@ -193,11 +168,12 @@ void CompanyEditor::buildUi()
             [this] { openFromPage(m_documents, QStringLiteral("Document")); });
 }
 
+QWidget *CompanyEditor::firstInput() const { return m_general->nameBox(); }
+
 void CompanyEditor::loadRecord()
 {
-    m_loaded = false;
+    beginLoad(EditorSupport::mayEdit(Rights::CompanyEdit));
     m_gateway = EditorSupport::gateway();
-    m_canEdit = EditorSupport::mayEdit(Rights::CompanyEdit);
     if (!m_gateway)
         return;
     m_general->fillLists(*m_gateway);
@@ -220,37 +196,7 @@ void CompanyEditor::loadRecord()
     m_general->showRecord(m_rs, *m_gateway);
     setWindowTitle(CompanyName::caption(m_general->companyName()));
     applyFormFont(this);
-    m_loaded = true;
-    m_ok->setEnabled(false);
-}
-
-void CompanyEditor::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_activated)
-        return;
-    m_activated = true;
-    m_general->nameBox()->setFocus();
-    if (!m_canEdit) {
-        makeFormReadOnly(this);
-        for (GridPage *page : findChildren<GridPage *>())
-            page->setReadOnlyRows(true);
-        m_ok->setEnabled(false);
-    }
-}
-
-void CompanyEditor::markDirty()
-{
-    if (m_loaded && m_canEdit)
-        m_ok->setEnabled(true);
-}
-
-bool CompanyEditor::isDirty() const { return m_ok->isEnabled(); }
-
-int CompanyEditor::pageKey() const
-{
-    // Key 0 would find every row that belongs to no company.
-    return pbTekKey > 0 ? int(pbTekKey) : -1;
+    endLoad();
 }
 
 void CompanyEditor::reloadPage(GridPage *page)
@@ -270,15 +216,13 @@ void CompanyEditor::reloadPage(GridPage *page)
 
 void CompanyEditor::loadPage(int index)
 {
-    if (!m_gateway || !m_loaded || index == General)
+    if (!m_gateway || !isLoaded() || index == General)
         return;
     if (pbTekKey == 0)
         saveEarly(); // the page still opens (empty) when the company cannot be saved yet
-    auto *page = qobject_cast<GridPage *>(m_tabs->widget(index));
+    auto *page = qobject_cast<GridPage *>(tabs()->widget(index));
     if (page && !page->isLoaded())
         reloadPage(page);
-    if (!m_canEdit && page)
-        page->setReadOnlyRows(true);
 }
 
 DataStatus CompanyEditor::saveCompanyRow(int *key)
@@ -297,17 +241,18 @@ DataStatus CompanyEditor::saveCompanyRow(int *key)
 
 bool CompanyEditor::saveEarly()
 {
-    if (!m_canEdit)
+    if (!canEdit())
         return false;
-    m_tabs->blockSignals(true);
-    const int shown = m_tabs->currentIndex();
-    m_tabs->setCurrentWidget(m_general); // the refusals put the focus there
+    QTabWidget *strip = tabs();
+    strip->blockSignals(true);
+    const int shown = strip->currentIndex();
+    strip->setCurrentWidget(m_general); // the refusals put the focus there
     const bool fine = m_general->checkInput(*m_gateway, 0);
-    m_tabs->setCurrentIndex(shown);
-    m_tabs->blockSignals(false);
+    strip->setCurrentIndex(shown);
+    strip->blockSignals(false);
     if (!fine) {
         if (m_general->companyName().trimmed().isEmpty())
-            m_ok->setEnabled(false);
+            okButton()->setEnabled(false);
         return false;
     }
     int key = 0;
@@ -371,23 +316,19 @@ void CompanyEditor::chooseParent(QWidget *anchor, qint64 currentKey)
 void CompanyEditor::print()
 {
     const QString name = m_general->companyName().trimmed();
-    const QString key = m_tabs->currentWidget()->property("tabKey").toString();
-    const auto printGrid = [&](GridPage *page, const QString &totals, const QString &title) {
-        page->grid()->setTotal(totals);
-        page->grid()->PreviewGrid(title + name);
-    };
+    const QString key = currentPageKey();
     if (key == u"general")
         PrintPageSheet(name, m_general);
     else if (key == u"person")
-        printGrid(m_persons, QString(), QStringLiteral("Persons from the company "));
+        printGrid(m_persons, QString(), QStringLiteral("Persons from the company ") + name);
     else if (key == u"project")
-        printGrid(m_projects, QStringLiteral("4"), QStringLiteral("Projects of the company "));
+        printGrid(m_projects, QStringLiteral("4"), QStringLiteral("Projects of the company ") + name);
     else if (key == u"document")
-        printGrid(m_documents, QString(), QStringLiteral("Documents from the company  "));
+        printGrid(m_documents, QString(), QStringLiteral("Documents from the company  ") + name);
     else if (key == u"money")
-        printGrid(m_money, QStringLiteral("4,5"), QStringLiteral("Payments of the company "));
+        printGrid(m_money, QStringLiteral("4,5"), QStringLiteral("Payments of the company ") + name);
     else if (key == u"material")
-        printGrid(m_materials, QStringLiteral("4,5"), QStringLiteral("Materials of the company "));
+        printGrid(m_materials, QStringLiteral("4,5"), QStringLiteral("Materials of the company ") + name);
 }
 
 bool CompanyEditor::checkPages()
@@ -401,7 +342,7 @@ bool CompanyEditor::checkPages()
             continue;
         const QString why = p.store.check(p.page->rowsForSaving());
         if (!why.isEmpty()) {
-            m_tabs->setCurrentWidget(p.page);
+            tabs()->setCurrentWidget(p.page);
             Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
             return false;
         }
@@ -411,16 +352,16 @@ bool CompanyEditor::checkPages()
 
 bool CompanyEditor::save()
 {
-    if (!m_loaded || !m_gateway)
+    if (!isLoaded() || !m_gateway)
         return false;
-    if (!m_canEdit) {
+    if (!canEdit()) {
         pbOk = false;
         return false;
     }
-    m_tabs->setCurrentWidget(m_general);
+    tabs()->setCurrentWidget(m_general);
     if (!m_general->checkInput(*m_gateway, int(pbTekKey))) {
         if (m_general->companyName().trimmed().isEmpty())
-            m_ok->setEnabled(false);
+            okButton()->setEnabled(false);
         return false;
     }
     if (!checkPages())
@@ -453,51 +394,16 @@ bool CompanyEditor::save()
     m_money->clearChanged();
     m_materials->clearChanged();
     notifyAfterEdit(QStringLiteral("Company"), pbLastKey, pbTekKey, pbTopRow);
-    m_ok->setEnabled(false);
+    okButton()->setEnabled(false);
     pbOk = true;
     return true;
 }
 
-void CompanyEditor::accept()
+void CompanyEditor::rememberValues()
 {
-    if (!m_canEdit) {
-        pbOk = false;
-        QDialog::reject();
-        return;
-    }
-    if (save())
-        QDialog::accept();
-}
-
-bool CompanyEditor::keepOpenOnClose()
-{
-    if (!isDirty())
-        return false;
-    raise();
-    activateWindow();
-    if (!confirmSave())
-        return false;
-    return !save();
-}
-
-void CompanyEditor::reject()
-{
-    const bool dirty = isDirty();
-    if (keepOpenOnClose())
-        return;
-    pbOk = dirty && !isDirty();
-    QDialog::reject();
-}
-
-void CompanyEditor::done(int result)
-{
-    if (m_loaded && m_canEdit && !m_closing) {
-        m_closing = true;
-        for (const auto &[file, text] : companyRememberedValues(m_general->billing(), m_general->shipping(),
-                                                                m_general->bank(), m_general->paymentTerm()))
-            m_remembered->remember(file, text);
-    }
-    QDialog::done(result);
+    for (const auto &[file, text] : companyRememberedValues(m_general->billing(), m_general->shipping(),
+                                                            m_general->bank(), m_general->paymentTerm()))
+        m_remembered->remember(file, text);
 }
 
 } // namespace tess

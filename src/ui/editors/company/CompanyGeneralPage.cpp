@@ -2,6 +2,7 @@
 
 #include "editors/person/RememberedBoxes.h"
 
+#include "editors/person/EditorSupport.h"
 #include "app/Prompter.h"
 #include "app/WindowRoutines.h"
 #include "data/DataGateway.h"
@@ -237,17 +238,7 @@ void CompanyGeneralPage::showRecord(const Recordset &rs, DataGateway &gateway)
 
 void CompanyGeneralPage::showParent(DataGateway &gateway, int companyKey)
 {
-    Recordset rs;
-    const DataStatus st = gateway.openRecordset(
-        rs, QStringLiteral("select CompanyName,FullName from Company where PKey=%1").arg(companyKey));
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    if (rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
-    const QString display = CompanyName::display(nullToEmpty(rs.value(0)), nullToEmpty(rs.value(1)));
+    const QString display = EditorSupport::companyDisplayName(gateway, companyKey);
     if (display.isEmpty())
         return;
     m_parent->setText(display);
@@ -285,15 +276,8 @@ void CompanyGeneralPage::setParent(DataGateway &gateway, int companyKey, int own
 void CompanyGeneralPage::setContact(DataGateway &gateway, bool alternative, int personKey)
 {
     Recordset rs;
-    const DataStatus st = gateway.openRecordset(
-        rs, QStringLiteral("select FirstName,LastName from Person where PKey=%1").arg(personKey));
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    if (rs.recordCount() == 0)
-        return; // gone meanwhile: the box keeps what it showed
-    rs.moveFirst();
+    if (!EditorSupport::readFirstRow(gateway, QStringLiteral("select FirstName,LastName from Person where PKey=%1").arg(personKey), rs))
+        return; // unreadable, or gone meanwhile: what is shown stays
     QLineEdit *box = alternative ? m_altContact : m_contact;
     box->setText(nullToEmpty(rs.value(0)) + QLatin1Char(' ') + nullToEmpty(rs.value(1)));
     box->setProperty("key", personKey);

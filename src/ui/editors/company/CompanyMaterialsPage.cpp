@@ -2,6 +2,7 @@
 
 #include "editors/person/EditorPicker.h"
 
+#include "editors/person/EditorSupport.h"
 #include "app/Prompter.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
@@ -94,15 +95,8 @@ void CompanyMaterialsPage::pickMaterial(int row)
     if (chosen <= 0 || chosen == current)
         return;
     Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select MaterialName,MUnit,Cost,SalesPrice from Material where PKey=%1").arg(chosen));
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    if (rs.recordCount() == 0)
-        return; // gone meanwhile: the row stays as it was
-    rs.moveFirst();
+    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select MaterialName,MUnit,Cost,SalesPrice from Material where PKey=%1").arg(chosen), rs))
+        return; // unreadable, or gone meanwhile: what is shown stays
     g->setTextMatrix(row, 1, cellDateText(QDate::currentDate()));
     g->setTextMatrix(row, 2, nullToEmpty(rs.value(0)));
     g->setTextMatrix(row, 3, nullToEmpty(rs.value(1)));

@@ -2,6 +2,7 @@
 
 #include "EditorPicker.h"
 
+#include "editors/person/EditorSupport.h"
 #include "app/Prompter.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
@@ -79,15 +80,8 @@ void DocumentRowsPage::pickDocument(int row)
     if (!m_gateway || chosen <= 0 || chosen == current)
         return;
     Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select DocumentName,DateCreate from Document where PKey=%1").arg(chosen));
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    if (rs.recordCount() == 0)
-        return; // gone meanwhile: the row stays as it was
-    rs.moveFirst();
+    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select DocumentName,DateCreate from Document where PKey=%1").arg(chosen), rs))
+        return; // unreadable, or gone meanwhile: what is shown stays
     const QDateTime created = rs.value(1).toDateTime();
     g->setTextMatrix(row, 1,
                      nullToEmpty(rs.value(0)) + QStringLiteral(" from ")

@@ -4,6 +4,7 @@
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
+#include "editors/company/CompanyName.h"
 #include "editors/person/NumberInput.h"
 #include "lists/GroupHierarchy.h"
 #include "lists/ListWindowHooks.h"
@@ -69,6 +70,29 @@ void writeFields(const QVector<TextField> &fields, Recordset &rs)
 {
     for (const TextField &f : fields)
         rs.setValue(f.field, f.trimmed ? f.box->text().trimmed() : f.box->text());
+}
+
+bool readFirstRow(DataGateway &gateway, const QString &sql, Recordset &rs)
+{
+    const DataStatus st = gateway.openRecordset(rs, sql);
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text());
+        return false;
+    }
+    if (rs.recordCount() == 0)
+        return false;
+    rs.moveFirst();
+    return true;
+}
+
+QString companyDisplayName(DataGateway &gateway, int key)
+{
+    Recordset rs;
+    if (key <= 0
+        || !readFirstRow(gateway, QStringLiteral("select CompanyName,FullName from Company where PKey=%1").arg(key), rs))
+        return {};
+    return CompanyName::display(nullToEmpty(rs.value(0)), nullToEmpty(rs.value(1)));
 }
 
 bool checkNumberBox(QLineEdit *box, const QString &caption, double *value)

@@ -42,6 +42,14 @@ struct TextField {
 void showFields(const QVector<TextField> &fields, const Recordset &rs);
 void writeFields(const QVector<TextField> &fields, Recordset &rs);
 
+// Reads `sql` into `rs` and moves to its first row; false when the read
+// failed (told to the user) or found nothing (a record removed meanwhile,
+// which leaves what the window shows as it was).
+bool readFirstRow(DataGateway &gateway, const QString &sql, Recordset &rs);
+// How company `key` is shown (its Fullname, else its name); empty when
+// there is no such company.
+QString companyDisplayName(DataGateway &gateway, int key);
+
 // Tells the user why a typed number cannot be saved and puts the focus in
 // its box; true when the box holds a number (empty counts as 0).
 bool checkNumberBox(QLineEdit *box, const QString &caption, double *value);

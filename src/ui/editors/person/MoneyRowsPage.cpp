@@ -2,6 +2,7 @@
 
 #include "EditorPicker.h"
 
+#include "editors/person/EditorSupport.h"
 #include "app/Prompter.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
@@ -84,15 +85,8 @@ void MoneyRowsPage::pickAccount(int row)
     if (chosen <= 0 || chosen == current)
         return;
     Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select AccountName,CurrencyName from MonAccount where PKey=%1").arg(chosen));
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    if (rs.recordCount() == 0)
-        return; // gone meanwhile: the row stays as it was
-    rs.moveFirst();
+    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select AccountName,CurrencyName from MonAccount where PKey=%1").arg(chosen), rs))
+        return; // unreadable, or gone meanwhile: what is shown stays
     g->setTextMatrix(row, MoneyColumns::date, cellDateText(QDate::currentDate()));
     g->setTextMatrix(row, MoneyColumns::account, nullToEmpty(rs.value(0)));
     g->setTextMatrix(row, MoneyColumns::currency, nullToEmpty(rs.value(1)));
@@ -115,15 +109,8 @@ void MoneyRowsPage::pickTask(int row)
     if (chosen <= 0 || chosen == current)
         return;
     Recordset rs;
-    const DataStatus st =
-        m_gateway->openRecordset(rs, QStringLiteral("select * from ProjTaskName where PKey=%1").arg(chosen));
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    if (rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
+    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select * from ProjTaskName where PKey=%1").arg(chosen), rs))
+        return; // unreadable, or gone meanwhile: what is shown stays
     if (!cellDate(g->TextMatrix(row, MoneyColumns::date)).isValid())
         g->setTextMatrix(row, MoneyColumns::date, cellDateText(QDate::currentDate()));
     g->setTextMatrix(row, MoneyColumns::task, nullToEmpty(rs.value(QStringLiteral("TaskName"))));

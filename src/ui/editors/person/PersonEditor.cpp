@@ -112,11 +112,10 @@ DocumentRowsPage::Layout marketingLayout()
 
 } // namespace
 
-PersonEditor::PersonEditor(QWidget *parent) : QDialog(parent), m_remembered(new RememberedBoxes(this))
+PersonEditor::PersonEditor(QWidget *parent)
+    : RelatedRowsEditor(QStringLiteral("PersonEdit"), parent), m_remembered(new RememberedBoxes(this))
 {
-    setObjectName(QStringLiteral("PersonEdit"));
     setWindowTitle(QStringLiteral("New - Person"));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     buildUi();
 }
 
@@ -124,52 +123,27 @@ PersonEditor::~PersonEditor() = default;
 
 void PersonEditor::buildUi()
 {
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("TabStrip1"));
-    m_general = new PersonGeneralPage(m_remembered, m_tabs);
-    m_jobs = new PersonJobsPage(m_tabs);
-    m_documents = new GridPage(QStringLiteral("EditGrid2"), QStringLiteral("Documents from and to"), m_tabs);
+    QTabWidget *strip = tabs();
+    m_general = new PersonGeneralPage(m_remembered, strip);
+    m_jobs = new PersonJobsPage(strip);
+    m_documents = new GridPage(QStringLiteral("EditGrid2"), QStringLiteral("Documents from and to"), strip);
     m_documents->setReadOnlyRows(true);
-    m_payments = new MoneyRowsPage(paymentsLayout(), QStringLiteral("EditGrid3"), QStringLiteral("Payments"), m_tabs);
+    m_payments = new MoneyRowsPage(paymentsLayout(), QStringLiteral("EditGrid3"), QStringLiteral("Payments"), strip);
     m_assign = new DocumentRowsPage(assignLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Assign documents"),
-                                    m_tabs);
+                                    strip);
     m_assign->setObjectName(QStringLiteral("FrameAssign"));
     m_marketing = new DocumentRowsPage(marketingLayout(), QStringLiteral("EditGrid5"),
-                                       QStringLiteral("Sent marketing documents"), m_tabs);
+                                       QStringLiteral("Sent marketing documents"), strip);
     m_marketing->setObjectName(QStringLiteral("FrameMarketing"));
-    m_tabs->addTab(m_general, QStringLiteral("General"));
-    m_tabs->addTab(m_jobs, QStringLiteral("Job  in projects"));
-    m_tabs->addTab(m_documents, QStringLiteral("Documents from and to"));
-    m_tabs->addTab(m_payments, QStringLiteral("Payments"));
-    m_tabs->addTab(m_assign, QStringLiteral("Assign documents"));
-    m_tabs->addTab(m_marketing, QStringLiteral("Sent marketing documents"));
-    const char *keys[] = {"general", "job", "document", "money", "assign", "marketing"};
-    for (int i = 0; i < m_tabs->count(); ++i)
-        m_tabs->widget(i)->setProperty("tabKey", QLatin1String(keys[i]));
-
-    m_print = new QToolButton(this);
-    m_print->setObjectName(QStringLiteral("cmdPrint"));
-    m_print->setText(QStringLiteral("Print"));
-    m_print->setToolTip(QStringLiteral("Print report"));
-    m_print->setAccessibleName(QStringLiteral("Print report"));
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_print);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs, 1);
-    layout->addLayout(buttons);
+    addPage(m_general, QStringLiteral("General"), "general");
+    addPage(m_jobs, QStringLiteral("Job  in projects"), "job");
+    addPage(m_documents, QStringLiteral("Documents from and to"), "document");
+    addPage(m_payments, QStringLiteral("Payments"), "money");
+    addPage(m_assign, QStringLiteral("Assign documents"), "assign");
+    addPage(m_marketing, QStringLiteral("Sent marketing documents"), "marketing");
     resize(900, 560);
 
-    connect(m_ok, &QPushButton::clicked, this, &PersonEditor::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &PersonEditor::reject);
-    connect(m_print, &QToolButton::clicked, this, &PersonEditor::print);
-    connect(m_tabs, &QTabWidget::currentChanged, this, &PersonEditor::loadPage);
+    connect(strip, &QTabWidget::currentChanged, this, &PersonEditor::loadPage);
     connect(m_general, &PersonGeneralPage::edited, this, &PersonEditor::markDirty);
     connect(m_general, &PersonGeneralPage::companyClicked, this, &PersonEditor::chooseCompany);
     for (GridPage *page : {static_cast<GridPage *>(m_jobs), static_cast<GridPage *>(m_payments),
@@ -180,11 +154,12 @@ void PersonEditor::buildUi()
     connect(m_marketing, &DocumentRowsPage::openDocument, this, [this](int key) { openDocument(m_marketing, key); });
 }
 
+QWidget *PersonEditor::firstInput() const { return m_general->titleBox(); }
+
 void PersonEditor::loadRecord()
 {
-    m_loaded = false;
+    beginLoad(EditorSupport::mayEdit(Rights::PersonEdit));
     m_gateway = EditorSupport::gateway();
-    m_canEdit = EditorSupport::mayEdit(Rights::PersonEdit);
     if (!m_gateway)
         return;
     m_pendingWork.reset();
@@ -226,43 +201,12 @@ void PersonEditor::loadRecord()
                                  {QStringLiteral("Meeting"), 0}});
     setWindowTitle(PersonName::caption(m_general->firstName(), m_general->lastName()));
     applyFormFont(this);
-    m_loaded = true;
-    m_ok->setEnabled(false);
-}
-
-void PersonEditor::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_activated)
-        return;
-    m_activated = true;
-    m_general->titleBox()->setFocus();
-    if (!m_canEdit) {
-        makeFormReadOnly(this);
-        for (GridPage *page : findChildren<GridPage *>())
-            page->setReadOnlyRows(true);
-        m_ok->setEnabled(false);
-    }
-}
-
-void PersonEditor::markDirty()
-{
-    if (m_loaded && m_canEdit)
-        m_ok->setEnabled(true);
-}
-
-bool PersonEditor::isDirty() const { return m_ok->isEnabled(); }
-
-int PersonEditor::pageKey() const
-{
-    // A person not saved yet has no rows; no row has key -1, while key 0
-    // would find every row that belongs to nobody.
-    return pbTekKey > 0 ? int(pbTekKey) : -1;
+    endLoad();
 }
 
 void PersonEditor::loadPage(int index)
 {
-    if (!m_gateway || !m_loaded)
+    if (!m_gateway || !isLoaded())
         return;
     const int key = pageKey();
     switch (index) {
@@ -272,12 +216,7 @@ void PersonEditor::loadPage(int index)
         break;
     case Documents:
         if (!m_documents->isLoaded())
-            m_documents->load(*m_gateway,
-                              QStringLiteral("select PKey,DocumentName,DateCreate,DateRepl,PersonFromN,PersonToN,"
-                                             "StatusDesc from DocumentList where PersonTo=%1 or PersonFrom=%1 "
-                                             "order by DateCreate")
-                                  .arg(key),
-                              documentColumns());
+            loadDocumentsPage();
         break;
     case Payments:
         if (!m_payments->isLoaded())
@@ -295,9 +234,15 @@ void PersonEditor::loadPage(int index)
     default:
         break;
     }
-    if (!m_canEdit)
-        for (GridPage *page : findChildren<GridPage *>())
-            page->setReadOnlyRows(true);
+}
+
+void PersonEditor::loadDocumentsPage()
+{
+    m_documents->load(*m_gateway,
+                      QStringLiteral("select PKey,DocumentName,DateCreate,DateRepl,PersonFromN,PersonToN,StatusDesc "
+                                     "from DocumentList where PersonTo=%1 or PersonFrom=%1 order by DateCreate")
+                          .arg(pageKey()),
+                      documentColumns());
 }
 
 void PersonEditor::chooseCompany()
@@ -326,11 +271,7 @@ void PersonEditor::openFromDocumentsPage()
     const RecordCommands::ModalResult r = RecordCommands::openModal(QStringLiteral("Document"), key, presets, this);
     if (!r.ok)
         return;
-    m_documents->load(*m_gateway,
-                      QStringLiteral("select PKey,DocumentName,DateCreate,DateRepl,PersonFromN,PersonToN,StatusDesc "
-                                     "from DocumentList where PersonTo=%1 or PersonFrom=%1 order by DateCreate")
-                          .arg(pageKey()),
-                      documentColumns());
+    loadDocumentsPage();
     m_documents->selectRowWith(0, QString::number(key));
     g->setTopRow(top);
 }
@@ -346,19 +287,15 @@ void PersonEditor::openDocument(DocumentRowsPage *page, int documentKey)
 void PersonEditor::print()
 {
     const QString name = PersonName::fullname(m_general->firstName(), m_general->middleName(), m_general->lastName());
-    const QString key = m_tabs->currentWidget()->property("tabKey").toString();
-    const auto printGrid = [&](GridPage *page, const QString &totals, const QString &title) {
-        page->grid()->setTotal(totals);
-        page->grid()->PreviewGrid(title + name);
-    };
+    const QString key = currentPageKey();
     if (key == u"general")
         PrintPageSheet(name, m_general);
     else if (key == u"money")
-        printGrid(m_payments, QStringLiteral("4,5"), QStringLiteral("Payments of the person: "));
+        printGrid(m_payments, QStringLiteral("4,5"), QStringLiteral("Payments of the person: ") + name);
     else if (key == u"job")
-        printGrid(m_jobs, QStringLiteral("2,3"), QStringLiteral("Job of the person: "));
+        printGrid(m_jobs, QStringLiteral("2,3"), QStringLiteral("Job of the person: ") + name);
     else if (key == u"document")
-        printGrid(m_documents, QString(), QStringLiteral("Documents for person: "));
+        printGrid(m_documents, QString(), QStringLiteral("Documents for person: ") + name);
 }
 
 bool PersonEditor::checkPages()
@@ -368,7 +305,7 @@ bool PersonEditor::checkPages()
     const QString why = PersonPageStores::payments(0, 0).check(m_payments->rowsForSaving());
     if (why.isEmpty())
         return true;
-    m_tabs->setCurrentWidget(m_payments);
+    tabs()->setCurrentWidget(m_payments);
     Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
     return false;
 }
@@ -391,18 +328,18 @@ DataStatus PersonEditor::savePages(int personKey)
 
 bool PersonEditor::save()
 {
-    if (!m_loaded || !m_gateway)
+    if (!isLoaded() || !m_gateway)
         return false;
-    if (!m_canEdit) {
+    if (!canEdit()) {
         pbOk = false;
         return false;
     }
     if (m_general->firstName().isEmpty() && m_general->lastName().isEmpty())
-        m_tabs->setCurrentWidget(m_general); // where the refusal puts the focus
+        tabs()->setCurrentWidget(m_general); // where the refusal puts the focus
     if (!m_general->checkInput()) {
-        m_tabs->setCurrentWidget(m_general);
+        tabs()->setCurrentWidget(m_general);
         if (m_general->firstName().isEmpty() && m_general->lastName().isEmpty())
-            m_ok->setEnabled(false);
+            okButton()->setEnabled(false);
         return false;
     }
     if (!checkPages())
@@ -442,50 +379,11 @@ bool PersonEditor::save()
     for (GridPage *page : findChildren<GridPage *>())
         page->clearChanged();
     notifyAfterEdit(QStringLiteral("Person"), pbLastKey, pbTekKey, pbTopRow);
-    m_ok->setEnabled(false);
+    okButton()->setEnabled(false);
     pbOk = true;
     return true;
 }
 
-void PersonEditor::accept()
-{
-    if (!m_canEdit) {
-        pbOk = false;
-        QDialog::reject();
-        return;
-    }
-    if (save())
-        QDialog::accept();
-}
-
-bool PersonEditor::keepOpenOnClose()
-{
-    if (!isDirty())
-        return false;
-    raise();
-    activateWindow();
-    if (!confirmSave())
-        return false;
-    return !save(); // a refused save keeps the window and the edits
-}
-
-void PersonEditor::reject()
-{
-    const bool dirty = isDirty();
-    if (keepOpenOnClose())
-        return;
-    pbOk = dirty && !isDirty(); // saved on the way out
-    QDialog::reject();
-}
-
-void PersonEditor::done(int result)
-{
-    // Remembered whether saved or not; nothing at all without the right.
-    if (m_loaded && m_canEdit && !m_closing) {
-        m_closing = true;
-        m_remembered->rememberAll();
-    }
-    QDialog::done(result);
-}
+void PersonEditor::rememberValues() { m_remembered->rememberAll(); }
 
 } // namespace tess

@@ -2,12 +2,12 @@
 
 #include "RememberedBoxes.h"
 
+#include "editors/person/EditorSupport.h"
 #include "app/Prompter.h"
 #include "app/WindowRoutines.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
-#include "editors/company/CompanyName.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -190,19 +190,10 @@ void PersonGeneralPage::showRecord(const Recordset &rs, DataGateway &gateway)
 
 void PersonGeneralPage::setCompany(DataGateway &gateway, int companyKey)
 {
-    if (companyKey <= 0)
-        return;
-    Recordset rs;
-    const DataStatus st = gateway.openRecordset(
-        rs, QStringLiteral("select CompanyName,FullName from Company where PKey=%1").arg(companyKey));
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    if (rs.recordCount() == 0)
-        return; // gone meanwhile: the box keeps what it showed
-    rs.moveFirst();
-    m_company->setText(CompanyName::display(nullToEmpty(rs.value(0)), nullToEmpty(rs.value(1))));
+    const QString name = EditorSupport::companyDisplayName(gateway, companyKey);
+    if (name.isEmpty())
+        return; // none, or gone meanwhile: the box keeps what it showed
+    m_company->setText(name);
     m_company->setProperty("key", companyKey);
 }
 

@@ -2,6 +2,7 @@
 
 #include "EditorPicker.h"
 
+#include "editors/person/EditorSupport.h"
 #include "app/Prompter.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
@@ -115,16 +116,9 @@ void PersonJobsPage::pickTask(int row)
         }
     }
     Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select PKey,TskName,ProjectName,StartDate,DeliveryDate,Status from TaskList where PKey=%1")
-                .arg(chosen));
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    if (rs.recordCount() == 0)
-        return; // gone meanwhile: the row stays as it was
-    rs.moveFirst();
+    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select PKey,TskName,ProjectName,StartDate,DeliveryDate,Status from TaskList where PKey=%1")
+                .arg(chosen), rs))
+        return; // unreadable, or gone meanwhile: what is shown stays
     if (current > 0 && m_pending && m_person > 0)
         m_pending->clearPair(false, current, m_person); // the old task loses this person's rows
     g->setTextMatrix(row, kTaskColumn,
