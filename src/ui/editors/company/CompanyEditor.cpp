@@ -37,8 +37,6 @@ namespace tess {
 
 namespace {
 
-constexpr int kBlue = 0xFF0000; // Windows colour value
-
 enum Page { General, Persons, Projects, Documents, Money, Materials };
 
 QString personsQuery(int key) { return QStringLiteral("select * from PersonCompanyList where CompanyKey=%1").arg(key); }
@@ -96,25 +94,7 @@ const QVector<GridColumn> &documentColumns()
 
 MoneyRowsPage::Layout moneyLayout()
 {
-    MoneyRowsPage::Layout l;
-    l.columns = MoneyColumns::company();
-    l.grid = {{},
-              {QStringLiteral("Date"), 1000, 3},
-              {QStringLiteral("Account"), 2000, 1},
-              {QStringLiteral("curr"), 500},
-              {QStringLiteral("Est.Amount"), 1100, 2, kBlue},
-              {QStringLiteral("Act.Amount"), 1100, 2},
-              {QStringLiteral("Est.Rate"), 900, 2, kBlue},
-              {QStringLiteral("Act.Rate"), 900, 2},
-              {QStringLiteral("Project:Task"), 2000, 1},
-              {QStringLiteral("Document"), 1600},
-              {},
-              {},
-              {}};
-    l.totalX = 3400;
-    l.totalWidth = 1100;
-    l.totalCaption = QStringLiteral("Total $ :");
-    return l;
+    return MoneyRowsPage::layout(MoneyColumns::company(), {2000, 1100, 900, 2000}, 3400, QStringLiteral("Total $ :"));
 }
 
 } // namespace

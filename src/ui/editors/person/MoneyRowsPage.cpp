@@ -15,6 +15,28 @@
 
 namespace tess {
 
+MoneyRowsPage::Layout MoneyRowsPage::layout(const MoneyColumns &columns, const Widths &w, int totalX,
+                                            const QString &caption)
+{
+    constexpr int blue = 0xFF0000; // Windows colour value: the planned columns
+    Layout l;
+    l.columns = columns;
+    l.grid = {{},
+              {QStringLiteral("Date"), 1000, 3},
+              {QStringLiteral("Account"), w.account, 1},
+              {QStringLiteral("curr"), 500},
+              {QStringLiteral("Est.Amount"), w.amount, 2, blue},
+              {QStringLiteral("Act.Amount"), w.amount, 2},
+              {QStringLiteral("Est.Rate"), w.rate, 2, blue},
+              {QStringLiteral("Act.Rate"), w.rate, 2},
+              {QStringLiteral("Project:Task"), w.task, 1},
+              {QStringLiteral("Document"), 1600}};
+    l.totalX = totalX;
+    l.totalWidth = w.amount;
+    l.totalCaption = caption;
+    return l;
+}
+
 MoneyRowsPage::MoneyRowsPage(const Layout &layout, const QString &gridName, const QString &caption, QWidget *parent)
     : GridPage(gridName, caption, parent), m_layout(layout)
 {

@@ -24,6 +24,17 @@ public:
         QString totalCaption; // "Total :"
     };
 
+    // The widths (twips) that differ between the two editors' pages.
+    struct Widths {
+        int account = 0;
+        int amount = 0; // each amount column, and each total box
+        int rate = 0;
+        int task = 0;
+    };
+    // The page's columns (hidden columns after "Document" need no entry);
+    // the totals line "caption" at `totalX` twips.
+    static Layout layout(const MoneyColumns &columns, const Widths &widths, int totalX, const QString &caption);
+
     MoneyRowsPage(const Layout &layout, const QString &gridName, const QString &caption, QWidget *parent = nullptr);
 
     bool load(DataGateway &gateway, const QString &sql);

@@ -35,8 +35,6 @@ namespace tess {
 
 namespace {
 
-constexpr int kBlue = 0xFF0000; // Windows colour value
-
 enum Page { General, Jobs, Documents, Payments, Assign, Marketing };
 
 QVector<GridColumn> documentColumns()
@@ -52,26 +50,7 @@ QVector<GridColumn> documentColumns()
 
 MoneyRowsPage::Layout paymentsLayout()
 {
-    MoneyRowsPage::Layout l;
-    l.columns = MoneyColumns::person();
-    l.grid = {{},
-              {QStringLiteral("Date"), 1000, 3},
-              {QStringLiteral("Account"), 1900, 1},
-              {QStringLiteral("curr"), 500},
-              {QStringLiteral("Est.Amount"), 1000, 2, kBlue},
-              {QStringLiteral("Act.Amount"), 1000, 2},
-              {QStringLiteral("Est.Rate"), 1000, 2, kBlue},
-              {QStringLiteral("Act.Rate"), 1000, 2},
-              {QStringLiteral("Project:Task"), 1600, 1},
-              {QStringLiteral("Document"), 1600},
-              {},
-              {},
-              {},
-              {}};
-    l.totalX = 3600;
-    l.totalWidth = 1000;
-    l.totalCaption = QStringLiteral("Total :");
-    return l;
+    return MoneyRowsPage::layout(MoneyColumns::person(), {1900, 1000, 1000, 1600}, 3600, QStringLiteral("Total :"));
 }
 
 DocumentRowsPage::Layout assignLayout()
