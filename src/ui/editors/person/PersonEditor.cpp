@@ -313,10 +313,8 @@ bool PersonEditor::save()
         pbOk = false;
         return false;
     }
-    if (m_general->firstName().isEmpty() && m_general->lastName().isEmpty())
-        tabs()->setCurrentWidget(m_general); // where the refusal puts the focus
+    tabs()->setCurrentWidget(m_general); // where a refusal puts the focus
     if (!m_general->checkInput()) {
-        tabs()->setCurrentWidget(m_general);
         if (m_general->firstName().isEmpty() && m_general->lastName().isEmpty())
             okButton()->setEnabled(false);
         return false;
