@@ -157,22 +157,8 @@ void CompanyEditor::loadRecord()
     if (!m_gateway)
         return;
     m_general->fillLists(*m_gateway);
-    const DataStatus st =
-        m_gateway->openRecordset(m_rs, QStringLiteral("select * from Company where PKey=%1").arg(pbTekKey));
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
-        setEnabled(false);
+    if (!openRecord(*m_gateway, m_rs, QStringLiteral("Company")))
         return;
-    }
-    if (pbTekKey == 0 || m_rs.recordCount() == 0) {
-        pbTekKey = 0;
-        m_rs.addNew();
-        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
-        m_rs.setValue(QStringLiteral("cType"), pbType);
-    } else {
-        m_rs.moveFirst();
-    }
     m_general->showRecord(m_rs, *m_gateway);
     setWindowTitle(CompanyName::caption(m_general->companyName()));
     applyFormFont(this);

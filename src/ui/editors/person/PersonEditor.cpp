@@ -143,23 +143,11 @@ void PersonEditor::loadRecord()
         return;
     m_pendingWork.reset();
     m_general->fillLists(*m_gateway);
-    const DataStatus st = m_gateway->openRecordset(
-        m_rs, QStringLiteral("select * from person where PKey=%1").arg(pbTekKey));
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
-        setEnabled(false);
+    if (!openRecord(*m_gateway, m_rs, QStringLiteral("person")))
         return;
-    }
-    if (pbTekKey == 0 || m_rs.recordCount() == 0) {
-        pbTekKey = 0;
-        m_rs.addNew();
+    if (pbTekKey == 0) {
         m_rs.setValue(QStringLiteral("CompanyKey"), pbCompany);
         m_rs.setValue(QStringLiteral("Birthday"), QDateTime(QDate::currentDate().addYears(-30), QTime(0, 0)));
-        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
-        m_rs.setValue(QStringLiteral("cType"), pbType);
-    } else {
-        m_rs.moveFirst();
     }
     m_general->showRecord(m_rs, *m_gateway);
 

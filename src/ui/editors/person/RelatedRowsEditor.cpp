@@ -3,7 +3,10 @@
 #include "GridPage.h"
 
 #include "app/MakeFormReadOnly.h"
+#include "app/Prompter.h"
 #include "app/WindowRoutines.h"
+#include "data/DataGateway.h"
+#include "data/Recordset.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 
@@ -61,6 +64,27 @@ void RelatedRowsEditor::beginLoad(bool canEdit)
 {
     m_loaded = false;
     m_canEdit = canEdit;
+}
+
+bool RelatedRowsEditor::openRecord(DataGateway &gateway, Recordset &rs, const QString &table)
+{
+    const DataStatus st =
+        gateway.openRecordset(rs, QStringLiteral("select * from %1 where PKey=%2").arg(table).arg(pbTekKey));
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text());
+        setEnabled(false);
+        return false;
+    }
+    if (pbTekKey == 0 || rs.recordCount() == 0) {
+        pbTekKey = 0;
+        rs.addNew();
+        rs.setValue(QStringLiteral("Categories"), pbCategory);
+        rs.setValue(QStringLiteral("cType"), pbType);
+    } else {
+        rs.moveFirst();
+    }
+    return true;
 }
 
 void RelatedRowsEditor::endLoad()

@@ -11,7 +11,9 @@ class QToolButton;
 
 namespace tess {
 
+class DataGateway;
 class GridPage;
+class Recordset;
 
 // What the person and company editors share: a tab strip of the record's
 // own page and its related-rows pages, Print, OK and Cancel; OK enabled by
@@ -46,6 +48,11 @@ protected:
 
     // loadRecord's start and end: the right is read, OK disabled.
     void beginLoad(bool canEdit);
+    // Opens the record ("select * from <table> where PKey=" pbTekKey) into
+    // `rs`, or starts a new one with the preset group and type when there is
+    // none (pbTekKey is then 0). False when it cannot be read (told to the
+    // user; the window is disabled).
+    bool openRecord(DataGateway &gateway, Recordset &rs, const QString &table);
     void endLoad();
     bool isLoaded() const { return m_loaded; }
     bool canEdit() const { return m_canEdit; }
