@@ -19,6 +19,8 @@
 #include "editors/document/DocumentEditor.h"
 #include "editors/document/DocumentEditorHooks.h"
 #include "mail/MassMailDialog.h"
+#include "editors/company/CompanyEditor.h"
+#include "editors/person/PersonEditor.h"
 
 
 namespace tess {
@@ -84,6 +86,10 @@ void registerRecordCommands()
     };
     EditorRegistry::registerEditor(QStringLiteral("Document"), QStringLiteral("DocumentEdit"),
                                    [](QWidget *parent) { return new DocumentEditor(parent); });
+    EditorRegistry::registerEditor(QStringLiteral("Person"), QStringLiteral("PersonEdit"),
+                                   [](QWidget *parent) { return new PersonEditor(parent); });
+    EditorRegistry::registerEditor(QStringLiteral("Company"), QStringLiteral("CompanyEdit"),
+                                   [](QWidget *parent) { return new CompanyEditor(parent); });
 }
 
 } // namespace tess

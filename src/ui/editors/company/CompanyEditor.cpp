@@ -1,0 +1,375 @@
+#include "CompanyEditor.h"
+
+#include "CompanyGeneralPage.h"
+#include "CompanyMaterialsPage.h"
+
+#include "editors/person/EditorPicker.h"
+#include "editors/person/EditorSupport.h"
+#include "editors/person/MoneyRowsPage.h"
+#include "editors/person/RememberedBoxes.h"
+
+#include "app/FormFont.h"
+#include "app/MakeFormReadOnly.h"
+#include "app/Prompter.h"
+#include "app/WindowRoutines.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/InsertProtocol.h"
+#include "editors/company/CompanyFamily.h"
+#include "editors/company/CompanyName.h"
+#include "editors/company/CompanyPageStores.h"
+#include "editors/company/CompanyRememberedValues.h"
+#include "lists/ListWindowHooks.h"
+#include "lists/commands/RecordCommands.h"
+#include "reports/PrintGridReport.h"
+#include "widgets/CellEditor.h"
+#include "widgets/EditGrid.h"
+#include "widgets/SaveFailurePrompt.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tess {
+
+namespace {
+
+enum Page { General, Persons, Projects, Documents, Money, Materials };
+
+QString personsQuery(int key) { return QStringLiteral("select * from PersonCompanyList where CompanyKey=%1").arg(key); }
+
+QString projectsQuery(int key)
+{
+    return QStringLiteral("select PKey,PrFullName,StartDate,DeliveryDate,EstimateCost,StatusDesc from ProjectList "
+                          "where Client=%1 order by StartDate")
+        .arg(key);
+}
+
+QString documentsQuery(int key)
+{
+    return QStringLiteral("select PKey,DocumentName,Subject,DateCreate,DateRepl,ProjectName,StatusDesc from "
+                          "DocumentList where CompanyTo=%1 or CompanyFrom=%1 order by DateCreate")
+        .arg(key);
+}
+
+const QVector<GridColumn> &personColumns()
+{
+    static const QVector<GridColumn> c = {{},
+                                          {QStringLiteral("Person Name"), 2800},
+                                          {QStringLiteral("Job title"), 1200},
+                                          {QStringLiteral("Department"), 1600},
+                                          {QStringLiteral("Phone"), 1600},
+                                          {QStringLiteral("Mobile"), 1200},
+                                          {QStringLiteral("Email"), 1500},
+                                          {QStringLiteral("Birthday"), 1200},
+                                          {}};
+    return c;
+}
+
+const QVector<GridColumn> &projectColumns()
+{
+    static const QVector<GridColumn> c = {{},
+                                          {QStringLiteral("Project name"), 4000},
+                                          {QStringLiteral("Start Date"), 1200},
+                                          {QStringLiteral("Finish Date"), 1200},
+                                          {QStringLiteral("Estimate cost"), 1200},
+                                          {QStringLiteral("Status"), 1000}};
+    return c;
+}
+
+const QVector<GridColumn> &documentColumns()
+{
+    static const QVector<GridColumn> c = {{},
+                                          {QStringLiteral("Document"), 4000},
+                                          {},
+                                          {QStringLiteral("Date create"), 1000},
+                                          {QStringLiteral("Date reply"), 1000},
+                                          {QStringLiteral("Project"), 3000},
+                                          {QStringLiteral("Status"), 1000}};
+    return c;
+}
+
+MoneyRowsPage::Layout moneyLayout()
+{
+    return MoneyRowsPage::layout(MoneyColumns::company(), {2000, 1100, 900, 2000}, 3400, QStringLiteral("Total $ :"));
+}
+
+} // namespace
+
+CompanyEditor::CompanyEditor(QWidget *parent)
+    : RelatedRowsEditor(QStringLiteral("CompanyEdit"), parent), m_remembered(new RememberedBoxes(this))
+{
+    setWindowTitle(CompanyName::caption(QString()));
+    buildUi();
+}
+
+CompanyEditor::~CompanyEditor() = default;
+
+void CompanyEditor::buildUi()
+{
+    QTabWidget *strip = tabs();
+    m_general = new CompanyGeneralPage(m_remembered, strip);
+    m_persons = new GridPage(QStringLiteral("EditGrid1"), QStringLiteral("Persons"), strip);
+    m_projects = new GridPage(QStringLiteral("EditGrid2"), QStringLiteral("Projects"), strip);
+    m_documents = new GridPage(QStringLiteral("EditGrid3"), QStringLiteral("Documents"), strip);
+    for (GridPage *p : {m_persons, m_projects, m_documents})
+        p->setReadOnlyRows(true);
+    m_money = new MoneyRowsPage(moneyLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Money transactions"), strip);
+    m_materials = new CompanyMaterialsPage(strip);
+    addPage(m_general, QStringLiteral("General"), "general");
+    addPage(m_persons, QStringLiteral("Persons"), "person");
+    addPage(m_projects, QStringLiteral("Projects"), "project");
+    addPage(m_documents, QStringLiteral("Documents"), "document");
+    addPage(m_money, QStringLiteral("Money transactions"), "money");
+    addPage(m_materials, QStringLiteral("Material operations"), "material");
+
+    auto *help = new QToolButton(this);
+    help->setObjectName(QStringLiteral("cmdHelp"));
+    help->setText(QStringLiteral("&Help"));
+    buttonRow()->insertWidget(1, help);
+    connect(help, &QToolButton::clicked, this, [] {
+        if (const auto &show = ListWindowHooks::instance().showHelp)
+            show(0);
+    });
+    resize(960, 640);
+
+    connect(strip, &QTabWidget::currentChanged, this, &CompanyEditor::loadPage);
+    connect(m_general, &CompanyGeneralPage::edited, this, &CompanyEditor::markDirty);
+    connect(m_general, &CompanyGeneralPage::contactClicked, this, &CompanyEditor::chooseContact);
+    connect(m_general, &CompanyGeneralPage::parentClicked, this, &CompanyEditor::chooseParent);
+    connect(m_money, &GridPage::changed, this, &CompanyEditor::markDirty);
+    connect(m_materials, &GridPage::changed, this, &CompanyEditor::markDirty);
+    connect(m_persons->grid(), &EditGrid::DblClick, this, [this] { openFromPage(m_persons, QStringLiteral("Person")); });
+    connect(m_projects->grid(), &EditGrid::DblClick, this, [this] { openFromPage(m_projects, QStringLiteral("Project")); });
+    connect(m_documents->grid(), &EditGrid::DblClick, this,
+            [this] { openFromPage(m_documents, QStringLiteral("Document")); });
+}
+
+QWidget *CompanyEditor::firstInput() const { return m_general->nameBox(); }
+
+void CompanyEditor::loadRecord()
+{
+    beginLoad(EditorSupport::mayEdit(Rights::CompanyEdit));
+    m_gateway = EditorSupport::gateway();
+    if (!m_gateway)
+        return;
+    m_general->fillLists(*m_gateway);
+    if (!openRecord(*m_gateway, m_rs, QStringLiteral("Company")))
+        return;
+    m_general->showRecord(m_rs, *m_gateway);
+    setWindowTitle(CompanyName::caption(m_general->companyName()));
+    applyFormFont(this);
+    endLoad();
+}
+
+void CompanyEditor::reloadPage(GridPage *page)
+{
+    const int key = pageKey();
+    if (page == m_persons)
+        m_persons->load(*m_gateway, personsQuery(key), personColumns());
+    else if (page == m_projects)
+        m_projects->load(*m_gateway, projectsQuery(key), projectColumns());
+    else if (page == m_documents)
+        m_documents->load(*m_gateway, documentsQuery(key), documentColumns());
+    else if (page == m_money)
+        m_money->load(*m_gateway, CompanyPageStores::moneyQuery(key));
+    else if (page == m_materials)
+        m_materials->load(*m_gateway, key);
+}
+
+void CompanyEditor::loadPage(int index)
+{
+    if (!m_gateway || !isLoaded() || index == General)
+        return;
+    if (pbTekKey == 0)
+        saveEarly(); // the page still opens (empty) when the company cannot be saved yet
+    auto *page = qobject_cast<GridPage *>(tabs()->widget(index));
+    if (page && !page->isLoaded())
+        reloadPage(page);
+}
+
+DataStatus CompanyEditor::saveCompanyRow(int *key)
+{
+    try {
+        m_general->write(m_rs);
+    } catch (const DataError &e) {
+        return DataStatus::failure(e.number(), e.description());
+    }
+    DataStatus st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("company"),
+                                               EditorSupport::currentUserKey(), key);
+    if (st)
+        st = CompanyFamily::renameDescendants(*m_gateway, *key, m_general->fullname());
+    return st;
+}
+
+bool CompanyEditor::saveEarly()
+{
+    if (!canEdit())
+        return false;
+    QTabWidget *strip = tabs();
+    strip->blockSignals(true);
+    const int shown = strip->currentIndex();
+    strip->setCurrentWidget(m_general); // the refusals put the focus there
+    const bool fine = m_general->checkInput(*m_gateway, 0);
+    strip->setCurrentIndex(shown);
+    strip->blockSignals(false);
+    if (!fine) {
+        if (m_general->companyName().trimmed().isEmpty())
+            okButton()->setEnabled(false);
+        return false;
+    }
+    int key = 0;
+    DataStatus st;
+    {
+        // The insert and its stamp settle together: nothing is left stamped
+        // whatever the user does next.
+        DataGateway::Transaction unit(*m_gateway);
+        st = unit.status();
+        if (st)
+            st = saveCompanyRow(&key);
+        if (st)
+            st = unit.commit();
+    }
+    if (!st) {
+        if (!st.reported)
+            reportSaveFailure(st, windowTitle());
+        return false;
+    }
+    pbTekKey = key;
+    setWindowTitle(CompanyName::caption(m_general->companyName()));
+    return true;
+}
+
+void CompanyEditor::openFromPage(GridPage *page, const QString &kind)
+{
+    EditGrid *g = page->grid();
+    const int key = wholeOrZero(g->TextMatrix(g->Row(), 0));
+    NewRecordPresets presets;
+    if (kind == u"Person")
+        presets.company = pbTekKey;
+    else if (kind == u"Project")
+        presets.client = pbTekKey;
+    else
+        presets.companyFrom = pbTekKey;
+    const int top = g->TopRow();
+    const RecordCommands::ModalResult r = RecordCommands::openModal(kind, key, presets, this);
+    if (!r.ok)
+        return;
+    reloadPage(page);
+    page->selectRowWith(0, QString::number(r.key));
+    g->setTopRow(top);
+    markDirty();
+}
+
+void CompanyEditor::chooseContact(bool alternative, QWidget *anchor, qint64 currentKey)
+{
+    const qint64 chosen = EditorPicker::pick(QStringLiteral("Person"), currentKey, anchor,
+                                             alternative ? QStringLiteral("PersonListM") : QStringLiteral("frmPersonList"));
+    if (chosen > 0 && chosen != currentKey && m_gateway)
+        m_general->setContact(*m_gateway, alternative, int(chosen));
+}
+
+void CompanyEditor::chooseParent(QWidget *anchor, qint64 currentKey)
+{
+    const qint64 chosen = EditorPicker::pick(QStringLiteral("Company"), currentKey, anchor, QStringLiteral("CompanyListM"));
+    if (chosen > 0 && chosen != currentKey && m_gateway)
+        m_general->setParent(*m_gateway, int(chosen), int(pbTekKey));
+}
+
+void CompanyEditor::print()
+{
+    const QString name = m_general->companyName().trimmed();
+    const QString key = currentPageKey();
+    if (key == u"general")
+        PrintPageSheet(name, m_general);
+    else if (key == u"person")
+        printGrid(m_persons, QString(), QStringLiteral("Persons from the company ") + name);
+    else if (key == u"project")
+        printGrid(m_projects, QStringLiteral("4"), QStringLiteral("Projects of the company ") + name);
+    else if (key == u"document")
+        printGrid(m_documents, QString(), QStringLiteral("Documents from the company  ") + name);
+    else if (key == u"money")
+        printGrid(m_money, QStringLiteral("4,5"), QStringLiteral("Payments of the company ") + name);
+    else if (key == u"material")
+        printGrid(m_materials, QStringLiteral("4,5"), QStringLiteral("Materials of the company ") + name);
+}
+
+bool CompanyEditor::checkPages()
+{
+    const struct {
+        GridPage *page;
+        ChildPageStore store;
+    } pages[] = {{m_money, CompanyPageStores::money(0, 0)}, {m_materials, CompanyPageStores::materials(0, 0)}};
+    for (const auto &p : pages) {
+        if (!p.page->isLoaded() || !p.page->isChanged())
+            continue;
+        const QString why = p.store.check(p.page->rowsForSaving());
+        if (!why.isEmpty()) {
+            tabs()->setCurrentWidget(p.page);
+            Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CompanyEditor::save()
+{
+    if (!isLoaded() || !m_gateway)
+        return false;
+    if (!canEdit()) {
+        pbOk = false;
+        return false;
+    }
+    tabs()->setCurrentWidget(m_general);
+    if (!m_general->checkInput(*m_gateway, int(pbTekKey))) {
+        if (m_general->companyName().trimmed().isEmpty())
+            okButton()->setEnabled(false);
+        return false;
+    }
+    if (!checkPages())
+        return false;
+    int key = 0;
+    DataStatus st;
+    {
+        // The company and its changed pages are kept together or not at all.
+        DataGateway::Transaction unit(*m_gateway);
+        st = unit.status();
+        if (st)
+            st = saveCompanyRow(&key);
+        const int user = EditorSupport::currentUserKey();
+        Recordset money, materials;
+        if (st && m_money->isLoaded() && m_money->isChanged())
+            st = CompanyPageStores::money(key, user).save(*m_gateway, m_money->rowsForSaving(), money);
+        if (st && m_materials->isLoaded() && m_materials->isChanged())
+            st = CompanyPageStores::materials(key, user).save(*m_gateway, m_materials->rowsForSaving(), materials);
+        if (st)
+            st = unit.commit();
+    }
+    if (!st) {
+        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
+            loadRecord();
+        return false;
+    }
+    pbTekKey = key;
+    pbCategory = m_general->category();
+    pbType = m_general->type();
+    m_money->clearChanged();
+    m_materials->clearChanged();
+    notifyAfterEdit(QStringLiteral("Company"), pbLastKey, pbTekKey, pbTopRow);
+    okButton()->setEnabled(false);
+    pbOk = true;
+    return true;
+}
+
+void CompanyEditor::rememberValues()
+{
+    for (const auto &[file, text] : companyRememberedValues(m_general->billing(), m_general->shipping(),
+                                                            m_general->bank(), m_general->paymentTerm()))
+        m_remembered->remember(file, text);
+}
+
+} // namespace tess

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "editors/person/RelatedRowsEditor.h"
+
+#include "data/DataError.h"
+#include "data/Recordset.h"
+
+namespace tess {
+
+class CompanyGeneralPage;
+class CompanyMaterialsPage;
+class DataGateway;
+class GridPage;
+class MoneyRowsPage;
+class RememberedBoxes;
+
+// The editor of one company ("CompanyEdit"): its own fields on "General",
+// its persons, projects and documents (read only; a double click opens
+// their editor with this company preset), and its own money transactions
+// and material operations (editable, written back on OK in the same unit
+// of work as the company). A new company is saved as soon as another page
+// is chosen, so that the pages' records can refer to it.
+class CompanyEditor : public RelatedRowsEditor
+{
+    Q_OBJECT
+
+public:
+    explicit CompanyEditor(QWidget *parent = nullptr);
+    ~CompanyEditor() override;
+
+    void loadRecord() override;
+    bool save() override;
+
+protected:
+    QWidget *firstInput() const override;
+    void rememberValues() override;
+    void print() override;
+
+private:
+    void buildUi();
+    void loadPage(int index);
+    void reloadPage(GridPage *page);
+    bool saveEarly();
+    DataStatus saveCompanyRow(int *key);
+    void openFromPage(GridPage *page, const QString &kind);
+    void chooseContact(bool alternative, QWidget *anchor, qint64 currentKey);
+    void chooseParent(QWidget *anchor, qint64 currentKey);
+    bool checkPages();
+
+    DataGateway *m_gateway = nullptr;
+    Recordset m_rs;
+
+    RememberedBoxes *m_remembered;
+    CompanyGeneralPage *m_general = nullptr;
+    GridPage *m_persons = nullptr;
+    GridPage *m_projects = nullptr;
+    GridPage *m_documents = nullptr;
+    MoneyRowsPage *m_money = nullptr;
+    CompanyMaterialsPage *m_materials = nullptr;
+};
+
+} // namespace tess

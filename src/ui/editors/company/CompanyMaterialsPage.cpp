@@ -1,0 +1,114 @@
+#include "CompanyMaterialsPage.h"
+
+#include "editors/person/EditorPicker.h"
+
+#include "editors/person/EditorSupport.h"
+#include "app/Prompter.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/Recordset.h"
+#include "editors/company/CompanyPageStores.h"
+#include "reports/CellDate.h"
+#include "widgets/CellEditor.h"
+#include "widgets/EditGrid.h"
+
+namespace tess {
+
+namespace {
+
+constexpr int kBlue = 0xFF0000; // Windows colour value
+
+const QVector<GridColumn> &materialColumns()
+{
+    static const QVector<GridColumn> columns = {{},
+                                                {QStringLiteral("Date"), 1000, 3},
+                                                {QStringLiteral("Material Name"), 2300, 1},
+                                                {QStringLiteral("Unit"), 1000},
+                                                {QStringLiteral("Estimate"), 1200, 2, kBlue},
+                                                {QStringLiteral("Actual"), 1200, 2},
+                                                {QStringLiteral("Est.Price"), 1100, 2, kBlue},
+                                                {QStringLiteral("Act.Price"), 1100, 2},
+                                                {QStringLiteral("Document"), 2000},
+                                                {}};
+    return columns;
+}
+
+} // namespace
+
+CompanyMaterialsPage::CompanyMaterialsPage(QWidget *parent)
+    : GridPage(QStringLiteral("EditGrid5"), QStringLiteral("Material operations"), parent)
+{
+    EditGrid *g = grid();
+    connect(g, &EditGrid::AddClick, this, [this](int col, int row, int, int) {
+        if (col == 2)
+            pickMaterial(row);
+    });
+    connect(g, &EditGrid::DeleteClick, this, [this](int, int row, int, int) {
+        if (belongsToDocument(row))
+            return;
+        for (int c = 0; c < grid()->Cols(); ++c)
+            grid()->setTextMatrix(row, c, QString());
+        grid()->CalcJob();
+        markChanged();
+    });
+    connect(g, &EditGrid::CellChanged, this, [this] {
+        markChanged();
+        addEntryRowIfUsed();
+    });
+}
+
+bool CompanyMaterialsPage::load(DataGateway &gateway, int companyKey)
+{
+    m_gateway = &gateway;
+    if (!GridPage::load(gateway, CompanyPageStores::materialsQuery(companyKey), materialColumns()))
+        return false;
+    EditGrid *g = grid();
+    g->setEstNumber(4);
+    g->setActNumber(5);
+    g->setEstRateNumber(6);
+    g->setActRateNumber(7);
+    g->setNegativeColor(255);
+    g->setPositiveColor(0);
+    g->setTotalVisible(true);
+    g->TotalPos(4300, 1200, 1200, QStringLiteral("Total cost "));
+    g->CalcJob();
+    return true;
+}
+
+bool CompanyMaterialsPage::belongsToDocument(int row) const
+{
+    return !grid()->TextMatrix(row, CompanyPageStores::materialDocumentColumn).trimmed().isEmpty();
+}
+
+void CompanyMaterialsPage::pickMaterial(int row)
+{
+    if (!m_gateway)
+        return;
+    if (belongsToDocument(row)) {
+        Prompter::instance().message(QStringLiteral("This record from document.You can not edit this field."),
+                                     QString(), Prompter::Buttons::Ok, Prompter::Icon::None);
+        return;
+    }
+    EditGrid *g = grid();
+    const qint64 current = wholeOrZero(g->TextMatrix(row, CompanyPageStores::materialKeyColumn));
+    const qint64 chosen = EditorPicker::pick(QStringLiteral("Material"), current, g, QStringLiteral("CompanyListM"));
+    if (chosen <= 0 || chosen == current)
+        return;
+    Recordset rs;
+    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select MaterialName,MUnit,Cost,SalesPrice from Material where PKey=%1").arg(chosen), rs))
+        return; // unreadable, or gone meanwhile: what is shown stays
+    g->setTextMatrix(row, 1, cellDateText(QDate::currentDate()));
+    g->setTextMatrix(row, 2, nullToEmpty(rs.value(0)));
+    g->setTextMatrix(row, 3, nullToEmpty(rs.value(1)));
+    g->setTextMatrix(row, CompanyPageStores::materialKeyColumn, QString::number(chosen));
+    g->setTextMatrix(row, 4, QStringLiteral("0"));
+    g->setTextMatrix(row, 5, QStringLiteral("0"));
+    const QString cost = nullToEmpty(nullToZero(rs.value(2)));
+    g->setTextMatrix(row, 6, cost);
+    g->setTextMatrix(row, 7, cost);
+    g->CalcJob();
+    markChanged();
+    addEntryRowIfUsed();
+}
+
+} // namespace tess

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "editors/person/GridPage.h"
+
+namespace tess {
+
+// "Material operations": the company's material movements outside tasks.
+// Picking a material fills the row (today, name, unit, quantities 0, the
+// material's cost as both prices); a row from a document cannot be picked
+// into.
+class CompanyMaterialsPage : public GridPage
+{
+    Q_OBJECT
+public:
+    explicit CompanyMaterialsPage(QWidget *parent = nullptr);
+
+    bool load(DataGateway &gateway, int companyKey);
+
+private:
+    void pickMaterial(int row);
+    bool belongsToDocument(int row) const;
+
+    DataGateway *m_gateway = nullptr;
+};
+
+} // namespace tess

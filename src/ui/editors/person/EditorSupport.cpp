@@ -1,0 +1,112 @@
+#include "EditorSupport.h"
+
+#include "app/Prompter.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/Recordset.h"
+#include "editors/company/CompanyName.h"
+#include "editors/person/NumberInput.h"
+#include "lists/GroupHierarchy.h"
+#include "lists/ListWindowHooks.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace tess::EditorSupport {
+
+bool mayEdit(Rights::Right editRight)
+{
+    const auto &env = ListEnvironment::instance();
+    if (!env.currentUser)
+        return true; // no login machinery (tools)
+    if (env.currentUser().isAdministrator())
+        return true;
+    return env.rights && env.rights().has(editRight);
+}
+
+int currentUserKey()
+{
+    const auto &env = ListEnvironment::instance();
+    return env.currentUser ? env.currentUser().userKey : 0;
+}
+
+DataGateway *gateway()
+{
+    const auto &env = ListEnvironment::instance();
+    return env.gateway ? env.gateway() : nullptr;
+}
+
+void fillGroupCombo(QComboBox *box, DataGateway &gateway, const QString &table)
+{
+    box->clear();
+    box->addItem(QString(), 0);
+    Recordset rs;
+    const DataStatus st = gateway.openRecordset(rs, QStringLiteral("select * from ") + table);
+    if (!st) {
+        Prompter::instance().error(st.text());
+        return;
+    }
+    QVector<GroupRow> rows;
+    for (int i = 1; i <= rs.recordCount(); ++i) {
+        rs.setAbsolutePosition(i);
+        rows.push_back({wholeOrZero(rs.value(QStringLiteral("GroupID"))), nullToEmpty(rs.value(QStringLiteral("GroupName"))),
+                        wholeOrZero(rs.value(QStringLiteral("Parent")))});
+    }
+    for (const OrderedGroup &g : hierarchyOrder(rows))
+        box->addItem(g.name, g.groupId);
+}
+
+int groupOf(const QComboBox *box) { return box->currentIndex() >= 0 ? box->currentData().toInt() : 0; }
+
+void selectGroup(QComboBox *box, int groupId) { box->setCurrentIndex(qMax(0, box->findData(groupId))); }
+
+void showFields(const QVector<TextField> &fields, const Recordset &rs)
+{
+    for (const TextField &f : fields)
+        f.box->setText(nullToEmpty(rs.value(f.field)));
+}
+
+void writeFields(const QVector<TextField> &fields, Recordset &rs)
+{
+    for (const TextField &f : fields)
+        rs.setValue(f.field, f.trimmed ? f.box->text().trimmed() : f.box->text());
+}
+
+bool readFirstRow(DataGateway &gateway, const QString &sql, Recordset &rs)
+{
+    const DataStatus st = gateway.openRecordset(rs, sql);
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text());
+        return false;
+    }
+    if (rs.recordCount() == 0)
+        return false;
+    rs.moveFirst();
+    return true;
+}
+
+QString companyDisplayName(DataGateway &gateway, int key)
+{
+    Recordset rs;
+    if (key <= 0
+        || !readFirstRow(gateway, QStringLiteral("select CompanyName,FullName from Company where PKey=%1").arg(key), rs))
+        return {};
+    return CompanyName::display(nullToEmpty(rs.value(0)), nullToEmpty(rs.value(1)));
+}
+
+bool checkNumberBox(QLineEdit *box, const QString &caption, double *value)
+{
+    const std::optional<double> v = numberInput(box->text());
+    if (v) {
+        *value = *v;
+        return true;
+    }
+    Prompter::instance().message(notANumberMessage(caption, box->text()), QString(), Prompter::Buttons::Ok,
+                                 Prompter::Icon::Warning);
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
+} // namespace tess::EditorSupport

@@ -1,0 +1,148 @@
+#include "MoneyRowsPage.h"
+
+#include "EditorPicker.h"
+
+#include "editors/person/EditorSupport.h"
+#include "app/Prompter.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/Recordset.h"
+#include "editors/LatestCurrencyRate.h"
+#include "reports/CellDate.h"
+#include "reports/CellNumber.h"
+#include "widgets/CellEditor.h"
+#include "widgets/EditGrid.h"
+
+namespace tess {
+
+MoneyRowsPage::Layout MoneyRowsPage::layout(const MoneyColumns &columns, const Widths &w, int totalX,
+                                            const QString &caption)
+{
+    constexpr int blue = 0xFF0000; // Windows colour value: the planned columns
+    Layout l;
+    l.columns = columns;
+    l.grid = {{},
+              {QStringLiteral("Date"), 1000, 3},
+              {QStringLiteral("Account"), w.account, 1},
+              {QStringLiteral("curr"), 500},
+              {QStringLiteral("Est.Amount"), w.amount, 2, blue},
+              {QStringLiteral("Act.Amount"), w.amount, 2},
+              {QStringLiteral("Est.Rate"), w.rate, 2, blue},
+              {QStringLiteral("Act.Rate"), w.rate, 2},
+              {QStringLiteral("Project:Task"), w.task, 1},
+              {QStringLiteral("Document"), 1600}};
+    l.totalX = totalX;
+    l.totalWidth = w.amount;
+    l.totalCaption = caption;
+    return l;
+}
+
+MoneyRowsPage::MoneyRowsPage(const Layout &layout, const QString &gridName, const QString &caption, QWidget *parent)
+    : GridPage(gridName, caption, parent), m_layout(layout)
+{
+    EditGrid *g = grid();
+    connect(g, &EditGrid::AddClick, this, [this](int col, int row, int, int) { onAdd(col, row); });
+    connect(g, &EditGrid::DeleteClick, this, [this](int col, int row, int, int) { onDelete(col, row); });
+    connect(g, &EditGrid::CellChanged, this, [this] {
+        markChanged();
+        addEntryRowIfUsed();
+    });
+}
+
+bool MoneyRowsPage::load(DataGateway &gateway, const QString &sql)
+{
+    m_gateway = &gateway;
+    if (!GridPage::load(gateway, sql, m_layout.grid))
+        return false;
+    EditGrid *g = grid();
+    g->setEstNumber(MoneyColumns::estAmount);
+    g->setActNumber(MoneyColumns::amount);
+    g->setEstRateNumber(MoneyColumns::estRate);
+    g->setActRateNumber(MoneyColumns::rate);
+    g->setNegativeColor(255);
+    g->setPositiveColor(0);
+    g->setTotalVisible(true);
+    g->TotalPos(m_layout.totalX, m_layout.totalWidth, m_layout.totalWidth, m_layout.totalCaption);
+    g->CalcJob();
+    return true;
+}
+
+bool MoneyRowsPage::belongsToDocument(int row) const
+{
+    return wholeOrZero(grid()->TextMatrix(row, m_layout.columns.documentKey)) != 0;
+}
+
+void MoneyRowsPage::onAdd(int col, int row)
+{
+    if (!m_gateway || belongsToDocument(row))
+        return;
+    if (col == MoneyColumns::account)
+        pickAccount(row);
+    else if (col == MoneyColumns::task)
+        pickTask(row);
+}
+
+void MoneyRowsPage::onDelete(int, int row)
+{
+    if (belongsToDocument(row))
+        return;
+    EditGrid *g = grid();
+    for (int c = 0; c < g->Cols(); ++c)
+        g->setTextMatrix(row, c, QString());
+    g->CalcJob();
+    markChanged();
+}
+
+double MoneyRowsPage::accountRate(int row) const
+{
+    const int account = wholeOrZero(grid()->TextMatrix(row, m_layout.columns.accountKey));
+    return account > 0 ? latestCurrencyRate(*m_gateway, account) : 1.0;
+}
+
+void MoneyRowsPage::pickAccount(int row)
+{
+    EditGrid *g = grid();
+    const qint64 current = wholeOrZero(g->TextMatrix(row, m_layout.columns.accountKey));
+    const qint64 chosen = EditorPicker::pick(QStringLiteral("Account"), current, g, QStringLiteral("CompanyListM"));
+    if (chosen <= 0 || chosen == current)
+        return;
+    Recordset rs;
+    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select AccountName,CurrencyName from MonAccount where PKey=%1").arg(chosen), rs))
+        return; // unreadable, or gone meanwhile: what is shown stays
+    g->setTextMatrix(row, MoneyColumns::date, cellDateText(QDate::currentDate()));
+    g->setTextMatrix(row, MoneyColumns::account, nullToEmpty(rs.value(0)));
+    g->setTextMatrix(row, MoneyColumns::currency, nullToEmpty(rs.value(1)));
+    g->setTextMatrix(row, m_layout.columns.accountKey, QString::number(chosen));
+    g->setTextMatrix(row, MoneyColumns::estAmount, QStringLiteral("0"));
+    g->setTextMatrix(row, MoneyColumns::amount, QStringLiteral("0"));
+    const QString rate = nullToEmpty(accountRate(row));
+    g->setTextMatrix(row, MoneyColumns::estRate, rate);
+    g->setTextMatrix(row, MoneyColumns::rate, rate);
+    g->CalcJob();
+    markChanged();
+    addEntryRowIfUsed();
+}
+
+void MoneyRowsPage::pickTask(int row)
+{
+    EditGrid *g = grid();
+    const qint64 current = wholeOrZero(g->TextMatrix(row, m_layout.columns.taskKey));
+    const qint64 chosen = EditorPicker::pick(QStringLiteral("Task"), current, g, QStringLiteral("CompanyListM"));
+    if (chosen <= 0 || chosen == current)
+        return;
+    Recordset rs;
+    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select * from ProjTaskName where PKey=%1").arg(chosen), rs))
+        return; // unreadable, or gone meanwhile: what is shown stays
+    if (!cellDate(g->TextMatrix(row, MoneyColumns::date)).isValid())
+        g->setTextMatrix(row, MoneyColumns::date, cellDateText(QDate::currentDate()));
+    g->setTextMatrix(row, MoneyColumns::task, nullToEmpty(rs.value(QStringLiteral("TaskName"))));
+    g->setTextMatrix(row, m_layout.columns.taskKey, QString::number(chosen));
+    for (int c : {MoneyColumns::estRate, MoneyColumns::rate})
+        if (cellNumberOrZero(g->TextMatrix(row, c)) == 0.0)
+            g->setTextMatrix(row, c, nullToEmpty(accountRate(row)));
+    g->CalcJob();
+    markChanged();
+    addEntryRowIfUsed();
+}
+
+} // namespace tess

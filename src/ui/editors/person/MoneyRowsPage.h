@@ -1,0 +1,54 @@
+#pragma once
+
+#include "GridPage.h"
+
+#include "editors/person/MoneyRowsStore.h"
+
+namespace tess {
+
+// The money page of the person editor ("Payments") and of the company
+// editor ("Money transactions"): dated movements of an account, planned
+// and actual, optionally for a task. Picking an account fills the row
+// (today, the account's currency and latest rate, amounts 0); picking a task
+// fills its name and, where none is set, the account's rate. A row that
+// belongs to a document is not changed here.
+class MoneyRowsPage : public GridPage
+{
+    Q_OBJECT
+public:
+    struct Layout {
+        MoneyColumns columns;
+        QVector<GridColumn> grid;
+        int totalX = 0;       // twips
+        int totalWidth = 0;   // each total box
+        QString totalCaption; // "Total :"
+    };
+
+    // The widths (twips) that differ between the two editors' pages.
+    struct Widths {
+        int account = 0;
+        int amount = 0; // each amount column, and each total box
+        int rate = 0;
+        int task = 0;
+    };
+    // The page's columns (hidden columns after "Document" need no entry);
+    // the totals line "caption" at `totalX` twips.
+    static Layout layout(const MoneyColumns &columns, const Widths &widths, int totalX, const QString &caption);
+
+    MoneyRowsPage(const Layout &layout, const QString &gridName, const QString &caption, QWidget *parent = nullptr);
+
+    bool load(DataGateway &gateway, const QString &sql);
+
+private:
+    void onAdd(int col, int row);
+    void onDelete(int col, int row);
+    bool belongsToDocument(int row) const;
+    void pickAccount(int row);
+    void pickTask(int row);
+    double accountRate(int row) const;
+
+    Layout m_layout;
+    DataGateway *m_gateway = nullptr;
+};
+
+} // namespace tess

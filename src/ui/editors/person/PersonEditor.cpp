@@ -1,0 +1,354 @@
+#include "PersonEditor.h"
+
+#include "DocumentRowsPage.h"
+#include "EditorPicker.h"
+#include "EditorSupport.h"
+#include "MoneyRowsPage.h"
+#include "PersonGeneralPage.h"
+#include "PersonJobsPage.h"
+#include "RememberedBoxes.h"
+
+#include "app/FormFont.h"
+#include "app/MakeFormReadOnly.h"
+#include "app/Prompter.h"
+#include "app/WindowRoutines.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/InsertProtocol.h"
+#include "editors/person/PersonName.h"
+#include "editors/person/PersonPageStores.h"
+#include "lists/commands/RecordCommands.h"
+#include "reports/PrintGridReport.h"
+#include "widgets/CellEditor.h"
+#include "widgets/EditGrid.h"
+#include "widgets/SaveFailurePrompt.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tess {
+
+namespace {
+
+enum Page { General, Jobs, Documents, Payments, Assign, Marketing };
+
+QVector<GridColumn> documentColumns()
+{
+    return {{},
+            {QStringLiteral("Document"), 3000},
+            {QStringLiteral("Date create"), 1200},
+            {QStringLiteral("Date reply"), 1200},
+            {QStringLiteral("From"), 1800},
+            {QStringLiteral("To"), 1800},
+            {QStringLiteral("Status"), 1000}};
+}
+
+MoneyRowsPage::Layout paymentsLayout()
+{
+    return MoneyRowsPage::layout(MoneyColumns::person(), {1900, 1000, 1000, 1600}, 3600, QStringLiteral("Total :"));
+}
+
+DocumentRowsPage::Layout assignLayout()
+{
+    DocumentRowsPage::Layout l;
+    l.grid = {{},
+              {QStringLiteral("Assign Document"), 2700, 1},
+              {QStringLiteral("Date Assign"), 1100, 3},
+              {QStringLiteral("Date End"), 1100, 3},
+              {QStringLiteral("Resolution"), 2200, 7},
+              {QStringLiteral("Notes"), 2000, 7},
+              {QStringLiteral("Execution Status"), 1400, 41},
+              {},
+              {}};
+    l.dateDefaults = {{2, 0}, {3, 1}}; // assigned today, due tomorrow
+    l.listColumn = 6;
+    l.listKeyColumn = 7;
+    l.listName = QStringLiteral("List2");
+    l.listCaption = QStringLiteral("Execution Status");
+    return l;
+}
+
+DocumentRowsPage::Layout marketingLayout()
+{
+    DocumentRowsPage::Layout l;
+    l.grid = {{},
+              {QStringLiteral("Document"), 4000, 1},
+              {QStringLiteral("Date of sending"), 1500, 3},
+              {QStringLiteral("Type of message"), 1400, 41},
+              {QStringLiteral("Notes"), 3000, 5},
+              {}};
+    l.dateDefaults = {{2, 0}};
+    l.listColumn = 3;
+    l.listName = QStringLiteral("List1");
+    l.listCaption = QStringLiteral("Type of message");
+    return l;
+}
+
+} // namespace
+
+PersonEditor::PersonEditor(QWidget *parent)
+    : RelatedRowsEditor(QStringLiteral("PersonEdit"), parent), m_remembered(new RememberedBoxes(this))
+{
+    setWindowTitle(QStringLiteral("New - Person"));
+    buildUi();
+}
+
+PersonEditor::~PersonEditor() = default;
+
+void PersonEditor::buildUi()
+{
+    QTabWidget *strip = tabs();
+    m_general = new PersonGeneralPage(m_remembered, strip);
+    m_jobs = new PersonJobsPage(strip);
+    m_documents = new GridPage(QStringLiteral("EditGrid2"), QStringLiteral("Documents from and to"), strip);
+    m_documents->setReadOnlyRows(true);
+    m_payments = new MoneyRowsPage(paymentsLayout(), QStringLiteral("EditGrid3"), QStringLiteral("Payments"), strip);
+    m_assign = new DocumentRowsPage(assignLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Assign documents"),
+                                    strip);
+    m_assign->setObjectName(QStringLiteral("FrameAssign"));
+    m_marketing = new DocumentRowsPage(marketingLayout(), QStringLiteral("EditGrid5"),
+                                       QStringLiteral("Sent marketing documents"), strip);
+    m_marketing->setObjectName(QStringLiteral("FrameMarketing"));
+    addPage(m_general, QStringLiteral("General"), "general");
+    addPage(m_jobs, QStringLiteral("Job  in projects"), "job");
+    addPage(m_documents, QStringLiteral("Documents from and to"), "document");
+    addPage(m_payments, QStringLiteral("Payments"), "money");
+    addPage(m_assign, QStringLiteral("Assign documents"), "assign");
+    addPage(m_marketing, QStringLiteral("Sent marketing documents"), "marketing");
+    resize(900, 560);
+
+    connect(strip, &QTabWidget::currentChanged, this, &PersonEditor::loadPage);
+    connect(m_general, &PersonGeneralPage::edited, this, &PersonEditor::markDirty);
+    connect(m_general, &PersonGeneralPage::companyClicked, this, &PersonEditor::chooseCompany);
+    for (GridPage *page : {static_cast<GridPage *>(m_jobs), static_cast<GridPage *>(m_payments),
+                           static_cast<GridPage *>(m_assign), static_cast<GridPage *>(m_marketing)})
+        connect(page, &GridPage::changed, this, &PersonEditor::markDirty);
+    connect(m_documents->grid(), &EditGrid::DblClick, this, &PersonEditor::openFromDocumentsPage);
+    connect(m_assign, &DocumentRowsPage::openDocument, this, [this](int key) { openDocument(m_assign, key); });
+    connect(m_marketing, &DocumentRowsPage::openDocument, this, [this](int key) { openDocument(m_marketing, key); });
+}
+
+QWidget *PersonEditor::firstInput() const { return m_general->titleBox(); }
+
+void PersonEditor::loadRecord()
+{
+    beginLoad(EditorSupport::mayEdit(Rights::PersonEdit));
+    m_gateway = EditorSupport::gateway();
+    if (!m_gateway)
+        return;
+    m_pendingWork.reset();
+    m_general->fillLists(*m_gateway);
+    if (!openRecord(*m_gateway, m_rs, QStringLiteral("person")))
+        return;
+    if (pbTekKey == 0) {
+        m_rs.setValue(QStringLiteral("CompanyKey"), pbCompany);
+        m_rs.setValue(QStringLiteral("Birthday"), QDateTime(QDate::currentDate().addYears(-30), QTime(0, 0)));
+    }
+    m_general->showRecord(m_rs, *m_gateway);
+
+    QVector<QPair<QString, int>> statuses;
+    Recordset status;
+    if (m_gateway->openRecordset(status, QStringLiteral("select * from Statusn")).ok) {
+        for (int i = 1; i <= status.recordCount(); ++i) {
+            status.setAbsolutePosition(i);
+            statuses.append({nullToEmpty(status.value(QStringLiteral("StatusDesc"))),
+                             wholeOrZero(status.value(QStringLiteral("pKey")))});
+        }
+    }
+    m_assign->setListEntries(statuses);
+    m_marketing->setListEntries({{QStringLiteral("Email"), 0},
+                                 {QStringLiteral("Letter"), 0},
+                                 {QStringLiteral("Call"), 0},
+                                 {QStringLiteral("Fax"), 0},
+                                 {QStringLiteral("Meeting"), 0}});
+    setWindowTitle(PersonName::caption(m_general->firstName(), m_general->lastName()));
+    applyFormFont(this);
+    endLoad();
+}
+
+void PersonEditor::loadPage(int index)
+{
+    if (!m_gateway || !isLoaded())
+        return;
+    const int key = pageKey();
+    switch (index) {
+    case Jobs:
+        if (!m_jobs->isLoaded())
+            m_jobs->load(*m_gateway, m_pendingWork, int(pbTekKey));
+        break;
+    case Documents:
+        if (!m_documents->isLoaded())
+            loadDocumentsPage();
+        break;
+    case Payments:
+        if (!m_payments->isLoaded())
+            m_payments->load(*m_gateway,
+                             QStringLiteral("select * from MoneyPerson where  Person=%1 order by DateAct asc").arg(key));
+        break;
+    case Assign:
+        if (!m_assign->isLoaded())
+            m_assign->load(*m_gateway, PersonPageStores::assignmentsQuery(key));
+        break;
+    case Marketing:
+        if (!m_marketing->isLoaded())
+            m_marketing->load(*m_gateway, PersonPageStores::marketingQuery(key));
+        break;
+    default:
+        break;
+    }
+}
+
+void PersonEditor::loadDocumentsPage()
+{
+    m_documents->load(*m_gateway,
+                      QStringLiteral("select PKey,DocumentName,DateCreate,DateRepl,PersonFromN,PersonToN,StatusDesc "
+                                     "from DocumentList where PersonTo=%1 or PersonFrom=%1 order by DateCreate")
+                          .arg(pageKey()),
+                      documentColumns());
+}
+
+void PersonEditor::chooseCompany()
+{
+    if (!m_gateway)
+        return;
+    QLineEdit *box = findChild<QLineEdit *>(QStringLiteral("txtCompany"));
+    const qint64 current = box->property("key").toLongLong();
+    const qint64 chosen =
+        EditorPicker::pick(QStringLiteral("Company"), current, m_general->companyButton(), QStringLiteral("CompanyListM"));
+    if (chosen > 0 && chosen != current) {
+        m_general->setCompany(*m_gateway, int(chosen));
+        markDirty();
+    }
+}
+
+void PersonEditor::openFromDocumentsPage()
+{
+    EditGrid *g = m_documents->grid();
+    const int key = wholeOrZero(g->TextMatrix(g->Row(), 0));
+    if (key <= 0 || !m_gateway)
+        return;
+    NewRecordPresets presets;
+    presets.personFrom = pbTekKey;
+    const int top = g->TopRow();
+    const RecordCommands::ModalResult r = RecordCommands::openModal(QStringLiteral("Document"), key, presets, this);
+    if (!r.ok)
+        return;
+    loadDocumentsPage();
+    m_documents->selectRowWith(0, QString::number(key));
+    g->setTopRow(top);
+}
+
+void PersonEditor::openDocument(DocumentRowsPage *page, int documentKey)
+{
+    const RecordCommands::ModalResult r =
+        RecordCommands::openModal(QStringLiteral("Document"), documentKey, NewRecordPresets(), this);
+    if (r.ok)
+        page->selectRowWith(0, QString::number(documentKey));
+}
+
+void PersonEditor::print()
+{
+    const QString name = PersonName::fullname(m_general->firstName(), m_general->middleName(), m_general->lastName());
+    const QString key = currentPageKey();
+    if (key == u"general")
+        PrintPageSheet(name, m_general);
+    else if (key == u"money")
+        printGrid(m_payments, QStringLiteral("4,5"), QStringLiteral("Payments of the person: ") + name);
+    else if (key == u"job")
+        printGrid(m_jobs, QStringLiteral("2,3"), QStringLiteral("Job of the person: ") + name);
+    else if (key == u"document")
+        printGrid(m_documents, QString(), QStringLiteral("Documents for person: ") + name);
+}
+
+bool PersonEditor::checkPages()
+{
+    if (!m_payments->isLoaded() || !m_payments->isChanged())
+        return true;
+    const QString why = PersonPageStores::payments(0, 0).check(m_payments->rowsForSaving());
+    if (why.isEmpty())
+        return true;
+    tabs()->setCurrentWidget(m_payments);
+    Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    return false;
+}
+
+DataStatus PersonEditor::savePages(int personKey)
+{
+    const int user = EditorSupport::currentUserKey();
+    DataStatus st;
+    Recordset payments, assignments, marketing;
+    if (m_jobs->isLoaded() && m_jobs->isChanged())
+        st = m_pendingWork.store(*m_gateway, user);
+    if (st && m_payments->isLoaded() && m_payments->isChanged())
+        st = PersonPageStores::payments(personKey, user).save(*m_gateway, m_payments->rowsForSaving(), payments);
+    if (st && m_assign->isLoaded() && m_assign->isChanged())
+        st = PersonPageStores::assignments(personKey).save(*m_gateway, m_assign->rowsForSaving(), assignments);
+    if (st && m_marketing->isLoaded() && m_marketing->isChanged())
+        st = PersonPageStores::marketing(personKey, user).save(*m_gateway, m_marketing->rowsForSaving(), marketing);
+    return st;
+}
+
+bool PersonEditor::save()
+{
+    if (!isLoaded() || !m_gateway)
+        return false;
+    if (!canEdit()) {
+        pbOk = false;
+        return false;
+    }
+    tabs()->setCurrentWidget(m_general); // where a refusal puts the focus
+    if (!m_general->checkInput()) {
+        if (m_general->firstName().isEmpty() && m_general->lastName().isEmpty())
+            okButton()->setEnabled(false);
+        return false;
+    }
+    if (!checkPages())
+        return false;
+    try {
+        m_general->write(m_rs);
+        m_rs.setValue(QStringLiteral("Fullname"),
+                      PersonName::fullname(m_general->firstName(), m_general->middleName(), m_general->lastName()));
+    } catch (const DataError &e) {
+        Prompter::instance().error(DataStatus::failure(e.number(), e.description()).text());
+        return false;
+    }
+    int key = 0;
+    DataStatus st;
+    {
+        // The person and every changed page are kept together or not at all.
+        DataGateway::Transaction unit(*m_gateway);
+        st = unit.status();
+        if (st)
+            st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("person"),
+                                            EditorSupport::currentUserKey(), &key);
+        if (st)
+            st = savePages(key);
+        if (st)
+            st = unit.commit();
+    }
+    if (!st) {
+        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
+            loadRecord();
+        return false;
+    }
+    m_pendingWork.reset(); // stored: a failed unit would have kept them for another OK
+    pbTekKey = key;
+    m_jobs->setPersonKey(key);
+    pbCategory = m_general->category();
+    pbType = m_general->type();
+    for (GridPage *page : findChildren<GridPage *>())
+        page->clearChanged();
+    notifyAfterEdit(QStringLiteral("Person"), pbLastKey, pbTekKey, pbTopRow);
+    okButton()->setEnabled(false);
+    pbOk = true;
+    return true;
+}
+
+void PersonEditor::rememberValues() { m_remembered->rememberAll(); }
+
+} // namespace tess

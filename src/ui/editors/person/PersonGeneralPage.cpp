@@ -1,0 +1,248 @@
+#include "PersonGeneralPage.h"
+
+#include "RememberedBoxes.h"
+
+#include "editors/person/EditorSupport.h"
+#include "app/Prompter.h"
+#include "app/WindowRoutines.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/Recordset.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+
+namespace tess {
+
+namespace {
+
+// The birthday box shows nothing at this date: the person has none.
+const QDate kNoBirthday(1753, 1, 1);
+
+} // namespace
+
+PersonGeneralPage::PersonGeneralPage(RememberedBoxes *remembered, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrameGeneral"));
+    build(remembered);
+}
+
+QLineEdit *PersonGeneralPage::line(const char *name, const QString &accessible)
+{
+    auto *box = new QLineEdit(this);
+    box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(accessible);
+    connect(box, &QLineEdit::textEdited, this, &PersonGeneralPage::edited);
+    return box;
+}
+
+void PersonGeneralPage::build(RememberedBoxes *remembered)
+{
+    auto *grid = new QGridLayout(this);
+    int leftRow = 0;
+    const auto addLeft = [&](const QString &caption, QWidget *input, QLayout *inputLayout = nullptr) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(input);
+        grid->addWidget(label, leftRow, 0);
+        if (inputLayout)
+            grid->addLayout(inputLayout, leftRow, 1);
+        else
+            grid->addWidget(input, leftRow, 1);
+        ++leftRow;
+    };
+    int rightRow = 0;
+    const auto addRight = [&](const QString &caption, QWidget *input) {
+        if (caption.isEmpty()) {
+            grid->addWidget(input, rightRow, 3);
+        } else {
+            auto *label = new QLabel(caption, this);
+            label->setBuddy(input);
+            grid->addWidget(label, rightRow, 2);
+            grid->addWidget(input, rightRow, 3);
+        }
+        ++rightRow;
+    };
+    const auto field = [&](const char *name, const char *fieldName, const QString &caption, bool trimmed) {
+        QLineEdit *box = line(name, caption);
+        m_fields.append({box, QLatin1String(fieldName), trimmed});
+        return box;
+    };
+
+    m_title = new QComboBox(this);
+    m_title->setObjectName(QStringLiteral("cmbTitle"));
+    m_title->setEditable(true);
+    m_title->setAccessibleName(QStringLiteral("Title"));
+    m_title->addItems({QStringLiteral("Mr."), QStringLiteral("Ms."), QStringLiteral("Dr.")});
+    connect(m_title, &QComboBox::currentTextChanged, this, &PersonGeneralPage::edited);
+    addLeft(QStringLiteral("Title"), m_title);
+    m_first = field("txtFirstName", "FirstName", QStringLiteral("First Name"), true);
+    addLeft(QStringLiteral("First Name"), m_first);
+    m_middle = field("txtMiddleName", "MiddleName", QStringLiteral("Middle Name"), true);
+    addLeft(QStringLiteral("Middle Name"), m_middle);
+    m_last = field("txtLastName", "LastName", QStringLiteral("Last Name"), true);
+    addLeft(QStringLiteral("Last Name"), m_last);
+    addLeft(QStringLiteral("Suffix"), field("txtSuffix", "Suffix", QStringLiteral("Suffix"), false));
+
+    m_birthday = new QDateEdit(this);
+    m_birthday->setObjectName(QStringLiteral("dtBirthday"));
+    m_birthday->setAccessibleName(QStringLiteral("Birthday"));
+    m_birthday->setCalendarPopup(true);
+    m_birthday->setMinimumDate(kNoBirthday);
+    m_birthday->setSpecialValueText(QStringLiteral(" "));
+    m_birthday->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    m_birthday->setToolTip(QStringLiteral("Delete clears the birthday"));
+    m_birthday->installEventFilter(this);
+    connect(m_birthday, &QDateEdit::dateChanged, this, &PersonGeneralPage::edited);
+    addLeft(QStringLiteral("Birthday"), m_birthday);
+
+    m_company = line("txtCompany", QStringLiteral("Company"));
+    m_company->setReadOnly(true);
+    m_company->setProperty("key", 0);
+    m_companyButton = new QToolButton(this);
+    m_companyButton->setObjectName(QStringLiteral("cmdCompany"));
+    m_companyButton->setText(QStringLiteral("..."));
+    m_companyButton->setAccessibleName(QStringLiteral("Choose company"));
+    connect(m_companyButton, &QToolButton::clicked, this, &PersonGeneralPage::companyClicked);
+    auto *companyRow = new QHBoxLayout;
+    companyRow->addWidget(m_company, 1);
+    companyRow->addWidget(m_companyButton);
+    addLeft(QStringLiteral("Company"), m_company, companyRow);
+
+    QLineEdit *department = field("txtDepartment", "Department", QStringLiteral("Department"), false);
+    remembered->bind(department, QStringLiteral("afdepartment.dat"));
+    addLeft(QStringLiteral("Department"), department);
+    QLineEdit *jobTitle = field("txtJobTitle", "JobTitle", QStringLiteral("Job Title"), false);
+    remembered->bind(jobTitle, QStringLiteral("afjobtitle.dat"));
+    addLeft(QStringLiteral("Job Title"), jobTitle);
+    addLeft(QStringLiteral("FAX"), field("txtFax", "Fax", QStringLiteral("FAX"), false));
+
+    m_category = new QComboBox(this);
+    m_category->setObjectName(QStringLiteral("cmbCategory"));
+    m_category->setAccessibleName(QStringLiteral("Category"));
+    connect(m_category, &QComboBox::activated, this, &PersonGeneralPage::edited);
+    addLeft(QStringLiteral("Category"), m_category);
+    m_type = new QComboBox(this);
+    m_type->setObjectName(QStringLiteral("cmbType"));
+    m_type->setAccessibleName(QStringLiteral("Type"));
+    connect(m_type, &QComboBox::activated, this, &PersonGeneralPage::edited);
+    addLeft(QStringLiteral("Type"), m_type);
+
+    m_rate = line("txtHourlyRate", QStringLiteral("Hourly rate"));
+    m_rate->setAlignment(Qt::AlignRight);
+    addLeft(QStringLiteral("Hourly rate"), m_rate);
+    addLeft(QStringLiteral("Mobile phone"), field("txtMobilePhone", "MobilePhone", QStringLiteral("Mobile phone"), false));
+    addLeft(QStringLiteral("Web page"), field("txtWebPage", "Webpage", QStringLiteral("Web page"), true));
+
+    addRight(QStringLiteral(" Address"), field("txtAddress", "Street", QStringLiteral("Address"), true));
+    addRight(QString(), field("txtAddress2", "Street2", QStringLiteral("Address line 2"), true));
+    addRight(QString(), field("txtAddress3", "Street3", QStringLiteral("Address line 3"), true));
+    addRight(QString(), field("txtPhone2", "Phone2", QStringLiteral("Address line 4"), false));
+    const struct {
+        const char *name, *field, *caption, *file;
+        bool trimmed;
+    } remembers[] = {{"txtCity", "City", "City:", "afcity.dat", false},
+                     {"txtState", "State", "State:", "afstate.dat", true},
+                     {"txtPostalCode", "PostalCode", "Zip:", "afzip.dat", true},
+                     {"txtCountry", "Country", "Country:", "afcountry.dat", true}};
+    for (const auto &r : remembers) {
+        QLineEdit *box = field(r.name, r.field, QString::fromLatin1(r.caption).chopped(1), r.trimmed);
+        remembered->bind(box, QLatin1String(r.file));
+        addRight(QLatin1String(r.caption), box);
+    }
+    addRight(QStringLiteral("Phone:"), field("txtPhone", "Phone", QStringLiteral("Phone"), false));
+    m_email = field("txtEmailAddress", "EmailAddress", QStringLiteral("Email"), true);
+    m_email->setToolTip(QStringLiteral("Double click to write a message"));
+    m_email->installEventFilter(this);
+    addRight(QStringLiteral("Email:"), m_email);
+    grid->setRowStretch(qMax(leftRow, rightRow), 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+void PersonGeneralPage::fillLists(DataGateway &gateway)
+{
+    EditorSupport::fillGroupCombo(m_category, gateway, QStringLiteral("PersonGroup"));
+    EditorSupport::fillGroupCombo(m_type, gateway, QStringLiteral("PersonType"));
+}
+
+void PersonGeneralPage::showRecord(const Recordset &rs, DataGateway &gateway)
+{
+    EditorSupport::showFields(m_fields, rs);
+    m_title->setEditText(nullToEmpty(rs.value(QStringLiteral("Title"))));
+    const QVariant birthday = rs.value(QStringLiteral("Birthday"));
+    const QDateTime date = birthday.toDateTime();
+    m_birthday->setDate(!birthday.isNull() && date.isValid() ? date.date() : kNoBirthday);
+    m_rate->setText(QString::number(numberOrZero(rs.value(QStringLiteral("HourlyRate"))), 'f', 2));
+    EditorSupport::selectGroup(m_category, wholeOrZero(rs.value(QStringLiteral("Categories"))));
+    EditorSupport::selectGroup(m_type, wholeOrZero(rs.value(QStringLiteral("cType"))));
+    m_company->clear();
+    m_company->setProperty("key", 0);
+    setCompany(gateway, wholeOrZero(rs.value(QStringLiteral("CompanyKey"))));
+}
+
+void PersonGeneralPage::setCompany(DataGateway &gateway, int companyKey)
+{
+    const QString name = EditorSupport::companyDisplayName(gateway, companyKey);
+    if (name.isEmpty())
+        return; // none, or gone meanwhile: the box keeps what it showed
+    m_company->setText(name);
+    m_company->setProperty("key", companyKey);
+}
+
+bool PersonGeneralPage::checkInput()
+{
+    if (firstName().isEmpty() && lastName().isEmpty()) {
+        Prompter::instance().message(QStringLiteral("You should enter Person Name"), QString(), Prompter::Buttons::Ok,
+                                     Prompter::Icon::None);
+        m_first->setFocus();
+        return false;
+    }
+    double rate = 0;
+    return EditorSupport::checkNumberBox(m_rate, QStringLiteral("Hourly rate"), &rate);
+}
+
+void PersonGeneralPage::write(Recordset &rs) const
+{
+    EditorSupport::writeFields(m_fields, rs);
+    rs.setValue(QStringLiteral("Title"), m_title->currentText());
+    rs.setValue(QStringLiteral("Birthday"),
+                m_birthday->date() == kNoBirthday ? QVariant() : QVariant(QDateTime(m_birthday->date(), QTime(0, 0))));
+    rs.setValue(QStringLiteral("Company"), m_company->text());
+    rs.setValue(QStringLiteral("CompanyKey"), m_company->property("key").toInt());
+    rs.setValue(QStringLiteral("Categories"), category());
+    rs.setValue(QStringLiteral("cType"), type());
+    rs.setValue(QStringLiteral("HourlyRate"), numberOrZero(m_rate->text()));
+}
+
+QString PersonGeneralPage::firstName() const { return m_first->text().trimmed(); }
+QString PersonGeneralPage::middleName() const { return m_middle->text().trimmed(); }
+QString PersonGeneralPage::lastName() const { return m_last->text().trimmed(); }
+QString PersonGeneralPage::email() const { return m_email->text().trimmed(); }
+int PersonGeneralPage::category() const { return EditorSupport::groupOf(m_category); }
+int PersonGeneralPage::type() const { return EditorSupport::groupOf(m_type); }
+
+bool PersonGeneralPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_email && event->type() == QEvent::MouseButtonDblClick) {
+        composeMail(email(), QStringLiteral("From"), QString());
+        return true;
+    }
+    if (watched == m_birthday && event->type() == QEvent::KeyPress && m_birthday->isEnabled()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete) {
+            m_birthday->setDate(kNoBirthday);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tess

@@ -1,0 +1,169 @@
+#include "RelatedRowsEditor.h"
+
+#include "GridPage.h"
+
+#include "app/MakeFormReadOnly.h"
+#include "app/Prompter.h"
+#include "app/WindowRoutines.h"
+#include "data/DataGateway.h"
+#include "data/Recordset.h"
+#include "widgets/CellEditor.h"
+#include "widgets/EditGrid.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tess {
+
+RelatedRowsEditor::RelatedRowsEditor(const QString &objectName, QWidget *parent)
+    : QDialog(parent)
+    , m_tabs(new QTabWidget(this))
+    , m_buttons(new QHBoxLayout)
+    , m_print(new QToolButton(this))
+    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(objectName);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_tabs->setObjectName(QStringLiteral("TabStrip1"));
+    m_print->setObjectName(QStringLiteral("cmdPrint"));
+    m_print->setText(QStringLiteral("Print"));
+    m_print->setToolTip(QStringLiteral("Print report"));
+    m_print->setAccessibleName(QStringLiteral("Print report"));
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_buttons->addWidget(m_print);
+    m_buttons->addStretch();
+    m_buttons->addWidget(m_ok);
+    m_buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(m_buttons);
+    connect(m_ok, &QPushButton::clicked, this, &RelatedRowsEditor::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &RelatedRowsEditor::reject);
+    connect(m_print, &QToolButton::clicked, this, [this] { print(); });
+}
+
+RelatedRowsEditor::~RelatedRowsEditor() = default;
+
+void RelatedRowsEditor::addPage(QWidget *page, const QString &caption, const char *key)
+{
+    page->setProperty("tabKey", QLatin1String(key));
+    m_tabs->addTab(page, caption);
+}
+
+QString RelatedRowsEditor::currentPageKey() const
+{
+    return m_tabs->currentWidget() ? m_tabs->currentWidget()->property("tabKey").toString() : QString();
+}
+
+void RelatedRowsEditor::beginLoad(bool canEdit)
+{
+    m_loaded = false;
+    m_canEdit = canEdit;
+}
+
+bool RelatedRowsEditor::openRecord(DataGateway &gateway, Recordset &rs, const QString &table)
+{
+    const DataStatus st =
+        gateway.openRecordset(rs, QStringLiteral("select * from %1 where PKey=%2").arg(table).arg(pbTekKey));
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text());
+        setEnabled(false);
+        return false;
+    }
+    if (pbTekKey == 0 || rs.recordCount() == 0) {
+        pbTekKey = 0;
+        rs.addNew();
+        rs.setValue(QStringLiteral("Categories"), pbCategory);
+        rs.setValue(QStringLiteral("cType"), pbType);
+    } else {
+        rs.moveFirst();
+    }
+    return true;
+}
+
+void RelatedRowsEditor::endLoad()
+{
+    m_loaded = true;
+    m_ok->setEnabled(false);
+}
+
+void RelatedRowsEditor::markDirty()
+{
+    if (m_loaded && m_canEdit)
+        m_ok->setEnabled(true);
+}
+
+bool RelatedRowsEditor::isDirty() const { return m_ok->isEnabled(); }
+
+int RelatedRowsEditor::pageKey() const { return pbTekKey > 0 ? int(pbTekKey) : -1; }
+
+void RelatedRowsEditor::printGrid(GridPage *page, const QString &totals, const QString &title)
+{
+    page->grid()->setTotal(totals);
+    page->grid()->PreviewGrid(title);
+}
+
+void RelatedRowsEditor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    if (QWidget *first = firstInput())
+        first->setFocus();
+    if (!m_canEdit) {
+        makeFormReadOnly(this);
+        for (GridPage *page : findChildren<GridPage *>())
+            page->setReadOnlyRows(true);
+        m_ok->setEnabled(false);
+    }
+}
+
+void RelatedRowsEditor::accept()
+{
+    if (!m_canEdit) {
+        pbOk = false; // nothing is saved without the right
+        QDialog::reject();
+        return;
+    }
+    if (save())
+        QDialog::accept();
+}
+
+bool RelatedRowsEditor::keepOpenOnClose()
+{
+    if (!isDirty())
+        return false;
+    raise();
+    activateWindow();
+    if (!confirmSave())
+        return false;
+    return !save(); // a refused save keeps the window and the edits
+}
+
+void RelatedRowsEditor::reject()
+{
+    const bool dirty = isDirty();
+    if (keepOpenOnClose())
+        return;
+    pbOk = dirty && !isDirty(); // saved on the way out
+    QDialog::reject();
+}
+
+void RelatedRowsEditor::done(int result)
+{
+    // Remembered whether saved or not; nothing at all without the right.
+    if (m_loaded && m_canEdit && !m_remembered) {
+        m_remembered = true;
+        rememberValues();
+    }
+    QDialog::done(result);
+}
+
+} // namespace tess

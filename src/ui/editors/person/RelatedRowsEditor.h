@@ -1,0 +1,85 @@
+#pragma once
+
+#include "lists/commands/RecordEditor.h"
+
+#include <QDialog>
+
+class QHBoxLayout;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace tess {
+
+class DataGateway;
+class GridPage;
+class Recordset;
+
+// What the person and company editors share: a tab strip of the record's
+// own page and its related-rows pages, Print, OK and Cancel; OK enabled by
+// the first change (never without the edit right); closing with changes
+// asks "Save or don't save?"; remembered values stored whenever it closes;
+// read-only from the first showing when the user lacks the right.
+class RelatedRowsEditor : public QDialog, public RecordEditor
+{
+    Q_OBJECT
+
+public:
+    RelatedRowsEditor(const QString &objectName, QWidget *parent = nullptr);
+    ~RelatedRowsEditor() override;
+
+    QDialog *editorWindow() override { return this; }
+    QTabWidget *tabs() const { return m_tabs; }
+    bool isDirty() const;
+
+    // OK's steps; false when a check or the save refused (the window and
+    // the edits stay).
+    virtual bool save() = 0;
+
+    void accept() override;
+    void reject() override;
+    void done(int result) override;
+
+protected:
+    void addPage(QWidget *page, const QString &caption, const char *key);
+    QString currentPageKey() const;
+    QHBoxLayout *buttonRow() const { return m_buttons; }
+    QPushButton *okButton() const { return m_ok; }
+
+    // loadRecord's start and end: the right is read, OK disabled.
+    void beginLoad(bool canEdit);
+    // Opens the record ("select * from <table> where PKey=" pbTekKey) into
+    // `rs`, or starts a new one with the preset group and type when there is
+    // none (pbTekKey is then 0). False when it cannot be read (told to the
+    // user; the window is disabled).
+    bool openRecord(DataGateway &gateway, Recordset &rs, const QString &table);
+    void endLoad();
+    bool isLoaded() const { return m_loaded; }
+    bool canEdit() const { return m_canEdit; }
+    void markDirty();
+    // The key the pages query: -1 for a record not saved yet (no row has
+    // it, while 0 would find every row that belongs to nobody).
+    int pageKey() const;
+    // A grid page printed with its totals ("4,5") under `title`.
+    static void printGrid(GridPage *page, const QString &totals, const QString &title);
+
+    void showEvent(QShowEvent *event) override;
+    virtual QWidget *firstInput() const = 0;
+    virtual void rememberValues() = 0;
+    virtual void print() = 0;
+
+private:
+    bool keepOpenOnClose();
+
+    QTabWidget *m_tabs;
+    QHBoxLayout *m_buttons;
+    QToolButton *m_print;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+    bool m_loaded = false;
+    bool m_canEdit = false;
+    bool m_activated = false;
+    bool m_remembered = false;
+};
+
+} // namespace tess

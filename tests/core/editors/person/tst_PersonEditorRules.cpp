@@ -1,0 +1,166 @@
+// The person editor's rules: how a name is put together, and how its
+// payments page is written back (by key, rows that count, refusals).
+
+#include "editors/person/PersonName.h"
+#include "editors/person/PersonPageStores.h"
+
+#include "data/FieldHelpers.h"
+#include "reports/CellDate.h"
+
+#include "../../../support/EngineDatabases.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace tess;
+
+class TestPersonEditorRules : public QObject
+{
+    Q_OBJECT
+
+    EngineDatabases m_dbs;
+    std::unique_ptr<DataGateway> m_gateway;
+
+    void exec(const QString &sql)
+    {
+        QSqlQuery q(m_gateway->database());
+        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    }
+    QVariant scalar(const QString &sql)
+    {
+        QSqlQuery q(m_gateway->database());
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    }
+    // The payments page as the grid shows it after loading.
+    QVector<QStringList> paymentsGrid()
+    {
+        Recordset rs;
+        const DataStatus st = m_gateway->openRecordset(
+            rs, QStringLiteral("select * from MoneyPerson where  Person=7 order by DateAct asc"));
+        if (!st)
+            qFatal("%s", qPrintable(st.text()));
+        QVector<QStringList> rows;
+        for (int i = 1; i <= rs.recordCount(); ++i) {
+            rs.setAbsolutePosition(i);
+            QStringList cells;
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                cells << nullToEmpty(rs.value(c));
+            rows << cells;
+        }
+        return rows;
+    }
+    DataStatus savePayments(const QVector<QStringList> &rows)
+    {
+        Recordset stored;
+        return PersonPageStores::payments(7, 3).save(*m_gateway, rows, stored);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dbs.dir.isValid());
+        m_dbs.sqlite.kind = QStringLiteral("1");
+        m_dbs.sqlite.database = m_dbs.dir.filePath(QStringLiteral("p%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+        QVERIFY(Schema::createSqliteFile(m_dbs.sqlite.database).ok);
+        m_gateway = EngineDatabases::gateway(m_dbs.sqlite);
+        exec("insert into MonAccount (PKey, AccountName, CurrencyName) values (1, 'Cash', 'USD')");
+        exec("insert into Document (PKey, DocumentName) values (5, 'Invoice')");
+        // 10: a document's payment; 11 and 12: the person's own.
+        exec("insert into MonAccountAction (PKey, AccountKey, DocumentKey, Person, Company, DateAct, EstAmount, Amount, "
+             "CurrRate) values (10, 1, 5, 7, 0, '2026-01-01', 0, 40, 1)");
+        exec("insert into MonAccountAction (PKey, AccountKey, Person, Company, DateAct, EstAmount, Amount, CurrRate) "
+             "values (11, 1, 7, 0, '2026-02-01', 10, 20, 1)");
+        exec("insert into MonAccountAction (PKey, AccountKey, Person, Company, DateAct, EstAmount, Amount, CurrRate) "
+             "values (12, 1, 7, 0, '2026-03-01', 5, 5, 1)");
+    }
+    void cleanup() { m_gateway.reset(); }
+
+    void fullname_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("middle");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("fullname");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("last name alone") << "" << "" << " Cole " << "Cole" << "Cole - Person";
+        QTest::newRow("first and last") << "Ann" << "" << "Cole" << "Ann Cole" << "Ann Cole - Person";
+        QTest::newRow("middle in between") << " Ann" << "B." << "Cole " << "Ann B. Cole" << "Ann Cole - Person";
+        QTest::newRow("blank middle") << "Ann" << "  " << "Cole" << "Ann Cole" << "Ann Cole - Person";
+        QTest::newRow("nothing") << "" << "" << "" << "" << "New - Person";
+    }
+    void fullname()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, middle);
+        QFETCH(QString, last);
+        QFETCH(QString, fullname);
+        QFETCH(QString, caption);
+        QCOMPARE(PersonName::fullname(first, middle, last), fullname);
+        QCOMPARE(PersonName::caption(first, last), caption);
+    }
+
+    void editingOneRowKeepsTheOthersDocument()
+    {
+        QVector<QStringList> rows = paymentsGrid();
+        QCOMPARE(rows.size(), 3);
+        rows[1][5] = QStringLiteral("25"); // row of key 11
+        rows[0][5] = QStringLiteral("99"); // the document's row: not changed here
+        QVERIFY(savePayments(rows).ok);
+        QCOMPARE(scalar("select Amount from MonAccountAction where PKey=11").toDouble(), 25.0);
+        QCOMPARE(scalar("select UserRecord from MonAccountAction where PKey=11").toInt(), 3);
+        QCOMPARE(scalar("select DocumentKey from MonAccountAction where PKey=10").toInt(), 5);
+        QCOMPARE(scalar("select Amount from MonAccountAction where PKey=10").toDouble(), 40.0);
+        QCOMPARE(scalar("select count(*) from MonAccountAction").toInt(), 3);
+    }
+
+    void zeroRowIsDroppedAndItsRecordDeleted()
+    {
+        QVector<QStringList> rows = paymentsGrid();
+        rows[1][4] = QStringLiteral("0");
+        rows[1][5] = QStringLiteral("0");
+        // A new row with an amount, and the empty entry row at the end.
+        QStringList added(14);
+        added[1] = QStringLiteral("no date");
+        added[5] = QStringLiteral("7.5");
+        added[13] = QStringLiteral("1");
+        rows << added << QStringList(14);
+        QVERIFY(savePayments(rows).ok);
+        QVERIFY(scalar("select count(*) from MonAccountAction where PKey=11").toInt() == 0);
+        QCOMPARE(scalar("select count(*) from MonAccountAction").toInt(), 3);
+        QSqlQuery q(m_gateway->database());
+        QVERIFY(q.exec("select Person, Company, AccountKey, DateAct from MonAccountAction where Amount=7.5"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 7);
+        QCOMPARE(q.value(1).toInt(), 0);
+        QCOMPARE(q.value(2).toInt(), 1);
+        QCOMPARE(dateOrToday(q.value(3)).date(), QDate::currentDate()); // a date that is none: today
+    }
+
+    void refusedRowsWriteNothing_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount no number") << 5 << "12x" << "Act.Amount in row 2 is not a number: \"12x\"";
+        QTest::newRow("rate no number") << 7 << "one" << "Act.Rate in row 2 is not a number: \"one\"";
+        QTest::newRow("no account") << 13 << "0"
+                                    << "Row 2 has an amount but no account. Choose its account or set both amounts "
+                                       "to 0.";
+    }
+    void refusedRowsWriteNothing()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QVector<QStringList> rows = paymentsGrid();
+        rows[2][4] = QStringLiteral("0"); // would delete 12
+        rows[1][column] = text;
+        const DataStatus st = savePayments(rows);
+        QVERIFY(!st.ok);
+        QCOMPARE(st.text(), message);
+        QCOMPARE(scalar("select count(*) from MonAccountAction").toInt(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPersonEditorRules)
+#include "tst_PersonEditorRules.moc"

@@ -1,0 +1,209 @@
+// The company editor driven as a user would: a new company saved when a
+// page is chosen, Fullname under a parent, parents that would make a
+// circle, remembered shipping values, a new person from the Persons page.
+
+#include "../../lists/ListTestDatabase.h"
+#include "AccessibilityAudit.h"
+#include "ScriptedPrompter.h"
+
+#include "editors/company/CompanyEditor.h"
+#include "editors/person/EditorPicker.h"
+#include "editors/person/PersonEditor.h"
+#include "lists/commands/EditorRegistry.h"
+#include "widgets/CellEditor.h"
+#include "widgets/EditGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace tess;
+
+class tst_CompanyEditor : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ListTestDatabase> m_db;
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+    qint64 m_picked = 0;
+
+    std::unique_ptr<CompanyEditor> open(qint64 key)
+    {
+        auto e = std::make_unique<CompanyEditor>();
+        e->pbTekKey = key;
+        e->loadRecord();
+        e->show();
+        return e;
+    }
+    template <typename W = QLineEdit>
+    static W *child(QWidget &e, const char *name)
+    {
+        return e.findChild<W *>(name);
+    }
+    static QPushButton *ok(CompanyEditor &e) { return child<QPushButton>(e, "OKButton"); }
+    static void retype(QWidget &e, const char *name, const QString &text)
+    {
+        QLineEdit *b = child(e, name);
+        b->selectAll();
+        QTest::keyClick(b, Qt::Key_Delete);
+        QTest::keyClicks(b, text);
+    }
+    QVariant scalar(const QString &sql) { return m_db->scalar(sql); }
+    QStringList fileLines(const QString &name)
+    {
+        QFile f(m_db->m_home.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<ListTestDatabase>();
+        m_prompter = std::make_shared<ScriptedPrompter>();
+        Prompter::install(m_prompter);
+        m_db->exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (1, 'Holding', 'Holding', 0)");
+        m_db->exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (2, 'Branch', 'Holding:Branch', 1)");
+        m_db->exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (4, 'Alone', '', 0)");
+        m_picked = 0;
+        EditorPicker::instance() = [this](const QString &, qint64 current, QWidget *, const QString &) {
+            return m_picked > 0 ? m_picked : current;
+        };
+    }
+    void cleanup()
+    {
+        EditorRegistry::unregisterEditor(QStringLiteral("Person"));
+        EditorPicker::instance() = nullptr;
+        Prompter::install(std::make_shared<ConsolePrompter>());
+        m_db.reset();
+    }
+
+    void loadsAndIsAccessible()
+    {
+        auto e = open(2);
+        QCOMPARE(e->windowTitle(), QStringLiteral("Branch - Company"));
+        QVERIFY(child<QCheckBox>(*e, "chkParent")->isChecked());
+        QCOMPARE(child(*e, "txtParent")->text(), QStringLiteral("Holding"));
+        for (int i = 0; i < e->tabs()->count(); ++i)
+            e->tabs()->setCurrentIndex(i);
+        QVERIFY(!ok(*e)->isEnabled());
+        VERIFY_ACCESSIBLE(e.get());
+    }
+
+    void newCompanySavedWhenAPageIsChosen()
+    {
+        auto e = open(0);
+        retype(*e, "txtCompanyName", "Fresh");
+        e->tabs()->setCurrentIndex(1); // Persons
+        QVERIFY(e->pbTekKey > 0);
+        const QString where = QStringLiteral(" from Company where PKey=%1").arg(e->pbTekKey);
+        QCOMPARE(scalar("select CompanyName" + where).toString(), QStringLiteral("Fresh"));
+        QCOMPARE(scalar("select UserRecord" + where).toInt(), 0); // settled at once
+        e->findChild<QPushButton *>("CancelButton")->click();     // "Save or don't save?" answered No
+        QVERIFY(!e->pbOk);
+        QCOMPARE(scalar("select count(*)" + where).toInt(), 1);
+        QCOMPARE(scalar("select UserRecord" + where).toInt(), 0);
+    }
+
+    void nameRequiredBeforeAPageSaves()
+    {
+        auto e = open(0);
+        e->tabs()->setCurrentIndex(4);
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("Company Name is empty!"));
+        QCOMPARE(e->pbTekKey, 0);
+        QCOMPARE(scalar("select count(*) from Company").toInt(), 3);
+        QVERIFY(e->findChild<EditGrid *>("EditGrid4")->Rows() == 2); // the page opens, empty
+    }
+
+    void parentGivesFullnameAndClearingRemovesIt()
+    {
+        auto e = open(4);
+        child<QCheckBox>(*e, "chkParent")->click();
+        m_picked = 2;
+        child<QToolButton>(*e, "cmdParent")->click();
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(scalar("select Fullname from Company where PKey=4").toString(), QStringLiteral("Holding:Branch:Alone"));
+        QCOMPARE(scalar("select Parent from Company where PKey=4").toInt(), 2);
+
+        auto again = open(4);
+        child<QCheckBox>(*again, "chkParent")->click();
+        ok(*again)->click();
+        QCOMPARE(scalar("select Fullname from Company where PKey=4").toString(), QStringLiteral("Alone"));
+        QCOMPARE(scalar("select Parent from Company where PKey=4").toInt(), 0);
+    }
+
+    void noParentFromItsOwnFamily()
+    {
+        auto e = open(1);
+        child<QCheckBox>(*e, "chkParent")->click();
+        for (qint64 candidate : {1, 2}) {
+            m_picked = candidate;
+            child<QToolButton>(*e, "cmdParent")->click();
+            QVERIFY(child(*e, "txtParent")->text().isEmpty());
+        }
+        QCOMPARE(m_prompter->texts(),
+                 (QStringList{"A company cannot be its own parent company.",
+                              "This company belongs to the company you are editing; it cannot be its parent company."}));
+    }
+
+    void renameReachesTheChildren()
+    {
+        auto e = open(1);
+        retype(*e, "txtCompanyName", "Group");
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(scalar("select Fullname from Company where PKey=2").toString(), QStringLiteral("Group:Branch"));
+    }
+
+    void shippingRememberedOnlyWhenItDiffers()
+    {
+        auto e = open(4);
+        retype(*e, "txtBillingCity", "Oslo");
+        retype(*e, "txtShippCity", "Oslo");
+        retype(*e, "txtBillingCountry", "Norway");
+        retype(*e, "txtShippCountry", "Sweden");
+        retype(*e, "txtCreditLimit", "abc");
+        ok(*e)->click();
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("Credit Limit is not a number: \"abc\""));
+        retype(*e, "txtCreditLimit", "1500");
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(scalar("select CreditLimit from Company where PKey=4").toDouble(), 1500.0);
+        QCOMPARE(fileLines("afcity.dat"), QStringList{"Oslo"});
+        QCOMPARE(fileLines("afcountry.dat"), (QStringList{"Norway", "Sweden"}));
+    }
+
+    void newPersonFromThePersonsPageCarriesTheCompany()
+    {
+        EditorRegistry::registerEditor(QStringLiteral("Person"), QStringLiteral("PersonEdit"),
+                                       [](QWidget *parent) { return new PersonEditor(parent); });
+        auto e = open(4);
+        e->tabs()->setCurrentIndex(1);
+        EditGrid *grid = e->findChild<EditGrid *>("EditGrid1");
+        grid->setRow(grid->Rows() - 1); // the empty entry row: a new person
+        bool saw = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *person = qobject_cast<PersonEditor *>(QApplication::activeModalWidget());
+            QVERIFY(person);
+            saw = true;
+            QCOMPARE(child(*person, "txtCompany")->text(), QStringLiteral("Alone"));
+            retype(*person, "txtLastName", "Newman");
+            child<QPushButton>(*person, "OKButton")->click();
+        });
+        emit grid->DblClick();
+        QVERIFY(saw);
+        QCOMPARE(scalar("select CompanyKey from Person where LastName='Newman'").toInt(), 4);
+        QCOMPARE(grid->TextMatrix(1, 1).trimmed(), QStringLiteral("Newman"));
+        QVERIFY(ok(*e)->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_CompanyEditor)
+#include "tst_CompanyEditor.moc"

@@ -1,0 +1,285 @@
+// The person editor driven as a user would: completion in the remembered
+// boxes, values remembered on Cancel, a birthday left empty, pages written
+// back only when changed, bad numbers refused, read-only without the right.
+
+#include "../../lists/ListTestDatabase.h"
+#include "AccessibilityAudit.h"
+#include "ScriptedPrompter.h"
+
+#include "editors/person/EditorPicker.h"
+#include "editors/person/PersonEditor.h"
+#include "editors/person/PersonJobsPage.h"
+#include "editors/work/PendingWorkRows.h"
+#include "widgets/CellEditor.h"
+#include "widgets/EditGrid.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace tess;
+
+class tst_PersonEditor : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ListTestDatabase> m_db;
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+    qint64 m_picked = 0;
+
+    std::unique_ptr<PersonEditor> open(qint64 key, qint64 company = 0)
+    {
+        auto e = std::make_unique<PersonEditor>();
+        e->pbTekKey = key;
+        e->pbCompany = company;
+        e->loadRecord();
+        e->show();
+        return e;
+    }
+    static QLineEdit *box(PersonEditor &e, const char *name) { return e.findChild<QLineEdit *>(name); }
+    static QPushButton *ok(PersonEditor &e) { return e.findChild<QPushButton *>("OKButton"); }
+    static void retype(PersonEditor &e, const char *name, const QString &text)
+    {
+        QLineEdit *b = box(e, name);
+        b->selectAll();
+        QTest::keyClick(b, Qt::Key_Delete);
+        QTest::keyClicks(b, text);
+    }
+    QVariant scalar(const QString &sql) { return m_db->scalar(sql); }
+    QString fileText(const QString &name)
+    {
+        QFile f(m_db->m_home.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<ListTestDatabase>();
+        m_prompter = std::make_shared<ScriptedPrompter>();
+        Prompter::install(m_prompter);
+        QFile city(m_db->m_home.filePath("afcity.dat"));
+        QVERIFY(city.open(QIODevice::WriteOnly));
+        city.write("London\nParis\n");
+        city.close();
+        m_db->exec("insert into Company (PKey, CompanyName, Fullname) values (4, 'Acme', 'Group:Acme')");
+        m_db->exec("insert into Person (PKey, FirstName, LastName, Fullname, HourlyRate) "
+                   "values (7, 'Ann', 'Cole', 'Ann Cole', 12.5)");
+        m_db->exec("insert into MonAccount (PKey, AccountName, CurrencyName) values (1, 'Cash', 'USD')");
+        m_db->exec("insert into MonAccountAction (PKey, AccountKey, Person, Company, DateAct, EstAmount, Amount) "
+                   "values (11, 1, 7, 0, '2026-02-01', 10, 20)");
+        m_picked = 0;
+        EditorPicker::instance() = [this](const QString &, qint64 current, QWidget *, const QString &) {
+            return m_picked > 0 ? m_picked : current;
+        };
+    }
+    void cleanup()
+    {
+        EditorPicker::instance() = nullptr;
+        PersonJobsPage::openDetail() = nullptr;
+        Prompter::install(std::make_shared<ConsolePrompter>());
+        m_db.reset();
+    }
+
+    void loadsAndIsAccessible()
+    {
+        auto e = open(7);
+        QCOMPARE(e->windowTitle(), QStringLiteral("Ann Cole - Person"));
+        QCOMPARE(box(*e, "txtHourlyRate")->text(), QStringLiteral("12.50"));
+        QVERIFY(!ok(*e)->isEnabled());
+        const QStringList tabs = {"General", "Job  in projects", "Documents from and to", "Payments",
+                                  "Assign documents", "Sent marketing documents"};
+        for (int i = 0; i < tabs.size(); ++i) {
+            QCOMPARE(e->tabs()->tabText(i), tabs.at(i));
+            e->tabs()->setCurrentIndex(i);
+        }
+        QVERIFY(!ok(*e)->isEnabled()); // looking at pages changes nothing
+        VERIFY_ACCESSIBLE(e.get());
+    }
+
+    void cityCompletesAndBackspaceCutsTheTail()
+    {
+        auto e = open(7);
+        QLineEdit *city = box(*e, "txtCity");
+        city->setFocus();
+        QTest::keyClicks(city, "lo");
+        QCOMPARE(city->text(), QStringLiteral("London"));
+        QCOMPARE(city->selectedText(), QStringLiteral("ndon"));
+        QTest::keyClick(city, Qt::Key_Backspace);
+        QCOMPARE(city->text(), QStringLiteral("L")); // the first letter as the completion spelled it
+        QTest::keyClicks(city, "o");
+        QCOMPARE(city->text(), QStringLiteral("London")); // completion still works after the cut
+        city->setCursorPosition(2);
+        city->setSelection(2, 4);
+        QTest::keyClick(city, Qt::Key_Delete);
+        QCOMPARE(city->text(), QString());
+    }
+
+    void typedCityIsRememberedAfterCancel()
+    {
+        auto e = open(7);
+        retype(*e, "txtCity", "Zagreb");
+        e->findChild<QPushButton *>("CancelButton")->click(); // "Save or don't save?" answered No
+        QCOMPARE(m_prompter->texts(), QStringList{"Save or don't save?"});
+        QVERIFY(fileText("afcity.dat").split('\n').contains("Zagreb"));
+        QCOMPARE(scalar("select City from Person where PKey=7").toString(), QString());
+    }
+
+    void newPersonFromCompanyAndWithoutBirthday()
+    {
+        auto e = open(0, 4);
+        QCOMPARE(e->windowTitle(), QStringLiteral("New - Person"));
+        QCOMPARE(box(*e, "txtCompany")->text(), QStringLiteral("Group:Acme"));
+        QCOMPARE(e->findChild<QDateEdit *>("dtBirthday")->date(), QDate::currentDate().addYears(-30));
+        retype(*e, "txtLastName", " Dee ");
+        QTest::keyClick(e->findChild<QDateEdit *>("dtBirthday"), Qt::Key_Delete);
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QVERIFY(e->pbTekKey > 0);
+        const QString where = QStringLiteral(" from Person where PKey=%1").arg(e->pbTekKey);
+        QCOMPARE(scalar("select Fullname" + where).toString(), QStringLiteral("Dee"));
+        QCOMPARE(scalar("select CompanyKey" + where).toInt(), 4);
+        QCOMPARE(scalar("select Company" + where).toString(), QStringLiteral("Group:Acme"));
+        QVERIFY(scalar("select Birthday" + where).isNull());
+        QCOMPARE(scalar("select UserRecord" + where).toInt(), 0);
+    }
+
+    void storedPersonWithoutBirthdayKeepsNone()
+    {
+        auto e = open(7);
+        QCOMPARE(e->findChild<QDateEdit *>("dtBirthday")->text().trimmed(), QString());
+        retype(*e, "txtJobTitle", "Clerk");
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QVERIFY(scalar("select Birthday from Person where PKey=7").isNull());
+        QCOMPARE(scalar("select JobTitle from Person where PKey=7").toString(), QStringLiteral("Clerk"));
+    }
+
+    void paymentsUntouchedWhenOnlyGeneralChanged()
+    {
+        auto e = open(7);
+        e->tabs()->setCurrentIndex(3);
+        EditGrid *grid = e->findChild<EditGrid *>("EditGrid3");
+        QCOMPARE(grid->TextMatrix(1, 0), QStringLiteral("11"));
+        e->tabs()->setCurrentIndex(0);
+        retype(*e, "txtFirstName", "Anna");
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QVERIFY(scalar("select UserRecord from MonAccountAction where PKey=11").isNull());
+        QCOMPARE(scalar("select Fullname from Person where PKey=7").toString(), QStringLiteral("Anna Cole"));
+    }
+
+    void badNumbersAreRefused()
+    {
+        auto e = open(7);
+        retype(*e, "txtHourlyRate", "12,x");
+        ok(*e)->click();
+        QVERIFY(!e->pbOk);
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("Hourly rate is not a number: \"12,x\""));
+        QCOMPARE(scalar("select HourlyRate from Person where PKey=7").toDouble(), 12.5);
+
+        // A payment whose amount is no number: the row is named, nothing stored.
+        retype(*e, "txtHourlyRate", "14");
+        e->tabs()->setCurrentIndex(3);
+        EditGrid *grid = e->findChild<EditGrid *>("EditGrid3");
+        grid->setTextMatrix(1, 5, QStringLiteral("lots"));
+        emit grid->CellChanged(5, 1);
+        ok(*e)->click();
+        QVERIFY(!e->pbOk);
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("Act.Amount in row 1 is not a number: \"lots\""));
+        QCOMPARE(scalar("select HourlyRate from Person where PKey=7").toDouble(), 12.5);
+        grid->setTextMatrix(1, 5, QStringLiteral("30"));
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(scalar("select Amount from MonAccountAction where PKey=11").toDouble(), 30.0);
+        QCOMPARE(scalar("select HourlyRate from Person where PKey=7").toDouble(), 14.0);
+    }
+
+    void missingNameKeepsTheWindow()
+    {
+        auto e = open(0);
+        retype(*e, "txtCity", "Paris");
+        QVERIFY(ok(*e)->isEnabled());
+        ok(*e)->click();
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("You should enter Person Name"));
+        QVERIFY(!ok(*e)->isEnabled());
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->focusWidget(), box(*e, "txtFirstName"));
+        QCOMPARE(scalar("select count(*) from Person").toInt(), 1);
+    }
+
+    void jobsThroughTheDetailRows()
+    {
+        m_db->exec("insert into Project (PKey, ProjectName) values (1, 'Build')");
+        m_db->exec("insert into Task (PKey, TskName, Project) values (3, 'Walls', 1)");
+        m_db->exec("insert into Task (PKey, TskName, Project) values (5, 'Roof', 1)");
+        m_db->exec("insert into PersonJob (PKey, PersonKey, TaskKey, Company, DateFrom, DateTo, JobHours, EstJobHours, "
+                   "EstRate) values (40, 7, 3, 0, '2026-01-05', '2026-01-06', 0, 8, 10)");
+        // The detail dialog as a user fills it: 6 hours at 20 on the roof.
+        WorkDetailDialog::Request asked;
+        PersonJobsPage::openDetail() = [&](PendingWorkRows &pending, DataGateway &, const WorkDetailDialog::Request &r,
+                                           QWidget *, QPoint) {
+            asked = r;
+            WorkRow row;
+            row.from = row.to = QDateTime(QDate(2026, 2, 2), QTime(0, 0));
+            row.quantity = 6;
+            row.rate = 20;
+            pending.set(r.kind).replace(r.task, r.other, {row});
+            return WorkDetailDialog::Result{true, 6, 20};
+        };
+        auto e = open(7);
+        e->tabs()->setCurrentIndex(1);
+        EditGrid *grid = e->findChild<EditGrid *>("EditGrid1");
+        QCOMPARE(grid->TextMatrix(1, 1), QStringLiteral("Build:Walls"));
+        QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("10.00"));
+        QCOMPARE(grid->Rows(), 3); // header, Walls, the entry row
+
+        m_picked = 3; // Walls again
+        emit grid->AddClick(1, 2, 0, 0);
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("This task is present already"));
+        QCOMPARE(grid->Row(), 1);
+        QVERIFY(grid->TextMatrix(2, 0).isEmpty());
+
+        m_picked = 5;
+        emit grid->AddClick(1, 2, 0, 0);
+        QCOMPARE(grid->TextMatrix(2, 1), QStringLiteral("Build:Roof"));
+        QCOMPARE(grid->Rows(), 4);
+        emit grid->ActionClick(3, 2, 0, 0);
+        QCOMPARE(asked.caption, QStringLiteral("Actual job for Build:Roof"));
+        QCOMPARE(asked.kind, WorkRowKind::JobActual);
+        QCOMPARE(asked.other, 7);
+        QCOMPARE(grid->TextMatrix(2, 3), QStringLiteral("6"));
+        QCOMPARE(grid->TextMatrix(2, 5), QStringLiteral("20.00"));
+
+        emit grid->DeleteClick(1, 1, 0, 0); // Walls taken off: its planned hours go
+        QVERIFY(ok(*e)->isEnabled());
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(scalar("select count(*) from PersonJob where TaskKey=3").toInt(), 0);
+        QCOMPARE(scalar("select JobHours from PersonJob where TaskKey=5 and PersonKey=7").toDouble(), 6.0);
+        QCOMPARE(scalar("select ActRate from PersonJob where TaskKey=5 and PersonKey=7").toDouble(), 20.0);
+    }
+
+    void readOnlyWithoutTheRight()
+    {
+        m_db->m_user.status = 1;
+        m_db->m_rights = Rights::all();
+        m_db->m_rights.set(Rights::PersonEdit, false);
+        auto e = open(7);
+        QVERIFY(box(*e, "txtFirstName")->isReadOnly());
+        QVERIFY(box(*e, "txtCity")->isReadOnly());
+        QTest::keyClicks(box(*e, "txtFirstName"), "X");
+        QVERIFY(!ok(*e)->isEnabled());
+        e->tabs()->setCurrentIndex(3);
+        QVERIFY(e->findChild<EditGrid *>("EditGrid3")->CellLocked());
+        e->reject();
+        QVERIFY(!e->pbOk);
+        QCOMPARE(scalar("select FirstName from Person where PKey=7").toString(), QStringLiteral("Ann"));
+    }
+};
+
+QTEST_MAIN(tst_PersonEditor)
+#include "tst_PersonEditor.moc"
