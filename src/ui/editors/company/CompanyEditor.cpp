@@ -5,7 +5,7 @@
 
 #include "editors/person/EditorPicker.h"
 #include "editors/person/EditorSupport.h"
-#include "editors/person/MoneyRowsPage.h"
+#include "editors/person/PartyMoneyPage.h"
 #include "editors/person/RememberedBoxes.h"
 
 #include "app/FormFont.h"
@@ -92,9 +92,9 @@ const QVector<GridColumn> &documentColumns()
     return c;
 }
 
-MoneyRowsPage::Layout moneyLayout()
+PartyMoneyPage::Layout moneyLayout()
 {
-    return MoneyRowsPage::layout(MoneyColumns::company(), {2000, 1100, 900, 2000}, 3400, QStringLiteral("Total $ :"));
+    return PartyMoneyPage::layout(MoneyColumns::company(), {2000, 1100, 900, 2000}, 3400, QStringLiteral("Total $ :"));
 }
 
 } // namespace
@@ -117,7 +117,7 @@ void CompanyEditor::buildUi()
     m_documents = new GridPage(QStringLiteral("EditGrid3"), QStringLiteral("Documents"), strip);
     for (GridPage *p : {m_persons, m_projects, m_documents})
         p->setReadOnlyRows(true);
-    m_money = new MoneyRowsPage(moneyLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Money transactions"), strip);
+    m_money = new PartyMoneyPage(moneyLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Money transactions"), strip);
     m_materials = new CompanyMaterialsPage(strip);
     addPage(m_general, QStringLiteral("General"), "general");
     addPage(m_persons, QStringLiteral("Persons"), "person");

@@ -11,7 +11,7 @@ class CompanyGeneralPage;
 class CompanyMaterialsPage;
 class DataGateway;
 class GridPage;
-class MoneyRowsPage;
+class PartyMoneyPage;
 class RememberedBoxes;
 
 // The editor of one company ("CompanyEdit"): its own fields on "General",
@@ -55,7 +55,7 @@ private:
     GridPage *m_persons = nullptr;
     GridPage *m_projects = nullptr;
     GridPage *m_documents = nullptr;
-    MoneyRowsPage *m_money = nullptr;
+    PartyMoneyPage *m_money = nullptr;
     CompanyMaterialsPage *m_materials = nullptr;
 };
 

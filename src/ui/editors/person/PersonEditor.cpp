@@ -3,7 +3,7 @@
 #include "DocumentRowsPage.h"
 #include "EditorPicker.h"
 #include "EditorSupport.h"
-#include "MoneyRowsPage.h"
+#include "PartyMoneyPage.h"
 #include "PersonGeneralPage.h"
 #include "PersonJobsPage.h"
 #include "RememberedBoxes.h"
@@ -48,9 +48,9 @@ QVector<GridColumn> documentColumns()
             {QStringLiteral("Status"), 1000}};
 }
 
-MoneyRowsPage::Layout paymentsLayout()
+PartyMoneyPage::Layout paymentsLayout()
 {
-    return MoneyRowsPage::layout(MoneyColumns::person(), {1900, 1000, 1000, 1600}, 3600, QStringLiteral("Total :"));
+    return PartyMoneyPage::layout(MoneyColumns::person(), {1900, 1000, 1000, 1600}, 3600, QStringLiteral("Total :"));
 }
 
 DocumentRowsPage::Layout assignLayout()
@@ -107,7 +107,7 @@ void PersonEditor::buildUi()
     m_jobs = new PersonJobsPage(strip);
     m_documents = new GridPage(QStringLiteral("EditGrid2"), QStringLiteral("Documents from and to"), strip);
     m_documents->setReadOnlyRows(true);
-    m_payments = new MoneyRowsPage(paymentsLayout(), QStringLiteral("EditGrid3"), QStringLiteral("Payments"), strip);
+    m_payments = new PartyMoneyPage(paymentsLayout(), QStringLiteral("EditGrid3"), QStringLiteral("Payments"), strip);
     m_assign = new DocumentRowsPage(assignLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Assign documents"),
                                     strip);
     m_assign->setObjectName(QStringLiteral("FrameAssign"));

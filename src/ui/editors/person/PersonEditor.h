@@ -11,7 +11,7 @@ namespace tess {
 class DataGateway;
 class DocumentRowsPage;
 class GridPage;
-class MoneyRowsPage;
+class PartyMoneyPage;
 class PersonGeneralPage;
 class PersonJobsPage;
 class RememberedBoxes;
@@ -55,7 +55,7 @@ private:
     PersonGeneralPage *m_general = nullptr;
     PersonJobsPage *m_jobs = nullptr;
     GridPage *m_documents = nullptr;
-    MoneyRowsPage *m_payments = nullptr;
+    PartyMoneyPage *m_payments = nullptr;
     DocumentRowsPage *m_assign = nullptr;
     DocumentRowsPage *m_marketing = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "MoneyRowsPage.h"
+#include "PartyMoneyPage.h"
 
 #include "EditorPicker.h"
 
@@ -15,7 +15,7 @@
 
 namespace tess {
 
-MoneyRowsPage::Layout MoneyRowsPage::layout(const MoneyColumns &columns, const Widths &w, int totalX,
+PartyMoneyPage::Layout PartyMoneyPage::layout(const MoneyColumns &columns, const Widths &w, int totalX,
                                             const QString &caption)
 {
     constexpr int blue = 0xFF0000; // Windows colour value: the planned columns
@@ -37,7 +37,7 @@ MoneyRowsPage::Layout MoneyRowsPage::layout(const MoneyColumns &columns, const W
     return l;
 }
 
-MoneyRowsPage::MoneyRowsPage(const Layout &layout, const QString &gridName, const QString &caption, QWidget *parent)
+PartyMoneyPage::PartyMoneyPage(const Layout &layout, const QString &gridName, const QString &caption, QWidget *parent)
     : GridPage(gridName, caption, parent), m_layout(layout)
 {
     EditGrid *g = grid();
@@ -49,7 +49,7 @@ MoneyRowsPage::MoneyRowsPage(const Layout &layout, const QString &gridName, cons
     });
 }
 
-bool MoneyRowsPage::load(DataGateway &gateway, const QString &sql)
+bool PartyMoneyPage::load(DataGateway &gateway, const QString &sql)
 {
     m_gateway = &gateway;
     if (!GridPage::load(gateway, sql, m_layout.grid))
@@ -67,12 +67,12 @@ bool MoneyRowsPage::load(DataGateway &gateway, const QString &sql)
     return true;
 }
 
-bool MoneyRowsPage::belongsToDocument(int row) const
+bool PartyMoneyPage::belongsToDocument(int row) const
 {
     return wholeOrZero(grid()->TextMatrix(row, m_layout.columns.documentKey)) != 0;
 }
 
-void MoneyRowsPage::onAdd(int col, int row)
+void PartyMoneyPage::onAdd(int col, int row)
 {
     if (!m_gateway || belongsToDocument(row))
         return;
@@ -82,7 +82,7 @@ void MoneyRowsPage::onAdd(int col, int row)
         pickTask(row);
 }
 
-void MoneyRowsPage::onDelete(int, int row)
+void PartyMoneyPage::onDelete(int, int row)
 {
     if (belongsToDocument(row))
         return;
@@ -93,13 +93,13 @@ void MoneyRowsPage::onDelete(int, int row)
     markChanged();
 }
 
-double MoneyRowsPage::accountRate(int row) const
+double PartyMoneyPage::accountRate(int row) const
 {
     const int account = wholeOrZero(grid()->TextMatrix(row, m_layout.columns.accountKey));
     return account > 0 ? latestCurrencyRate(*m_gateway, account) : 1.0;
 }
 
-void MoneyRowsPage::pickAccount(int row)
+void PartyMoneyPage::pickAccount(int row)
 {
     EditGrid *g = grid();
     const qint64 current = wholeOrZero(g->TextMatrix(row, m_layout.columns.accountKey));
@@ -123,7 +123,7 @@ void MoneyRowsPage::pickAccount(int row)
     addEntryRowIfUsed();
 }
 
-void MoneyRowsPage::pickTask(int row)
+void PartyMoneyPage::pickTask(int row)
 {
     EditGrid *g = grid();
     const qint64 current = wholeOrZero(g->TextMatrix(row, m_layout.columns.taskKey));

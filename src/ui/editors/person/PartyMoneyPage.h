@@ -12,7 +12,7 @@ namespace tess {
 // (today, the account's currency and latest rate, amounts 0); picking a task
 // fills its name and, where none is set, the account's rate. A row that
 // belongs to a document is not changed here.
-class MoneyRowsPage : public GridPage
+class PartyMoneyPage : public GridPage
 {
     Q_OBJECT
 public:
@@ -35,7 +35,7 @@ public:
     // the totals line "caption" at `totalX` twips.
     static Layout layout(const MoneyColumns &columns, const Widths &widths, int totalX, const QString &caption);
 
-    MoneyRowsPage(const Layout &layout, const QString &gridName, const QString &caption, QWidget *parent = nullptr);
+    PartyMoneyPage(const Layout &layout, const QString &gridName, const QString &caption, QWidget *parent = nullptr);
 
     bool load(DataGateway &gateway, const QString &sql);
 
