@@ -259,7 +259,9 @@ QDateTime SqlDialect::parseJetDate(QStringView textIn)
             qsizetype j = i;
             while (j < datePart.size() && isDigit(datePart[j]))
                 ++j;
-            if (j == i)
+            // No part of a date has more than four digits (a longer run
+            // would also overflow the number).
+            if (j == i || j - i > 4)
                 return {};
             parts.append(digits(datePart, i, int(j - i)));
             widths.append(int(j - i));

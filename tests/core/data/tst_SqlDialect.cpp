@@ -158,6 +158,8 @@ private slots:
         QCOMPARE(SqlDialect::parseJetDate(u"1/2/05"), QDateTime(QDate(2005, 1, 2), QTime(0, 0)));
         QCOMPARE(SqlDialect::parseJetDate(u"12:30:00 AM"), QDateTime(QDate(1899, 12, 30), QTime(0, 30)));
         QVERIFY(!SqlDialect::parseJetDate(u"13/01/2024").isValid());
+        QVERIFY(!SqlDialect::parseJetDate(u"1/2/66666666666666666666").isValid());
+        QVERIFY(!SqlDialect::parseJetDate(u"02024-01-01").isValid());
         QCOMPARE(SqlDialect::toDateText(QDateTime(QDate(2024, 5, 1), QTime(9, 8, 7, 654))),
                  QStringLiteral("2024-05-01 09:08:07"));
         QCOMPARE(SqlDialect(SqlDialect::Engine::PostgreSQL).dateLiteral(QDateTime(QDate(2024, 5, 1), QTime(9, 8, 7))),
