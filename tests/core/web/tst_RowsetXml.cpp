@@ -241,6 +241,13 @@ private slots:
             head + schema + "<rs:data/></xml>",
             head + schema + "<rs:data></rs:data></xml>",
         };
+        // A date that is not all digits is no date (it once read as 1 BC).
+        const QByteArray dated = head
+            + "<s:Schema id='RowsetSchema'><s:ElementType name='row'><s:AttributeType name='Born'>"
+              "<s:datatype dt:type='dateTime'/></s:AttributeType></s:ElementType></s:Schema>"
+              "<rs:data><z:row Born='\"024-02-29T09:30:00'/></rs:data></xml>";
+        Recordset refused;
+        QVERIFY(!RowsetXml::read(dated, refused));
         for (const QByteArray &xml : documents) {
             Recordset viaRead, viaGeneral;
             const DataStatus a = RowsetXml::read(xml, viaRead);

@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace tess::RowsetValueText {
 
@@ -212,8 +214,14 @@ QVariant parseBytes(const char *text, qsizetype size, int type, bool *ok)
         // The form the writer uses; any other goes the long way.
         if (size != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
             break;
-        const QDate d(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
-        const QTime t(digits(text + 11, 2), digits(text + 14, 2), digits(text + 17, 2));
+        const int parts[6] = {digits(text, 4),      digits(text + 5, 2),  digits(text + 8, 2),
+                              digits(text + 11, 2), digits(text + 14, 2), digits(text + 17, 2)};
+        // -1 marks a part that is not all digits (QDate would take it as
+        // the year 1 BC).
+        if (std::any_of(std::begin(parts), std::end(parts), [](int p) { return p < 0; }))
+            break;
+        const QDate d(parts[0], parts[1], parts[2]);
+        const QTime t(parts[3], parts[4], parts[5]);
         if (!d.isValid() || !t.isValid())
             break;
         return QVariant(QDateTime(d, t));
