@@ -21,6 +21,7 @@
 #include "mail/MassMailDialog.h"
 #include "editors/company/CompanyEditor.h"
 #include "editors/person/PersonEditor.h"
+#include "editors/project/ProjectEditor.h"
 
 
 namespace tess {
@@ -90,6 +91,8 @@ void registerRecordCommands()
                                    [](QWidget *parent) { return new PersonEditor(parent); });
     EditorRegistry::registerEditor(QStringLiteral("Company"), QStringLiteral("CompanyEdit"),
                                    [](QWidget *parent) { return new CompanyEditor(parent); });
+    EditorRegistry::registerEditor(QStringLiteral("Project"), QStringLiteral("ProjectEdit"),
+                                   [](QWidget *parent) { return new ProjectEditor(parent); });
 }
 
 } // namespace tess

@@ -1,0 +1,264 @@
+#include "ProjectEditor.h"
+
+#include "ProjectGeneralPage.h"
+#include "ProjectSummaryPage.h"
+
+#include "editors/person/EditorSupport.h"
+#include "editors/person/RememberedBoxes.h"
+
+#include "app/FormFont.h"
+#include "app/Prompter.h"
+#include "data/DataGateway.h"
+#include "data/FieldHelpers.h"
+#include "data/Recordset.h"
+#include "editors/project/ProjectExpenses.h"
+#include "editors/project/ProjectFamily.h"
+#include "editors/project/ProjectSpinners.h"
+#include "editors/project/ProjectSummaryLayout.h"
+#include "lists/commands/RecordCommands.h"
+#include "reports/PrintGridReport.h"
+#include "reports/WindowsColor.h"
+#include "widgets/EditGrid.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace tess {
+
+ProjectEditor::ProjectEditor(QWidget *parent)
+    : RelatedRowsEditor(QStringLiteral("ProjectEdit"), parent), m_remembered(new RememberedBoxes(this))
+{
+    setWindowTitle(ProjectRecord().caption());
+    buildUi();
+    // Opened from another project's "Subprojects" tab: the lighter colour
+    // tells the two windows apart.
+    if (qobject_cast<ProjectEditor *>(parent)) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, colorFromWindows(ProjectSummaryLayout::SubprojectBackground));
+        setPalette(pal);
+        setAutoFillBackground(true);
+    }
+}
+
+ProjectEditor::~ProjectEditor() = default;
+
+void ProjectEditor::buildUi()
+{
+    QTabWidget *strip = tabs();
+    m_general = new ProjectGeneralPage(m_remembered, strip);
+    addPage(m_general, ProjectTabs::caption(ProjectTab::General), "general");
+    for (ProjectTab tab : ProjectTabs::all()) {
+        if (tab == ProjectTab::General)
+            continue;
+        auto *page = new ProjectSummaryPage(tab, strip);
+        page->setProperty("tabKey", ProjectTabs::key(tab));
+        strip->addTab(page, ProjectTabs::caption(tab));
+        m_summaries.push_back(page);
+        connect(page->grid(), &EditGrid::DblClick, this, [this, page] { openFromSummary(page); });
+    }
+    resize(900, 600);
+
+    connect(strip, &QTabWidget::currentChanged, this, &ProjectEditor::onTabChanged);
+    connect(m_general, &ProjectGeneralPage::edited, this, &ProjectEditor::markDirty);
+    connect(m_general, &ProjectGeneralPage::parentClicked, this, &ProjectEditor::chooseParent);
+    connect(m_general, &ProjectGeneralPage::clientClicked, this, &ProjectEditor::chooseClient);
+    connect(m_general, &ProjectGeneralPage::managerClicked, this, &ProjectEditor::chooseManager);
+    connect(m_general, &ProjectGeneralPage::budgetStepped, this, &ProjectEditor::stepBudget);
+    connect(m_general, &ProjectGeneralPage::percentStepped, this, &ProjectEditor::stepPercent);
+    connect(m_general, &ProjectGeneralPage::durationStepped, this, &ProjectEditor::stepDuration);
+    connect(m_general, &ProjectGeneralPage::budgetLeft, this, &ProjectEditor::leaveBudget);
+    connect(m_general, &ProjectGeneralPage::percentLeft, this, &ProjectEditor::leavePercent);
+    connect(m_general, &ProjectGeneralPage::durationLeft, this, &ProjectEditor::leaveDuration);
+}
+
+ProjectSummaryPage *ProjectEditor::summaryPage(ProjectTab tab) const
+{
+    for (ProjectSummaryPage *page : m_summaries) {
+        if (page->tab() == tab)
+            return page;
+    }
+    return nullptr;
+}
+
+QWidget *ProjectEditor::firstInput() const { return m_general->nameBox(); }
+
+void ProjectEditor::loadRecord()
+{
+    beginLoad(EditorSupport::mayEdit(Rights::ProjectEdit));
+    m_gateway = EditorSupport::gateway();
+    if (!m_gateway)
+        return;
+    m_general->fillLists(*m_gateway);
+    const ProjectStore::Presets presets{pbParentProject, pbClient, int(pbCategory), int(pbType)};
+    ProjectRecord record;
+    const DataStatus st = m_store.load(*m_gateway, pbTekKey, presets, QDate::currentDate(), &record);
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text());
+        setEnabled(false);
+        return;
+    }
+    pbTekKey = m_store.key();
+    showRecord(record);
+    showExpenses();
+    applyFormFont(this);
+    endLoad();
+}
+
+void ProjectEditor::showRecord(const ProjectRecord &record)
+{
+    m_record = record;
+    m_general->setProjectName(record.name);
+    QString parent;
+    if (record.parent > 0) {
+        const DataStatus st = ProjectStore::parentName(*m_gateway, record.parent, &parent);
+        if (!st && !st.reported)
+            Prompter::instance().error(st.text());
+    }
+    m_general->showParent(record.parent, parent);
+    m_general->setDates(record.start.date(), record.finish.date());
+    m_general->setBudgetText(ProjectSpinners::budgetText(record.budget));
+    m_general->setPercentText(QString::number(record.percent));
+    m_lastPercent = record.percent;
+    m_general->showClient(record.client, EditorSupport::companyDisplayName(*m_gateway, int(record.client)));
+    showManager(record.manager);
+    m_general->selectCodes(record.category, record.type, record.status, record.priority);
+    m_general->setDepartment(record.department);
+    m_general->setComments(record.comments);
+    setWindowTitle(record.caption());
+}
+
+ProjectRecord ProjectEditor::collect() const
+{
+    ProjectRecord r = m_record;
+    r.key = pbTekKey;
+    r.name = m_general->projectName();
+    r.parent = m_general->parentKey();
+    r.start = QDateTime(m_general->startDate(), QTime(0, 0));
+    r.finish = QDateTime(m_general->endDate(), QTime(0, 0));
+    r.budget = ProjectSpinners::budget(m_general->budgetText());
+    r.percent = ProjectSpinners::isValidPercent(m_general->percentText())
+                    ? ProjectSpinners::percent(m_general->percentText())
+                    : m_lastPercent;
+    r.client = m_general->clientKey();
+    r.manager = m_general->managerKey();
+    r.category = m_general->category();
+    r.type = m_general->type();
+    r.status = m_general->status();
+    r.priority = m_general->priority();
+    r.department = m_general->department();
+    r.comments = m_general->comments();
+    return r;
+}
+
+void ProjectEditor::showExpenses()
+{
+    ProjectExpenses sums;
+    if (m_gateway && pbTekKey > 0) {
+        const DataStatus st = ProjectExpenses::load(*m_gateway, pbTekKey, &sums);
+        if (!st && !st.reported)
+            Prompter::instance().error(st.text());
+    }
+    m_general->showExpenses(sums.estimateText(), sums.actualText());
+}
+
+void ProjectEditor::backToGeneral()
+{
+    const QSignalBlocker quiet(tabs());
+    tabs()->setCurrentWidget(m_general);
+}
+
+void ProjectEditor::onTabChanged(int index)
+{
+    if (!m_gateway || !isLoaded())
+        return;
+    auto *page = qobject_cast<ProjectSummaryPage *>(tabs()->widget(index));
+    if (!page) {
+        showExpenses(); // another window may have changed the family's work meanwhile
+        return;
+    }
+    if (pbTekKey == 0 && !saveEarly()) {
+        backToGeneral(); // nothing to summarise before the project has a key
+        return;
+    }
+    if (page->needsLoad())
+        loadSummary(page);
+}
+
+bool ProjectEditor::loadSummary(ProjectSummaryPage *page)
+{
+    ProjectFamily family;
+    const DataStatus st = ProjectFamily::load(*m_gateway, pbTekKey, &family);
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text());
+        return false;
+    }
+    return page->load(*m_gateway, family);
+}
+
+void ProjectEditor::openFromSummary(ProjectSummaryPage *page)
+{
+    if (!m_gateway || pbTekKey <= 0 || page->layout().opensEditor.isEmpty())
+        return;
+    NewRecordPresets presets;
+    if (page->tab() == ProjectTab::Subprojects) {
+        presets.parentProject = pbTekKey;
+        presets.category = m_general->category();
+        presets.type = m_general->type();
+        presets.client = m_general->clientKey();
+    } else {
+        presets.project = pbTekKey;
+    }
+    EditGrid *grid = page->grid();
+    const int top = grid->TopRow();
+    const RecordCommands::ModalResult r =
+        RecordCommands::openModal(page->layout().opensEditor, page->currentKey(), presets, this);
+    if (!r.ok)
+        return;
+    loadSummary(page);
+    page->selectKey(r.key);
+    if (top > 0 && top < grid->Rows())
+        grid->setTopRow(top);
+    markDirty();
+}
+
+void ProjectEditor::showEvent(QShowEvent *event)
+{
+    RelatedRowsEditor::showEvent(event);
+    m_general->applyParentLook(canEdit());
+}
+
+void ProjectEditor::changeEvent(QEvent *event)
+{
+    RelatedRowsEditor::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_general->applyParentLook(canEdit());
+}
+
+void ProjectEditor::reject()
+{
+    RelatedRowsEditor::reject();
+    // Stored by a summary tab and then closed without OK: the row exists,
+    // so whoever opened the editor lists it.
+    if (m_savedEarly && !isVisible())
+        pbOk = true;
+}
+
+void ProjectEditor::rememberValues() { m_remembered->rememberAll(); }
+
+void ProjectEditor::print()
+{
+    const QString name = m_general->projectName();
+    if (auto *page = qobject_cast<ProjectSummaryPage *>(tabs()->currentWidget())) {
+        page->print(name);
+        return;
+    }
+    PrintRecordSheet(m_general->parentText() + QStringLiteral(":   ") + name, m_general->sheetPairs());
+}
+
+} // namespace tess

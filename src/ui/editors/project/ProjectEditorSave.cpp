@@ -1,0 +1,98 @@
+// The project editor's OK and early save: the checks and the parent date
+// questions first (nothing is locked while the user thinks), then one unit
+// of work in core; a failure keeps the window and its edits.
+
+#include "ProjectEditor.h"
+
+#include "ProjectGeneralPage.h"
+
+#include "editors/person/EditorSupport.h"
+
+#include "app/Prompter.h"
+#include "data/DataGateway.h"
+#include "widgets/SaveFailurePrompt.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace tess {
+
+bool ProjectEditor::refuse(const QString &message, QWidget *focus)
+{
+    Prompter::instance().warn(message);
+    if (focus) {
+        const QSignalBlocker quiet(tabs());
+        tabs()->setCurrentWidget(m_general);
+        focus->setFocus();
+    }
+    return false;
+}
+
+bool ProjectEditor::store(bool early)
+{
+    if (!isLoaded() || !m_gateway)
+        return false;
+    if (!canEdit()) {
+        pbOk = false;
+        return false;
+    }
+    ProjectRecord record = collect();
+    if (record.name.trimmed().isEmpty()) {
+        okButton()->setEnabled(false);
+        pbOk = false;
+        return refuse(ProjectStore::blankNameMessage(), m_general->nameBox());
+    }
+    DataStatus st;
+    const QString why = m_store.refusal(*m_gateway, record, &st);
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text());
+        return false;
+    }
+    if (!why.isEmpty())
+        return refuse(why, m_general->parentButton());
+
+    QVector<ProjectDateQuestion> questions;
+    st = ProjectStore::dateQuestions(*m_gateway, record, &questions);
+    if (!st) {
+        if (!st.reported)
+            Prompter::instance().error(st.text());
+        return false;
+    }
+    QVector<ProjectDateQuestion> accepted;
+    for (const ProjectDateQuestion &q : questions) {
+        if (Prompter::instance().askYesNo(q.text, QStringLiteral("Save or not ")))
+            accepted << q;
+    }
+
+    bool parentsChanged = false;
+    st = m_store.save(*m_gateway, &record, EditorSupport::currentUserKey(), accepted, &parentsChanged);
+    if (!st) {
+        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
+            loadRecord();
+        return false;
+    }
+    pbTekKey = record.key;
+    pbCategory = record.category;
+    pbType = record.type;
+    m_record = record;
+    setWindowTitle(record.caption());
+    // The list shows the project (and any parent whose dates moved) at once,
+    // also when it was stored by opening a tab.
+    notifyAfterEdit(QStringLiteral("Project"), pbLastKey, pbTekKey, pbTopRow);
+    if (early) {
+        m_savedEarly = true;
+        return true;
+    }
+    okButton()->setEnabled(false);
+    pbOk = true;
+    return true;
+}
+
+bool ProjectEditor::saveEarly() { return store(true); }
+
+bool ProjectEditor::save() { return store(false); }
+
+} // namespace tess
