@@ -50,13 +50,12 @@ void ProjectEditor::buildUi()
 {
     QTabWidget *strip = tabs();
     m_general = new ProjectGeneralPage(m_remembered, strip);
-    addPage(m_general, ProjectTabs::caption(ProjectTab::General), "general");
+    addPage(m_general, ProjectTabs::caption(ProjectTab::General), ProjectTabs::key(ProjectTab::General).toLatin1().constData());
     for (ProjectTab tab : ProjectTabs::all()) {
         if (tab == ProjectTab::General)
             continue;
         auto *page = new ProjectSummaryPage(tab, strip);
-        page->setProperty("tabKey", ProjectTabs::key(tab));
-        strip->addTab(page, ProjectTabs::caption(tab));
+        addPage(page, ProjectTabs::caption(tab), ProjectTabs::key(tab).toLatin1().constData());
         m_summaries.push_back(page);
         connect(page->grid(), &EditGrid::DblClick, this, [this, page] { openFromSummary(page); });
     }

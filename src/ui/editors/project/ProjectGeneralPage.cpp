@@ -260,7 +260,7 @@ void ProjectGeneralPage::showParent(qint64 key, const QString &text)
 {
     m_parent->setProperty("key", key);
     m_parent->setText(key > 0 ? text : QString());
-    m_hasParent->setChecked(key > 0 || m_hasParent->isChecked());
+    m_hasParent->setChecked(key > 0);
     parentToggled(m_hasParent->isChecked());
 }
 

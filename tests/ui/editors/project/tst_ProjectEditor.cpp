@@ -1,0 +1,312 @@
+// The project editor driven headless: a new project's defaults, the early
+// save a summary tab makes, a sub-project opened from the "Subprojects"
+// tab with this project's presets, parents refused from the own family,
+// the spinners and typed numbers, a conflict that keeps the edits, and
+// the read-only window without the right.
+
+#include "../../lists/ListTestDatabase.h"
+#include "AccessibilityAudit.h"
+#include "ScriptedPrompter.h"
+
+#include "editors/person/EditorPicker.h"
+#include "editors/project/ProjectEditor.h"
+#include "editors/project/ProjectGeneralPage.h"
+#include "editors/project/ProjectSpinners.h"
+#include "editors/project/ProjectSummaryLayout.h"
+#include "editors/project/ProjectSummaryPage.h"
+#include "lists/commands/EditorRegistry.h"
+#include "reports/WindowsColor.h"
+#include "widgets/EditGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace tess;
+
+class tst_ProjectEditor : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ListTestDatabase> m_db;
+    std::shared_ptr<ScriptedPrompter> m_prompter;
+    qint64 m_picked = 0;
+
+    std::unique_ptr<ProjectEditor> open(qint64 key)
+    {
+        auto e = std::make_unique<ProjectEditor>();
+        e->pbTekKey = key;
+        e->loadRecord();
+        e->show();
+        return e;
+    }
+    template <typename W = QLineEdit>
+    static W *child(QWidget &e, const char *name)
+    {
+        W *w = e.findChild<W *>(name);
+        if (!w)
+            qFatal("no %s", name);
+        return w;
+    }
+    static QPushButton *ok(QWidget &e) { return child<QPushButton>(e, "OKButton"); }
+    static void retype(QWidget &e, const char *name, const QString &text)
+    {
+        QLineEdit *b = child(e, name);
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClick(b, Qt::Key_Delete);
+        QTest::keyClicks(b, text);
+    }
+    // Moves the keyboard out of a box, as a click elsewhere does.
+    static void leave(QWidget &e, const char *name)
+    {
+        QLineEdit *b = child(e, name);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(b, &out);
+    }
+    static void click(QWidget &e, const char *name) { QTest::mouseClick(child<QWidget>(e, name), Qt::LeftButton); }
+    QVariant scalar(const QString &sql) { return m_db->scalar(sql); }
+    int count(const QString &sql) { return scalar(sql).toInt(); }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<ListTestDatabase>();
+        m_prompter = std::make_shared<ScriptedPrompter>();
+        Prompter::install(m_prompter);
+        m_db->exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (5, 'Acme', 'Acme Ltd', 0)");
+        m_db->exec("insert into ProjectGroup (GroupID, GroupName, Parent, Ierarch) values (31, 'Roads', 0, 0)");
+        m_db->exec("insert into ProjectType (GroupID, GroupName, Parent, Ierarch) values (41, 'Public', 0, 0)");
+        m_db->exec("insert into Project (PKey, ProjectName, PrFullname, StartDate, DeliveryDate, Parent, Client, "
+                   "Categories, cType, EstimateCost) values "
+                   "(1, 'Big', 'Big', '2024-06-01 00:00:00', '2024-06-30 00:00:00', 0, 5, 31, 41, 1000)");
+        m_db->exec("insert into Project (PKey, ProjectName, PrFullname, StartDate, DeliveryDate, Parent) values "
+                   "(2, 'Small', 'Big:Small', '2024-06-01 00:00:00', '2024-06-12 00:00:00', 1)");
+        m_db->exec("insert into Project (PKey, ProjectName, PrFullname, StartDate, DeliveryDate, Parent) values "
+                   "(3, 'Other', 'Other', '2024-01-01 00:00:00', '2025-01-01 00:00:00', 0)");
+        m_picked = 0;
+        EditorPicker::instance() = [this](const QString &, qint64 current, QWidget *, const QString &) {
+            return m_picked > 0 ? m_picked : current;
+        };
+    }
+    void cleanup()
+    {
+        EditorRegistry::unregisterEditor(QStringLiteral("Project"));
+        EditorPicker::instance() = nullptr;
+        Prompter::install(std::make_shared<ConsolePrompter>());
+        m_db.reset();
+    }
+
+    void newProjectDefaults()
+    {
+        auto e = open(0);
+        QCOMPARE(e->windowTitle(), QStringLiteral("New - Project"));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(child<QDateEdit>(*e, "dtStartDate")->date(), today);
+        QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), today.addDays(5));
+        QCOMPARE(child(*e, "txtDuration")->text(), QStringLiteral("5"));
+        QCOMPARE(child<QComboBox>(*e, "cmbStatus")->currentData().toInt(), 1);
+        QCOMPARE(child(*e, "txtEstimateExpenses")->text(), QStringLiteral("0.00"));
+        QCOMPARE(child(*e, "txtProjectName")->maxLength(), 60);
+        QVERIFY(!child(*e, "txtParent")->isEnabled());
+        QVERIFY(!child<QToolButton>(*e, "cmdParent")->isEnabled());
+        QVERIFY(!ok(*e)->isEnabled());
+        const QStringList captions{"General", "Subprojects", "Tasks", "Documents", "Job Staff", "Used Material ",
+                                   "Company payments", "Person payments"};
+        QCOMPARE(e->tabs()->count(), captions.size());
+        for (int i = 0; i < captions.size(); ++i)
+            QCOMPARE(e->tabs()->tabText(i), captions.at(i));
+        VERIFY_ACCESSIBLE(e.get());
+    }
+
+    void existingProjectShowsItsFields()
+    {
+        auto e = open(2);
+        QCOMPARE(e->windowTitle(), QStringLiteral("Small - Project"));
+        QVERIFY(child<QCheckBox>(*e, "chkParent")->isChecked());
+        QCOMPARE(child(*e, "txtParent")->text(), QStringLiteral("Big"));
+        QVERIFY(child(*e, "txtParent")->isEnabled());
+        QCOMPARE(child(*e, "txtDuration")->text(), QStringLiteral("11"));
+        auto big = open(1);
+        QCOMPARE(child(*big, "txtClient")->text(), QStringLiteral("Acme Ltd"));
+        QCOMPARE(child(*big, "txtEstimateCost")->text(), ProjectSpinners::budgetText(1000.0));
+        for (int i = 0; i < big->tabs()->count(); ++i)
+            big->tabs()->setCurrentIndex(i);
+        QCOMPARE(big->summaryPage(ProjectTab::Subprojects)->grid()->TextMatrix(1, 1), QStringLiteral("Small"));
+        QCOMPARE(big->summaryPage(ProjectTab::Subprojects)->grid()->Rows(), 3); // header, Small, the blank row
+        QVERIFY(!ok(*big)->isEnabled());
+        VERIFY_ACCESSIBLE(big.get());
+    }
+
+    // Opening a summary tab on a new project stores it; OK then updates
+    // that row instead of adding a second one.
+    void earlySaveThenOkLeavesOneRow()
+    {
+        auto e = open(0);
+        retype(*e, "txtProjectName", "Bridge");
+        e->tabs()->setCurrentIndex(1);
+        QVERIFY(e->pbTekKey > 0);
+        QCOMPARE(e->tabs()->currentIndex(), 1);
+        const QString where = QStringLiteral(" from Project where PKey=%1").arg(e->pbTekKey);
+        QCOMPARE(count("select count(*) from Project where ProjectName='Bridge'"), 1);
+        QCOMPARE(count("select UserRecord" + where), 1); // the real user, not a stamp
+        QVERIFY(ok(*e)->isEnabled());
+        e->tabs()->setCurrentIndex(0);
+        retype(*e, "txtProjectName", "Bridge 2");
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(count("select count(*) from Project"), 4);
+        QCOMPARE(scalar("select PrFullName" + where).toString(), QStringLiteral("Bridge 2"));
+    }
+
+    void blankNameStopsTheEarlySave()
+    {
+        auto e = open(0);
+        e->tabs()->setCurrentIndex(3);
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("You should enter Project Name"));
+        QCOMPARE(e->tabs()->currentIndex(), 0);
+        QCOMPARE(e->pbTekKey, 0);
+        QCOMPARE(count("select count(*) from Project"), 3);
+    }
+
+    void subprojectFromTheTabCarriesThePresets()
+    {
+        EditorRegistry::registerEditor(QStringLiteral("Project"), QStringLiteral("ProjectEdit"),
+                                       [](QWidget *parent) { return new ProjectEditor(parent); });
+        auto e = open(1);
+        e->tabs()->setCurrentIndex(1);
+        EditGrid *grid = e->summaryPage(ProjectTab::Subprojects)->grid();
+        grid->setRow(grid->Rows() - 1); // the blank row: a new sub-project
+        bool saw = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *sub = qobject_cast<ProjectEditor *>(QApplication::activeModalWidget());
+            QVERIFY(sub);
+            saw = true;
+            QCOMPARE(sub->palette().color(QPalette::Window),
+                     colorFromWindows(ProjectSummaryLayout::SubprojectBackground));
+            QVERIFY(child<QCheckBox>(*sub, "chkParent")->isChecked());
+            QCOMPARE(child(*sub, "txtParent")->text(), QStringLiteral("Big"));
+            QCOMPARE(child(*sub, "txtClient")->text(), QStringLiteral("Acme Ltd"));
+            QCOMPARE(child<QComboBox>(*sub, "cmbCategory")->currentData().toInt(), 31);
+            QCOMPARE(child<QComboBox>(*sub, "cmbType")->currentData().toInt(), 41);
+            retype(*sub, "txtProjectName", "Ramp");
+            ok(*sub)->click();
+        });
+        emit grid->DblClick();
+        QVERIFY(saw);
+        const QString where = QStringLiteral(" from Project where ProjectName='Ramp'");
+        QCOMPARE(scalar("select Parent" + where).toInt(), 1);
+        QCOMPARE(scalar("select Client" + where).toInt(), 5);
+        QCOMPARE(scalar("select Categories" + where).toInt(), 31);
+        QCOMPARE(scalar("select PrFullName" + where).toString(), QStringLiteral("Big:Ramp"));
+        // The list is rebuilt with the new row selected, and OK is enabled.
+        QCOMPARE(grid->TextMatrix(grid->Row(), 1), QStringLiteral("Ramp"));
+        QCOMPARE(grid->Rows(), 4);
+        QVERIFY(ok(*e)->isEnabled());
+    }
+
+    void parentFromTheOwnFamilyRefused()
+    {
+        auto e = open(1);
+        click(*e, "chkParent");
+        QVERIFY(child(*e, "txtParent")->isEnabled());
+        for (qint64 candidate : {1, 2}) {
+            m_picked = candidate;
+            click(*e, "cmdParent");
+            QVERIFY(child(*e, "txtParent")->text().isEmpty());
+        }
+        QCOMPARE(m_prompter->shown.size(), 2);
+        m_picked = 3;
+        click(*e, "cmdParent");
+        QCOMPARE(child(*e, "txtParent")->text(), QStringLiteral("Other"));
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(scalar("select PrFullName from Project where PKey=2").toString(), QStringLiteral("Other:Big:Small"));
+
+        auto again = open(1);
+        click(*again, "chkParent"); // unticked: Parent 0 and the name alone
+        QVERIFY(!child(*again, "txtParent")->isEnabled());
+        ok(*again)->click();
+        QCOMPARE(scalar("select Parent from Project where PKey=1").toInt(), 0);
+        QCOMPARE(scalar("select PrFullName from Project where PKey=1").toString(), QStringLiteral("Big"));
+    }
+
+    void spinnersAndTypedNumbers()
+    {
+        auto e = open(3);
+        retype(*e, "txtEstimateCost", "0");
+        const QStringList budgets{ProjectSpinners::budgetText(100.0), ProjectSpinners::budgetText(50.0),
+                                  ProjectSpinners::budgetText(0.0), ProjectSpinners::budgetText(0.0)};
+        const char *steps[] = {"UpDownBudgetUp", "UpDownBudgetDown", "UpDownBudgetDown", "UpDownBudgetDown"};
+        for (int i = 0; i < 4; ++i) {
+            click(*e, steps[i]);
+            QCOMPARE(child(*e, "txtEstimateCost")->text(), budgets.at(i));
+        }
+        retype(*e, "txtEstimateCost", "abc");
+        leave(*e, "txtEstimateCost");
+        QCOMPARE(child(*e, "txtEstimateCost")->text(), ProjectSpinners::budgetText(0.0));
+
+        retype(*e, "txtPercent", "95");
+        leave(*e, "txtPercent");
+        click(*e, "UpDownPercentUp");
+        click(*e, "UpDownPercentUp");
+        QCOMPARE(child(*e, "txtPercent")->text(), QStringLiteral("100"));
+        retype(*e, "txtPercent", "150");
+        leave(*e, "txtPercent");
+        QCOMPARE(m_prompter->lastText(), ProjectSpinners::percentMessage());
+        QCOMPARE(child(*e, "txtPercent")->text(), QStringLiteral("100"));
+
+        retype(*e, "txtDuration", "x");
+        QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), QDate(2024, 1, 1));
+        click(*e, "UpDownDurationDown"); // blocked at 0
+        click(*e, "UpDownDurationUp");
+        QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), QDate(2024, 1, 2));
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(count("select Percent from Project where PKey=3"), 100);
+        QCOMPARE(scalar("select EstimateCost from Project where PKey=3").toDouble(), 0.0);
+    }
+
+    // Another workstation renamed the project meanwhile: nothing is stored
+    // and the window keeps the user's text.
+    void conflictKeepsTheWindowAndItsEdits()
+    {
+        auto e = open(3);
+        retype(*e, "txtProjectName", "Mine");
+        m_db->exec("update Project set ProjectName='Theirs' where PKey=3");
+        ok(*e)->click();
+        QVERIFY(!e->pbOk);
+        QVERIFY(e->isVisible());
+        QCOMPARE(child(*e, "txtProjectName")->text(), QStringLiteral("Mine"));
+        QCOMPARE(scalar("select ProjectName from Project where PKey=3").toString(), QStringLiteral("Theirs"));
+    }
+
+    void readOnlyWithoutTheRight()
+    {
+        m_db->m_user.status = 1;
+        m_db->m_rights = Rights::all();
+        m_db->m_rights.set(Rights::ProjectEdit, false);
+        auto e = open(2);
+        QVERIFY(child(*e, "txtProjectName")->isReadOnly());
+        QVERIFY(!child<QToolButton>(*e, "cmdParent")->isEnabled());
+        QVERIFY(!child<QWidget>(*e, "UpDownBudgetUp")->isEnabled());
+        QApplication::setActiveWindow(e.get()); // activation must not unlock the parent box
+        QVERIFY(!child<QToolButton>(*e, "cmdParent")->isEnabled());
+        child<QDateEdit>(*e, "dtStartDate")->setDate(QDate(2024, 5, 1));
+        QVERIFY(!ok(*e)->isEnabled());
+        VERIFY_ACCESSIBLE(e.get());
+        e->accept();
+        QVERIFY(!e->pbOk);
+        QCOMPARE(scalar("select StartDate from Project where PKey=2").toString(), QStringLiteral("2024-06-01 00:00:00"));
+    }
+};
+
+QTEST_MAIN(tst_ProjectEditor)
+#include "tst_ProjectEditor.moc"
