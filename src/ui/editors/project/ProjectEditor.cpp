@@ -18,6 +18,7 @@
 #include "lists/commands/RecordCommands.h"
 #include "reports/PrintGridReport.h"
 #include "reports/WindowsColor.h"
+#include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 
 #include <QEvent>

@@ -6,6 +6,7 @@
 #include "data/Recordset.h"
 #include "editors/project/ProjectSummaries.h"
 #include "reports/CellNumber.h"
+#include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 #include "widgets/EditGridModel.h"
 #include "widgets/EditGridView.h"
