@@ -1,11 +1,14 @@
-// bench_project [DIR] [RUNS]: times what the project editor reads when it
+// bench_project [DIR] [RUNS] [--pg]: times what the project editor reads when it
 // opens on the root of a family of 2,000 projects (five children each, so
 // five levels below the root): the project row and its parent's name, the
 // family walk, the expenses and every summary tab. Each project has three
 // tasks, each task two persons' work, one material row and one money row;
 // 2,000 more projects with the same rows lie outside the family. The SQLite
 // file is made once in DIR (default: a temporary folder) and reused.
-// Prints each step's median over RUNS (default 5) and the total.
+// Prints each step's median over RUNS (default 5) and the total. With
+// --pg the same data goes into a new database on the test PostgreSQL server
+// (TESSARINE_PG_HOST, _PORT, _USER, _DB as tools/services prints them),
+// which is dropped at the end.
 
 #include "data/DataGateway.h"
 #include "data/Recordset.h"
@@ -54,13 +57,8 @@ void run(QSqlQuery &q, const QString &sql)
 
 // Projects 1..2000 are the family of 1 (parent (k-2)/5 + 1); 2001..4000 a
 // second tree of the same shape.
-void fill(const QString &path)
+void fill(QSqlDatabase db)
 {
-    if (const DataStatus st = Schema::createSqliteFile(path); !st)
-        fail(st.description);
-    DataGateway gw;
-    gw.setConnection({QStringLiteral("1"), path});
-    QSqlDatabase db = gw.database();
     db.transaction();
     QSqlQuery q(db);
     for (int i = 1; i <= Persons; ++i)
@@ -138,7 +136,7 @@ void fill(const QString &path)
 
 struct Step {
     QString name;
-    QVector<double> ms;
+    QVector<double> ms = {};
 };
 
 double median(QVector<double> v)
@@ -154,18 +152,45 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir temp;
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
-    const int runs = argc > 2 ? qMax(1, atoi(argv[2])) : 5;
+    const int runs = argc > 2 && argv[2][0] != '-' ? qMax(1, atoi(argv[2])) : 5;
     QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(QStringLiteral("bench-project.db"));
-    if (!QFileInfo::exists(path)) {
+    const bool pg = app.arguments().contains(QStringLiteral("--pg"));
+    ConnectionSettings settings;
+    settings.kind = QStringLiteral("1");
+    settings.database = QDir(dir).filePath(QStringLiteral("bench-project.db"));
+    ConnectionSettings boot;
+    if (pg) {
+        boot.kind = QStringLiteral("2");
+        boot.server = qEnvironmentVariable("TESSARINE_PG_HOST") + QLatin1Char(':') + qEnvironmentVariable("TESSARINE_PG_PORT");
+        boot.user = qEnvironmentVariable("TESSARINE_PG_USER");
+        boot.database = qEnvironmentVariable("TESSARINE_PG_DB");
+        settings = boot;
+        settings.database = QStringLiteral("bench_project_%1").arg(QCoreApplication::applicationPid());
+        DataGateway g;
+        g.setConnection(boot);
+        QSqlQuery q(g.database());
+        run(q, QStringLiteral("create database ") + settings.database);
+    }
+    if (pg || !QFileInfo::exists(settings.database)) {
         QElapsedTimer t;
         t.start();
-        fill(path);
-        out << "database made in " << t.elapsed() << " ms: " << path << Qt::endl;
+        DataGateway g;
+        if (pg) {
+            g.setConnection(settings);
+            QSqlDatabase db = g.database();
+            if (const DataStatus st = Schema::create(db, Schema::Engine::PostgreSQL); !st)
+                fail(st.description);
+        } else {
+            if (const DataStatus st = Schema::createSqliteFile(settings.database); !st)
+                fail(st.description);
+            g.setConnection(settings);
+        }
+        fill(g.database());
+        out << "database made in " << t.elapsed() << " ms: " << settings.database << Qt::endl;
     }
 
     auto gw = std::make_unique<DataGateway>();
-    gw->setConnection({QStringLiteral("1"), path});
+    gw->setConnection(settings);
     gw->schemaColumnType = [](const QString &rel, const QString &col) { return Schema::columnType(rel, col); };
     gw->schemaColumnName = [](const QString &rel, const QString &col) { return Schema::canonicalColumnName(rel, col); };
 
@@ -221,5 +246,12 @@ int main(int argc, char **argv)
         out << ProjectTabs::caption(tabs.at(i)) << ": " << rowsShown.at(i) << " rows; ";
     out << Qt::endl;
     out << QStringLiteral("total (median of %1) %2 ms").arg(runs).arg(median(totals), 0, 'f', 1) << Qt::endl;
+    if (pg && qEnvironmentVariableIsEmpty("BENCH_KEEP")) {
+        gw.reset();
+        DataGateway g;
+        g.setConnection(boot);
+        QSqlQuery q(g.database());
+        run(q, QStringLiteral("drop database if exists ") + settings.database + QStringLiteral(" with (force)"));
+    }
     return 0;
 }
