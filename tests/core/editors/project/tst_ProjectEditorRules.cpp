@@ -4,6 +4,7 @@
 
 #include "editors/project/ProjectExpenses.h"
 #include "editors/project/ProjectFamily.h"
+#include "editors/project/ProjectNames.h"
 #include "editors/project/ProjectSpinners.h"
 #include "editors/project/ProjectStore.h"
 #include "editors/project/ProjectSummaries.h"
@@ -449,6 +450,22 @@ private slots:
         QCOMPARE(st.number, DataErrorCode::UpdateConflict);
         QCOMPARE(b.fullName, QStringLiteral("A:B")); // the record is as the user left it
         QCOMPARE(fullName(D), QStringLiteral("A:B:D"));
+    }
+
+    void namesInTheBoxes()
+    {
+        QString text;
+        QVERIFY(ProjectStore::parentName(*m_gw, D, &text).ok);
+        QCOMPARE(text, QStringLiteral("A:B:D"));
+        exec(QStringLiteral("update Project set PrFullName=NULL where PKey=%1").arg(D));
+        QVERIFY(ProjectStore::parentName(*m_gw, D, &text).ok);
+        QCOMPARE(text, QStringLiteral("D"));
+        QVERIFY(ProjectNames::client(*m_gw, 7, &text).ok);
+        QCOMPARE(text, QStringLiteral("Acme"));
+        QVERIFY(ProjectNames::manager(*m_gw, 2, &text).ok);
+        QCOMPARE(text, QStringLiteral("Bob Ray"));
+        QVERIFY(ProjectNames::manager(*m_gw, 0, &text).ok);
+        QVERIFY(text.isEmpty());
     }
 
     // --- Spinners and typed numbers ------------------------------------------
