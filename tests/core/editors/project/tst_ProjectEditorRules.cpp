@@ -308,6 +308,13 @@ private slots:
         bool below = true;
         QVERIFY(ProjectFamily::isSelfOrDescendant(*m_gw, X, A, &below).ok);
         QVERIFY(!below);
+        ProjectRecord under;
+        under.parent = D;
+        under.start = day(1, 1);
+        under.finish = day(12, 1);
+        QVector<ProjectDateQuestion> questions;
+        QVERIFY(ProjectStore::dateQuestions(*m_gw, under, &questions).ok);
+        QCOMPARE(questions.size(), 6); // D, B and A once each
         ProjectStore store;
         ProjectRecord a = load(store, A);
         a.name = QStringLiteral("Z");
@@ -503,6 +510,7 @@ private slots:
         QTest::newRow("empty") << "" << true << "0" << 5 << -1;
         QTest::newRow("150") << "150" << false << "150" << -1 << 95;
         QTest::newRow("-5") << "-5" << false << "-5" << 5 << -1;
+        QTest::newRow("fraction") << "12.5" << true << "12" << 17 << 7;
     }
     void percentAndDuration()
     {
