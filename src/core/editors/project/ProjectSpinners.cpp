@@ -94,7 +94,7 @@ bool isValidPercent(const QString &text)
 
 QString percentMessage()
 {
-    return QStringLiteral("Percent complete must be a whole number from 0 to 100.");
+    return QStringLiteral("Percent complete must be a number from 0 to 100.");
 }
 
 } // namespace tess::ProjectSpinners

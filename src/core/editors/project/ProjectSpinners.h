@@ -36,7 +36,8 @@ int percent(const QString &text);
 double budget(const QString &text);
 
 // A typed percent the editor may store: empty, no number (counts 0) or a
-// whole number from 0 to 100. Anything else gets percentMessage().
+// number from 0 to 100 (stored rounded to a whole number). Anything else
+// gets percentMessage().
 bool isValidPercent(const QString &text);
 QString percentMessage();
 

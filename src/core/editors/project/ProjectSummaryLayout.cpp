@@ -60,17 +60,14 @@ ProjectSummaryLayout ProjectSummaryLayout::of(ProjectTab tab)
     case ProjectTab::General:
         break;
     case ProjectTab::Subprojects:
-        l.columns = costColumns(QStringLiteral("Subprojects"), 2);
-        l.opensEditor = QStringLiteral("Project");
+    case ProjectTab::Tasks: {
+        const bool subprojects = tab == ProjectTab::Subprojects;
+        l.columns = costColumns(ProjectTabs::caption(tab), subprojects ? 2 : 3);
+        l.opensEditor = subprojects ? QStringLiteral("Project") : QStringLiteral("Task");
         l.printTotal = QStringLiteral("5,6,7,8,9,10");
-        l.titlePrefix = QStringLiteral("Subprojects of the ");
+        l.titlePrefix = subprojects ? QStringLiteral("Subprojects of the ") : QStringLiteral("Tasks for project ");
         break;
-    case ProjectTab::Tasks:
-        l.columns = costColumns(QStringLiteral("Tasks"), 3);
-        l.opensEditor = QStringLiteral("Task");
-        l.printTotal = QStringLiteral("5,6,7,8,9,10");
-        l.titlePrefix = QStringLiteral("Tasks for project ");
-        break;
+    }
     case ProjectTab::Documents:
         l.columns = {{QString(), 0},
                      {QStringLiteral("Document"), 2500},
