@@ -124,7 +124,7 @@ void ProjectEditor::showRecord(const ProjectRecord &record)
     m_general->setBudgetText(ProjectSpinners::budgetText(record.budget));
     m_general->setPercentText(QString::number(record.percent));
     m_lastPercent = record.percent;
-    m_general->showClient(record.client, EditorSupport::companyDisplayName(*m_gateway, int(record.client)));
+    showClient(record.client);
     showManager(record.manager);
     m_general->selectCodes(record.category, record.type, record.status, record.priority);
     m_general->setDepartment(record.department);

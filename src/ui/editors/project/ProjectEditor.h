@@ -64,6 +64,7 @@ private:
     void chooseParent();
     void chooseClient();
     void chooseManager();
+    void showClient(qint64 key);
     void showManager(qint64 key);
     void stepBudget(int direction);
     void stepPercent(int direction);

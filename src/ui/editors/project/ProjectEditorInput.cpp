@@ -6,12 +6,10 @@
 #include "ProjectGeneralPage.h"
 
 #include "editors/person/EditorPicker.h"
-#include "editors/person/EditorSupport.h"
 
 #include "app/Prompter.h"
 #include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
+#include "editors/project/ProjectNames.h"
 #include "editors/project/ProjectSpinners.h"
 
 #include <QToolButton>
@@ -58,7 +56,7 @@ void ProjectEditor::chooseClient()
         EditorPicker::pick(QStringLiteral("Company"), current, m_general->clientButton(), QStringLiteral("CompanyListM"));
     if (chosen <= 0 || chosen == current)
         return;
-    m_general->showClient(chosen, EditorSupport::companyDisplayName(*m_gateway, int(chosen)));
+    showClient(chosen);
     markDirty();
 }
 
@@ -75,16 +73,29 @@ void ProjectEditor::chooseManager()
     markDirty();
 }
 
+namespace {
+
+QString shownName(const DataStatus &st, const QString &name)
+{
+    if (!st && !st.reported)
+        Prompter::instance().error(st.text());
+    return name;
+}
+
+} // namespace
+
+void ProjectEditor::showClient(qint64 key)
+{
+    QString name;
+    const DataStatus st = ProjectNames::client(*m_gateway, key, &name);
+    m_general->showClient(key, shownName(st, name));
+}
+
 void ProjectEditor::showManager(qint64 key)
 {
-    Recordset rs;
     QString name;
-    if (key > 0
-        && EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select FirstName,LastName from Person where PKey=")
-                                                       + QString::number(key),
-                                       rs))
-        name = nullToEmpty(rs.value(0)) + QLatin1Char(' ') + nullToEmpty(rs.value(1));
-    m_general->showManager(key, name);
+    const DataStatus st = ProjectNames::manager(*m_gateway, key, &name);
+    m_general->showManager(key, shownName(st, name));
 }
 
 void ProjectEditor::stepBudget(int direction)

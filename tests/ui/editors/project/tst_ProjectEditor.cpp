@@ -16,6 +16,7 @@
 #include "editors/project/ProjectSummaryPage.h"
 #include "lists/commands/EditorRegistry.h"
 #include "reports/WindowsColor.h"
+#include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 
 #include <QApplication>
@@ -282,6 +283,7 @@ private slots:
         retype(*e, "txtProjectName", "Mine");
         m_db->exec("update Project set ProjectName='Theirs' where PKey=3");
         ok(*e)->click();
+        QCOMPARE(m_prompter->shown.size(), 1); // the conflict, answered "keep my edits"
         QVERIFY(!e->pbOk);
         QVERIFY(e->isVisible());
         QCOMPARE(child(*e, "txtProjectName")->text(), QStringLiteral("Mine"));
