@@ -1,7 +1,6 @@
 #include "ProjectGeneralPage.h"
 
-#include "SpinButtons.h"
-
+#include "calendar/SpinButtons.h"
 #include "editors/person/EditorSupport.h"
 #include "editors/person/RememberedBoxes.h"
 
@@ -34,6 +33,14 @@ QToolButton *dotsButton(QWidget *parent, const char *name, const QString &access
     b->setText(QStringLiteral("..."));
     b->setAccessibleName(accessible);
     return b;
+}
+
+SpinButtons *spinButtons(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *spin = new SpinButtons(parent);
+    spin->setObjectName(QLatin1String(name));
+    spin->setAccessibleName(caption);
+    return spin;
 }
 
 QHBoxLayout *inRow(std::initializer_list<QWidget *> widgets)
@@ -133,17 +140,17 @@ void ProjectGeneralPage::build(RememberedBoxes *remembered)
     ++row;
 
     m_duration = line("txtDuration", QStringLiteral("Duration"));
-    auto *durationSpin = new SpinButtons(QStringLiteral("UpDownDuration"), QStringLiteral("Duration"), this);
+    auto *durationSpin = spinButtons("UpDownDuration", QStringLiteral("Duration"), this);
     auto *days = new QLabel(QStringLiteral("days"), this);
     pair(QStringLiteral("Duration"), m_duration, inRow({m_duration, durationSpin, days}), 0);
     ++row;
 
     m_budget = line("txtEstimateCost", QStringLiteral("Budget of project"));
     m_budget->setAlignment(Qt::AlignRight);
-    auto *budgetSpin = new SpinButtons(QStringLiteral("UpDownBudget"), QStringLiteral("Budget of project"), this);
+    auto *budgetSpin = spinButtons("UpDownBudget", QStringLiteral("Budget of project"), this);
     m_percent = line("txtPercent", QStringLiteral("Percent complete"));
     m_percent->setAlignment(Qt::AlignRight);
-    auto *percentSpin = new SpinButtons(QStringLiteral("UpDownPercent"), QStringLiteral("Percent complete"), this);
+    auto *percentSpin = spinButtons("UpDownPercent", QStringLiteral("Percent complete"), this);
     pair(QStringLiteral("Budget of project"), m_budget, inRow({m_budget, budgetSpin}), 0);
     pair(QStringLiteral("Percent  complete"), m_percent, inRow({m_percent, percentSpin}), 2);
     ++row;
@@ -210,9 +217,11 @@ void ProjectGeneralPage::build(RememberedBoxes *remembered)
             emit edited();
         });
     connect(m_duration, &QLineEdit::textEdited, this, &ProjectGeneralPage::endFromDuration);
-    connect(durationSpin, &SpinButtons::stepped, this, &ProjectGeneralPage::durationStepped);
-    connect(budgetSpin, &SpinButtons::stepped, this, &ProjectGeneralPage::budgetStepped);
-    connect(percentSpin, &SpinButtons::stepped, this, &ProjectGeneralPage::percentStepped);
+    // One step a click whatever the key (Page Up asks for ten).
+    const auto oneStep = [](int steps) { return steps > 0 ? 1 : -1; };
+    connect(durationSpin, &SpinButtons::stepped, this, [=, this](int s) { emit durationStepped(oneStep(s)); });
+    connect(budgetSpin, &SpinButtons::stepped, this, [=, this](int s) { emit budgetStepped(oneStep(s)); });
+    connect(percentSpin, &SpinButtons::stepped, this, [=, this](int s) { emit percentStepped(oneStep(s)); });
     connect(m_comments, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing)
             emit edited();

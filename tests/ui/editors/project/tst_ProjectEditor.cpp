@@ -19,6 +19,7 @@
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,6 +74,13 @@ class tst_ProjectEditor : public QObject
         QApplication::sendEvent(b, &out);
     }
     static void click(QWidget &e, const char *name) { QTest::mouseClick(child<QWidget>(e, name), Qt::LeftButton); }
+    // One click on a spinner's arrow.
+    static void spin(QWidget &e, const char *name, int direction)
+    {
+        QAbstractSpinBox *s = child<QAbstractSpinBox>(e, name);
+        QVERIFY(s->isEnabled());
+        s->stepBy(direction);
+    }
     QVariant scalar(const QString &sql) { return m_db->scalar(sql); }
     int count(const QString &sql) { return scalar(sql).toInt(); }
 
@@ -245,9 +253,9 @@ private slots:
         retype(*e, "txtEstimateCost", "0");
         const QStringList budgets{ProjectSpinners::budgetText(100.0), ProjectSpinners::budgetText(50.0),
                                   ProjectSpinners::budgetText(0.0), ProjectSpinners::budgetText(0.0)};
-        const char *steps[] = {"UpDownBudgetUp", "UpDownBudgetDown", "UpDownBudgetDown", "UpDownBudgetDown"};
+        const int steps[] = {1, -1, -1, -1};
         for (int i = 0; i < 4; ++i) {
-            click(*e, steps[i]);
+            spin(*e, "UpDownBudget", steps[i]);
             QCOMPARE(child(*e, "txtEstimateCost")->text(), budgets.at(i));
         }
         retype(*e, "txtEstimateCost", "abc");
@@ -256,8 +264,8 @@ private slots:
 
         retype(*e, "txtPercent", "95");
         leave(*e, "txtPercent");
-        click(*e, "UpDownPercentUp");
-        click(*e, "UpDownPercentUp");
+        spin(*e, "UpDownPercent", 1);
+        spin(*e, "UpDownPercent", 1);
         QCOMPARE(child(*e, "txtPercent")->text(), QStringLiteral("100"));
         retype(*e, "txtPercent", "150");
         leave(*e, "txtPercent");
@@ -266,8 +274,8 @@ private slots:
 
         retype(*e, "txtDuration", "x");
         QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), QDate(2024, 1, 1));
-        click(*e, "UpDownDurationDown"); // blocked at 0
-        click(*e, "UpDownDurationUp");
+        spin(*e, "UpDownDuration", -1); // blocked at 0
+        spin(*e, "UpDownDuration", 1);
         QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), QDate(2024, 1, 2));
         ok(*e)->click();
         QVERIFY(e->pbOk);
@@ -298,7 +306,7 @@ private slots:
         auto e = open(2);
         QVERIFY(child(*e, "txtProjectName")->isReadOnly());
         QVERIFY(!child<QToolButton>(*e, "cmdParent")->isEnabled());
-        QVERIFY(!child<QWidget>(*e, "UpDownBudgetUp")->isEnabled());
+        QVERIFY(!child<QWidget>(*e, "UpDownBudget")->isEnabled());
         QApplication::setActiveWindow(e.get()); // activation must not unlock the parent box
         QVERIFY(!child<QToolButton>(*e, "cmdParent")->isEnabled());
         child<QDateEdit>(*e, "dtStartDate")->setDate(QDate(2024, 5, 1));
