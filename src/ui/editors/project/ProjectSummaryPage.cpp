@@ -60,6 +60,10 @@ bool ProjectSummaryPage::load(DataGateway &gateway, const ProjectFamily &family)
         m_grid->ColName(c, col.caption);
         m_grid->setColWidth(c, col.width);
     }
+    // The row that opens a new record stays empty (no "0" in its numbers).
+    const int blank = m_grid->Rows() - 1;
+    for (int c = 0; blank > 0 && c < m_grid->Cols(); ++c)
+        m_grid->setTextMatrix(blank, c, QString());
     colourTextColumns();
     if (m_layout.hasTotals())
         m_grid->CalcJob();

@@ -149,9 +149,39 @@ private slots:
         for (int i = 0; i < big->tabs()->count(); ++i)
             big->tabs()->setCurrentIndex(i);
         QCOMPARE(big->summaryPage(ProjectTab::Subprojects)->grid()->TextMatrix(1, 1), QStringLiteral("Small"));
-        QCOMPARE(big->summaryPage(ProjectTab::Subprojects)->grid()->Rows(), 3); // header, Small, the blank row
+        EditGrid *subprojects = big->summaryPage(ProjectTab::Subprojects)->grid();
+        QCOMPARE(subprojects->Rows(), 3); // header, Small, the blank row
+        QCOMPARE(subprojects->TextMatrix(2, 5), QString());
         QVERIFY(!ok(*big)->isEnabled());
         VERIFY_ACCESSIBLE(big.get());
+    }
+
+    // Work booked on a sub-project's task counts for the whole family: on
+    // "Job Staff" (blue estimates, totals under the grid) and in the
+    // expenses, read again on each return to "General".
+    void familyWorkOnTheStaffTabAndTheExpenses()
+    {
+        m_db->exec("insert into Person (PKey, FirstName, LastName) values (7, 'Ann', 'Lee')");
+        m_db->exec("insert into Task (PKey, TskName, Project) values (10, 'Dig', 2)");
+        m_db->exec("insert into PersonJob (PersonKey, TaskKey, EstJobHours, EstRate, JobHours, ActRate) "
+                   "values (7, 10, 10, 20, 4, 25)");
+        auto e = open(1);
+        QCOMPARE(child(*e, "txtEstimateExpenses")->text(), QStringLiteral("200.00"));
+        e->tabs()->setCurrentIndex(4);
+        EditGrid *staff = e->summaryPage(ProjectTab::Staff)->grid();
+        QCOMPARE(staff->Rows(), 3);
+        QCOMPARE(staff->TextMatrix(1, 2), QStringLiteral("10"));
+        QCOMPARE(staff->TextMatrix(1, 4), QStringLiteral("20.00"));
+        QCOMPARE(staff->estimateTotalBox()->text(), QStringLiteral("200.00"));
+        QCOMPARE(staff->actualTotalBox()->text(), QStringLiteral("100.00"));
+        staff->setRow(1);
+        QCOMPARE(staff->CellForeColor(2), ProjectSummaryLayout::EstimateColor);
+        QCOMPARE(staff->CellForeColor(4), ProjectSummaryLayout::EstimateColor);
+
+        m_db->exec("insert into PersonJob (PersonKey, TaskKey, EstJobHours, EstRate) values (7, 10, 5, 20)");
+        e->tabs()->setCurrentIndex(0);
+        QCOMPARE(child(*e, "txtEstimateExpenses")->text(), QStringLiteral("300.00"));
+        QCOMPARE(child(*e, "txtActualExpenses")->text(), QStringLiteral("100.00"));
     }
 
     // Opening a summary tab on a new project stores it; OK then updates
