@@ -52,18 +52,23 @@ bool ProjectSummaryPage::load(DataGateway &gateway, const ProjectFamily &family)
             Prompter::instance().error(st.text());
         return false;
     }
+    // The grid adds its own empty entry row, which the printed report then
+    // leaves out; an empty result shows one by itself.
+    if (rows.recordCount() > 0) {
+        rows.moveLast();
+        rows.deleteCurrent();
+        rows.acceptChanges();
+    }
     const int top = m_grid->TopRow();
     m_grid->setRedraw(false);
     m_grid->loadRecordset(rows);
+    if (rows.recordCount() > 0)
+        m_grid->setRows(m_grid->Rows() + 1);
     for (int c = 0; c < m_grid->Cols(); ++c) {
         const ProjectSummaryLayout::Column col = m_layout.columns.value(c);
         m_grid->ColName(c, col.caption);
         m_grid->setColWidth(c, col.width);
     }
-    // The row that opens a new record stays empty (no "0" in its numbers).
-    const int blank = m_grid->Rows() - 1;
-    for (int c = 0; blank > 0 && c < m_grid->Cols(); ++c)
-        m_grid->setTextMatrix(blank, c, QString());
     colourTextColumns();
     if (m_layout.hasTotals())
         m_grid->CalcJob();
