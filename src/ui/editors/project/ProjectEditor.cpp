@@ -224,7 +224,27 @@ void ProjectEditor::openFromSummary(ProjectSummaryPage *page)
     page->selectKey(r.key);
     if (top > 0 && top < grid->Rows())
         grid->setTopRow(top);
+    if (page->tab() == ProjectTab::Tasks || page->tab() == ProjectTab::Subprojects)
+        takeDatesWidenedMeanwhile();
     markDirty();
+}
+
+// A task or sub-project saved from a tab may have widened this project's
+// dates (the user agreed there). The row is read again, or OK here would
+// meet it as changed by someone else; dates the user has not touched show
+// the stored ones, every other edit stays on screen.
+void ProjectEditor::takeDatesWidenedMeanwhile()
+{
+    ProjectStore fresh;
+    ProjectRecord stored;
+    const DataStatus st = fresh.load(*m_gateway, pbTekKey, {}, QDate::currentDate(), &stored);
+    if (!st || fresh.isNew() || (stored.start == m_record.start && stored.finish == m_record.finish))
+        return;
+    const bool datesEdited = m_general->startDate() != m_record.start.date() || m_general->endDate() != m_record.finish.date();
+    m_store = std::move(fresh);
+    m_record = stored;
+    if (!datesEdited)
+        m_general->setDates(stored.start.date(), stored.finish.date());
 }
 
 void ProjectEditor::showEvent(QShowEvent *event)

@@ -60,6 +60,7 @@ private:
     void backToGeneral();
     bool loadSummary(ProjectSummaryPage *page);
     void openFromSummary(ProjectSummaryPage *page);
+    void takeDatesWidenedMeanwhile();
     void showExpenses();
     void chooseParent();
     void chooseClient();

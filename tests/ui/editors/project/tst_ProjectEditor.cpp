@@ -14,6 +14,7 @@
 #include "editors/project/ProjectSpinners.h"
 #include "editors/project/ProjectSummaryLayout.h"
 #include "editors/project/ProjectSummaryPage.h"
+#include "editors/task/TaskEditor.h"
 #include "lists/commands/EditorRegistry.h"
 #include "reports/WindowsColor.h"
 #include "widgets/CellEditor.h"
@@ -249,6 +250,37 @@ private slots:
         QCOMPARE(grid->TextMatrix(grid->Row(), 1), QStringLiteral("Ramp"));
         QCOMPARE(grid->Rows(), 4);
         QVERIFY(ok(*e)->isEnabled());
+    }
+
+    // The task editor opened from "Tasks" widens this project's end (the
+    // user agrees there); OK here then stores without a conflict.
+    void taskFromTheTabWidensTheProject()
+    {
+        EditorRegistry::registerEditor(QStringLiteral("Task"), QStringLiteral("TaskEdit"),
+                                       [](QWidget *parent) { return new TaskEditor(parent); });
+        m_prompter->answers.enqueue(Prompter::Answer::Yes);
+        auto e = open(1);
+        retype(*e, "txtDepartment", "Roads");
+        e->tabs()->setCurrentIndex(2);
+        EditGrid *grid = e->summaryPage(ProjectTab::Tasks)->grid();
+        grid->setRow(grid->Rows() - 1);
+        QTimer::singleShot(0, this, [&] {
+            auto *task = qobject_cast<TaskEditor *>(QApplication::activeModalWidget());
+            QVERIFY(task);
+            retype(*task, "txtTaskName", "Pave");
+            child<QDateEdit>(*task, "dtDeliveryDate")->setDate(QDate(2024, 7, 15));
+            child<QDateEdit>(*task, "dtStartDate")->setDate(QDate(2024, 6, 10));
+            child<QPushButton>(*task, "cmdOK")->click();
+        });
+        emit grid->DblClick();
+        EditorRegistry::unregisterEditor(QStringLiteral("Task"));
+        QCOMPARE(scalar("select count(*) from Task where TskName='Pave' and Project=1").toInt(), 1);
+        QCOMPARE(grid->TextMatrix(grid->Row(), 1), QStringLiteral("Pave"));
+        QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), QDate(2024, 7, 15));
+        ok(*e)->click();
+        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QCOMPARE(scalar("select Department from Project where PKey=1").toString(), QStringLiteral("Roads"));
+        QCOMPARE(scalar("select DeliveryDate from Project where PKey=1").toDateTime().date(), QDate(2024, 7, 15));
     }
 
     void parentFromTheOwnFamilyRefused()
