@@ -103,7 +103,7 @@ private:
     void writeFields(const QDateTime &start, const QDateTime &finish);
     DataStatus storeAll(qint64 *key, const QVector<ProjectDateQuestion> &widen);
     DataStatus storeLinks(qint64 key);
-    DataStatus storeCosts();
+    DataStatus storeCosts(qint64 key);
     void afterSave();
     bool keepOpenOnClose();
     bool canEdit() const;

@@ -160,13 +160,13 @@ DataStatus TaskEditor::storeLinks(qint64 key)
     return m_gateway->saveRecordset(stored);
 }
 
-DataStatus TaskEditor::storeCosts()
+DataStatus TaskEditor::storeCosts(qint64 key)
 {
     Recordset sums;
     const DataStatus st = m_gateway->openRecordset(
         sums, QStringLiteral("select sum( EstimateExpenses) as sumEst,sum(ActualExpenses) as sumAct from TaskInfo "
                              "where PKey=")
-                  + QString::number(wholeOrZero(m_rs.value(QStringLiteral("PKey")))));
+                  + QString::number(key));
     if (!st)
         return st;
     if (sums.recordCount() == 0)
@@ -204,12 +204,16 @@ DataStatus TaskEditor::storeAll(qint64 *key, const QVector<ProjectDateQuestion> 
             st = money->store(*m_gateway, saved);
     }
     if (st)
-        st = storeCosts();
+        st = storeCosts(saved);
     if (st)
         st = ParentProjectDates::apply(*m_gateway, widen, &m_projectChanged);
     if (st)
         st = unit.commit();
     *key = saved;
+    // A web unit's writes reach the server only with its commit, so the sums
+    // read inside it missed this save's own work rows: read them once more.
+    if (st && m_gateway->webMode())
+        st = storeCosts(saved);
     return st;
 }
 

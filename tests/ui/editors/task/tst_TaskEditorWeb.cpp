@@ -1,0 +1,96 @@
+// The task editor over a real tessarine-webdb: a unit of work reaches the
+// server only when it commits, so what the editor reads back after OK (the
+// cost totals kept on the task) must already count the work rows of that OK.
+#include "../../../integration/web/WebDbFixture.h"
+
+#include "app/login/Rights.h"
+#include "editors/task/TaskEditor.h"
+#include "editors/task/TaskWorkPage.h"
+#include "editors/work/PendingWorkRows.h"
+#include "lists/ListWindowHooks.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+
+using namespace tess;
+using namespace tess::webtest;
+
+class tst_TaskEditorWeb : public QObject
+{
+    Q_OBJECT
+
+    WebDbFixture m_web;
+    std::shared_ptr<ScriptedPrompter> m_prompter = std::make_shared<ScriptedPrompter>();
+    std::unique_ptr<Client> m_admin;
+    CurrentUser m_user;
+
+    void logOnAsAdministrator()
+    {
+        m_admin = std::make_unique<Client>(m_web.base);
+        const auto r = m_admin->backend->logon(m_web.base, "admin", kAdminPassword);
+        QVERIFY(r.accepted);
+        m_user.loggedIn = true;
+        m_user.userKey = r.userKey;
+        m_user.status = 0;
+        auto &env = ListEnvironment::instance();
+        env.gateway = [this] { return &m_admin->gateway; };
+        env.currentUser = [this] { return m_user; };
+        env.rights = [] { return Rights::all(); };
+    }
+    int addPerson(double hourlyRate)
+    {
+        Recordset person;
+        if (!m_admin->gateway.openRecordset(person, "select * from Person where PKey = 0"))
+            return 0;
+        person.addNew();
+        person.setValue("LastName", "Lee");
+        person.setValue("HourlyRate", hourlyRate);
+        if (!m_admin->gateway.saveRecordset(person))
+            return 0;
+        return person.value("PKey").toInt();
+    }
+    static void showTab(TaskEditor &e, const QString &caption)
+    {
+        for (int i = 0; i < e.tabs()->count(); ++i)
+            if (e.tabs()->tabText(i) == caption)
+                e.tabs()->setCurrentIndex(i);
+    }
+
+private slots:
+    TESS_WEBDB_TEST_SETUP(m_web, m_prompter)
+
+    void cleanupTestCase()
+    {
+        TaskEditor::recordPicker() = nullptr;
+        ListEnvironment::instance() = {};
+    }
+
+    void costTotalsCountTheWorkOfThisSave()
+    {
+        logOnAsAdministrator();
+        const int person = addPerson(20);
+        QVERIFY(person > 0);
+        TaskEditor::recordPicker() = [](const QString &, qint64, QWidget *, const QString &) { return qint64(0); };
+        auto e = std::make_unique<TaskEditor>();
+        e->loadRecord();
+        e->show();
+        QLineEdit *name = e->findChild<QLineEdit *>("txtTaskName");
+        QTest::keyClicks(name, "Pour");
+        showTab(*e, "Job");
+        QVERIFY(e->pbTekKey > 0);
+        QVERIFY(e->jobPage()->isLoaded());
+        e->jobPage()->choose(1, person);
+        WorkRow r;
+        r.from = r.to = QDateTime(QDate(2024, 6, 2), QTime(0, 0));
+        r.quantity = 10;
+        r.rate = 20;
+        e->pendingWork().set(WorkRowKind::JobActual).replace(e->pbTekKey, person, {r});
+        QVERIFY(e->save());
+        QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'|')));
+        QCOMPARE(m_web.count(QStringLiteral("select ActualCost from Task where PKey=%1").arg(e->pbTekKey)), 200);
+        QCOMPARE(e->findChild<QLineEdit *>("txtActualCost")->text().toDouble(), 200.0);
+    }
+};
+
+QTEST_MAIN(tst_TaskEditorWeb)
+#include "tst_TaskEditorWeb.moc"
