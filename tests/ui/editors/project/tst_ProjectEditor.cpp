@@ -323,6 +323,9 @@ private slots:
         retype(*e, "txtEstimateCost", "abc");
         leave(*e, "txtEstimateCost");
         QCOMPARE(child(*e, "txtEstimateCost")->text(), ProjectSpinners::budgetText(0.0));
+        retype(*e, "txtEstimateCost", "1234.5");
+        leave(*e, "txtEstimateCost"); // grouped, and still read back as the number typed
+        QCOMPARE(child(*e, "txtEstimateCost")->text(), ProjectSpinners::budgetText(1234.5));
 
         retype(*e, "txtPercent", "95");
         leave(*e, "txtPercent");
@@ -342,7 +345,7 @@ private slots:
         ok(*e)->click();
         QVERIFY(e->pbOk);
         QCOMPARE(count("select Percent from Project where PKey=3"), 100);
-        QCOMPARE(scalar("select EstimateCost from Project where PKey=3").toDouble(), 0.0);
+        QCOMPARE(scalar("select EstimateCost from Project where PKey=3").toDouble(), 1234.5);
     }
 
     // Another workstation renamed the project meanwhile: nothing is stored
