@@ -2,8 +2,11 @@
 
 #include "ConnectionCache.h"
 #include "DataError.h"
+#include "RowStream.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
@@ -12,6 +15,7 @@ namespace tess {
 
 class RelationCatalog;
 class Recordset;
+struct RelationInfo;
 
 // Reads one SELECT into a recordset: every row at once with a forward-only
 // query, each field with its type code (declared, from the catalog through
@@ -30,8 +34,21 @@ public:
     // wrote it (kept on the recordset). A statement that returns no rows
     // leaves `rs` closed and succeeds.
     DataStatus read(Recordset &rs, const QString &text, const QString &source);
+    // The same SELECT row by row, nothing kept: `row` gets each row with its
+    // values converted as read() would convert them. A column whose type
+    // only its values could tell (an expression nobody declared) comes as
+    // the engine gives it, typed as text.
+    DataStatus stream(const QString &text, const RowCallback &row);
 
 private:
+    struct Columns;
+    void describe(QSqlQuery &q, Columns &columns) const;
+    // Base table and column, key and type of column `i` from the catalog
+    // or the schema hook; true when its type was decided only now.
+    bool resolve(Columns &columns, int i, const RelationInfo *single);
+    void respell(FieldInfo &field, const QHash<QString, QString> &spelling, const RelationInfo *single) const;
+    const RelationInfo *relation(const QString &name);
+
     QSqlDatabase m_db;
     DatabaseEngine m_engine;
     bool m_postgresDialect;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Recordset.h"
+
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+namespace tess {
+
+// One row of a forward-only read (DataGateway::readRows): the fields as a
+// recordset of the same SELECT would describe them, and the row's values
+// converted as it would convert them. Only valid during the callback: the
+// values are reused for the next row.
+class StreamRow
+{
+public:
+    StreamRow(const QVector<FieldInfo> &fields, const QVariant *values) : m_fields(fields), m_values(values) {}
+
+    int count() const { return int(m_fields.size()); }
+    const FieldInfo &field(int position) const { return m_fields[position]; }
+    const QVector<FieldInfo> &fields() const { return m_fields; }
+    const QVariant &value(int position) const { return m_values[position]; }
+
+private:
+    const QVector<FieldInfo> &m_fields;
+    const QVariant *m_values;
+};
+
+// Called once per row; false stops the read (which still succeeds).
+using RowCallback = std::function<bool(const StreamRow &row)>;
+
+} // namespace tess
