@@ -89,12 +89,15 @@ bool exportCsv(tess::DataGateway &gateway, QIODevice &out)
 {
     tess::CsvWriter csv(out);
     csv.begin(kCsvColumns.split(QStringLiteral(", ")));
-    const tess::DataStatus st = gateway.readRows(csvSelect(), [&csv](const tess::StreamRow &row) {
-        for (int c = 0; c < row.count(); ++c)
-            csv.addField(row.value(c));
-        csv.endRow();
-        return !csv.failed();
-    });
+    const tess::DataStatus st = gateway.readRows(
+        csvSelect(),
+        [&csv](const tess::StreamRow &row) {
+            for (int c = 0; c < row.count(); ++c)
+                csv.addField(row.value(c), row.field(c).type);
+            csv.endRow();
+            return !csv.failed();
+        },
+        tess::RowValues::DatesAsText);
     QString error;
     return st && csv.finish(&error);
 }

@@ -75,14 +75,16 @@ int exportCsv(DataGateway &g, const ListKindInfo &info, const QString &out)
             CsvWriter csv(device);
             csv.begin(headers);
             // Column 0 is the hidden key; the others follow the headers.
-            st = g.readRows(select.text + QStringLiteral(" order by ") + select.fieldNames.value(0),
-                            [&](const StreamRow &row) {
-                                const int columns = std::min(int(headers.size()), row.count() - 1);
-                                for (int c = 1; c <= columns; ++c)
-                                    csv.addField(row.value(c));
-                                csv.endRow();
-                                return !csv.failed();
-                            });
+            st = g.readRows(
+                select.text + QStringLiteral(" order by ") + select.fieldNames.value(0),
+                [&](const StreamRow &row) {
+                    const int columns = std::min(int(headers.size()), row.count() - 1);
+                    for (int c = 1; c <= columns; ++c)
+                        csv.addField(row.value(c), row.field(c).type);
+                    csv.endRow();
+                    return !csv.failed();
+                },
+                RowValues::DatesAsText);
             return st && csv.finish(why);
         },
         &error);

@@ -81,20 +81,22 @@ DataStatus DataGateway::openRecordset(Recordset &rs, const QString &sql)
     return guardedRead([&] { return d->webMode ? openWeb(rs, sql) : openLocal(rs, sql); });
 }
 
-DataStatus DataGateway::readRows(const QString &sql, const RowCallback &row)
+DataStatus DataGateway::readRows(const QString &sql, const RowCallback &row, RowValues values)
 {
     return guardedRead([&] {
         if (!d->webMode)
-            return readLocal(sql, [&](RecordsetReader &reader, const QString &text) { return reader.stream(text, row); });
+            return readLocal(sql, [&](RecordsetReader &reader, const QString &text) {
+                return reader.stream(text, row, values);
+            });
         Recordset rs;
         const DataStatus st = openWeb(rs, sql);
         if (!st || !rs.isOpen())
             return st;
-        QVector<QVariant> values(rs.fieldCount());
+        QVector<QVariant> rowValues(rs.fieldCount());
         for (int r = 0; r < rs.recordCount(); ++r) {
-            for (int c = 0; c < values.size(); ++c)
-                values[c] = rs.valueAt(r, c);
-            if (!row(StreamRow(rs.fields(), values.constData())))
+            for (int c = 0; c < rowValues.size(); ++c)
+                rowValues[c] = rs.valueAt(r, c);
+            if (!row(StreamRow(rs.fields(), rowValues.constData())))
                 break;
         }
         return st;

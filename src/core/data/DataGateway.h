@@ -109,7 +109,7 @@ public:
     // rows come straight from a forward-only query; in web mode the
     // server's recordset is opened whole and handed over row by row. The
     // gateway stays busy until the last row: `row` must not read through it.
-    DataStatus readRows(const QString &sql, const RowCallback &row);
+    DataStatus readRows(const QString &sql, const RowCallback &row, RowValues values = RowValues::Converted);
     // Writes every pending row of `rs` in one transaction. On success the
     // rows become unchanged and inserted rows carry their new counters. On
     // failure nothing is written and the rows stay pending. An update whose

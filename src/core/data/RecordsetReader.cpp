@@ -6,6 +6,8 @@
 #include "SelectSource.h"
 #include "SqlSupport.h"
 
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -13,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <utility>
 
 namespace tess {
@@ -26,44 +29,87 @@ struct RecordsetReader::Columns {
 
 namespace {
 
-// Brings each row's values to their fields' representation.
-class RowLoader
+// Brings each row's values to their fields' representation, in place.
+class RowConverter
 {
 public:
-    explicit RowLoader(const QVector<ValueConversion> &conv) : m_conv(conv), m_dateCache(size_t(conv.size())) {}
+    RowConverter(const QVector<ValueConversion> &conv, RowValues mode)
+        : m_conv(conv), m_datesAsText(mode == RowValues::DatesAsText), m_dateCache(size_t(conv.size()))
+    {
+    }
 
-    void load(const QSqlQuery &q, QVariant *out)
+    void convert(QVariant *values)
     {
         // Making a local-time QDateTime asks the C library for the zone
         // every time (microseconds each): equal date texts, common in
         // lists, share one converted value (keyed by the packed digits).
         constexpr qsizetype dateCacheLimit = 200000;
         for (int i = 0; i < m_conv.size(); ++i) {
-            QVariant v = q.value(i);
+            QVariant &v = values[i];
             qint64 key;
-            if (m_conv[i] == ValueConversion::Date && v.typeId() == QMetaType::QString
-                && packDateText(*static_cast<const QString *>(v.constData()), &key)) {
-                QHash<qint64, QVariant> &cache = m_dateCache[size_t(i)];
-                const auto hit = cache.constFind(key);
-                if (hit != cache.constEnd()) {
-                    out[i] = *hit;
+            if (m_conv[i] == ValueConversion::Date && v.typeId() == QMetaType::QString) {
+                if (m_datesAsText)
+                    continue;
+                if (packDateText(*static_cast<const QString *>(v.constData()), &key)) {
+                    QHash<qint64, QVariant> &cache = m_dateCache[size_t(i)];
+                    const auto hit = cache.constFind(key);
+                    if (hit != cache.constEnd()) {
+                        v = *hit;
+                        continue;
+                    }
+                    convertLoadedValue(v, ValueConversion::Date);
+                    if (cache.size() < dateCacheLimit)
+                        cache.insert(key, v);
                     continue;
                 }
-                convertLoadedValue(v, ValueConversion::Date);
-                if (cache.size() < dateCacheLimit)
-                    cache.insert(key, v);
-                out[i] = std::move(v);
-                continue;
             }
             convertLoadedValue(v, m_conv[i]);
-            out[i] = std::move(v);
         }
     }
 
 private:
     const QVector<ValueConversion> &m_conv;
+    bool m_datesAsText;
     std::vector<QHash<qint64, QVariant>> m_dateCache;
 };
+
+void fetch(const QSqlQuery &q, QVariant *values, int n)
+{
+    for (int i = 0; i < n; ++i)
+        values[i] = q.value(i);
+}
+
+// As the Qt driver gives a column: whole numbers as qlonglong, fractions as
+// double, text as QString, blobs as QByteArray.
+QVariant sqliteValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                 sqlite3_column_bytes(stmt, i));
+    }
+}
+
+DataStatus sqliteFailure(sqlite3 *handle, int rc)
+{
+    return statusFromError(QSqlError(QStringLiteral("Unable to execute statement"),
+                                     QString::fromUtf8(sqlite3_errmsg(handle)), QSqlError::StatementError,
+                                     QString::number(rc)),
+                           DataErrorCode::CommandFailed);
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(h.constData());
+    return nullptr;
+}
 
 } // namespace
 
@@ -96,33 +142,39 @@ void RecordsetReader::describe(QSqlQuery &q, Columns &columns) const
     columns.originColumn.resize(n);
     columns.declared.fill(false, n);
     columns.conv.fill(ValueConversion::None, n);
+    for (int i = 0; i < n; ++i)
+        columns.fields[i].name = rec.fieldName(i);
 
-    sqlite3_stmt *stmt = nullptr;
-    if (m_engine == DatabaseEngine::SQLite && q.result()) {
-        const QVariant h = q.result()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-            stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
+    if (m_engine == DatabaseEngine::SQLite) {
+        if (q.result()) {
+            const QVariant h = q.result()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+                describeSqlite(*static_cast<sqlite3_stmt *const *>(h.constData()), columns);
+        }
+        return;
     }
     for (int i = 0; i < n; ++i) {
+        const int type = m_engine == DatabaseEngine::PostgreSQL
+            ? ColumnTypes::fromPostgresType(rec.field(i).typeID(), rec.field(i).metaType().id())
+            : ColumnTypes::fromMetaType(rec.field(i).metaType().id());
+        columns.declared[i] = type >= 0;
+        columns.fields[i].type = type < 0 ? FieldType::Text : type;
+        columns.conv[i] = type < 0 ? ValueConversion::None : conversionFor(type);
+    }
+}
+
+void RecordsetReader::describeSqlite(sqlite3_stmt *stmt, Columns &columns) const
+{
+    for (int i = 0; i < columns.fields.size(); ++i) {
         FieldInfo &f = columns.fields[i];
-        f.name = rec.fieldName(i);
         int type = -1;
-        if (m_engine == DatabaseEngine::SQLite) {
-            if (stmt) {
-                const char *decl = sqlite3_column_decltype(stmt, i);
-                if (decl)
-                    type = ColumnTypes::fromDeclaredType(QString::fromUtf8(decl));
-                const char *table = sqlite3_column_table_name(stmt, i);
-                const char *origin = sqlite3_column_origin_name(stmt, i);
-                if (table && origin) {
-                    columns.originTable[i] = QString::fromUtf8(table);
-                    columns.originColumn[i] = QString::fromUtf8(origin);
-                }
-            }
-        } else if (m_engine == DatabaseEngine::PostgreSQL) {
-            type = ColumnTypes::fromPostgresType(rec.field(i).typeID(), rec.field(i).metaType().id());
-        } else {
-            type = ColumnTypes::fromMetaType(rec.field(i).metaType().id());
+        if (const char *decl = sqlite3_column_decltype(stmt, i))
+            type = ColumnTypes::fromDeclaredType(QString::fromUtf8(decl));
+        const char *table = sqlite3_column_table_name(stmt, i);
+        const char *origin = sqlite3_column_origin_name(stmt, i);
+        if (table && origin) {
+            columns.originTable[i] = QString::fromUtf8(table);
+            columns.originColumn[i] = QString::fromUtf8(origin);
         }
         columns.declared[i] = type >= 0;
         f.type = type < 0 ? FieldType::Text : type;
@@ -192,11 +244,12 @@ DataStatus RecordsetReader::read(Recordset &rs, const QString &text, const QStri
             return DataStatus::success(); // nothing to show: the recordset stays closed
         describe(q, columns);
         const int n = int(columns.fields.size());
-        RowLoader loader(columns.conv);
+        RowConverter converter(columns.conv, RowValues::Converted);
         while (q.next()) {
             Recordset::Row r;
             r.values.resize(n);
-            loader.load(q, r.values.data());
+            fetch(q, r.values.data(), n);
+            converter.convert(r.values.data());
             rows.push_back(std::move(r));
         }
         if (q.lastError().isValid())
@@ -228,7 +281,16 @@ DataStatus RecordsetReader::read(Recordset &rs, const QString &text, const QStri
     return DataStatus::success();
 }
 
-DataStatus RecordsetReader::stream(const QString &text, const RowCallback &row)
+void RecordsetReader::resolveAll(Columns &columns, const RelationInfo *single, const QHash<QString, QString> &spelling)
+{
+    for (int i = 0; i < columns.fields.size(); ++i) {
+        if (resolve(columns, i, single))
+            columns.conv[i] = conversionFor(columns.fields[i].type);
+        respell(columns.fields[i], spelling, single);
+    }
+}
+
+DataStatus RecordsetReader::stream(const QString &text, const RowCallback &row, RowValues values)
 {
     // The catalog is asked before the query runs: PostgreSQL's forward-only
     // mode allows no other statement meanwhile (SQLite does, for the base
@@ -236,6 +298,10 @@ DataStatus RecordsetReader::stream(const QString &text, const RowCallback &row)
     QHash<QString, QString> spelling;
     const QString single = singleRelation(text, &spelling);
     const RelationInfo *singleInfo = single.isEmpty() ? nullptr : relation(single);
+    if (m_engine == DatabaseEngine::SQLite) {
+        if (sqlite3 *handle = sqliteHandle(m_db))
+            return streamSqlite(handle, text, singleInfo, spelling, row, values);
+    }
 
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -245,21 +311,64 @@ DataStatus RecordsetReader::stream(const QString &text, const RowCallback &row)
         return DataStatus::success();
     Columns columns;
     describe(q, columns);
-    for (int i = 0; i < columns.fields.size(); ++i) {
-        if (resolve(columns, i, singleInfo))
-            columns.conv[i] = conversionFor(columns.fields[i].type);
-        respell(columns.fields[i], spelling, singleInfo);
-    }
-    RowLoader loader(columns.conv);
-    QVector<QVariant> values(columns.fields.size());
+    resolveAll(columns, singleInfo, spelling);
+    const int n = int(columns.fields.size());
+    RowConverter converter(columns.conv, values);
+    QVector<QVariant> rowValues(n);
     while (q.next()) {
-        loader.load(q, values.data());
-        if (!row(StreamRow(columns.fields, values.constData())))
+        fetch(q, rowValues.data(), n);
+        converter.convert(rowValues.data());
+        if (!row(StreamRow(columns.fields, rowValues.constData())))
             return DataStatus::success();
     }
     if (q.lastError().isValid())
         return statusFromError(q.lastError(), DataErrorCode::CommandFailed);
     return DataStatus::success();
+}
+
+DataStatus RecordsetReader::streamSqlite(sqlite3 *handle, const QString &text, const RelationInfo *single,
+                                         const QHash<QString, QString> &spelling, const RowCallback &row,
+                                         RowValues values)
+{
+    const QByteArray sql = text.toUtf8();
+    sqlite3_stmt *prepared = nullptr;
+    const char *tail = nullptr;
+    const int prc = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, &tail);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> stmt(prepared, sqlite3_finalize);
+    if (prc != SQLITE_OK)
+        return sqliteFailure(handle, prc);
+    if (!stmt)
+        return DataStatus::success(); // nothing but blanks or a comment
+    if (tail && !QByteArray(tail).trimmed().isEmpty())
+        return DataStatus::failure(DataErrorCode::CommandFailed,
+                                   QStringLiteral("Unable to execute multiple statements at a time"));
+    const int n = sqlite3_column_count(stmt.get());
+    int rc;
+    if (n == 0) { // no rows to give: run it as a query would
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        }
+        return rc == SQLITE_DONE ? DataStatus::success() : sqliteFailure(handle, rc);
+    }
+    Columns columns;
+    columns.fields.resize(n);
+    columns.originTable.resize(n);
+    columns.originColumn.resize(n);
+    columns.declared.fill(false, n);
+    columns.conv.fill(ValueConversion::None, n);
+    for (int i = 0; i < n; ++i) // spelled as the Qt driver gives them
+        columns.fields[i].name = QString::fromUtf8(sqlite3_column_name(stmt.get(), i)).remove(QLatin1Char('"'));
+    describeSqlite(stmt.get(), columns);
+    resolveAll(columns, single, spelling);
+    RowConverter converter(columns.conv, values);
+    QVector<QVariant> rowValues(n);
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i)
+            rowValues[i] = sqliteValue(stmt.get(), i);
+        converter.convert(rowValues.data());
+        if (!row(StreamRow(columns.fields, rowValues.constData())))
+            return DataStatus::success();
+    }
+    return rc == SQLITE_DONE ? DataStatus::success() : sqliteFailure(handle, rc);
 }
 
 } // namespace tess

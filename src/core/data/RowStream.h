@@ -28,6 +28,13 @@ private:
     const QVariant *m_values;
 };
 
+// How readRows hands over the values. DatesAsText leaves a date stored as
+// text (SQLite's "yyyy-MM-dd HH:mm:ss") as that text, for callers that only
+// write it out again: making a wall-clock QDateTime of each is the dearest
+// part of a long read. Fields still say Date; other engines and web mode
+// give QDateTime values as usual.
+enum class RowValues { Converted, DatesAsText };
+
 // Called once per row; false stops the read (which still succeeds).
 using RowCallback = std::function<bool(const StreamRow &row)>;
 

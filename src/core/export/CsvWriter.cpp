@@ -3,6 +3,9 @@
 #include "ExportFile.h"
 #include "Utf8Text.h"
 
+#include "data/LoadedValues.h"
+#include "data/Recordset.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QLocale>
@@ -114,6 +117,25 @@ void CsvWriter::addField(const QVariant &value)
     }
 }
 
+void CsvWriter::addField(const QVariant &value, int fieldType)
+{
+    if (fieldType == FieldType::Date && value.typeId() == QMetaType::QString) {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        qint64 packed;
+        if (packDateText(text, &packed)) {
+            separate();
+            const QStringView view(text);
+            Utf8Text::append(m_buffer, view.first(10));
+            if (packed % 1000000 != 0) { // a time of day
+                m_buffer += 'T';
+                Utf8Text::append(m_buffer, view.sliced(11));
+            }
+            return;
+        }
+    }
+    addField(value);
+}
+
 void CsvWriter::endRow()
 {
     m_buffer += "\r\n";
@@ -135,7 +157,7 @@ bool CsvWriter::flush()
         m_failed = true;
         m_error = m_out.errorString();
     }
-    m_buffer.clear(); // keeps its capacity
+    m_buffer.resize(0); // keeps its room (clear() would free it)
     return !m_failed;
 }
 

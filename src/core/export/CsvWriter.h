@@ -34,6 +34,10 @@ public:
 
     void begin(const QStringList &headers);
     void addField(const QVariant &value);
+    // A value of a column of type `fieldType` (FieldType): a date given as
+    // its stored text ("yyyy-MM-dd HH:mm:ss", RowValues::DatesAsText) is
+    // written as a date.
+    void addField(const QVariant &value, int fieldType);
     void addText(QStringView text);
     void endRow();
     // Writes what is gathered; false when a write failed (then or before).

@@ -13,7 +13,7 @@ namespace {
 // `select` with "where KEY in (...)" for the chosen keys (numbers only),
 // in chunks the engines accept, row by row in key order.
 DataStatus readChosen(DataGateway &g, const QString &select, const QString &keyColumn, const QVector<qint64> &keys,
-                      const RowCallback &row)
+                      const RowCallback &row, RowValues values = RowValues::Converted)
 {
     const qsizetype chunk = 500;
     bool stopped = false;
@@ -28,7 +28,7 @@ DataStatus readChosen(DataGateway &g, const QString &select, const QString &keyC
                 + QLatin1Char(')');
         }
         sql += QStringLiteral(" order by ") + keyColumn;
-        const DataStatus st = g.readRows(sql, each);
+        const DataStatus st = g.readRows(sql, each, values);
         if (!st || stopped || keys.isEmpty())
             return st;
     }
@@ -43,12 +43,27 @@ QString selectOf(const std::initializer_list<const char *> &columns, const char 
     return QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from ") + QLatin1String(from);
 }
 
-QString text(const StreamRow &r, int i) { return nullToEmpty(r.value(i)); }
+// NullToEmpty, without a conversion for the common case of text.
+QString text(const StreamRow &r, int i)
+{
+    const QVariant &v = r.value(i);
+    return v.typeId() == QMetaType::QString ? *static_cast<const QString *>(v.constData()) : nullToEmpty(v);
+}
 
 QDateTime date(const StreamRow &r, int i)
 {
     const QVariant &v = r.value(i);
     return v.isNull() ? QDateTime() : v.toDateTime();
+}
+
+// The day of a date read with RowValues::DatesAsText: its stored text
+// ("yyyy-MM-dd HH:mm:ss") or a QDateTime.
+QDate day(const StreamRow &r, int i)
+{
+    const QVariant &v = r.value(i);
+    if (v.typeId() != QMetaType::QString)
+        return v.isNull() ? QDate() : v.toDateTime().date();
+    return QDate::fromString(QStringView(*static_cast<const QString *>(v.constData())).left(10), Qt::ISODate);
 }
 
 } // namespace
@@ -85,9 +100,9 @@ DataStatus forEachPerson(DataGateway &g, const QVector<qint64> &keys,
         c.businessFax = text(r, 16);
         c.email = text(r, 17);
         c.webPage = text(r, 18);
-        c.birthday = date(r, 19).date();
+        c.birthday = day(r, 19);
         return each(c);
-    });
+    }, RowValues::DatesAsText);
 }
 
 DataStatus persons(DataGateway &g, const QVector<qint64> &keys, QVector<VCardContact> *out)

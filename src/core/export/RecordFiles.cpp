@@ -47,7 +47,7 @@ bool writePersons(DataGateway &g, const QVector<qint64> *keys, QIODevice &out, Q
         VCardWriter::appendCard(cards, c);
         if (cards.size() >= chunk) {
             ok = putAll(out, cards, error);
-            cards.clear();
+            cards.resize(0); // keeps its room
         }
         if (++written % 500 == 0 && progress && ok && !progress(written, keys ? int(keys->size()) : 0))
             cancelled = true;

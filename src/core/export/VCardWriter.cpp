@@ -2,6 +2,10 @@
 
 #include "Utf8Text.h"
 
+#include <QDate>
+
+#include <utility>
+
 namespace tess {
 
 namespace {
@@ -38,20 +42,48 @@ void appendFolded(QByteArray &out, const QByteArray &line)
 class CardLines
 {
 public:
-    explicit CardLines(QByteArray &out) : m_out(out) { m_line.reserve(256); }
+    explicit CardLines(QByteArray &out) : m_out(out)
+    {
+        m_line.reserve(256);
+        m_text.reserve(256);
+    }
 
     void begin(const char *name)
     {
-        m_line.clear();
+        m_line.resize(0); // keeps its room
         m_line += name;
         m_line += ':';
     }
+    // Escaped on its UTF-8 bytes: the characters to escape are ASCII, and
+    // no byte of a longer sequence is ASCII.
     void text(QStringView value)
     {
-        if (needsEscape(value))
-            Utf8Text::append(m_line, VCardWriter::escape(value.toString()));
-        else
+        if (!needsEscape(value)) {
             Utf8Text::append(m_line, value);
+            return;
+        }
+        m_text.resize(0);
+        Utf8Text::append(m_text, value);
+        const qsizetype start = m_line.size();
+        m_line.resize(start + 2 * m_text.size()); // room for every byte escaped
+        char *p = m_line.data() + start;
+        for (const char c : std::as_const(m_text)) {
+            switch (c) {
+            case '\\':
+            case ',':
+            case ';':
+                *p++ = '\\';
+                *p++ = c;
+                break;
+            case '\n':
+                *p++ = '\\';
+                *p++ = 'n';
+                break;
+            case '\r': break;
+            default: *p++ = c;
+            }
+        }
+        m_line.resize(p - m_line.constData());
     }
     void put(char c) { m_line += c; }
     void end()
@@ -79,10 +111,24 @@ public:
         }
         end();
     }
+    // "yyyyMMdd".
+    void basicDate(const QDate &date)
+    {
+        const qsizetype start = m_line.size();
+        Utf8Text::appendIsoDate(m_line, date);
+        if (m_line.size() - start == 10) {
+            m_line.remove(start + 7, 1);
+            m_line.remove(start + 4, 1);
+        } else {
+            m_line.resize(start);
+            m_line += date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        }
+    }
 
 private:
     QByteArray &m_out;
     QByteArray m_line;
+    QByteArray m_text;
 };
 
 } // namespace
@@ -156,7 +202,7 @@ void VCardWriter::appendCard(QByteArray &out, const VCardContact &c)
     lines.line("URL;TYPE=work", c.businessWebPage);
     if (c.birthday.isValid()) {
         lines.begin("BDAY");
-        lines.text(c.birthday.toString(QStringLiteral("yyyyMMdd")));
+        lines.basicDate(c.birthday);
         lines.end();
     }
     out += "END:VCARD\r\n";
