@@ -20,12 +20,27 @@ namespace tess::ListExport {
 
 namespace {
 
+// The recordset rows of the records shown, in the grid's order: not the
+// empty row an empty list shows its columns with (never saved).
+QVector<int> shownRows(const ListWindow &window)
+{
+    QVector<int> rows;
+    const ListTableModel *model = window.gridModel();
+    const Recordset *rs = model->recordset();
+    for (int r = 0; rs && r < model->rowCount(); ++r) {
+        const int source = model->sourceRow(r);
+        if (rs->stateAt(source) != RowState::New)
+            rows << source;
+    }
+    return rows;
+}
+
 QVector<qint64> shownKeys(const ListWindow &window)
 {
     QVector<qint64> keys;
-    const ListTableModel *model = window.gridModel();
-    for (int r = 0; r < model->rowCount(); ++r)
-        keys << model->keyAt(r);
+    const Recordset *rs = window.gridModel()->recordset();
+    for (const int row : shownRows(window))
+        keys << rs->valueAt(row, 0).toLongLong();
     return keys;
 }
 
@@ -45,10 +60,9 @@ ExportTable shownTable(const ListWindow &window)
         table.headers << model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
     }
     const Recordset *rs = model->recordset();
-    table.rowCount = rs ? model->rowCount() : 0;
-    table.value = [model, rs, columns](int row, int column) {
-        return rs->valueAt(model->sourceRow(row), columns[column]);
-    };
+    const QVector<int> rows = shownRows(window);
+    table.rowCount = int(rows.size());
+    table.value = [rs, rows, columns](int row, int column) { return rs->valueAt(rows[row], columns[column]); };
     return table;
 }
 
