@@ -2,6 +2,7 @@
 // back: Python's csv module for CSV, the program's own readers (libical for
 // iCalendar) for the round trips.
 #include "../import/ImportTestData.h"
+#include "PythonCsv.h"
 
 #include "export/CalendarWriter.h"
 #include "export/CsvWriter.h"
@@ -15,10 +16,7 @@
 
 #include <QBuffer>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace tess;
@@ -60,6 +58,23 @@ class ExportsTest : public QObject
 {
     Q_OBJECT
 
+    // A gateway on `db`'s fresh SQLite database, after `statements`.
+    static std::unique_ptr<DataGateway> databaseWith(EngineDatabases &db, const QString &name,
+                                                     const QStringList &statements)
+    {
+        if (!db.create(name).isEmpty())
+            return nullptr;
+        auto g = EngineDatabases::gateway(db.sqlite);
+        DataStatus st;
+        QSqlDatabase raw = g->database(&st);
+        QSqlQuery q(raw);
+        for (const QString &sql : statements) {
+            if (!q.exec(sql))
+                return nullptr;
+        }
+        return g;
+    }
+
 private slots:
     void csvFields_data()
     {
@@ -93,9 +108,6 @@ private slots:
 
     void csvReadsBackInPython()
     {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            QSKIP("python3 is not installed");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.csv"));
         ExportTable table;
@@ -104,15 +116,11 @@ private slots:
         table.value = [](int r, int c) { return QVariant(c == 0 ? kNasty[r] : kNasty[(r + 3) % kNasty.size()]); };
         QString error;
         QVERIFY2(CsvWriter::writeFile(path, table, {}, &error), qPrintable(error));
-        QProcess p;
-        p.start(python, {QStringLiteral("-c"),
-                         QStringLiteral("import csv,json,sys\n"
-                                        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                                        "    print(json.dumps(list(csv.reader(f, strict=True))))"),
-                         path});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 0);
-        const QJsonArray rows = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        QString problem;
+        const QJsonArray rows = readCsvInPython(path, &problem);
+        if (problem.startsWith(QLatin1String("python3 is not")))
+            QSKIP(qPrintable(problem));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(rows.size(), kNasty.size() + 1);
         QCOMPARE(rows[0].toArray()[1].toString(), table.headers[1]);
         for (int r = 0; r < kNasty.size(); ++r) {
@@ -227,15 +235,10 @@ private slots:
     void recordFilesChooseAndCancel()
     {
         EngineDatabases db;
-        QCOMPARE(db.create(QStringLiteral("exp_files")), QString());
-        auto g = EngineDatabases::gateway(db.sqlite);
-        {
-            DataStatus st;
-            QSqlDatabase raw = g->database(&st);
-            QSqlQuery q(raw);
-            QVERIFY(q.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1200) "
-                                          "insert into Person (LastName) select 'P' || i from n")));
-        }
+        auto g = databaseWith(db, QStringLiteral("exp_files"),
+                              {QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1200) "
+                                              "insert into Person (LastName) select 'P' || i from n")});
+        QVERIFY(g);
         const auto cards = [&](const QVector<qint64> *keys, QString *error, const CsvWriter::Progress &progress = {}) {
             QBuffer out;
             out.open(QIODevice::WriteOnly);
@@ -270,15 +273,13 @@ private slots:
     void eventsOfAUser()
     {
         EngineDatabases db;
-        QCOMPARE(db.create(QStringLiteral("exp_events")), QString());
-        auto g = EngineDatabases::gateway(db.sqlite);
-        DataStatus st;
-        QSqlDatabase raw = g->database(&st);
-        QSqlQuery q(raw);
-        QVERIFY(q.exec(QStringLiteral("insert into Calendar (PKey, ESubject, StartDate, UserRecord) values "
-                                      "(1, 'mine', '2026-03-02 09:00:00', 5), (2, 'theirs', '2026-03-01 09:00:00', 6), "
-                                      "(3, 'invited', '2026-03-01 10:00:00', 6), (4, 'other', '2026-03-01 11:00:00', 7)")));
-        QVERIFY(q.exec(QStringLiteral("insert into CalParticipant (PKey, CalendarKey, PersonKey) values (1, 3, 40), (2, 4, 41)")));
+        auto g = databaseWith(
+            db, QStringLiteral("exp_events"),
+            {QStringLiteral("insert into Calendar (PKey, ESubject, StartDate, UserRecord) values "
+                            "(1, 'mine', '2026-03-02 09:00:00', 5), (2, 'theirs', '2026-03-01 09:00:00', 6), "
+                            "(3, 'invited', '2026-03-01 10:00:00', 6), (4, 'other', '2026-03-01 11:00:00', 7)"),
+             QStringLiteral("insert into CalParticipant (PKey, CalendarKey, PersonKey) values (1, 3, 40), (2, 4, 41)")});
+        QVERIFY(g);
         QVector<qint64> keys;
         QVERIFY(RecordExport::eventKeysOf(*g, 5, 40, &keys));
         QCOMPARE(keys, (QVector<qint64>{3, 1}));

@@ -1,18 +1,17 @@
 // tessarine-admin export, run as the real program on a small database with
 // texts that need quoting and escaping.
+#include "../../core/export/PythonCsv.h"
+
 #include "import/CalendarReader.h"
 #include "import/VCardReader.h"
 #include "schema/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,21 +87,14 @@ private slots:
 
     void csvReadsBackInPython()
     {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            QSKIP("python3 is not installed");
         const QString path = m_dir.filePath(QStringLiteral("persons.csv"));
         const Result r = admin(args(QStringLiteral("csv"), QStringLiteral("Person"), path));
         QCOMPARE(r.code, 0);
-        QProcess p;
-        p.start(python, {QStringLiteral("-c"),
-                         QStringLiteral("import csv,json,sys\n"
-                                        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                                        "    print(json.dumps(list(csv.reader(f, strict=True))))"),
-                         path});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 0);
-        const QJsonArray rows = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        QString problem;
+        const QJsonArray rows = readCsvInPython(path, &problem);
+        if (problem.startsWith(QLatin1String("python3 is not")))
+            QSKIP(qPrintable(problem));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].toArray().first().toString(), QStringLiteral("First Name"));
         QCOMPARE(rows[1].toArray()[0].toString(), QStringLiteral("Ann, \"Annie\""));

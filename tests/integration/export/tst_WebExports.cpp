@@ -2,6 +2,8 @@
 // database server's recordsets, handed over row by row.
 #include "WebDbFixture.h"
 
+#include "../../core/import/ImportTestData.h"
+
 #include "export/CsvWriter.h"
 #include "export/RecordExport.h"
 #include "export/RecordFiles.h"
@@ -20,19 +22,6 @@ class tst_WebExports : public QObject
     WebDbFixture m_web;
     std::shared_ptr<ScriptedPrompter> m_prompter = std::make_shared<ScriptedPrompter>();
 
-    static int add(DataGateway &g, const QString &table, const QList<QPair<QString, QVariant>> &values)
-    {
-        Recordset rs;
-        if (!g.openRecordset(rs, QStringLiteral("select * from ") + table + QStringLiteral(" where PKey = 0")))
-            return 0;
-        rs.addNew();
-        for (const auto &v : values)
-            rs.setValue(v.first, v.second);
-        if (!g.saveRecordset(rs))
-            return 0;
-        return rs.value(QStringLiteral("PKey")).toInt();
-    }
-
 private slots:
     TESS_WEBDB_TEST_SETUP(m_web, m_prompter)
 
@@ -42,16 +31,16 @@ private slots:
         QVERIFY(c.logon("admin", kAdminPassword));
         DataGateway &g = c.gateway;
         const QDateTime start(QDate(2026, 3, 3), QTime(10, 0));
-        const int ann = add(g, "Person", {{"FirstName", "Ann, \"Annie\""}, {"LastName", "Lee 🙂"},
+        const int ann = insertRow(g, "Person", {{"FirstName", "Ann, \"Annie\""}, {"LastName", "Lee 🙂"},
                                           {"Fullname", "Ann Lee"}, {"EmailAddress", "ann@x.org"},
                                           {"Birthday", QDateTime(QDate(1980, 2, 29), QTime(0, 0))}});
         QVERIFY(ann > 0);
-        QVERIFY(add(g, "Person", {{"FirstName", "Bob"}, {"LastName", "Zürich;x"}}) > 0);
-        const int meet = add(g, "Calendar", {{"ESubject", "Meet; now"}, {"StartDate", start},
+        QVERIFY(insertRow(g, "Person", {{"FirstName", "Bob"}, {"LastName", "Zürich;x"}}) > 0);
+        const int meet = insertRow(g, "Calendar", {{"ESubject", "Meet; now"}, {"StartDate", start},
                                              {"FinishDate", start.addSecs(3600)}});
         QVERIFY(meet > 0);
-        QVERIFY(add(g, "Calendar", {{"ESubject", "Another"}, {"StartDate", start}}) > 0);
-        QVERIFY(add(g, "CalParticipant", {{"CalendarKey", meet}, {"PersonKey", ann}}) > 0);
+        QVERIFY(insertRow(g, "Calendar", {{"ESubject", "Another"}, {"StartDate", start}}) > 0);
+        QVERIFY(insertRow(g, "CalParticipant", {{"CalendarKey", meet}, {"PersonKey", ann}}) > 0);
 
         QString error;
         QBuffer cards;
