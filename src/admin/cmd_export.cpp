@@ -6,16 +6,14 @@
 #include "cmd_import_database.h"
 
 #include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "export/CalendarWriter.h"
+#include "data/RowStream.h"
 #include "export/CsvWriter.h"
-#include "export/RecordExport.h"
-#include "export/VCardWriter.h"
+#include "export/ExportFile.h"
+#include "export/RecordFiles.h"
 #include "lists/ColumnSet.h"
 #include "lists/ListKind.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 using namespace tess;
@@ -30,48 +28,76 @@ int fail(const QString &text, int rc = 1)
     return rc;
 }
 
-bool writeOut(const QString &path, const QByteArray &data, QString *error)
+// Writes through `fill` to `path` (whole or not at all) or, with no path,
+// to standard output.
+bool writeOut(const QString &path, const ExportFile::Fill &fill, QString *error)
 {
-    if (path.isEmpty()) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(data) != data.size()) {
-            *error = out.errorString();
-            return false;
-        }
-        return true;
+    if (!path.isEmpty())
+        return ExportFile::write(path, fill, error);
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly)) {
+        *error = out.errorString();
+        return false;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        *error = f.errorString();
+    if (!fill(out, error))
+        return false;
+    if (!out.flush()) {
+        *error = out.errorString();
         return false;
     }
     return true;
 }
 
+// Runs an export whose reading may fail on its own (the database) or in
+// the writing (the file); each is reported as what it is.
+int finish(const QString &out, bool written, const DataStatus &read, const QString &error)
+{
+    if (!read)
+        return fail(read.text());
+    if (!written)
+        return fail((out.isEmpty() ? QStringLiteral("standard output") : out) + QStringLiteral(": ") + error);
+    return 0;
+}
+
 int exportCsv(DataGateway &g, const ListKindInfo &info, const QString &out)
 {
     const SelectPart select = SelectPart::build(info, info.defaultColumnSet);
-    Recordset rs;
-    const DataStatus st = g.openRecordset(rs, select.text + QStringLiteral(" order by ") + select.fieldNames.value(0));
-    if (!st)
-        return fail(st.text());
-    ExportTable table;
+    QStringList headers;
     for (int place : info.defaultColumnSet) {
         if (place > 0 && place < int(info.columns.size()) && !info.columns[size_t(place)].isEmpty())
-            table.headers << info.columns[size_t(place)].caption;
+            headers << info.columns[size_t(place)].caption;
     }
-    // Column 0 is the hidden key; the others follow the headers.
-    table.rowCount = rs.recordCount();
-    table.value = [&rs](int row, int column) { return rs.valueAt(row, column + 1); };
+    DataStatus st;
     QString error;
-    bool ok = false;
-    if (out.isEmpty()) {
-        QFile stdoutFile;
-        ok = stdoutFile.open(stdout, QIODevice::WriteOnly) && CsvWriter::write(stdoutFile, table, {}, &error);
-    } else {
-        ok = CsvWriter::writeFile(out, table, {}, &error);
-    }
-    return ok ? 0 : fail((out.isEmpty() ? QStringLiteral("standard output") : out) + QStringLiteral(": ") + error);
+    const bool written = writeOut(
+        out,
+        [&](QIODevice &device, QString *why) {
+            CsvWriter csv(device);
+            csv.begin(headers);
+            // Column 0 is the hidden key; the others follow the headers.
+            st = g.readRows(
+                select.text + QStringLiteral(" order by ") + select.fieldNames.value(0),
+                [&](const StreamRow &row) {
+                    const int columns = std::min(int(headers.size()), row.count() - 1);
+                    for (int c = 1; c <= columns; ++c)
+                        csv.addField(row.value(c), row.field(c).type);
+                    csv.endRow();
+                    return !csv.failed();
+                },
+                RowValues::DatesAsText);
+            return st && csv.finish(why);
+        },
+        &error);
+    return finish(out, written, st, error);
+}
+
+// vCard or iCalendar, through RecordFiles.
+int exportRecords(const QString &out, const ExportFile::Fill &write)
+{
+    QString error;
+    if (writeOut(out, write, &error))
+        return 0;
+    return fail((out.isEmpty() ? QStringLiteral("standard output") : out) + QStringLiteral(": ") + error);
 }
 
 int run(const QStringList &arguments)
@@ -101,35 +127,22 @@ int run(const QStringList &arguments)
             return fail(QStringLiteral("CSV is written for the lists: ") + listKinds().join(QStringLiteral(", ")), 2);
         return exportCsv(*db.gateway, *info, out);
     }
-    QByteArray data;
+    DataGateway &g = *db.gateway;
     if (format == u"vcard") {
-        if (info->kind != u"Person")
+        if (!info || info->kind != u"Person")
             return fail(QStringLiteral("vCard is written for the list Person"), 2);
-        QVector<VCardContact> contacts;
-        const DataStatus st = RecordExport::persons(*db.gateway, {}, &contacts);
-        if (!st)
-            return fail(st.text());
-        data = VCardWriter::write(contacts);
-    } else if (format == u"ical") {
-        QVector<CalendarTask> tasks;
-        QVector<CalendarEvent> calendar;
-        QVector<int> taskKeys, eventKeys;
-        DataStatus st;
-        if (events)
-            st = RecordExport::events(*db.gateway, {}, &calendar, &eventKeys);
-        else if (info->kind == u"Task")
-            st = RecordExport::tasks(*db.gateway, {}, &tasks, &taskKeys);
-        else
-            return fail(QStringLiteral("iCalendar is written for the lists Task and Calendar"), 2);
-        if (!st)
-            return fail(st.text());
-        data = CalendarWriter::write(tasks, taskKeys, calendar, eventKeys);
-    } else {
-        return fail(QStringLiteral("unknown format \"") + format + QStringLiteral("\"; usage: ") + kUsage, 2);
+        return exportRecords(out, [&g](QIODevice &device, QString *why) {
+            return RecordFiles::writePersons(g, nullptr, device, why);
+        });
     }
-    return writeOut(out, data, &error)
-        ? 0
-        : fail((out.isEmpty() ? QStringLiteral("standard output") : out) + QStringLiteral(": ") + error);
+    if (format == u"ical") {
+        if (!events && info->kind != u"Task")
+            return fail(QStringLiteral("iCalendar is written for the lists Task and Calendar"), 2);
+        return exportRecords(out, [&g, events](QIODevice &device, QString *why) {
+            return events ? RecordFiles::writeEvents(g, nullptr, device, why) : RecordFiles::writeTasks(g, nullptr, device, why);
+        });
+    }
+    return fail(QStringLiteral("unknown format \"") + format + QStringLiteral("\"; usage: ") + kUsage, 2);
 }
 
 const AdminCommand command(QStringLiteral("export"), kUsage + QStringLiteral("   export a list"), run);

@@ -78,6 +78,33 @@ void DataGateway::askForLogin()
 DataStatus DataGateway::openRecordset(Recordset &rs, const QString &sql)
 {
     rs.close();
+    return guardedRead([&] { return d->webMode ? openWeb(rs, sql) : openLocal(rs, sql); });
+}
+
+DataStatus DataGateway::readRows(const QString &sql, const RowCallback &row, RowValues values)
+{
+    return guardedRead([&] {
+        if (!d->webMode)
+            return readLocal(sql, [&](RecordsetReader &reader, const QString &text) {
+                return reader.stream(text, row, values);
+            });
+        Recordset rs;
+        const DataStatus st = openWeb(rs, sql);
+        if (!st || !rs.isOpen())
+            return st;
+        QVector<QVariant> rowValues(rs.fieldCount());
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            for (int c = 0; c < rowValues.size(); ++c)
+                rowValues[c] = rs.valueAt(r, c);
+            if (!row(StreamRow(rs.fields(), rowValues.constData())))
+                break;
+        }
+        return st;
+    });
+}
+
+DataStatus DataGateway::guardedRead(const std::function<DataStatus()> &read)
+{
     if (d->busy)
         return DataStatus::failure(DataErrorCode::Busy,
                                    QStringLiteral("Operation cannot be performed while executing asynchronously."));
@@ -89,10 +116,16 @@ DataStatus DataGateway::openRecordset(Recordset &rs, const QString &sql)
         askForLogin();
     }
     BusyCursor cursor(setBusyCursor);
-    return d->webMode ? openWeb(rs, sql) : openLocal(rs, sql);
+    return read();
 }
 
 DataStatus DataGateway::openLocal(Recordset &rs, const QString &sql)
+{
+    return readLocal(sql, [&](RecordsetReader &reader, const QString &text) { return reader.read(rs, text, sql); });
+}
+
+DataStatus DataGateway::readLocal(const QString &sql,
+                                  const std::function<DataStatus(RecordsetReader &, const QString &)> &read)
 {
     if (!hasConnection())
         return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("No database is set."));
@@ -113,7 +146,7 @@ DataStatus DataGateway::openLocal(Recordset &rs, const QString &sql)
             return statusFromError(err, DataErrorCode::CommandFailed);
     }
     RecordsetReader reader(db, d->engine, d->postgresDialect(), d->catalog, schemaColumnType, schemaColumnName);
-    const DataStatus st = reader.read(rs, d->dialect.translate(sql), sql);
+    const DataStatus st = read(reader, d->dialect.translate(sql));
     if (st && step) {
         QSqlError err;
         if (!step->release(&err))

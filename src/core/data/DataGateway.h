@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "Recordset.h"
+#include "RowStream.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -11,6 +12,7 @@
 
 namespace tess {
 
+class RecordsetReader;
 class SqlDialect;
 class WebBackend;
 
@@ -101,6 +103,13 @@ public:
     // column types (through views as well) and, where the result comes from
     // one table, its base table, column, key and counter.
     DataStatus openRecordset(Recordset &rs, const QString &sql);
+    // The same read row by row without keeping the rows (exports of long
+    // lists): `row` gets each row as openRecordset would have loaded it
+    // (StreamRow), and may stop the read by returning false. Locally the
+    // rows come straight from a forward-only query; in web mode the
+    // server's recordset is opened whole and handed over row by row. The
+    // gateway stays busy until the last row: `row` must not read through it.
+    DataStatus readRows(const QString &sql, const RowCallback &row, RowValues values = RowValues::Converted);
     // Writes every pending row of `rs` in one transaction. On success the
     // rows become unchanged and inserted rows carry their new counters. On
     // failure nothing is written and the rows stay pending. An update whose
@@ -214,6 +223,12 @@ private:
     void askForLogin();
     DataStatus openWeb(Recordset &rs, const QString &sql);
     DataStatus openLocal(Recordset &rs, const QString &sql);
+    // The busy flag, login and busy cursor around one read.
+    DataStatus guardedRead(const std::function<DataStatus()> &read);
+    // One read of `sql` (translated) against the local database, in a
+    // savepoint inside a PostgreSQL unit.
+    DataStatus readLocal(const QString &sql,
+                         const std::function<DataStatus(RecordsetReader &reader, const QString &text)> &read);
     DataStatus saveWeb(Recordset &rs);
     DataStatus saveLocal(Recordset &rs);
     void endUnit(bool restore);

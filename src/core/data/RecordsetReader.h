@@ -2,16 +2,23 @@
 
 #include "ConnectionCache.h"
 #include "DataError.h"
+#include "RowStream.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tess {
 
 class RelationCatalog;
 class Recordset;
+struct RelationInfo;
 
 // Reads one SELECT into a recordset: every row at once with a forward-only
 // query, each field with its type code (declared, from the catalog through
@@ -30,8 +37,29 @@ public:
     // wrote it (kept on the recordset). A statement that returns no rows
     // leaves `rs` closed and succeeds.
     DataStatus read(Recordset &rs, const QString &text, const QString &source);
+    // The same SELECT row by row, nothing kept: `row` gets each row with its
+    // values converted as read() would convert them (see RowValues). A
+    // column whose type only its values could tell (an expression nobody
+    // declared) comes as the engine gives it, typed as text. SQLite's rows
+    // are stepped with its own interface, values taken as UTF-8 (the Qt
+    // driver has each text converted to UTF-16 by SQLite, and copied).
+    DataStatus stream(const QString &text, const RowCallback &row, RowValues values = RowValues::Converted);
 
 private:
+    struct Columns;
+    void describe(QSqlQuery &q, Columns &columns) const;
+    // Declared types and base columns of SQLite's result columns.
+    void describeSqlite(sqlite3_stmt *stmt, Columns &columns) const;
+    // Types from the catalog and the schema hook, names as spelled.
+    void resolveAll(Columns &columns, const RelationInfo *single, const QHash<QString, QString> &spelling);
+    DataStatus streamSqlite(sqlite3 *handle, const QString &text, const RelationInfo *single,
+                            const QHash<QString, QString> &spelling, const RowCallback &row, RowValues values);
+    // Base table and column, key and type of column `i` from the catalog
+    // or the schema hook; true when its type was decided only now.
+    bool resolve(Columns &columns, int i, const RelationInfo *single);
+    void respell(FieldInfo &field, const QHash<QString, QString> &spelling, const RelationInfo *single) const;
+    const RelationInfo *relation(const QString &name);
+
     QSqlDatabase m_db;
     DatabaseEngine m_engine;
     bool m_postgresDialect;

@@ -2,7 +2,6 @@
 
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
-#include "data/Recordset.h"
 
 #include <QHash>
 #include <QStringList>
@@ -11,12 +10,14 @@ namespace tess::RecordExport {
 
 namespace {
 
-// "where PKey in (...)" for the chosen keys (numbers only), in chunks the
-// engines accept; the rows come back in key order.
-DataStatus openChosen(DataGateway &g, const QString &select, const QString &keyColumn, const QVector<qint64> &keys,
-                      const std::function<void(Recordset &)> &row)
+// `select` with "where KEY in (...)" for the chosen keys (numbers only),
+// in chunks the engines accept, row by row in key order.
+DataStatus readChosen(DataGateway &g, const QString &select, const QString &keyColumn, const QVector<qint64> &keys,
+                      const RowCallback &row, RowValues values = RowValues::Converted)
 {
     const qsizetype chunk = 500;
+    bool stopped = false;
+    const RowCallback each = [&](const StreamRow &r) { return !(stopped = !row(r)); };
     for (qsizetype start = 0; start == 0 || start < keys.size(); start += chunk) {
         QString sql = select;
         if (!keys.isEmpty()) {
@@ -27,68 +28,89 @@ DataStatus openChosen(DataGateway &g, const QString &select, const QString &keyC
                 + QLatin1Char(')');
         }
         sql += QStringLiteral(" order by ") + keyColumn;
-        Recordset rs;
-        const DataStatus st = g.openRecordset(rs, sql);
-        if (!st)
+        const DataStatus st = g.readRows(sql, each, values);
+        if (!st || stopped || keys.isEmpty())
             return st;
-        for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
-            row(rs);
-        if (keys.isEmpty())
-            break;
     }
     return {};
 }
 
-QString text(Recordset &rs, const char *field) { return nullToEmpty(rs.value(QString::fromLatin1(field))); }
-
-QDateTime date(Recordset &rs, const char *field)
+QString selectOf(const std::initializer_list<const char *> &columns, const char *from)
 {
-    const QVariant v = rs.value(QString::fromLatin1(field));
+    QStringList names;
+    for (const char *c : columns)
+        names << QString::fromLatin1(c);
+    return QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from ") + QLatin1String(from);
+}
+
+// NullToEmpty, without a conversion for the common case of text.
+QString text(const StreamRow &r, int i)
+{
+    const QVariant &v = r.value(i);
+    return v.typeId() == QMetaType::QString ? *static_cast<const QString *>(v.constData()) : nullToEmpty(v);
+}
+
+QDateTime date(const StreamRow &r, int i)
+{
+    const QVariant &v = r.value(i);
     return v.isNull() ? QDateTime() : v.toDateTime();
+}
+
+// The day of a date read with RowValues::DatesAsText: its stored text
+// ("yyyy-MM-dd HH:mm:ss") or a QDateTime.
+QDate day(const StreamRow &r, int i)
+{
+    const QVariant &v = r.value(i);
+    if (v.typeId() != QMetaType::QString)
+        return v.isNull() ? QDate() : v.toDateTime().date();
+    return QDate::fromString(QStringView(*static_cast<const QString *>(v.constData())).left(10), Qt::ISODate);
 }
 
 } // namespace
 
+DataStatus forEachPerson(DataGateway &g, const QVector<qint64> &keys,
+                         const std::function<bool(const VCardContact &)> &each)
+{
+    QHash<int, QString> companies;
+    DataStatus st = g.readRows(QStringLiteral("select PKey, CompanyName from Company"), [&](const StreamRow &r) {
+        companies.insert(wholeOrZero(r.value(0)), nullToEmpty(r.value(1)));
+        return true;
+    });
+    if (!st)
+        return st;
+    const QString select = selectOf({"Title", "FirstName", "MiddleName", "LastName", "CompanyKey", "Company",
+                                     "Department", "JobTitle", "Street", "City", "State", "PostalCode", "Country",
+                                     "Phone", "Phone2", "MobilePhone", "Fax", "EmailAddress", "Webpage", "Birthday"},
+                                    "Person");
+    VCardContact c;
+    return readChosen(g, select, QStringLiteral("PKey"), keys, [&](const StreamRow &r) {
+        c.title = text(r, 0);
+        c.firstName = text(r, 1);
+        c.middleName = text(r, 2);
+        c.lastName = text(r, 3);
+        c.companyName = companies.value(wholeOrZero(r.value(4)));
+        if (c.companyName.isEmpty())
+            c.companyName = text(r, 5);
+        c.department = text(r, 6);
+        c.jobTitle = text(r, 7);
+        c.home = {text(r, 8), text(r, 9), text(r, 10), text(r, 11), text(r, 12)};
+        c.businessPhone = text(r, 13);
+        c.homePhone = text(r, 14);
+        c.mobilePhone = text(r, 15);
+        c.businessFax = text(r, 16);
+        c.email = text(r, 17);
+        c.webPage = text(r, 18);
+        c.birthday = day(r, 19);
+        return each(c);
+    }, RowValues::DatesAsText);
+}
+
 DataStatus persons(DataGateway &g, const QVector<qint64> &keys, QVector<VCardContact> *out)
 {
     out->clear();
-    QHash<int, QString> companies;
-    DataStatus st = openChosen(g, QStringLiteral("select PKey, CompanyName from Company"), QStringLiteral("PKey"), {},
-                               [&](Recordset &rs) { companies.insert(wholeOrZero(rs.value(0)), nullToEmpty(rs.value(1))); });
-    if (!st)
-        return st;
-    // Named columns read by position: the same values, without a name
-    // lookup per field and row.
-    static const char *const columns[] = {"Title", "FirstName", "MiddleName", "LastName", "CompanyKey", "Company",
-                                          "Department", "JobTitle", "Street", "City", "State", "PostalCode",
-                                          "Country", "Phone", "Phone2", "MobilePhone", "Fax", "EmailAddress",
-                                          "Webpage", "Birthday"};
-    QStringList names;
-    for (const char *c : columns)
-        names << QString::fromLatin1(c);
-    return openChosen(g, QStringLiteral("select ") + names.join(QStringLiteral(", ")) + QStringLiteral(" from Person"),
-                      QStringLiteral("PKey"), keys, [&](Recordset &rs) {
-        const auto t = [&rs](int i) { return nullToEmpty(rs.value(i)); };
-        VCardContact c;
-        c.title = t(0);
-        c.firstName = t(1);
-        c.middleName = t(2);
-        c.lastName = t(3);
-        c.companyName = companies.value(wholeOrZero(rs.value(4)));
-        if (c.companyName.isEmpty())
-            c.companyName = t(5);
-        c.department = t(6);
-        c.jobTitle = t(7);
-        c.home = {t(8), t(9), t(10), t(11), t(12)};
-        c.businessPhone = t(13);
-        c.homePhone = t(14);
-        c.mobilePhone = t(15);
-        c.businessFax = t(16);
-        c.email = t(17);
-        c.webPage = t(18);
-        const QVariant birthday = rs.value(19);
-        c.birthday = birthday.isNull() ? QDate() : birthday.toDateTime().date();
+    return forEachPerson(g, keys, [out](const VCardContact &c) {
         out->append(c);
+        return true;
     });
 }
 
@@ -96,18 +118,20 @@ DataStatus tasks(DataGateway &g, const QVector<qint64> &keys, QVector<CalendarTa
 {
     out->clear();
     outKeys->clear();
-    return openChosen(g, QStringLiteral("select * from Task"), QStringLiteral("PKey"), keys, [&](Recordset &rs) {
+    const QString select = selectOf(
+        {"PKey", "TskName", "StartDate", "DeliveryDate", "Notes", "Status", "Priority", "PercentComplete"}, "Task");
+    return readChosen(g, select, QStringLiteral("PKey"), keys, [&](const StreamRow &r) {
         CalendarTask t;
-        t.summary = text(rs, "TskName");
-        t.start = date(rs, "StartDate");
-        t.due = date(rs, "DeliveryDate");
-        t.notes = text(rs, "Notes");
-        t.statusKey = wholeOrZero(rs.value(QStringLiteral("Status")));
-        t.priorityKey = wholeOrZero(rs.value(QStringLiteral("Priority")));
-        const QVariant percent = rs.value(QStringLiteral("PercentComplete"));
-        t.percentComplete = percent.isNull() ? -1 : wholeOrZero(percent);
+        t.summary = text(r, 1);
+        t.start = date(r, 2);
+        t.due = date(r, 3);
+        t.notes = text(r, 4);
+        t.statusKey = wholeOrZero(r.value(5));
+        t.priorityKey = wholeOrZero(r.value(6));
+        t.percentComplete = r.value(7).isNull() ? -1 : wholeOrZero(r.value(7));
         out->append(t);
-        outKeys->append(wholeOrZero(rs.value(QStringLiteral("PKey"))));
+        outKeys->append(wholeOrZero(r.value(0)));
+        return true;
     });
 }
 
@@ -116,30 +140,48 @@ DataStatus events(DataGateway &g, const QVector<qint64> &keys, QVector<CalendarE
     out->clear();
     outKeys->clear();
     QHash<int, QVector<CalendarAttendee>> attendees;
-    DataStatus st = openChosen(
+    DataStatus st = readChosen(
         g, QStringLiteral("select c.CalendarKey, p.Fullname, p.EmailAddress from CalParticipant c inner join Person p on p.PKey = c.PersonKey"),
-        QStringLiteral("c.CalendarKey"), keys, [&](Recordset &rs) {
-            const QString email = nullToEmpty(rs.value(2));
+        QStringLiteral("c.CalendarKey"), keys, [&](const StreamRow &r) {
+            const QString email = text(r, 2);
             if (!email.isEmpty())
-                attendees[wholeOrZero(rs.value(0))].append({nullToEmpty(rs.value(1)), email});
+                attendees[wholeOrZero(r.value(0))].append({text(r, 1), email});
+            return true;
         });
     if (!st)
         return st;
-    return openChosen(g, QStringLiteral("select * from Calendar"), QStringLiteral("PKey"), keys, [&](Recordset &rs) {
+    const QString select =
+        selectOf({"PKey", "ESubject", "ELocation", "StartDate", "FinishDate", "Notes", "Remind", "RemDate"}, "Calendar");
+    return readChosen(g, select, QStringLiteral("PKey"), keys, [&](const StreamRow &r) {
         CalendarEvent e;
-        const int key = wholeOrZero(rs.value(QStringLiteral("PKey")));
-        e.summary = text(rs, "ESubject");
-        e.location = text(rs, "ELocation");
-        e.start = date(rs, "StartDate");
-        e.end = date(rs, "FinishDate");
-        e.notes = text(rs, "Notes");
-        e.reminderSet = wholeOrZero(rs.value(QStringLiteral("Remind"))) != 0;
+        const int key = wholeOrZero(r.value(0));
+        e.summary = text(r, 1);
+        e.location = text(r, 2);
+        e.start = date(r, 3);
+        e.end = date(r, 4);
+        e.notes = text(r, 5);
+        e.reminderSet = wholeOrZero(r.value(6)) != 0;
         // The reminder's period in minutes, whatever unit it was given in.
-        const QDateTime remDate = date(rs, "RemDate");
+        const QDateTime remDate = date(r, 7);
         e.reminderMinutes = e.start.isValid() && remDate.isValid() ? int(remDate.secsTo(e.start) / 60) : 0;
         e.attendees = attendees.value(key);
         out->append(e);
         outKeys->append(key);
+        return true;
+    });
+}
+
+DataStatus eventKeysOf(DataGateway &g, int userKey, int personKey, QVector<qint64> *out)
+{
+    out->clear();
+    QString sql = QStringLiteral("select PKey from Calendar where UserRecord=") + QString::number(userKey);
+    if (personKey > 0)
+        sql += QStringLiteral(" or PKey in (select CalendarKey from CalParticipant where PersonKey=")
+            + QString::number(personKey) + QLatin1Char(')');
+    sql += QStringLiteral(" order by StartDate, PKey");
+    return g.readRows(sql, [out](const StreamRow &r) {
+        out->append(wholeOrZero(r.value(0)));
+        return true;
     });
 }
 

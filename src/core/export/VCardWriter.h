@@ -14,6 +14,8 @@ class VCardWriter
 public:
     static QByteArray write(const QVector<VCardContact> &contacts);
     static QByteArray card(const VCardContact &contact);
+    // Appends the card to `out` (exports of many cards reuse one buffer).
+    static void appendCard(QByteArray &out, const VCardContact &contact);
     static QString escape(const QString &text);
     static QByteArray fold(const QByteArray &line);
 };

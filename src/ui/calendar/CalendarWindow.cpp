@@ -10,6 +10,7 @@
 #include "calendar/DayPlan.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
+#include "export/EventExport.h"
 #include "lists/ListWindowHooks.h"
 #include "reports/WindowsColor.h"
 #include "widgets/SaveFailurePrompt.h"
@@ -105,18 +106,20 @@ void CalendarWindow::buildUi()
     m_delete = button(QStringLiteral("Delete "), "cmdDelete");
     m_help = button(QStringLiteral("Help, F1"), "cmdHelp");
     m_options = button(QStringLiteral(" Options"), "cmdOptions");
+    m_export = button(QStringLiteral("Export..."), "cmdExport");
     connect(m_new, &QPushButton::clicked, this, [this] { newEvent(); });
     connect(m_edit, &QPushButton::clicked, this, [this] { editEvent(); });
     connect(m_delete, &QPushButton::clicked, this, &CalendarWindow::deleteEvent);
     connect(m_help, &QPushButton::clicked, this, [] { HelpWindow::showContext(1000); });
     connect(m_options, &QPushButton::clicked, this, &CalendarWindow::showOptions);
+    connect(m_export, &QPushButton::clicked, this, &CalendarWindow::exportEvents);
     connect(m_month, &QCalendarWidget::selectionChanged, this, &CalendarWindow::onDayChosen);
 
     auto *left = new QVBoxLayout;
     left->addWidget(m_month);
     left->addWidget(m_plan, 1);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {m_new, m_edit, m_delete, m_help, m_options})
+    for (QPushButton *b : {m_new, m_edit, m_delete, m_help, m_options, m_export})
         buttons->addWidget(b);
     buttons->addStretch();
     auto *right = new QVBoxLayout;
@@ -411,6 +414,16 @@ void CalendarWindow::showOptions()
     ReminderPause pause;
     CalendarOptionsDialog options(this);
     options.exec();
+}
+
+void CalendarWindow::exportEvents()
+{
+    DataGateway *gw = gateway();
+    if (!gw)
+        return;
+    ReminderPause pause;
+    const auto &env = ListEnvironment::instance();
+    EventExport::run(*gw, env.currentUser ? env.currentUser() : CurrentUser{});
 }
 
 void CalendarWindow::showEvent(QShowEvent *event)

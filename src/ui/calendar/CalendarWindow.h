@@ -48,6 +48,8 @@ public:
     EventEditor *editEvent();
     void deleteEvent();
     void showOptions();
+    // The user's events to an iCalendar file.
+    void exportEvents();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,6 +71,7 @@ private:
     QPushButton *m_delete = nullptr;
     QPushButton *m_help = nullptr;
     QPushButton *m_options = nullptr;
+    QPushButton *m_export = nullptr;
     QDate m_day;
     QVector<DayEvent> m_events;
     int m_rowOfEight = 0;

@@ -1,42 +1,47 @@
 #include "ListExport.h"
 
+#include "ExportProgress.h"
+
 #include "app/Prompter.h"
 #include "data/Recordset.h"
-#include "export/CalendarWriter.h"
-#include "export/RecordExport.h"
-#include "export/VCardWriter.h"
+#include "export/ExportFile.h"
+#include "export/RecordFiles.h"
 #include "lists/ListTableModel.h"
 #include "lists/ListWindow.h"
 #include "lists/ListWindowHooks.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QProgressDialog>
-#include <QSaveFile>
 #include <QTableView>
+
+#include <functional>
 
 namespace tess::ListExport {
 
 namespace {
 
+// The recordset rows of the records shown, in the grid's order: not the
+// empty row an empty list shows its columns with (never saved).
+QVector<int> shownRows(const ListWindow &window)
+{
+    QVector<int> rows;
+    const ListTableModel *model = window.gridModel();
+    const Recordset *rs = model->recordset();
+    for (int r = 0; rs && r < model->rowCount(); ++r) {
+        const int source = model->sourceRow(r);
+        if (rs->stateAt(source) != RowState::New)
+            rows << source;
+    }
+    return rows;
+}
+
 QVector<qint64> shownKeys(const ListWindow &window)
 {
     QVector<qint64> keys;
-    const ListTableModel *model = window.gridModel();
-    for (int r = 0; r < model->rowCount(); ++r)
-        keys << model->keyAt(r);
+    const Recordset *rs = window.gridModel()->recordset();
+    for (const int row : shownRows(window))
+        keys << rs->valueAt(row, 0).toLongLong();
     return keys;
-}
-
-bool saveBytes(const QString &path, const QByteArray &data, QString *error)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        *error = f.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -55,10 +60,9 @@ ExportTable shownTable(const ListWindow &window)
         table.headers << model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
     }
     const Recordset *rs = model->recordset();
-    table.rowCount = rs ? model->rowCount() : 0;
-    table.value = [model, rs, columns](int row, int column) {
-        return rs->valueAt(model->sourceRow(row), columns[column]);
-    };
+    const QVector<int> rows = shownRows(window);
+    table.rowCount = int(rows.size());
+    table.value = [rs, rows, columns](int row, int column) { return rs->valueAt(rows[row], columns[column]); };
     return table;
 }
 
@@ -74,46 +78,20 @@ Format formatFor(const QString &kind, const QString &fileName)
 
 bool write(ListWindow &window, const QString &path, QString *error)
 {
-    DataGateway *gateway = window.gateway();
-    switch (formatFor(window.pbRegim(), path)) {
-    case Format::VCard: {
-        QVector<VCardContact> contacts;
-        const DataStatus st = RecordExport::persons(*gateway, shownKeys(window), &contacts);
-        if (!st) {
-            *error = st.text();
-            return false;
-        }
-        return saveBytes(path, VCardWriter::write(contacts), error);
+    DataGateway &gateway = *window.gateway();
+    const Format format = formatFor(window.pbRegim(), path);
+    if (format == Format::Csv) {
+        const ExportTable table = shownTable(window);
+        ExportProgress progress(&window, table.rowCount);
+        return CsvWriter::writeFile(path, table, std::ref(progress), error);
     }
-    case Format::ICalendar: {
-        QVector<CalendarTask> tasks;
-        QVector<int> keys;
-        const DataStatus st = RecordExport::tasks(*gateway, shownKeys(window), &tasks, &keys);
-        if (!st) {
-            *error = st.text();
-            return false;
-        }
-        return saveBytes(path, CalendarWriter::write(tasks, keys, {}, {}), error);
-    }
-    case Format::Csv: break;
-    }
-    const ExportTable table = shownTable(window);
-    std::unique_ptr<QProgressDialog> progress;
-    if (table.rowCount > 5000) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Exporting..."), QStringLiteral("Cancel"), 0,
-                                                     table.rowCount, &window);
-        progress->setObjectName(QStringLiteral("prgExport"));
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(500);
-    }
-    return CsvWriter::writeFile(
-        path, table,
-        [&progress](int written, int) {
-            if (!progress)
-                return true;
-            progress->setValue(written);
-            QApplication::processEvents();
-            return !progress->wasCanceled();
+    const QVector<qint64> keys = shownKeys(window);
+    ExportProgress progress(&window, int(keys.size()));
+    return ExportFile::write(
+        path,
+        [&](QIODevice &out, QString *why) {
+            return format == Format::VCard ? RecordFiles::writePersons(gateway, &keys, out, why, std::ref(progress))
+                                           : RecordFiles::writeTasks(gateway, &keys, out, why);
         },
         error);
 }
@@ -134,8 +112,7 @@ void run(ListWindow &window)
         return;
     QString error;
     if (!write(window, path, &error))
-        Prompter::instance().error(QStringLiteral("The list was not exported to ") + path + QStringLiteral(": ") + error,
-                                   QStringLiteral("Export"));
+        reportExportFailure(QStringLiteral("The list"), path, error);
 }
 
 } // namespace tess::ListExport

@@ -9,6 +9,7 @@
 #include "data/InsertProtocol.h"
 #include "data/RecordStamp.h"
 #include "data/Recordset.h"
+#include "data/RowStream.h"
 #include "data/SqlDialect.h"
 
 #include <QCoreApplication>
@@ -243,6 +244,58 @@ private slots:
         QCOMPARE(agg.field(2).type, FieldType::Double);
         QVERIFY(qAbs(agg.value(2).toDouble() - 13.85) < 1e-9);
         QVERIFY(FieldType::isText(agg.field(3).type));
+    }
+
+    // Row by row, what openRecordset would have loaded: names, types,
+    // converted values; a stop; no other read meanwhile; errors.
+    void readRowsAsOpenRecordsetWould()
+    {
+        auto g = newGateway();
+        for (const char *select : {"select * from Item order by PKey", "select * from ItemView order by PKey",
+                                   "select i.Name, t.TskName, i.Made from Item i left join task t on t.PKey = i.PKey "
+                                   "order by i.PKey",
+                                   "select * from Item where PKey < 0"}) {
+            const QString sql = QLatin1String(select);
+            Recordset rs;
+            open(*g, rs, sql);
+            int row = 0;
+            QString mismatch;
+            const DataStatus st = g->readRows(sql, [&](const StreamRow &r) {
+                if (r.count() != rs.fieldCount())
+                    mismatch = QStringLiteral("field count");
+                for (int c = 0; mismatch.isEmpty() && c < r.count(); ++c) {
+                    const QVariant &loaded = rs.valueAt(row, c);
+                    if (r.field(c).name != rs.field(c).name || r.value(c) != loaded
+                        || (r.field(c).type == rs.field(c).type && r.value(c).typeId() != loaded.typeId()))
+                        mismatch = QStringLiteral("row %1, %2").arg(row).arg(rs.field(c).name);
+                }
+                ++row;
+                return mismatch.isEmpty();
+            });
+            QVERIFY2(st.ok, qPrintable(st.description));
+            QVERIFY2(mismatch.isEmpty(), qPrintable(sql + QStringLiteral(": ") + mismatch));
+            QCOMPARE(row, rs.recordCount());
+        }
+
+        int seen = 0;
+        DataStatus inner;
+        QVERIFY(g->readRows(QStringLiteral("select Made from Item order by PKey"), [&](const StreamRow &r) {
+            ++seen;
+            Recordset other;
+            inner = g->openRecordset(other, QStringLiteral("select * from Item"));
+            return r.value(0).typeId() != QMetaType::QDateTime; // stops at the first row: a date
+        }));
+        QCOMPARE(seen, 1);
+        QCOMPARE(inner.number, DataErrorCode::Busy);
+        Recordset after;
+        open(*g, after, QStringLiteral("select * from Item")); // no longer busy
+
+        QVERIFY(!g->readRows(QStringLiteral("select * from NoSuchTable"), [](const StreamRow &) { return true; }).ok);
+        QVERIFY(g->readRows(QStringLiteral("update Item set Qty = Qty where PKey = 0"), [&](const StreamRow &) {
+            ++seen;
+            return true;
+        }));
+        QCOMPARE(seen, 1);
     }
 
     void emptyResultAndErrors()

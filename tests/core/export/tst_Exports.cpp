@@ -2,19 +2,21 @@
 // back: Python's csv module for CSV, the program's own readers (libical for
 // iCalendar) for the round trips.
 #include "../import/ImportTestData.h"
+#include "PythonCsv.h"
 
 #include "export/CalendarWriter.h"
 #include "export/CsvWriter.h"
+#include "export/ExportFile.h"
+#include "export/RecordFiles.h"
 #include "export/RecordExport.h"
 #include "export/VCardWriter.h"
 #include "import/CalendarReader.h"
 #include "import/RecordImporters.h"
 #include "import/VCardReader.h"
 
+#include <QBuffer>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace tess;
@@ -56,6 +58,23 @@ class ExportsTest : public QObject
 {
     Q_OBJECT
 
+    // A gateway on `db`'s fresh SQLite database, after `statements`.
+    static std::unique_ptr<DataGateway> databaseWith(EngineDatabases &db, const QString &name,
+                                                     const QStringList &statements)
+    {
+        if (!db.create(name).isEmpty())
+            return nullptr;
+        auto g = EngineDatabases::gateway(db.sqlite);
+        DataStatus st;
+        QSqlDatabase raw = g->database(&st);
+        QSqlQuery q(raw);
+        for (const QString &sql : statements) {
+            if (!q.exec(sql))
+                return nullptr;
+        }
+        return g;
+    }
+
 private slots:
     void csvFields_data()
     {
@@ -71,6 +90,14 @@ private slots:
                                        << QByteArray("2026-03-04T09:05:07");
         QTest::newRow("number with a dot") << QVariant(1234.5) << QByteArray("1234.5");
         QTest::newRow("whole number") << QVariant(42) << QByteArray("42");
+        QTest::newRow("beyond 32 bits") << QVariant(qlonglong(-9000000000)) << QByteArray("-9000000000");
+        QTest::newRow("yes") << QVariant(true) << QByteArray("TRUE");
+        QTest::newRow("early year") << QVariant(QDateTime(QDate(999, 1, 2), QTime(0, 0))) << QByteArray("0999-01-02");
+        QTest::newRow("quotes and letters beyond ASCII")
+            << QVariant(QStringLiteral("Ω \"x\" 🙂 \"")) << QByteArray("\"Ω \"\"x\"\" 🙂 \"\"\"");
+        // An unpaired surrogate cannot be written as UTF-8: the replacement
+        // character.
+        QTest::newRow("lone surrogate") << QVariant(QString(QChar(0xD83D))) << QByteArray("\xEF\xBF\xBD");
     }
     void csvFields()
     {
@@ -81,9 +108,6 @@ private slots:
 
     void csvReadsBackInPython()
     {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            QSKIP("python3 is not installed");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.csv"));
         ExportTable table;
@@ -92,21 +116,40 @@ private slots:
         table.value = [](int r, int c) { return QVariant(c == 0 ? kNasty[r] : kNasty[(r + 3) % kNasty.size()]); };
         QString error;
         QVERIFY2(CsvWriter::writeFile(path, table, {}, &error), qPrintable(error));
-        QProcess p;
-        p.start(python, {QStringLiteral("-c"),
-                         QStringLiteral("import csv,json,sys\n"
-                                        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                                        "    print(json.dumps(list(csv.reader(f, strict=True))))"),
-                         path});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 0);
-        const QJsonArray rows = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        QString problem;
+        const QJsonArray rows = readCsvInPython(path, &problem);
+        if (problem.startsWith(QLatin1String("python3 is not")))
+            QSKIP(qPrintable(problem));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(rows.size(), kNasty.size() + 1);
         QCOMPARE(rows[0].toArray()[1].toString(), table.headers[1]);
         for (int r = 0; r < kNasty.size(); ++r) {
             QCOMPARE(rows[r + 1].toArray()[0].toString(), kNasty[r]);
             QCOMPARE(rows[r + 1].toArray()[1].toString(), kNasty[(r + 3) % kNasty.size()]);
         }
+    }
+
+    // Rows streamed through the writer's buffer, past its flushes, come
+    // out as the field-by-field form.
+    void csvStreamsLongTables()
+    {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        CsvWriter csv(out);
+        csv.begin({QStringLiteral("A"), QStringLiteral("B")});
+        QByteArray expected = "\xEF\xBB\xBF" "A,B\r\n";
+        for (int r = 0; r < 20000; ++r) {
+            const QVariant a = kNasty[r % kNasty.size()];
+            const QVariant b = r % 3 ? QVariant(r * 0.5) : QVariant();
+            csv.addField(a);
+            csv.addField(b);
+            csv.endRow();
+            expected += CsvWriter::field(a) + ',' + CsvWriter::field(b) + "\r\n";
+        }
+        QString error;
+        QVERIFY(csv.finish(&error));
+        QVERIFY(expected.size() > 200000);
+        QCOMPARE(out.data(), expected);
     }
 
     void csvLeavesNothingBehind()
@@ -185,6 +228,65 @@ private slots:
         QCOMPARE(back.tasks[1], bare);
         QCOMPARE(back.events[0], e);
         QCOMPARE(back.events[1], quiet);
+    }
+
+    // Chosen keys: none writes nothing, null everything; a cancel stops
+    // with its own reason.
+    void recordFilesChooseAndCancel()
+    {
+        EngineDatabases db;
+        auto g = databaseWith(db, QStringLiteral("exp_files"),
+                              {QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1200) "
+                                              "insert into Person (LastName) select 'P' || i from n")});
+        QVERIFY(g);
+        const auto cards = [&](const QVector<qint64> *keys, QString *error, const CsvWriter::Progress &progress = {}) {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            const bool ok = RecordFiles::writePersons(*g, keys, out, error, progress);
+            return ok ? int(out.data().count("BEGIN:VCARD")) : -1;
+        };
+        QString error;
+        const QVector<qint64> none;
+        const QVector<qint64> two{3, 1100};
+        QCOMPARE(cards(&none, &error), 0);
+        QCOMPARE(cards(&two, &error), 2);
+        QCOMPARE(cards(nullptr, &error), 1200);
+        QList<int> heard;
+        QCOMPARE(cards(nullptr, &error, [&](int written, int) {
+                     heard << written;
+                     return written < 1000;
+                 }),
+                 -1);
+        QCOMPARE(error, ExportFile::cancelled());
+        QCOMPARE(heard, (QList<int>{500, 1000}));
+
+        QBuffer ics;
+        ics.open(QIODevice::WriteOnly);
+        QVERIFY(RecordFiles::writeEvents(*g, &none, ics, &error));
+        const CalendarReader::Result empty = CalendarReader::read(ics.data());
+        QVERIFY(ics.data().startsWith("BEGIN:VCALENDAR"));
+        QVERIFY(empty.events.isEmpty());
+    }
+
+    // The calendar's events of a user: those the user made and those the
+    // user's person takes part in, not other people's.
+    void eventsOfAUser()
+    {
+        EngineDatabases db;
+        auto g = databaseWith(
+            db, QStringLiteral("exp_events"),
+            {QStringLiteral("insert into Calendar (PKey, ESubject, StartDate, UserRecord) values "
+                            "(1, 'mine', '2026-03-02 09:00:00', 5), (2, 'theirs', '2026-03-01 09:00:00', 6), "
+                            "(3, 'invited', '2026-03-01 10:00:00', 6), (4, 'other', '2026-03-01 11:00:00', 7)"),
+             QStringLiteral("insert into CalParticipant (PKey, CalendarKey, PersonKey) values (1, 3, 40), (2, 4, 41)")});
+        QVERIFY(g);
+        QVector<qint64> keys;
+        QVERIFY(RecordExport::eventKeysOf(*g, 5, 40, &keys));
+        QCOMPARE(keys, (QVector<qint64>{3, 1}));
+        QVERIFY(RecordExport::eventKeysOf(*g, 5, 0, &keys));
+        QCOMPARE(keys, (QVector<qint64>{1}));
+        QVERIFY(RecordExport::eventKeysOf(*g, 8, 0, &keys));
+        QVERIFY(keys.isEmpty());
     }
 
     void personsRoundTripThroughTheDatabase()

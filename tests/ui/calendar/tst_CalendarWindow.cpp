@@ -4,6 +4,10 @@
 
 #include "calendar/CalendarWindow.h"
 #include "calendar/EventEditor.h"
+#include "import/CalendarReader.h"
+
+#include <QDir>
+#include <QPushButton>
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -78,6 +82,48 @@ private slots:
         QCOMPARE(w->shownDay(), m_day.addDays(1));
         QCOMPARE(subject(*w, rowOf(*w, 1000)), QStringLiteral("Other day"));
         QCOMPARE(w->planGrid()->rowCount(), 1);
+    }
+
+    // "Export...": the user's own events and those the user's person takes
+    // part in, of every day, as iCalendar; a file that cannot be written
+    // is told with its reason and leaves nothing behind.
+    void exportsTheUsersEvents()
+    {
+        auto w = open();
+        auto *button = w->findChild<QPushButton *>(QStringLiteral("cmdExport"));
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("Export..."));
+        VERIFY_ACCESSIBLE(w.get());
+        QDir folder(m_fx->db.m_home.filePath(QStringLiteral("out")));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString path = folder.filePath(QStringLiteral("mine.ics"));
+        m_fx->prompter->files.enqueue(path);
+        button->click();
+        QCOMPARE(m_fx->prompter->fileDialogs.last().filter, QStringLiteral("iCalendar files (*.ics)"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const CalendarReader::Result back = CalendarReader::read(file.readAll());
+        QStringList subjects;
+        for (const CalendarEvent &e : back.events)
+            subjects << e.summary;
+        QCOMPARE(subjects, (QStringList{"Standup", "Design", "Invite", "Other day"}));
+        QCOMPARE(back.events[0].start, QDateTime(m_day, QTime(10, 0)));
+        const int messages = int(m_fx->prompter->shown.size());
+
+        m_fx->prompter->files.enqueue(QString()); // the dialog cancelled
+        button->click();
+        QCOMPARE(m_fx->prompter->shown.size(), messages);
+
+        const QDir home(m_fx->db.m_home.path());
+        const QStringList homeBefore = home.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        m_fx->prompter->files.enqueue(folder.path()); // a folder is no file
+        button->click();
+        QVERIFY(m_fx->prompter->lastText().startsWith(QStringLiteral("The calendar was not exported to ") + folder.path() + ": "));
+        m_fx->prompter->files.enqueue(folder.filePath(QStringLiteral("missing/x.ics")));
+        button->click();
+        QVERIFY(m_fx->prompter->lastText().startsWith(QStringLiteral("The calendar was not exported to ")));
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"mine.ics"});
+        QCOMPARE(home.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), homeBefore);
     }
 
     void newEventAtTheSelectedSlot()

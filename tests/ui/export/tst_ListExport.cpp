@@ -10,6 +10,7 @@
 #include "lists/ListWindow.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
@@ -91,6 +92,26 @@ private slots:
         QCOMPARE(read.contacts.size(), 2);
         QCOMPARE(read.contacts[0].firstName, QStringLiteral("Ann, \"Annie\""));
         QCOMPARE(read.contacts[0].email, QStringLiteral("ann@x.org"));
+    }
+
+    // An empty list (the grid's one empty row shows the columns) writes
+    // the headings alone, and no cards: not every person, and no row of
+    // nothing.
+    void anEmptyListWritesNoRows()
+    {
+        m_db->exec(QStringLiteral("delete from Person"));
+        auto w = openPersons();
+        m_db->exec(QStringLiteral("insert into Person (PKey, FirstName, LastName, Categories, cType, CompanyKey) "
+                                  "values (3, 'Late', 'Comer', 0, 0, 0)"));
+        QString error;
+        const QString csv = m_db->m_home.filePath(QStringLiteral("nobody.csv"));
+        QVERIFY2(ListExport::write(*w, csv, &error), qPrintable(error));
+        const QString vcf = m_db->m_home.filePath(QStringLiteral("nobody.vcf"));
+        QVERIFY2(ListExport::write(*w, vcf, &error), qPrintable(error));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF" "First Name,Middle Name,Last Name,Phone\r\n"));
+        QCOMPARE(QFileInfo(vcf).size(), 0);
     }
 
     void unwritableFileIsReported()
