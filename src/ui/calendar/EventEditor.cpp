@@ -600,13 +600,8 @@ void EventEditor::accept()
 
 void EventEditor::reject()
 {
-    if (isDirty()) {
-        raise();
-        activateWindow();
-        // A refused save keeps the window and the edits.
-        if (confirmSave() && !save())
-            return;
-    }
+    if (askBeforeClose(this, isDirty(), [this] { return save(); }) == EditorClose::StayOpen)
+        return;
     m_locations.remember(m_location->text());
     QDialog::reject();
 }

@@ -475,29 +475,10 @@ void UserEdit::accept()
         QDialog::accept();
 }
 
-bool UserEdit::keepOpenOnClose()
-{
-    if (!isDirty())
-        return false;
-    raise();
-    activateWindow();
-    if (!confirmSave())
-        return false;
-    // A refused save keeps the window and the edits.
-    return !save();
-}
-
 void UserEdit::reject()
 {
     // Closing by Cancel or by the frame (QDialog routes both here).
-    const bool dirty = isDirty();
-    if (keepOpenOnClose())
-        return;
-    if (dirty && !isDirty())
-        pbOk = true; // saved on the way out
-    else
-        pbOk = false;
-    QDialog::reject();
+    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
 }
 
 } // namespace tess

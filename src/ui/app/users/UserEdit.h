@@ -61,7 +61,6 @@ private:
     bool isAdministrator() const;
     bool refuse(const QString &message, QWidget *focus);
     // True when the user should confirm leaving; false: may close.
-    bool keepOpenOnClose();
 
     DataGateway *m_gateway = nullptr;
     Recordset m_rs;

@@ -448,24 +448,9 @@ void DocumentEditor::accept()
         QDialog::accept();
 }
 
-bool DocumentEditor::keepOpenOnClose()
-{
-    if (!isDirty())
-        return false;
-    raise();
-    activateWindow();
-    if (!confirmSave())
-        return false;
-    return !save();
-}
-
 void DocumentEditor::reject()
 {
-    const bool dirty = isDirty();
-    if (keepOpenOnClose())
-        return;
-    pbOk = dirty && !isDirty();
-    QDialog::reject();
+    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
 }
 
 } // namespace tess

@@ -123,7 +123,6 @@ private:
     bool checkCells();
     DataStatus writeRecord(int userKey, int *key);
     DataStatus writePages(qint64 key, int userKey);
-    bool keepOpenOnClose();
     void markDirty();
 
     DataGateway *m_gateway = nullptr;

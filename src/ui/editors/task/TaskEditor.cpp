@@ -622,15 +622,6 @@ void TaskEditor::showEvent(QShowEvent *event)
     m_name->setFocus();
 }
 
-bool TaskEditor::keepOpenOnClose()
-{
-    if (m_closing || !isDirty() || !m_ok->isEnabled())
-        return false;
-    if (!confirmSave())
-        return false;
-    return !save();
-}
-
 void TaskEditor::accept()
 {
     if (save()) {
@@ -644,7 +635,8 @@ void TaskEditor::accept()
 
 void TaskEditor::reject()
 {
-    if (keepOpenOnClose())
+    const bool unsaved = !m_closing && isDirty() && m_ok->isEnabled();
+    if (askBeforeClose(this, unsaved, [this] { return save(); }) == EditorClose::StayOpen)
         return;
     pbOk = pbOk && !m_dirty ? pbOk : false;
     m_closing = true;

@@ -105,7 +105,6 @@ private:
     DataStatus storeLinks(qint64 key);
     DataStatus storeCosts(qint64 key);
     void afterSave();
-    bool keepOpenOnClose();
     bool canEdit() const;
     int userKey() const;
     qint64 projectKey() const;
