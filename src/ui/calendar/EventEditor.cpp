@@ -10,7 +10,7 @@
 #include "app/WindowRoutines.h"
 #include "calendar/EventTimes.h"
 #include "calendar/ReminderUnit.h"
-#include "calendar/WallClock.h"
+#include "data/WallClock.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/InsertProtocol.h"

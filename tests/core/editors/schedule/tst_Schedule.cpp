@@ -7,7 +7,7 @@
 #include "editors/schedule/ParentProjectDates.h"
 #include "editors/schedule/ScheduleGraph.h"
 #include "editors/schedule/ScheduleStore.h"
-#include "editors/schedule/WallClock.h"
+#include "data/WallClock.h"
 
 #include "EngineDatabases.h"
 
