@@ -19,6 +19,7 @@
 #include "widgets/CellEditor.h"
 #include "widgets/CellEditorKind.h"
 #include "widgets/EditGrid.h"
+#include "widgets/PersonPicker.h"
 #include "widgets/SaveFailurePrompt.h"
 
 #include <QCheckBox>
@@ -67,12 +68,6 @@ QString personName(const Recordset &rs)
 }
 
 } // namespace
-
-EventEditor::PersonPicker &EventEditor::personPicker()
-{
-    static PersonPicker picker;
-    return picker;
-}
 
 EventEditor::EventEditor(QWidget *parent) : QDialog(parent)
 {

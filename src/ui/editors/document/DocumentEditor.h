@@ -76,7 +76,6 @@ private:
     void connectChanges();
 
     // Loading.
-    void fillGroupList(QComboBox *box, const QString &table);
     void fillLookupList(QComboBox *box, const QString &sql, const QString &textField);
     void selectData(QComboBox *box, qint64 value);
     void loadDates();

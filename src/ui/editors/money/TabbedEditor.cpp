@@ -1,6 +1,6 @@
 #include "TabbedEditor.h"
 
-#include "GroupCombo.h"
+#include "widgets/GroupCombo.h"
 
 #include "app/FormFont.h"
 #include "app/HelpWindow.h"

@@ -85,7 +85,6 @@ private:
     void buildUi();
     QWidget *buildGeneral();
     void fillLists();
-    void fillGroups(QComboBox *box, const QString &table);
     void showRecord();
     void showCosts();
     void onTabChanged(int index);

@@ -21,6 +21,7 @@
 #include "mail/MassMailDialog.h"
 #include "editors/company/CompanyEditor.h"
 #include "editors/person/PersonEditor.h"
+#include "widgets/PersonPicker.h"
 
 
 namespace tess {
@@ -38,7 +39,7 @@ void registerRecordCommands()
     FilterDialog::recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor) {
         return PickerWindow::pick(kind, key, anchor, kind + QStringLiteral("ListM"));
     };
-    UserEdit::personPicker() = [](qint64 key, QWidget *anchor) {
+    personPicker() = [](qint64 key, QWidget *anchor) {
         return PickerWindow::pick(QStringLiteral("Person"), key, anchor, QStringLiteral("PersonListM"));
     };
     PickerWindow::modalEditor() = [](const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent) {
