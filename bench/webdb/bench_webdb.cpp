@@ -1,8 +1,8 @@
 // Web database against local mode on the same SQLite file: getdata of
 // 10,000 task rows, putdata of 1,000 changed rows, and 20 concurrent clients
 // saving 50 new rows each (all rows must arrive).
+#include "BenchRows.h"
 #include "WebDbServer.h"
-#include "app/passwords/PasswordHash.h"
 #include "data/DataGateway.h"
 #include "data/web/GzipAnswer.h"
 #include "data/web/HttpWebBackend.h"
@@ -49,19 +49,7 @@ int main(int argc, char **argv)
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "setup");
         db.setDatabaseName(path);
         db.open();
-        QSqlQuery q(db);
-        q.prepare("update users set UPassword = ?");
-        q.addBindValue(PasswordHash::hash("bench"));
-        q.exec();
-        db.transaction();
-        q.prepare("insert into Task (TskName, StartDate, DeliveryDate, PercentComplete, Project) values (?, ?, ?, 0, 0)");
-        for (int i = 0; i < 10000; ++i) {
-            q.addBindValue(QStringLiteral("Task %1").arg(i));
-            q.addBindValue("2026-01-05 09:00:00");
-            q.addBindValue("2026-02-05 17:00:00");
-            q.exec();
-        }
-        db.commit();
+        bench::fillBenchRows(db);
     }
     QSqlDatabase::removeDatabase("setup");
 

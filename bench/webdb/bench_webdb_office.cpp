@@ -9,8 +9,8 @@
 //
 //   bench-webdb-office [--users 64] [--seconds 20] [--think-ms 200]
 //                      [--pg CONNINFO --pg-read CONNINFO] [-- server options]
+#include "BenchRows.h"
 #include "WebDbConfig.h"
-#include "app/passwords/PasswordHash.h"
 #include "data/web/HttpWebBackend.h"
 #include "data/web/RowsetXml.h"
 #include "schema/Schema.h"
@@ -45,7 +45,7 @@ using namespace tess;
 namespace {
 
 QTextStream out(stdout);
-constexpr int kTasks = 10000;
+constexpr int kTasks = bench::BenchTasks;
 
 struct Options {
     int users = 64;
@@ -88,20 +88,7 @@ bool fillSqlite(const QString &path)
     db.setDatabaseName(path);
     if (!db.open())
         return false;
-    {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("update users set UPassword = ?"));
-        q.addBindValue(PasswordHash::hash(QStringLiteral("bench")));
-        q.exec();
-        db.transaction();
-        q.prepare(QStringLiteral("insert into Task (TskName, StartDate, DeliveryDate, PercentComplete, Project) "
-                                 "values (?, '2026-01-05 09:00:00', '2026-02-05 17:00:00', 0, 0)"));
-        for (int i = 0; i < kTasks; ++i) {
-            q.addBindValue(QStringLiteral("Task %1").arg(i));
-            q.exec();
-        }
-        db.commit();
-    }
+    bench::fillBenchRows(db, kTasks);
     db.close();
     QSqlDatabase::removeDatabase(QStringLiteral("setup"));
     return true;
@@ -135,18 +122,8 @@ bool fillPostgres(const QString &owner, const QString &reader)
         q.exec(QStringLiteral("grant usage on schema public to ") + r.user);
         q.exec(QStringLiteral("grant select on all tables in schema public to ") + r.user);
         q.exec(QStringLiteral("revoke select on users from ") + r.user);
-        q.prepare(QStringLiteral("update users set UPassword = ?"));
-        q.addBindValue(PasswordHash::hash(QStringLiteral("bench")));
-        q.exec();
-        db.transaction();
-        q.prepare(QStringLiteral("insert into Task (TskName, StartDate, DeliveryDate, PercentComplete, Project) "
-                                 "values (?, '2026-01-05 09:00:00', '2026-02-05 17:00:00', 0, 0)"));
-        for (int i = 0; i < kTasks; ++i) {
-            q.addBindValue(QStringLiteral("Task %1").arg(i));
-            q.exec();
-        }
-        db.commit();
     }
+    bench::fillBenchRows(db, kTasks);
     db.close();
     QSqlDatabase::removeDatabase(QStringLiteral("setup"));
     return true;

@@ -24,13 +24,8 @@ public:
     // empty on success (also when no PostgreSQL server is given).
     QString create(const QString &prefix)
     {
-        if (!dir.isValid())
-            return QStringLiteral("no temporary folder");
-        sqlite.kind = QStringLiteral("1");
-        sqlite.database = dir.filePath(QStringLiteral("tessarine.db"));
-        const tess::DataStatus st = tess::Schema::createSqliteFile(sqlite.database);
-        if (!st)
-            return st.description;
+        if (const QString error = createSqlite(QStringLiteral("tessarine.db")); !error.isEmpty())
+            return error;
 
         const QByteArray host = qgetenv("TESSARINE_PG_HOST");
         if (host.isEmpty())
@@ -65,6 +60,20 @@ public:
         return {};
     }
 
+    // Only SQLite, for tests of one engine: a new database file `name` in
+    // the folder (a fresh database per test takes a new name). An error
+    // text, empty on success.
+    QString createSqlite(const QString &name)
+    {
+        if (!dir.isValid())
+            return QStringLiteral("no temporary folder");
+        sqlite = {};
+        sqlite.kind = QStringLiteral("1");
+        sqlite.database = dir.filePath(name);
+        const tess::DataStatus st = tess::Schema::createSqliteFile(sqlite.database);
+        return st ? QString() : st.description;
+    }
+
     void drop()
     {
         if (pg.database.isEmpty())
@@ -86,6 +95,20 @@ public:
             return tess::Schema::canonicalColumnName(rel, col);
         };
         return g;
+    }
+
+    // A statement of the fixture, run beside the gateway: the error text
+    // with the statement, empty on success.
+    static QString execError(tess::DataGateway &g, const QString &sql)
+    {
+        QSqlQuery q(g.database());
+        return q.exec(sql) ? QString() : sql + QStringLiteral(": ") + q.lastError().text();
+    }
+    // The first value of a query of the fixture; nothing when it fails or finds no row.
+    static QVariant scalar(tess::DataGateway &g, const QString &sql)
+    {
+        QSqlQuery q(g.database());
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
     }
 
     // The gateway of an engine row; nothing for "postgres" without a server.

@@ -1,6 +1,6 @@
 #include "EventTimes.h"
 
-#include "WallClock.h"
+#include "data/WallClock.h"
 
 #include <QRegularExpression>
 

@@ -102,7 +102,7 @@ int ContactMatcher::findOrAddCompany(const QString &name, bool add, const Contac
     });
 }
 
-int ContactMatcher::findOrAddPerson(const PersonName &names, bool add, const ContactFacts &f)
+int ContactMatcher::findOrAddPerson(const ImportedPersonName &names, bool add, const ContactFacts &f)
 {
     const QString first = names.first.trimmed();
     const QString middle = names.middle.trimmed();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PersonName.h"
+#include "ImportedName.h"
 
 #include "data/DataError.h"
 
@@ -40,7 +40,7 @@ public:
     // The person with these three names (and this address, when given);
     // when missing and `add` is set, a new one. 0 when first and last name
     // are both empty, a missing person not added, or a failure.
-    int findOrAddPerson(const PersonName &names, bool add, const ContactFacts &facts);
+    int findOrAddPerson(const ImportedPersonName &names, bool add, const ContactFacts &facts);
 
     // The first failure since the last clearStatus() (ok when none).
     const DataStatus &status() const { return m_status; }

@@ -142,14 +142,14 @@ void EmailImporter::matchSender(Recordset &doc, const ImportedMessage &m)
     facts.group = m_options.companyGroup;
     if (wholeOrZero(doc.value(QStringLiteral("CompanyFrom"))) == 0 && !m.organization.isEmpty() && m_options.addCompanies)
         doc.setValue(QStringLiteral("CompanyFrom"), m_contacts.findOrAddCompany(m.organization, true, facts));
-    const CompanyName company = PersonNameParser::parseCompanyName(m.fromText);
-    const bool isCompany = PersonNameParser::namesCompany(m.fromText)
+    const ImportedCompanyName company = ImportedNameParser::parseCompanyName(m.fromText);
+    const bool isCompany = ImportedNameParser::namesCompany(m.fromText)
         || (!m.organization.isEmpty() && company.name.trimmed().compare(m.organization.trimmed(), Qt::CaseInsensitive) == 0);
     if (isCompany) {
         if (m_options.addCompanies)
             doc.setValue(QStringLiteral("CompanyFrom"), m_contacts.findOrAddCompany(company.name, true, facts));
     } else if (wholeOrZero(doc.value(QStringLiteral("PersonFrom"))) == 0 && m_options.addPersons) {
-        const PersonName person = PersonNameParser::parsePersonName(m.fromText);
+        const ImportedPersonName person = ImportedNameParser::parsePersonName(m.fromText);
         if (!person.last.isEmpty()) {
             facts.group = m_options.personGroup;
             doc.setValue(QStringLiteral("PersonFrom"), m_contacts.findOrAddPerson(person, true, facts));
@@ -169,13 +169,13 @@ void EmailImporter::matchAddressee(Recordset &doc, const ImportedMessage &m)
     const QString first = m.toText.section(QStringLiteral(", \""), 0, 0);
     ContactFacts facts;
     facts.email = email;
-    if (PersonNameParser::namesCompany(first)) {
+    if (ImportedNameParser::namesCompany(first)) {
         facts.group = m_options.companyGroup;
         if (m_options.addCompanies)
             doc.setValue(QStringLiteral("CompanyTo"),
-                         m_contacts.findOrAddCompany(PersonNameParser::parseCompanyName(first).name, true, facts));
+                         m_contacts.findOrAddCompany(ImportedNameParser::parseCompanyName(first).name, true, facts));
     } else if (wholeOrZero(doc.value(QStringLiteral("PersonTo"))) == 0 && m_options.addPersons) {
-        const PersonName person = PersonNameParser::parsePersonName(first);
+        const ImportedPersonName person = ImportedNameParser::parsePersonName(first);
         if (!person.last.isEmpty()) {
             facts.group = m_options.personGroup;
             doc.setValue(QStringLiteral("PersonTo"), m_contacts.findOrAddPerson(person, true, facts));

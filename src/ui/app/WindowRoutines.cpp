@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -26,6 +27,28 @@ bool askYesNo(const QString &prompt)
     return Prompter::instance().question(prompt, QStringLiteral("Save or not "), Prompter::Buttons::YesNo,
                                          Prompter::Icon::Question, Prompter::Answer::No)
         == Prompter::Answer::Yes;
+}
+
+EditorClose askBeforeClose(QWidget *window, bool dirty, const std::function<bool()> &save)
+{
+    if (!dirty)
+        return EditorClose::Close;
+    // The question is about this window: it comes to the front first.
+    window->raise();
+    window->activateWindow();
+    if (!confirmSave())
+        return EditorClose::Close;
+    return save() ? EditorClose::Saved : EditorClose::StayOpen;
+}
+
+void rejectEditor(QDialog &editor, bool dirty, const std::function<bool()> &save, bool &pbOk)
+{
+    const EditorClose close = askBeforeClose(&editor, dirty, save);
+    if (close == EditorClose::StayOpen)
+        return;
+    pbOk = close == EditorClose::Saved;
+    // The base class's reject: the editor's own override is the caller.
+    editor.QDialog::reject();
 }
 
 QWidget *findOpenWindow(const QString &name, const QString &tag)

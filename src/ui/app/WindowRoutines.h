@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QDialog;
 class QWidget;
 
 namespace tess {
@@ -13,6 +16,20 @@ namespace tess {
 bool confirmSave();
 // The same question with the caller's text.
 bool askYesNo(const QString &prompt);
+
+// How closing an editor (Cancel or the frame's close box) ends.
+enum class EditorClose {
+    Close,     // nothing unsaved, or the edits dropped (No)
+    Saved,     // the edits were saved on the way out (Yes)
+    StayOpen,  // Yes, but the save was refused: window and edits stay
+};
+// Closing an editor with `dirty` edits raises `window` and asks confirmSave();
+// Yes saves through `save`.
+EditorClose askBeforeClose(QWidget *window, bool dirty, const std::function<bool()> &save);
+// An editor's Cancel and frame close box (QDialog routes both to reject()):
+// askBeforeClose(), then the dialog closes unless a refused save keeps it;
+// `pbOk` tells the host whether the edits were saved on the way out.
+void rejectEditor(QDialog &editor, bool dirty, const std::function<bool()> &save, bool &pbOk);
 
 // True when an open window (top level or inside the main window) has the
 // object name `name` and the "tag" property `tag` (list windows carry their

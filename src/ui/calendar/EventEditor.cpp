@@ -10,7 +10,7 @@
 #include "app/WindowRoutines.h"
 #include "calendar/EventTimes.h"
 #include "calendar/ReminderUnit.h"
-#include "calendar/WallClock.h"
+#include "data/WallClock.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/InsertProtocol.h"
@@ -19,6 +19,7 @@
 #include "widgets/CellEditor.h"
 #include "widgets/CellEditorKind.h"
 #include "widgets/EditGrid.h"
+#include "widgets/PersonPicker.h"
 #include "widgets/SaveFailurePrompt.h"
 
 #include <QCheckBox>
@@ -67,12 +68,6 @@ QString personName(const Recordset &rs)
 }
 
 } // namespace
-
-EventEditor::PersonPicker &EventEditor::personPicker()
-{
-    static PersonPicker picker;
-    return picker;
-}
 
 EventEditor::EventEditor(QWidget *parent) : QDialog(parent)
 {
@@ -600,13 +595,8 @@ void EventEditor::accept()
 
 void EventEditor::reject()
 {
-    if (isDirty()) {
-        raise();
-        activateWindow();
-        // A refused save keeps the window and the edits.
-        if (confirmSave() && !save())
-            return;
-    }
+    if (askBeforeClose(this, isDirty(), [this] { return save(); }) == EditorClose::StayOpen)
+        return;
     m_locations.remember(m_location->text());
     QDialog::reject();
 }

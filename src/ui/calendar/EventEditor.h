@@ -32,11 +32,6 @@ class EventEditor : public QDialog
 {
     Q_OBJECT
 public:
-    // Chooses a person for a participant row: the chosen key, or
-    // `currentKey` when nothing was chosen. Set at start-up (the picker).
-    using PersonPicker = std::function<qint64(qint64 currentKey, QWidget *anchor)>;
-    static PersonPicker &personPicker();
-
     explicit EventEditor(QWidget *parent = nullptr);
     ~EventEditor() override;
 

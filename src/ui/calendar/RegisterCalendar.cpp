@@ -8,7 +8,6 @@
 
 #include "app/ListWindowFactory.h"
 #include "app/MainWindow.h"
-#include "lists/picker/PickerWindow.h"
 
 #include <QTimer>
 
@@ -17,9 +16,6 @@ namespace tess {
 void registerCalendar(MainWindow &main)
 {
     ListWindowFactory::registerCalendarWindow([](QWidget *parent) { return new CalendarWindow(parent); });
-    EventEditor::personPicker() = [](qint64 key, QWidget *anchor) {
-        return PickerWindow::pick(QStringLiteral("Person"), key, anchor, QStringLiteral("PersonListM"));
-    };
     auto *service = new ReminderService(&main, [&main] { return main.reminderPeriod(); });
     QObject::connect(&main, &MainWindow::reminderTick, service, &ReminderService::tick);
     CalendarOptionsDialog::apply() = [&main](int minutes, bool on) { main.setReminders(minutes, on); };

@@ -9,7 +9,7 @@
 #include "app/settings/ProgramFolder.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
-#include "lists/GroupHierarchy.h"
+#include "widgets/GroupCombo.h"
 #include "lists/ListWindowHooks.h"
 #include "lists/picker/PickerWindow.h"
 #include "mail/EmailAddressIn.h"
@@ -290,18 +290,7 @@ void MassMailDialog::buildUi()
 
 bool MassMailDialog::fillGroups(QComboBox *box, const QString &table)
 {
-    box->clear();
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(rs, QStringLiteral("select * from ") + table);
-    if (!succeeded(st))
-        return false;
-    QVector<GroupRow> rows;
-    for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
-        rows.push_back({wholeOrZero(rs.value(QStringLiteral("GroupID"))), nullToEmpty(rs.value(QStringLiteral("GroupName"))),
-                        wholeOrZero(rs.value(QStringLiteral("Parent")))});
-    for (const OrderedGroup &g : hierarchyOrder(rows))
-        box->addItem(g.name, g.groupId);
-    return true;
+    return succeeded(fillGroupCombo(box, *m_gateway, table));
 }
 
 bool MassMailDialog::load()

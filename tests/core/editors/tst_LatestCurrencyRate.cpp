@@ -18,10 +18,7 @@ private slots:
     void rates()
     {
         EngineDatabases dbs;
-        QVERIFY(dbs.dir.isValid());
-        dbs.sqlite.kind = QStringLiteral("1");
-        dbs.sqlite.database = dbs.dir.filePath(QStringLiteral("t.db"));
-        QVERIFY(Schema::createSqliteFile(dbs.sqlite.database).ok);
+        QCOMPARE(dbs.createSqlite(QStringLiteral("t.db")), QString());
         auto gateway = EngineDatabases::gateway(dbs.sqlite);
         QSqlQuery q(gateway->database());
         // Account 1: newest rate 2.5; account 2: newest rate 0 (an older 3

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,9 @@ private slots:
     void applyFormFont_data();
     void applyFormFont();
     void confirmSaveDefaultsToNo();
+    void askBeforeClose_data();
+    void askBeforeClose();
+    void rejectEditor();
     void autoComplete();
     void makeFormReadOnly();
     void fillGrid();
@@ -117,6 +121,66 @@ void tst_WindowRoutines::confirmSaveDefaultsToNo()
     QCOMPARE(prompter->shown[0].buttons, Prompter::Buttons::YesNo);
     QCOMPARE(prompter->shown[1].text, QStringLiteral("Move the dates?"));
     QCOMPARE(prompter->defaults, QList<Prompter::Answer>({Prompter::Answer::No, Prompter::Answer::No}));
+}
+
+void tst_WindowRoutines::askBeforeClose_data()
+{
+    QTest::addColumn<bool>("dirty");
+    QTest::addColumn<int>("answer"); // Prompter::Answer given to the question
+    QTest::addColumn<bool>("saves"); // what the save reports
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("saveCalls");
+    const int yes = int(Prompter::Answer::Yes), no = int(Prompter::Answer::No);
+    QTest::newRow("nothing to save") << false << yes << true << int(EditorClose::Close) << 0 << 0;
+    QTest::newRow("No drops the edits") << true << no << true << int(EditorClose::Close) << 1 << 0;
+    QTest::newRow("Yes saves") << true << yes << true << int(EditorClose::Saved) << 1 << 1;
+    QTest::newRow("Yes, save refused") << true << yes << false << int(EditorClose::StayOpen) << 1 << 1;
+}
+
+void tst_WindowRoutines::askBeforeClose()
+{
+    QFETCH(bool, dirty);
+    QFETCH(int, answer);
+    QFETCH(bool, saves);
+    QFETCH(int, expected);
+    QFETCH(int, asked);
+    QFETCH(int, saveCalls);
+    m_prompter->answers.enqueue(Prompter::Answer(answer));
+    QWidget window;
+    int calls = 0;
+    const EditorClose close = tess::askBeforeClose(&window, dirty, [&] {
+        ++calls;
+        return saves;
+    });
+    QCOMPARE(int(close), expected);
+    QCOMPARE(m_prompter->shown.size(), asked);
+    if (asked)
+        QCOMPARE(m_prompter->shown[0].text, QStringLiteral("Save or don't save?"));
+    QCOMPARE(calls, saveCalls);
+}
+
+// The editor stays open only on a refused save; pbOk says "saved".
+void tst_WindowRoutines::rejectEditor()
+{
+    QDialog editor;
+    bool pbOk = true;
+    editor.show();
+    tess::rejectEditor(editor, false, [] { return true; }, pbOk);
+    QVERIFY(!editor.isVisible());
+    QVERIFY(!pbOk);
+
+    editor.show();
+    m_prompter->answers.enqueue(Prompter::Answer::Yes);
+    tess::rejectEditor(editor, true, [] { return false; }, pbOk);
+    QVERIFY(editor.isVisible());
+    QVERIFY(!pbOk);
+
+    m_prompter->answers.enqueue(Prompter::Answer::Yes);
+    tess::rejectEditor(editor, true, [] { return true; }, pbOk);
+    QVERIFY(!editor.isVisible());
+    QVERIFY(pbOk);
+    QCOMPARE(editor.result(), int(QDialog::Rejected));
 }
 
 void tst_WindowRoutines::autoComplete()

@@ -6,6 +6,7 @@
 #include "calendar/SpinButtons.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
+#include "widgets/PersonPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,7 @@ class tst_EventEditor : public QObject
     // Picks person `key` into participant row `row` through the "..." button.
     void pick(EventEditor &e, int row, qint64 key)
     {
-        EventEditor::personPicker() = [key](qint64, QWidget *) { return key; };
+        personPicker() = [key](qint64, QWidget *) { return key; };
         emit participants(e)->AddClick(1, row, 0, 0);
     }
     QVariant eventField(const QString &field, int key = 0)
@@ -74,7 +75,7 @@ private slots:
     void init() { m_fx = std::make_unique<CalendarFixture>(); }
     void cleanup()
     {
-        EventEditor::personPicker() = nullptr;
+        personPicker() = nullptr;
         m_fx.reset();
     }
 

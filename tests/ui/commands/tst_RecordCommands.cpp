@@ -1,3 +1,4 @@
+#include "../app/ModalHelper.h"
 #include "../lists/ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
@@ -7,8 +8,11 @@
 #include "lists/commands/EditorRegistry.h"
 #include "lists/commands/RecordCommands.h"
 #include "lists/commands/RegisterRecordCommands.h"
+#include "lists/picker/PickerWindow.h"
+#include "editors/task/TaskEditor.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QTimer>
 #include <QTableView>
@@ -277,6 +281,36 @@ private slots:
         QCOMPARE(r.presets.category, qint64(3));
         QVERIFY(openEditors().isEmpty()); // the modal editor is gone
         QVERIFY(!EditorRegistry::findOpen("Project", 44));
+    }
+
+    // A task edited through a picker (its "Edit" button) moves the tasks
+    // linked after it, as the list's own editing does.
+    void taskEditedThroughAPickerMovesItsDependents()
+    {
+        m_db->exec("insert into Task (PKey, TskName, Project, StartDate, DeliveryDate) values "
+                   "(20, 'Dig', 0, '2024-06-03 08:00:00', '2024-06-05 08:00:00')");
+        m_db->exec("insert into Task (PKey, TskName, Project, StartDate, DeliveryDate) values "
+                   "(21, 'Lay', 0, '2024-06-05 08:00:00', '2024-06-07 08:00:00')");
+        m_db->exec("insert into Predecessor (TaskKey, PredTask, PredType, Lag) values (21, 20, 1, '0d')");
+        bool edited = false;
+        whenModal([&](QWidget *modal) {
+            auto *e = qobject_cast<TaskEditor *>(modal);
+            if (!e)
+                return;
+            edited = true;
+            e->findChild<QDateEdit *>("dtDeliveryDate")->setDate(QDate(2024, 6, 10));
+            e->accept();
+        });
+        const PickerWindow::EditorResult r = PickerWindow::modalEditor()("Task", 20, 0, 0, nullptr);
+        QVERIFY(edited);
+        QVERIFY(r.ok);
+        QCOMPARE(r.key, qint64(20));
+        QCOMPARE(m_db->scalar("select DeliveryDate from Task where PKey=20").toString(),
+                 QStringLiteral("2024-06-10 08:00:00"));
+        QCOMPARE(m_db->scalar("select StartDate from Task where PKey=21").toString(), QStringLiteral("2024-06-10 08:00:00"));
+        QCOMPARE(m_db->scalar("select DeliveryDate from Task where PKey=21").toString(),
+                 QStringLiteral("2024-06-12 08:00:00"));
+        QVERIFY(m_prompter->shown.isEmpty());
     }
 
     void kindWithoutEditorIsReported()

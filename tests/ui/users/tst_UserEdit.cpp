@@ -5,6 +5,7 @@
 #include "app/login/Rights.h"
 #include "app/settings/Settings.h"
 #include "app/users/UserEdit.h"
+#include "widgets/PersonPicker.h"
 #include "lists/ListWindow.h"
 
 #include <QCheckBox>
@@ -64,11 +65,11 @@ private slots:
         m_db->exec("insert into users (PKey, UserName, UPassword, PersonKey, Status, CompanyShow, AccountNew) "
                    "values (2, 'clerk', '" + PasswordHash::hash("old") + "', 8, 1, 1, 0)");
         m_pickedPerson = 8;
-        UserEdit::personPicker() = [this](qint64, QWidget *) { return m_pickedPerson; };
+        personPicker() = [this](qint64, QWidget *) { return m_pickedPerson; };
     }
     void cleanup()
     {
-        UserEdit::personPicker() = nullptr;
+        personPicker() = nullptr;
         Prompter::install(std::make_shared<ConsolePrompter>());
         m_db.reset();
     }

@@ -6,6 +6,7 @@
 
 #include "app/login/Rights.h"
 #include "app/users/UserEdit.h"
+#include "widgets/PersonPicker.h"
 #include "lists/ListWindowHooks.h"
 
 #include <QLineEdit>
@@ -44,7 +45,7 @@ class tst_UserEditWeb : public QObject
         person.setValue("LastName", "Webber");
         QVERIFY(m_admin->gateway.saveRecordset(person));
         m_person = person.value("PKey").toInt();
-        UserEdit::personPicker() = [this](qint64, QWidget *) { return qint64(m_person); };
+        personPicker() = [this](qint64, QWidget *) { return qint64(m_person); };
     }
 
     std::unique_ptr<UserEdit> open(qint64 key)
@@ -79,7 +80,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        UserEdit::personPicker() = nullptr;
+        personPicker() = nullptr;
         ListEnvironment::instance() = {};
     }
 

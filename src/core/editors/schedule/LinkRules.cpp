@@ -1,6 +1,6 @@
 #include "LinkRules.h"
 
-#include "WallClock.h"
+#include "data/WallClock.h"
 
 namespace tess::LinkRules {
 

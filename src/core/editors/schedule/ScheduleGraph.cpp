@@ -1,6 +1,6 @@
 #include "ScheduleGraph.h"
 
-#include "WallClock.h"
+#include "data/WallClock.h"
 
 #include <deque>
 

@@ -1,6 +1,6 @@
 #include "TaskDateForm.h"
 
-#include "WallClock.h"
+#include "data/WallClock.h"
 
 #include "data/FieldHelpers.h"
 

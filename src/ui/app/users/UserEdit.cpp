@@ -8,7 +8,8 @@
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/InsertProtocol.h"
-#include "lists/GroupHierarchy.h"
+#include "widgets/GroupCombo.h"
+#include "widgets/PersonPicker.h"
 #include "lists/ListWindowHooks.h"
 #include "widgets/SaveFailurePrompt.h"
 
@@ -72,12 +73,6 @@ QString personName(const QString &first, const QString &middle, const QString &l
 }
 
 } // namespace
-
-UserEdit::PersonPicker &UserEdit::personPicker()
-{
-    static PersonPicker picker;
-    return picker;
-}
 
 UserEdit::UserEdit(QWidget *parent) : QDialog(parent)
 {
@@ -208,25 +203,6 @@ bool UserEdit::isAdministrator() const
     return env.currentUser && env.currentUser().isAdministrator();
 }
 
-void UserEdit::fillGroups(QComboBox *box, const QString &table)
-{
-    box->clear();
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(rs, QStringLiteral("select * from ") + table);
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    QVector<GroupRow> rows;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        rs.setAbsolutePosition(i + 1);
-        rows.push_back({wholeOrZero(rs.value(QStringLiteral("GroupID"))), nullToEmpty(rs.value(QStringLiteral("GroupName"))),
-                        wholeOrZero(rs.value(QStringLiteral("Parent")))});
-    }
-    for (const OrderedGroup &g : hierarchyOrder(rows))
-        box->addItem(g.name, g.groupId);
-}
-
 void UserEdit::loadRecord()
 {
     const auto &env = ListEnvironment::instance();
@@ -241,8 +217,8 @@ void UserEdit::loadRecord()
     }
     if (!m_gateway)
         return;
-    fillGroups(m_category, QStringLiteral("UsersGroup"));
-    fillGroups(m_type, QStringLiteral("UsersType"));
+    fillGroupComboOrTell(m_category, *m_gateway, QStringLiteral("UsersGroup"));
+    fillGroupComboOrTell(m_type, *m_gateway, QStringLiteral("UsersType"));
 
     const DataStatus st =
         m_gateway->openRecordset(m_rs, QStringLiteral("select * from users where PKey=") + QString::number(pbTekKey));
@@ -475,29 +451,10 @@ void UserEdit::accept()
         QDialog::accept();
 }
 
-bool UserEdit::keepOpenOnClose()
-{
-    if (!isDirty())
-        return false;
-    raise();
-    activateWindow();
-    if (!confirmSave())
-        return false;
-    // A refused save keeps the window and the edits.
-    return !save();
-}
-
 void UserEdit::reject()
 {
     // Closing by Cancel or by the frame (QDialog routes both here).
-    const bool dirty = isDirty();
-    if (keepOpenOnClose())
-        return;
-    if (dirty && !isDirty())
-        pbOk = true; // saved on the way out
-    else
-        pbOk = false;
-    QDialog::reject();
+    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
 }
 
 } // namespace tess

@@ -32,11 +32,6 @@ class UserEdit : public QDialog, public RecordEditor
     Q_OBJECT
 
 public:
-    // Chooses a person for the "..." button: returns the chosen key, or
-    // `currentKey` when nothing was chosen. Set at start-up (the picker).
-    using PersonPicker = std::function<qint64(qint64 currentKey, QWidget *anchor)>;
-    static PersonPicker &personPicker();
-
     explicit UserEdit(QWidget *parent = nullptr);
     ~UserEdit() override;
 
@@ -53,7 +48,6 @@ public:
 private:
     void buildUi();
     QGroupBox *buildRights();
-    void fillGroups(QComboBox *box, const QString &table);
     void setPerson(qint64 key, bool useFullname);
     void choosePerson();
     void onStatusChosen();
@@ -61,7 +55,6 @@ private:
     bool isAdministrator() const;
     bool refuse(const QString &message, QWidget *focus);
     // True when the user should confirm leaving; false: may close.
-    bool keepOpenOnClose();
 
     DataGateway *m_gateway = nullptr;
     Recordset m_rs;

@@ -12,7 +12,7 @@
 #include "data/InsertProtocol.h"
 #include "editors/document/DocumentChecks.h"
 #include "editors/document/LinkNames.h"
-#include "lists/GroupHierarchy.h"
+#include "widgets/GroupCombo.h"
 #include "lists/ListWindowHooks.h"
 #include "lists/picker/PickerWindow.h"
 #include "widgets/CellEditor.h"
@@ -86,25 +86,6 @@ bool DocumentEditor::mayEdit() const
     return env.rights && env.rights().has(Rights::DocumentEdit);
 }
 
-void DocumentEditor::fillGroupList(QComboBox *box, const QString &table)
-{
-    box->clear();
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(rs, QStringLiteral("select * from ") + table);
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    QVector<GroupRow> rows;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        rs.setAbsolutePosition(i + 1);
-        rows.push_back({wholeOrZero(rs.value(QStringLiteral("GroupID"))), nullToEmpty(rs.value(QStringLiteral("GroupName"))),
-                        wholeOrZero(rs.value(QStringLiteral("Parent")))});
-    }
-    for (const OrderedGroup &g : hierarchyOrder(rows))
-        box->addItem(g.name, g.groupId);
-}
-
 void DocumentEditor::fillLookupList(QComboBox *box, const QString &sql, const QString &textField)
 {
     box->clear();
@@ -165,8 +146,8 @@ void DocumentEditor::loadRecord()
     loadDates();
     loadLinks();
 
-    fillGroupList(m_category, QStringLiteral("DocumentGroup"));
-    fillGroupList(m_type, QStringLiteral("DocumentType"));
+    fillGroupComboOrTell(m_category, *m_gateway, QStringLiteral("DocumentGroup"));
+    fillGroupComboOrTell(m_type, *m_gateway, QStringLiteral("DocumentType"));
     fillLookupList(m_status, QStringLiteral("select * from Statusn"), QStringLiteral("StatusDesc"));
     fillLookupList(m_priority, QStringLiteral("select * from Priority"), QStringLiteral("PriorityDesc"));
     fillLookupList(m_replyStatus, QStringLiteral("select * from StatusRepl"), QStringLiteral("ReplDesc"));
@@ -448,24 +429,9 @@ void DocumentEditor::accept()
         QDialog::accept();
 }
 
-bool DocumentEditor::keepOpenOnClose()
-{
-    if (!isDirty())
-        return false;
-    raise();
-    activateWindow();
-    if (!confirmSave())
-        return false;
-    return !save();
-}
-
 void DocumentEditor::reject()
 {
-    const bool dirty = isDirty();
-    if (keepOpenOnClose())
-        return;
-    pbOk = dirty && !isDirty();
-    QDialog::reject();
+    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
 }
 
 } // namespace tess

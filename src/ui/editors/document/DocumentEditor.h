@@ -76,7 +76,6 @@ private:
     void connectChanges();
 
     // Loading.
-    void fillGroupList(QComboBox *box, const QString &table);
     void fillLookupList(QComboBox *box, const QString &sql, const QString &textField);
     void selectData(QComboBox *box, qint64 value);
     void loadDates();
@@ -123,7 +122,6 @@ private:
     bool checkCells();
     DataStatus writeRecord(int userKey, int *key);
     DataStatus writePages(qint64 key, int userKey);
-    bool keepOpenOnClose();
     void markDirty();
 
     DataGateway *m_gateway = nullptr;

@@ -1,6 +1,6 @@
 #include "TabbedEditor.h"
 
-#include "GroupCombo.h"
+#include "widgets/GroupCombo.h"
 
 #include "app/FormFont.h"
 #include "app/HelpWindow.h"
@@ -265,25 +265,10 @@ void TabbedEditor::accept()
         QDialog::accept();
 }
 
-bool TabbedEditor::keepOpenOnClose()
-{
-    if (!isDirty())
-        return false;
-    raise();
-    activateWindow();
-    if (!confirmSave())
-        return false;
-    return !save();
-}
-
 void TabbedEditor::reject()
 {
     // Cancel and the frame's close button both come here.
-    const bool dirty = isDirty();
-    if (keepOpenOnClose())
-        return;
-    pbOk = dirty && !isDirty();
-    QDialog::reject();
+    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
 }
 
 } // namespace tess

@@ -107,7 +107,6 @@ protected:
     bool m_recordEdited = false;
 
 private:
-    bool keepOpenOnClose();
 };
 
 } // namespace tess

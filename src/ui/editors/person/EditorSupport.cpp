@@ -6,8 +6,8 @@
 #include "data/Recordset.h"
 #include "editors/company/CompanyName.h"
 #include "editors/person/NumberInput.h"
-#include "lists/GroupHierarchy.h"
 #include "lists/ListWindowHooks.h"
+#include "widgets/GroupCombo.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,22 +38,8 @@ DataGateway *gateway()
 
 void fillGroupCombo(QComboBox *box, DataGateway &gateway, const QString &table)
 {
-    box->clear();
-    box->addItem(QString(), 0);
-    Recordset rs;
-    const DataStatus st = gateway.openRecordset(rs, QStringLiteral("select * from ") + table);
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    QVector<GroupRow> rows;
-    for (int i = 1; i <= rs.recordCount(); ++i) {
-        rs.setAbsolutePosition(i);
-        rows.push_back({wholeOrZero(rs.value(QStringLiteral("GroupID"))), nullToEmpty(rs.value(QStringLiteral("GroupName"))),
-                        wholeOrZero(rs.value(QStringLiteral("Parent")))});
-    }
-    for (const OrderedGroup &g : hierarchyOrder(rows))
-        box->addItem(g.name, g.groupId);
+    fillGroupComboOrTell(box, gateway, table);
+    box->insertItem(0, QString(), 0);
 }
 
 int groupOf(const QComboBox *box) { return box->currentIndex() >= 0 ? box->currentData().toInt() : 0; }

@@ -136,24 +136,9 @@ void RelatedRowsEditor::accept()
         QDialog::accept();
 }
 
-bool RelatedRowsEditor::keepOpenOnClose()
-{
-    if (!isDirty())
-        return false;
-    raise();
-    activateWindow();
-    if (!confirmSave())
-        return false;
-    return !save(); // a refused save keeps the window and the edits
-}
-
 void RelatedRowsEditor::reject()
 {
-    const bool dirty = isDirty();
-    if (keepOpenOnClose())
-        return;
-    pbOk = dirty && !isDirty(); // saved on the way out
-    QDialog::reject();
+    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
 }
 
 void RelatedRowsEditor::done(int result)

@@ -69,7 +69,6 @@ protected:
     virtual void print() = 0;
 
 private:
-    bool keepOpenOnClose();
 
     QTabWidget *m_tabs;
     QHBoxLayout *m_buttons;

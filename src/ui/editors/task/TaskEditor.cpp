@@ -15,7 +15,7 @@
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "editors/schedule/TaskDateForm.h"
-#include "lists/GroupHierarchy.h"
+#include "widgets/GroupCombo.h"
 #include "lists/ListWindowHooks.h"
 #include "lists/picker/PickerWindow.h"
 #include "reports/CellNumber.h"
@@ -351,25 +351,6 @@ qint64 TaskEditor::projectKey() const
     return m_project->property("key").toLongLong();
 }
 
-void TaskEditor::fillGroups(QComboBox *box, const QString &table)
-{
-    box->clear();
-    Recordset rs;
-    const DataStatus st =
-        m_gateway->openRecordset(rs, QStringLiteral("select GroupID,GroupName,Parent,Ierarch from ") + table
-                                         + QStringLiteral(" order by GroupName asc"));
-    if (!st) {
-        Prompter::instance().error(st.text());
-        return;
-    }
-    QVector<GroupRow> rows;
-    for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
-        rows.push_back({wholeOrZero(rs.value(QStringLiteral("GroupID"))), nullToEmpty(rs.value(QStringLiteral("GroupName"))),
-                        wholeOrZero(rs.value(QStringLiteral("Parent")))});
-    for (const OrderedGroup &g : hierarchyOrder(rows))
-        box->addItem(g.name, g.groupId);
-}
-
 void TaskEditor::fillLists()
 {
     const auto fromTable = [this](QComboBox *box, const QString &sql, const QString &text, const QString &code) {
@@ -391,8 +372,8 @@ void TaskEditor::fillLists()
     addItems(m_labour, {{"4 hours", 0}, {"8 hours", 1}, {"12 hours", 2}, {"16 hours", 3}, {"20 hours", 4}, {"24 hours", 5}});
     m_restDay->clear();
     addItems(m_restDay, {{"Saturday,Sunday", 2}, {"Sunday", 1}, {"None", 0}});
-    fillGroups(m_category, QStringLiteral("TaskGroup"));
-    fillGroups(m_type, QStringLiteral("TaskType"));
+    fillGroupComboOrTell(m_category, *m_gateway, QStringLiteral("TaskGroup"));
+    fillGroupComboOrTell(m_type, *m_gateway, QStringLiteral("TaskType"));
 }
 
 void TaskEditor::loadRecord()
@@ -622,15 +603,6 @@ void TaskEditor::showEvent(QShowEvent *event)
     m_name->setFocus();
 }
 
-bool TaskEditor::keepOpenOnClose()
-{
-    if (m_closing || !isDirty() || !m_ok->isEnabled())
-        return false;
-    if (!confirmSave())
-        return false;
-    return !save();
-}
-
 void TaskEditor::accept()
 {
     if (save()) {
@@ -644,7 +616,8 @@ void TaskEditor::accept()
 
 void TaskEditor::reject()
 {
-    if (keepOpenOnClose())
+    const bool unsaved = !m_closing && isDirty() && m_ok->isEnabled();
+    if (askBeforeClose(this, unsaved, [this] { return save(); }) == EditorClose::StayOpen)
         return;
     pbOk = pbOk && !m_dirty ? pbOk : false;
     m_closing = true;

@@ -85,7 +85,6 @@ private:
     void buildUi();
     QWidget *buildGeneral();
     void fillLists();
-    void fillGroups(QComboBox *box, const QString &table);
     void showRecord();
     void showCosts();
     void onTabChanged(int index);
@@ -105,7 +104,6 @@ private:
     DataStatus storeLinks(qint64 key);
     DataStatus storeCosts(qint64 key);
     void afterSave();
-    bool keepOpenOnClose();
     bool canEdit() const;
     int userKey() const;
     qint64 projectKey() const;

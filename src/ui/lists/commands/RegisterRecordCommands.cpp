@@ -22,6 +22,7 @@
 #include "editors/company/CompanyEditor.h"
 #include "editors/person/PersonEditor.h"
 #include "editors/project/ProjectEditor.h"
+#include "widgets/PersonPicker.h"
 
 
 namespace tess {
@@ -39,7 +40,7 @@ void registerRecordCommands()
     FilterDialog::recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor) {
         return PickerWindow::pick(kind, key, anchor, kind + QStringLiteral("ListM"));
     };
-    UserEdit::personPicker() = [](qint64 key, QWidget *anchor) {
+    personPicker() = [](qint64 key, QWidget *anchor) {
         return PickerWindow::pick(QStringLiteral("Person"), key, anchor, QStringLiteral("PersonListM"));
     };
     PickerWindow::modalEditor() = [](const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent) {

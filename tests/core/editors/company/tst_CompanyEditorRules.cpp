@@ -25,22 +25,16 @@ class TestCompanyEditorRules : public QObject
 
     void exec(const QString &sql)
     {
-        QSqlQuery q(m_gateway->database());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        const QString error = EngineDatabases::execError(*m_gateway, sql);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q(m_gateway->database());
-        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-    }
+    QVariant scalar(const QString &sql) { return EngineDatabases::scalar(*m_gateway, sql); }
 
 private slots:
     void init()
     {
-        QVERIFY(m_dbs.dir.isValid());
-        m_dbs.sqlite.kind = QStringLiteral("1");
-        m_dbs.sqlite.database = m_dbs.dir.filePath(QStringLiteral("c%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY(Schema::createSqliteFile(m_dbs.sqlite.database).ok);
+        const QString error = m_dbs.createSqlite(QStringLiteral("c%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         m_gateway = EngineDatabases::gateway(m_dbs.sqlite);
         // 1 Holding > 2 Branch > 3 Office; 4 alone.
         exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (1, 'Holding', 'Holding', 0)");

@@ -18,29 +18,18 @@ public:
     // A new database file (each call: the previous rows are gone).
     bool create()
     {
-        if (!dbs.dir.isValid())
-            return false;
         gateway.reset();
-        dbs.sqlite = {};
-        dbs.sqlite.kind = QStringLiteral("1");
-        dbs.sqlite.database = dbs.dir.filePath(QStringLiteral("rows%1.db").arg(++created));
-        if (!tess::Schema::createSqliteFile(dbs.sqlite.database).ok)
+        if (!dbs.createSqlite(QStringLiteral("rows%1.db").arg(++created)).isEmpty())
             return false;
         gateway = EngineDatabases::gateway(dbs.sqlite);
         return true;
     }
     bool exec(const QString &sql)
     {
-        QSqlQuery q(gateway->database());
-        if (!q.exec(sql))
-            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return q.isActive();
+        const QString error = EngineDatabases::execError(*gateway, sql);
+        if (!error.isEmpty())
+            qWarning("%s", qPrintable(error));
+        return error.isEmpty();
     }
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q(gateway->database());
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
+    QVariant scalar(const QString &sql) { return EngineDatabases::scalar(*gateway, sql); }
 };

@@ -23,14 +23,10 @@ class TestPersonEditorRules : public QObject
 
     void exec(const QString &sql)
     {
-        QSqlQuery q(m_gateway->database());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        const QString error = EngineDatabases::execError(*m_gateway, sql);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q(m_gateway->database());
-        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-    }
+    QVariant scalar(const QString &sql) { return EngineDatabases::scalar(*m_gateway, sql); }
     // The payments page as the grid shows it after loading.
     QVector<QStringList> paymentsGrid()
     {
@@ -58,10 +54,8 @@ class TestPersonEditorRules : public QObject
 private slots:
     void init()
     {
-        QVERIFY(m_dbs.dir.isValid());
-        m_dbs.sqlite.kind = QStringLiteral("1");
-        m_dbs.sqlite.database = m_dbs.dir.filePath(QStringLiteral("p%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY(Schema::createSqliteFile(m_dbs.sqlite.database).ok);
+        const QString error = m_dbs.createSqlite(QStringLiteral("p%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         m_gateway = EngineDatabases::gateway(m_dbs.sqlite);
         exec("insert into MonAccount (PKey, AccountName, CurrencyName) values (1, 'Cash', 'USD')");
         exec("insert into Document (PKey, DocumentName) values (5, 'Invoice')");

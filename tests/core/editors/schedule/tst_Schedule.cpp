@@ -7,7 +7,7 @@
 #include "editors/schedule/ParentProjectDates.h"
 #include "editors/schedule/ScheduleGraph.h"
 #include "editors/schedule/ScheduleStore.h"
-#include "editors/schedule/WallClock.h"
+#include "data/WallClock.h"
 
 #include "EngineDatabases.h"
 
@@ -45,13 +45,12 @@ private:
 
     void exec(const QString &sql)
     {
-        QSqlQuery q(m_gw->database());
-        QVERIFY2(q.exec(sql), qPrintable(sql));
+        const QString error = EngineDatabases::execError(*m_gw, sql);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QVariant scalar(const QString &sql)
     {
-        QSqlQuery q(m_gw->database());
-        const QVariant v = q.exec(sql) && q.next() ? q.value(0) : QVariant();
+        const QVariant v = EngineDatabases::scalar(*m_gw, sql);
         // Dates as SQLite keeps them, whatever the engine.
         if (v.metaType().id() == QMetaType::QDateTime)
             return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

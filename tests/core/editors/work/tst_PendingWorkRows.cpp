@@ -44,8 +44,8 @@ private:
 
     void exec(const QString &sql)
     {
-        QSqlQuery q(m_gw->database());
-        QVERIFY2(q.exec(sql), qPrintable(sql));
+        const QString error = EngineDatabases::execError(*m_gw, sql);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QVector<QVariantList> select(const QString &sql)
     {

@@ -2,6 +2,7 @@
 // OK as one unit of work (task, links, work rows, parent projects), a
 // conflict that keeps everything, the checks of typed input, read-only use.
 
+#include "../../app/ModalHelper.h"
 #include "../../lists/ListTestDatabase.h"
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
@@ -11,6 +12,8 @@
 #include "editors/task/TaskPredecessorsPage.h"
 #include "editors/task/TaskWorkPage.h"
 #include "editors/work/PendingWorkRows.h"
+#include "editors/work/WorkDetailDialog.h"
+#include "reports/CellDate.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 
@@ -197,6 +200,33 @@ private slots:
 
     // Another workstation changed the task meanwhile: nothing of the OK is
     // kept (not the work rows either), the edits stay on screen.
+    // A new row of the work detail is dated from the task's start and
+    // finish as the editor shows them (not as stored).
+    void workDetailDatesNewRowsFromTheTask()
+    {
+        auto e = open(10);
+        e->findChild<QDateEdit *>("dtStartDate")->setDate(QDate(2024, 6, 4));
+        const QDate finish = e->findChild<QDateEdit *>("dtDeliveryDate")->date();
+        showTab(*e, "Job");
+        e->jobPage()->choose(1, 7);
+        QString entryFrom, entryTo;
+        bool seen = false;
+        whenModal([&](QWidget *modal) {
+            auto *d = qobject_cast<WorkDetailDialog *>(modal);
+            if (!d)
+                return;
+            seen = true;
+            const int last = d->grid()->Rows() - 1;
+            entryFrom = d->grid()->TextMatrix(last, 1);
+            entryTo = d->grid()->TextMatrix(last, 2);
+            d->reject();
+        });
+        e->jobPage()->openDetail(1, 3);
+        QVERIFY(seen);
+        QCOMPARE(entryFrom, cellDateText(QDate(2024, 6, 4)));
+        QCOMPARE(entryTo, cellDateText(finish));
+    }
+
     void conflictKeepsEverything()
     {
         auto e = open(10);

@@ -1,4 +1,4 @@
-#include "PersonName.h"
+#include "ImportedName.h"
 
 #include "NameWords.h"
 
@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace tess::PersonNameParser {
+namespace tess::ImportedNameParser {
 
 namespace {
 
@@ -35,9 +35,9 @@ QString namePart(const QString &text, const QString &address, bool *addressOnly)
 
 } // namespace
 
-PersonName parsePersonName(const QString &text)
+ImportedPersonName parsePersonName(const QString &text)
 {
-    PersonName out;
+    ImportedPersonName out;
     out.address = emailAddressIn(text);
     bool addressOnly = false;
     const QString part = namePart(text, out.address, &addressOnly);
@@ -62,9 +62,9 @@ PersonName parsePersonName(const QString &text)
     return out;
 }
 
-CompanyName parseCompanyName(const QString &text)
+ImportedCompanyName parseCompanyName(const QString &text)
 {
-    CompanyName out;
+    ImportedCompanyName out;
     out.address = emailAddressIn(text);
     bool addressOnly = false;
     out.name = namePart(text, out.address, &addressOnly);
@@ -76,4 +76,4 @@ bool namesCompany(const QString &text)
     return text.contains(QLatin1String("Limited")) || text.contains(QLatin1String("Inc."));
 }
 
-} // namespace tess::PersonNameParser
+} // namespace tess::ImportedNameParser

@@ -1,5 +1,6 @@
 #include "GroupCombo.h"
 
+#include "app/Prompter.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
@@ -25,6 +26,12 @@ DataStatus fillGroupCombo(QComboBox *box, DataGateway &gateway, const QString &t
     for (const OrderedGroup &g : hierarchyOrder(rows))
         box->addItem(g.name, g.groupId);
     return st;
+}
+
+void fillGroupComboOrTell(QComboBox *box, DataGateway &gateway, const QString &table)
+{
+    if (const DataStatus st = fillGroupCombo(box, gateway, table); !st)
+        Prompter::instance().error(st.text());
 }
 
 int chosenGroup(const QComboBox *box)

@@ -1,11 +1,11 @@
 // Names and company names read from a sender or addressee text.
-#include "import/PersonName.h"
+#include "import/ImportedName.h"
 
 #include <QTest>
 
 using namespace tess;
 
-class PersonNameTest : public QObject
+class ImportedNameTest : public QObject
 {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ private slots:
     void personNames()
     {
         QFETCH(QString, text);
-        const PersonName n = PersonNameParser::parsePersonName(text);
+        const ImportedPersonName n = ImportedNameParser::parsePersonName(text);
         QTEST(n.first, "first");
         QTEST(n.middle, "middle");
         QTEST(n.last, "last");
@@ -40,16 +40,16 @@ private slots:
 
     void companies()
     {
-        QCOMPARE(PersonNameParser::parseCompanyName(QStringLiteral("\"Acme Limited\" <sales@acme.example>")).name,
+        QCOMPARE(ImportedNameParser::parseCompanyName(QStringLiteral("\"Acme Limited\" <sales@acme.example>")).name,
                  QStringLiteral("Acme Limited"));
-        QCOMPARE(PersonNameParser::parseCompanyName(QStringLiteral("Acme Inc. <sales@acme.example>")).name,
+        QCOMPARE(ImportedNameParser::parseCompanyName(QStringLiteral("Acme Inc. <sales@acme.example>")).name,
                  QStringLiteral("Acme Inc."));
-        QVERIFY(PersonNameParser::namesCompany(QStringLiteral("Acme Inc.")));
-        QVERIFY(PersonNameParser::namesCompany(QStringLiteral("Acme Limited")));
-        QVERIFY(!PersonNameParser::namesCompany(QStringLiteral("Acme limited")));
-        QVERIFY(!PersonNameParser::namesCompany(QStringLiteral("Acme Ltd")));
+        QVERIFY(ImportedNameParser::namesCompany(QStringLiteral("Acme Inc.")));
+        QVERIFY(ImportedNameParser::namesCompany(QStringLiteral("Acme Limited")));
+        QVERIFY(!ImportedNameParser::namesCompany(QStringLiteral("Acme limited")));
+        QVERIFY(!ImportedNameParser::namesCompany(QStringLiteral("Acme Ltd")));
     }
 };
 
-QTEST_GUILESS_MAIN(PersonNameTest)
-#include "tst_PersonName.moc"
+QTEST_GUILESS_MAIN(ImportedNameTest)
+#include "tst_ImportedName.moc"

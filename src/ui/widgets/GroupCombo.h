@@ -13,6 +13,9 @@ class DataGateway;
 // Fills a "Category" or "Type" list from a group table ("MaterialGroup"):
 // groups in tree order, GroupName shown, GroupID as the item's value.
 DataStatus fillGroupCombo(QComboBox *box, DataGateway &gateway, const QString &table);
+// The same for an editor's load: a failure is told to the user (the list
+// stays empty).
+void fillGroupComboOrTell(QComboBox *box, DataGateway &gateway, const QString &table);
 // The chosen item's GroupID, 0 when none is chosen.
 int chosenGroup(const QComboBox *box);
 void chooseGroup(QComboBox *box, qint64 groupId);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDateTime>
+
+namespace tess {
+
+// Task dates and event times are wall-clock values without a time zone: their
+// arithmetic counts on the calendar, never through local-time conversions (a
+// daylight-saving change must neither stretch or shrink a task nor move an
+// 08:00 event to 09:00).
+namespace WallClock {
+
+qint64 seconds(const QDateTime &value);
+QDateTime fromSeconds(qint64 seconds);
+inline QDateTime addSeconds(const QDateTime &value, qint64 delta) { return fromSeconds(seconds(value) + delta); }
+
+QDateTime addMinutes(const QDateTime &value, qint64 minutes);
+// Whole minutes from `from` to `to` (negative when `to` is earlier).
+qint64 minutesBetween(const QDateTime &from, const QDateTime &to);
+// A wall-clock value of `day` at `time` (no zone conversion).
+QDateTime at(const QDate &day, const QTime &time);
+
+} // namespace WallClock
+
+} // namespace tess
