@@ -2,12 +2,10 @@
 // PostgreSQL when the test server runs): the server never sends the stored
 // password, so the editor must work without it and send a typed one for the
 // server to hash.
-#include "../../integration/web/WebDbFixture.h"
+#include "../WebEditorSession.h"
 
-#include "app/login/Rights.h"
 #include "app/users/UserEdit.h"
 #include "widgets/PersonPicker.h"
-#include "lists/ListWindowHooks.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,28 +20,18 @@ class tst_UserEditWeb : public QObject
 
     WebDbFixture m_web;
     std::shared_ptr<ScriptedPrompter> m_prompter = std::make_shared<ScriptedPrompter>();
-    std::unique_ptr<Client> m_admin;
-    CurrentUser m_user;
+    WebEditorSession m_admin;
     int m_person = 0;
 
     // The administrator's workstation: the editor's gateway in web mode.
     void logOnAsAdministrator()
     {
-        m_admin = std::make_unique<Client>(m_web.base);
-        const auto r = m_admin->backend->logon(m_web.base, "admin", kAdminPassword);
-        QVERIFY(r.accepted);
-        m_user.loggedIn = true;
-        m_user.userKey = r.userKey;
-        m_user.status = 0;
-        auto &env = ListEnvironment::instance();
-        env.gateway = [this] { return &m_admin->gateway; };
-        env.currentUser = [this] { return m_user; };
-        env.rights = [] { return Rights::all(); };
+        QVERIFY(m_admin.logOnAsAdministrator(m_web));
         Recordset person;
-        QVERIFY(m_admin->gateway.openRecordset(person, "select * from Person where PKey = 0"));
+        QVERIFY(m_admin.gateway().openRecordset(person, "select * from Person where PKey = 0"));
         person.addNew();
         person.setValue("LastName", "Webber");
-        QVERIFY(m_admin->gateway.saveRecordset(person));
+        QVERIFY(m_admin.gateway().saveRecordset(person));
         m_person = person.value("PKey").toInt();
         personPicker() = [this](qint64, QWidget *) { return qint64(m_person); };
     }
@@ -70,7 +58,7 @@ class tst_UserEditWeb : public QObject
     int clerkKey()
     {
         Recordset rs;
-        if (!m_admin->gateway.openRecordset(rs, "select PKey from users where UserName = 'clerk'") || rs.recordCount() != 1)
+        if (!m_admin.gateway().openRecordset(rs, "select PKey from users where UserName = 'clerk'") || rs.recordCount() != 1)
             return 0;
         return rs.value(0).toInt();
     }

@@ -1,13 +1,11 @@
 // The task editor over a real tessarine-webdb: a unit of work reaches the
 // server only when it commits, so what the editor reads back after OK (the
 // cost totals kept on the task) must already count the work rows of that OK.
-#include "../../../integration/web/WebDbFixture.h"
+#include "../../WebEditorSession.h"
 
-#include "app/login/Rights.h"
 #include "editors/task/TaskEditor.h"
 #include "editors/task/TaskWorkPage.h"
 #include "editors/work/PendingWorkRows.h"
-#include "lists/ListWindowHooks.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -21,31 +19,17 @@ class tst_TaskEditorWeb : public QObject
 
     WebDbFixture m_web;
     std::shared_ptr<ScriptedPrompter> m_prompter = std::make_shared<ScriptedPrompter>();
-    std::unique_ptr<Client> m_admin;
-    CurrentUser m_user;
+    WebEditorSession m_admin;
 
-    void logOnAsAdministrator()
-    {
-        m_admin = std::make_unique<Client>(m_web.base);
-        const auto r = m_admin->backend->logon(m_web.base, "admin", kAdminPassword);
-        QVERIFY(r.accepted);
-        m_user.loggedIn = true;
-        m_user.userKey = r.userKey;
-        m_user.status = 0;
-        auto &env = ListEnvironment::instance();
-        env.gateway = [this] { return &m_admin->gateway; };
-        env.currentUser = [this] { return m_user; };
-        env.rights = [] { return Rights::all(); };
-    }
     int addPerson(double hourlyRate)
     {
         Recordset person;
-        if (!m_admin->gateway.openRecordset(person, "select * from Person where PKey = 0"))
+        if (!m_admin.gateway().openRecordset(person, "select * from Person where PKey = 0"))
             return 0;
         person.addNew();
         person.setValue("LastName", "Lee");
         person.setValue("HourlyRate", hourlyRate);
-        if (!m_admin->gateway.saveRecordset(person))
+        if (!m_admin.gateway().saveRecordset(person))
             return 0;
         return person.value("PKey").toInt();
     }
@@ -67,7 +51,7 @@ private slots:
 
     void costTotalsCountTheWorkOfThisSave()
     {
-        logOnAsAdministrator();
+        QVERIFY(m_admin.logOnAsAdministrator(m_web));
         const int person = addPerson(20);
         QVERIFY(person > 0);
         TaskEditor::recordPicker() = [](const QString &, qint64, QWidget *, const QString &) { return qint64(0); };
