@@ -80,4 +80,15 @@ bool writeEvents(DataGateway &g, const QVector<qint64> *keys, QIODevice &out, QS
     return putAll(out, CalendarWriter::write({}, {}, events, eventKeys), error);
 }
 
+bool writeUserEvents(DataGateway &gateway, int userKey, int personKey, const QString &path, QString *error)
+{
+    QVector<qint64> keys;
+    if (const DataStatus st = RecordExport::eventKeysOf(gateway, userKey, personKey, &keys); !st) {
+        *error = st.text();
+        return false;
+    }
+    return ExportFile::write(
+        path, [&](QIODevice &out, QString *why) { return writeEvents(gateway, &keys, out, why); }, error);
+}
+
 } // namespace tess::RecordFiles

@@ -21,6 +21,9 @@ bool writePersons(DataGateway &gateway, const QVector<qint64> *keys, QIODevice &
                   const CsvWriter::Progress &progress = {});
 bool writeTasks(DataGateway &gateway, const QVector<qint64> *keys, QIODevice &out, QString *error);
 bool writeEvents(DataGateway &gateway, const QVector<qint64> *keys, QIODevice &out, QString *error);
+// The events a user's calendar shows (those the user created and those the
+// user's person takes part in) into the file `path`, whole or not at all.
+bool writeUserEvents(DataGateway &gateway, int userKey, int personKey, const QString &path, QString *error);
 } // namespace RecordFiles
 
 } // namespace tess

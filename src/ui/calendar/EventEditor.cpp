@@ -19,6 +19,7 @@
 #include "widgets/CellEditor.h"
 #include "widgets/CellEditorKind.h"
 #include "widgets/EditGrid.h"
+#include "widgets/GroupCombo.h"
 #include "widgets/PersonPicker.h"
 #include "widgets/SaveFailurePrompt.h"
 
@@ -217,16 +218,9 @@ void EventEditor::buildUi()
 
 void EventEditor::fillLookup(QComboBox *box, const QString &sql, const QString &textField)
 {
-    box->clear();
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(rs, sql);
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text(), windowTitle());
-        return;
-    }
-    for (rs.moveFirst(); rs.recordCount() > 0 && !rs.isEof(); rs.moveNext())
-        box->addItem(nullToEmpty(rs.value(textField)), wholeOrZero(rs.value(QStringLiteral("PKey"))));
+    const DataStatus st = fillLookupCombo(box, *m_gateway, sql, textField);
+    if (!st && !st.reported)
+        Prompter::instance().error(st.text(), windowTitle());
 }
 
 void EventEditor::loadRecord()

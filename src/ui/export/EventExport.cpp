@@ -3,23 +3,9 @@
 #include "ExportProgress.h"
 
 #include "app/Prompter.h"
-#include "export/ExportFile.h"
-#include "export/RecordExport.h"
 #include "export/RecordFiles.h"
 
 namespace tess::EventExport {
-
-bool write(DataGateway &gateway, const CurrentUser &user, const QString &path, QString *error)
-{
-    QVector<qint64> keys;
-    const DataStatus st = RecordExport::eventKeysOf(gateway, user.userKey, user.personKey, &keys);
-    if (!st) {
-        *error = st.text();
-        return false;
-    }
-    return ExportFile::write(
-        path, [&](QIODevice &out, QString *why) { return RecordFiles::writeEvents(gateway, &keys, out, why); }, error);
-}
 
 void run(DataGateway &gateway, const CurrentUser &user)
 {
@@ -32,7 +18,7 @@ void run(DataGateway &gateway, const CurrentUser &user)
     if (path.isEmpty())
         return;
     QString error;
-    if (!write(gateway, user, path, &error))
+    if (!RecordFiles::writeUserEvents(gateway, user.userKey, user.personKey, path, &error))
         reportExportFailure(QStringLiteral("The calendar"), path, error);
 }
 

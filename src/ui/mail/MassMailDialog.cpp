@@ -10,6 +10,7 @@
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "widgets/GroupCombo.h"
+#include "widgets/SaveFailurePrompt.h"
 #include "lists/ListWindowHooks.h"
 #include "lists/picker/PickerWindow.h"
 #include "mail/EmailAddressIn.h"
@@ -79,15 +80,6 @@ QString crlfLines(const QString &text)
 }
 
 qint64 keyOf(const QWidget *box) { return box->property("key").toLongLong(); }
-
-// True on success; otherwise the failure is shown (unless the gateway
-// already did).
-bool succeeded(const DataStatus &st)
-{
-    if (!st && !st.reported)
-        Prompter::instance().error(st.text());
-    return bool(st);
-}
 
 } // namespace
 

@@ -34,6 +34,20 @@ void fillGroupComboOrTell(QComboBox *box, DataGateway &gateway, const QString &t
         Prompter::instance().error(st.text());
 }
 
+DataStatus fillLookupCombo(QComboBox *box, DataGateway &gateway, const QString &sql, const QString &textColumn)
+{
+    box->clear();
+    Recordset rs;
+    const DataStatus st = gateway.openRecordset(rs, sql);
+    if (!st)
+        return st;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        rs.setAbsolutePosition(i + 1);
+        box->addItem(nullToEmpty(rs.value(textColumn)), wholeOrZero(rs.value(QStringLiteral("PKey"))));
+    }
+    return st;
+}
+
 int chosenGroup(const QComboBox *box)
 {
     return box->currentIndex() >= 0 ? box->currentData().toInt() : 0;

@@ -18,6 +18,9 @@ DataStatus fillGroupCombo(QComboBox *box, DataGateway &gateway, const QString &t
 void fillGroupComboOrTell(QComboBox *box, DataGateway &gateway, const QString &table);
 // The chosen item's GroupID, 0 when none is chosen.
 int chosenGroup(const QComboBox *box);
+// Fills a code list ("Statusn", "Priority"...) from `sql`: the `textColumn`
+// shown, PKey as the item's value, in the order read.
+DataStatus fillLookupCombo(QComboBox *box, DataGateway &gateway, const QString &sql, const QString &textColumn);
 void chooseGroup(QComboBox *box, qint64 groupId);
 
 } // namespace tess

@@ -20,4 +20,11 @@ SaveFailureChoice reportSaveFailure(const DataStatus &status, const QString &tit
     return SaveFailureChoice::KeepEditing;
 }
 
+bool succeeded(const DataStatus &status)
+{
+    if (!status && !status.reported)
+        Prompter::instance().error(status.text());
+    return bool(status);
+}
+
 } // namespace tess

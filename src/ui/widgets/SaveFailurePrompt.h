@@ -20,4 +20,8 @@ enum class SaveFailureChoice {
 // DataGateway::inTransaction()): the database is locked meanwhile.
 SaveFailureChoice reportSaveFailure(const DataStatus &status, const QString &title);
 
+// True on success; otherwise the failure is shown as an error message
+// (unless the gateway already showed it).
+bool succeeded(const DataStatus &status);
+
 } // namespace tess

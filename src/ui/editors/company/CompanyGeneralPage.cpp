@@ -27,15 +27,6 @@ namespace tess {
 
 namespace {
 
-QToolButton *pickButton(QWidget *parent, const char *name, const QString &accessible)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(QStringLiteral("..."));
-    b->setAccessibleName(accessible);
-    return b;
-}
-
 QHBoxLayout *boxWithButton(QLineEdit *box, QToolButton *button)
 {
     auto *row = new QHBoxLayout;
@@ -83,7 +74,7 @@ void CompanyGeneralPage::build(RememberedBoxes *remembered)
     grid->addWidget(m_inactive, 0, 2);
     m_contact = line("txtContact", "Contact", QStringLiteral("Contact"), 150);
     m_contact->setReadOnly(true);
-    m_contactButton = pickButton(this, "cmdContact", QStringLiteral("Choose contact"));
+    m_contactButton = EditorSupport::pickButton(this, "cmdContact", QStringLiteral("Choose contact"));
     grid->addWidget(labelled(QStringLiteral("Contact"), m_contact), 1, 0);
     grid->addLayout(boxWithButton(m_contact, m_contactButton), 1, 1);
     connect(m_contactButton, &QToolButton::clicked, this,
@@ -155,7 +146,7 @@ void CompanyGeneralPage::build(RememberedBoxes *remembered)
     pair(QStringLiteral("Bank"), bank, 0);
     m_altContact = line("txtAltContact", "AltContact", QStringLiteral("Alt. Contact"), 150);
     m_altContact->setReadOnly(true);
-    m_altContactButton = pickButton(this, "cmdAltContact", QStringLiteral("Choose alternative contact"));
+    m_altContactButton = EditorSupport::pickButton(this, "cmdAltContact", QStringLiteral("Choose alternative contact"));
     connect(m_altContactButton, &QToolButton::clicked, this,
             [this] { emit contactClicked(true, m_altContactButton, m_altContact->property("key").toLongLong()); });
     pair(QStringLiteral("Alt. Contact"), m_altContact, 2, boxWithButton(m_altContact, m_altContactButton));
@@ -184,7 +175,7 @@ void CompanyGeneralPage::build(RememberedBoxes *remembered)
     m_parent = line("txtParent", nullptr, QStringLiteral("Parent Company name"));
     m_parent->setReadOnly(true);
     m_parent->setProperty("key", 0);
-    m_parentButton = pickButton(this, "cmdParent", QStringLiteral("Choose parent company"));
+    m_parentButton = EditorSupport::pickButton(this, "cmdParent", QStringLiteral("Choose parent company"));
     connect(m_hasParent, &QCheckBox::clicked, this, [this](bool on) {
         parentTicked(on);
         emit edited();

@@ -88,17 +88,8 @@ bool DocumentEditor::mayEdit() const
 
 void DocumentEditor::fillLookupList(QComboBox *box, const QString &sql, const QString &textField)
 {
-    box->clear();
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(rs, sql);
-    if (!st) {
+    if (const DataStatus st = fillLookupCombo(box, *m_gateway, sql, textField); !st)
         Prompter::instance().error(st.text());
-        return;
-    }
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        rs.setAbsolutePosition(i + 1);
-        box->addItem(nullToEmpty(rs.value(textField)), wholeOrZero(rs.value(QStringLiteral("PKey"))));
-    }
 }
 
 void DocumentEditor::selectData(QComboBox *box, qint64 value) { box->setCurrentIndex(box->findData(value)); }

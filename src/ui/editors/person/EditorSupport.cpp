@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace tess::EditorSupport {
 
@@ -40,6 +41,15 @@ void fillGroupCombo(QComboBox *box, DataGateway &gateway, const QString &table)
 {
     fillGroupComboOrTell(box, gateway, table);
     box->insertItem(0, QString(), 0);
+}
+
+QToolButton *pickButton(QWidget *parent, const char *name, const QString &accessible)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QStringLiteral("..."));
+    b->setAccessibleName(accessible);
+    return b;
 }
 
 int groupOf(const QComboBox *box) { return box->currentIndex() >= 0 ? box->currentData().toInt() : 0; }

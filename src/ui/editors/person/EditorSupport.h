@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QToolButton;
 class QWidget;
 
 namespace tess {
@@ -32,6 +33,9 @@ void fillGroupCombo(QComboBox *box, DataGateway &gateway, const QString &table);
 // The group key of the chosen item, 0 when none.
 int groupOf(const QComboBox *box);
 void selectGroup(QComboBox *box, int groupId);
+
+// The "..." button beside a box that opens a picker.
+QToolButton *pickButton(QWidget *parent, const char *name, const QString &accessible);
 
 // A text box bound to a field: shown as stored, saved as typed or trimmed.
 struct TextField {

@@ -7,7 +7,6 @@
 #include "editors/person/RememberedBoxes.h"
 
 #include "app/FormFont.h"
-#include "app/Prompter.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
@@ -20,6 +19,7 @@
 #include "reports/WindowsColor.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
+#include "widgets/SaveFailurePrompt.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -96,9 +96,7 @@ void ProjectEditor::loadRecord()
     const ProjectStore::Presets presets{pbParentProject, pbClient, int(pbCategory), int(pbType)};
     ProjectRecord record;
     const DataStatus st = m_store.load(*m_gateway, pbTekKey, presets, QDate::currentDate(), &record);
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
+    if (!succeeded(st)) {
         setEnabled(false);
         return;
     }
@@ -115,9 +113,7 @@ void ProjectEditor::showRecord(const ProjectRecord &record)
     m_general->setProjectName(record.name);
     QString parent;
     if (record.parent > 0) {
-        const DataStatus st = ProjectStore::parentName(*m_gateway, record.parent, &parent);
-        if (!st && !st.reported)
-            Prompter::instance().error(st.text());
+        succeeded(ProjectStore::parentName(*m_gateway, record.parent, &parent));
     }
     m_general->showParent(record.parent, parent);
     m_general->setDates(record.start.date(), record.finish.date());
@@ -159,9 +155,7 @@ void ProjectEditor::showExpenses()
 {
     ProjectExpenses sums;
     if (m_gateway && pbTekKey > 0) {
-        const DataStatus st = ProjectExpenses::load(*m_gateway, pbTekKey, &sums);
-        if (!st && !st.reported)
-            Prompter::instance().error(st.text());
+        succeeded(ProjectExpenses::load(*m_gateway, pbTekKey, &sums));
     }
     m_general->showExpenses(sums.estimateText(), sums.actualText());
 }
@@ -192,13 +186,7 @@ void ProjectEditor::onTabChanged(int index)
 bool ProjectEditor::loadSummary(ProjectSummaryPage *page)
 {
     ProjectFamily family;
-    const DataStatus st = ProjectFamily::load(*m_gateway, pbTekKey, &family);
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
-        return false;
-    }
-    return page->load(*m_gateway, family);
+    return succeeded(ProjectFamily::load(*m_gateway, pbTekKey, &family)) && page->load(*m_gateway, family);
 }
 
 void ProjectEditor::openFromSummary(ProjectSummaryPage *page)

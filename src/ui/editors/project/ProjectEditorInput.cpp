@@ -11,6 +11,7 @@
 #include "data/DataGateway.h"
 #include "editors/project/ProjectNames.h"
 #include "editors/project/ProjectSpinners.h"
+#include "widgets/SaveFailurePrompt.h"
 
 #include <QToolButton>
 
@@ -27,22 +28,16 @@ void ProjectEditor::chooseParent()
         return;
     DataStatus st;
     const QString why = ProjectStore::parentRefusal(*m_gateway, pbTekKey, chosen, &st);
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
+    if (!succeeded(st))
         return;
-    }
     if (!why.isEmpty()) {
         Prompter::instance().warn(why);
         return;
     }
     QString name;
     st = ProjectStore::parentName(*m_gateway, chosen, &name);
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
+    if (!succeeded(st))
         return;
-    }
     m_general->showParent(chosen, name);
     markDirty();
 }
@@ -73,29 +68,18 @@ void ProjectEditor::chooseManager()
     markDirty();
 }
 
-namespace {
-
-QString shownName(const DataStatus &st, const QString &name)
-{
-    if (!st && !st.reported)
-        Prompter::instance().error(st.text());
-    return name;
-}
-
-} // namespace
-
 void ProjectEditor::showClient(qint64 key)
 {
     QString name;
-    const DataStatus st = ProjectNames::client(*m_gateway, key, &name);
-    m_general->showClient(key, shownName(st, name));
+    succeeded(ProjectNames::client(*m_gateway, key, &name));
+    m_general->showClient(key, name);
 }
 
 void ProjectEditor::showManager(qint64 key)
 {
     QString name;
-    const DataStatus st = ProjectNames::manager(*m_gateway, key, &name);
-    m_general->showManager(key, shownName(st, name));
+    succeeded(ProjectNames::manager(*m_gateway, key, &name));
+    m_general->showManager(key, name);
 }
 
 void ProjectEditor::stepBudget(int direction)

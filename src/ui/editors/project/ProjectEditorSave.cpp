@@ -47,21 +47,15 @@ bool ProjectEditor::store(bool early)
     }
     DataStatus st;
     const QString why = m_store.refusal(*m_gateway, record, &st);
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
+    if (!succeeded(st))
         return false;
-    }
     if (!why.isEmpty())
         return refuse(why, m_general->parentButton());
 
     QVector<ProjectDateQuestion> questions;
     st = ProjectStore::dateQuestions(*m_gateway, record, &questions);
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
+    if (!succeeded(st))
         return false;
-    }
     QVector<ProjectDateQuestion> accepted;
     for (const ProjectDateQuestion &q : questions) {
         if (Prompter::instance().askYesNo(q.text, QStringLiteral("Save or not ")))

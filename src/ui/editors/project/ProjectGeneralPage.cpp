@@ -4,12 +4,11 @@
 #include "editors/person/EditorSupport.h"
 #include "editors/person/RememberedBoxes.h"
 
-#include "app/Prompter.h"
 #include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
 #include "editors/project/ProjectSpinners.h"
 #include "reports/RecordSheetPairs.h"
+#include "widgets/GroupCombo.h"
+#include "widgets/SaveFailurePrompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,15 +24,6 @@
 namespace tess {
 
 namespace {
-
-QToolButton *dotsButton(QWidget *parent, const char *name, const QString &accessible)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(QStringLiteral("..."));
-    b->setAccessibleName(accessible);
-    return b;
-}
 
 SpinButtons *spinButtons(const char *name, const QString &caption, QWidget *parent)
 {
@@ -55,19 +45,11 @@ QHBoxLayout *inRow(std::initializer_list<QWidget *> widgets)
     return row;
 }
 
+// A code list with an empty first item for "none".
 void fillCodes(QComboBox *box, DataGateway &gateway, const QString &sql, const QString &text)
 {
-    box->clear();
-    box->addItem(QString(), 0);
-    Recordset rs;
-    const DataStatus st = gateway.openRecordset(rs, sql);
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
-        return;
-    }
-    for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
-        box->addItem(nullToEmpty(rs.value(text)), wholeOrZero(rs.value(QStringLiteral("pKey"))));
+    succeeded(fillLookupCombo(box, gateway, sql, text));
+    box->insertItem(0, QString(), 0);
 }
 
 } // namespace
@@ -124,7 +106,7 @@ void ProjectGeneralPage::build(RememberedBoxes *remembered)
     m_hasParent->setObjectName(QStringLiteral("chkParent"));
     m_parent = line("txtParent", QStringLiteral("Parent project name"), true);
     m_parent->setProperty("key", qint64(0));
-    m_parentButton = dotsButton(this, "cmdParent", QStringLiteral("Choose parent project"));
+    m_parentButton = EditorSupport::pickButton(this, "cmdParent", QStringLiteral("Choose parent project"));
     grid->addWidget(m_hasParent, row, 0);
     grid->addLayout(inRow({m_parent, m_parentButton}), row, 1, 1, 3);
     ++row;
@@ -157,10 +139,10 @@ void ProjectGeneralPage::build(RememberedBoxes *remembered)
 
     m_client = line("txtClient", QStringLiteral("Client"), true);
     m_client->setProperty("key", qint64(0));
-    m_clientButton = dotsButton(this, "cmdClient", QStringLiteral("Choose client"));
+    m_clientButton = EditorSupport::pickButton(this, "cmdClient", QStringLiteral("Choose client"));
     m_manager = line("txtManager", QStringLiteral("Manager"), true);
     m_manager->setProperty("key", qint64(0));
-    m_managerButton = dotsButton(this, "cmdManager", QStringLiteral("Choose manager"));
+    m_managerButton = EditorSupport::pickButton(this, "cmdManager", QStringLiteral("Choose manager"));
     pair(QStringLiteral("Client"), m_client, inRow({m_client, m_clientButton}), 0);
     pair(QStringLiteral("Manager"), m_manager, inRow({m_manager, m_managerButton}), 2);
     ++row;

@@ -1,6 +1,5 @@
 #include "ProjectSummaryPage.h"
 
-#include "app/Prompter.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
@@ -10,6 +9,7 @@
 #include "widgets/EditGrid.h"
 #include "widgets/EditGridModel.h"
 #include "widgets/EditGridView.h"
+#include "widgets/SaveFailurePrompt.h"
 
 #include <QVBoxLayout>
 
@@ -47,11 +47,8 @@ bool ProjectSummaryPage::load(DataGateway &gateway, const ProjectFamily &family)
 {
     Recordset rows;
     const DataStatus st = ProjectSummaries::load(gateway, m_layout.tab, family, &rows);
-    if (!st) {
-        if (!st.reported)
-            Prompter::instance().error(st.text());
+    if (!succeeded(st))
         return false;
-    }
     // The grid adds its own empty entry row, which the printed report then
     // leaves out; an empty result shows one by itself.
     if (rows.recordCount() > 0) {
