@@ -67,7 +67,7 @@ QString DayPlan::birthdayLine(const QString &fullName, const QDate &birthday, co
     return fullName + QLatin1Char(' ') + QString::number(day.year() - birthday.year()) + QStringLiteral(" birthday. ");
 }
 
-QVector<DayPlan::Section> DayPlan::sections(const QDate &day, const CurrentUser &user)
+QVector<DayPlan::Section> DayPlan::sections(const QDate &day, const CurrentUser &user, const Rights &rights)
 {
     QVector<Section> out;
     const bool restricted = user.status != 0;
@@ -110,15 +110,18 @@ QVector<DayPlan::Section> DayPlan::sections(const QDate &day, const CurrentUser 
                    QStringLiteral("material"), Olive, [](const Recordset &rs) {
                        return materialLine(text(rs, "MaterialName"), numberOrZero(rs.value(QStringLiteral("EstQuantity"))));
                    }});
-    out.push_back({QStringLiteral("select PKey,AccountName,CurrencyName,CompanyName,PersonName,EstAmount,Company from "
-                                  "moneyactionlist where estamount<>0 AND ")
-                       + CalendarSql::onDay(QStringLiteral("dateact"), day),
-                   QStringLiteral("account"), Teal, [](const Recordset &rs) {
-                       const QString party = wholeOrZero(rs.value(QStringLiteral("Company"))) > 0 ? text(rs, "CompanyName")
-                                                                                                 : text(rs, "PersonName");
-                       return paymentLine(numberOrZero(rs.value(QStringLiteral("EstAmount"))), text(rs, "CurrencyName"),
-                                          text(rs, "AccountName"), party);
-                   }});
+    if (user.isAdministrator() || rights.has(Rights::AccountShow)) {
+        out.push_back({QStringLiteral("select PKey,AccountName,CurrencyName,CompanyName,PersonName,EstAmount,Company "
+                                      "from moneyactionlist where estamount<>0 AND ")
+                           + CalendarSql::onDay(QStringLiteral("dateact"), day),
+                       QStringLiteral("account"), Teal, [](const Recordset &rs) {
+                           const QString party = wholeOrZero(rs.value(QStringLiteral("Company"))) > 0
+                                                     ? text(rs, "CompanyName")
+                                                     : text(rs, "PersonName");
+                           return paymentLine(numberOrZero(rs.value(QStringLiteral("EstAmount"))),
+                                              text(rs, "CurrencyName"), text(rs, "AccountName"), party);
+                       }});
+    }
     QString birthdays = QStringLiteral("select PKey,FullName,FirstName,LastName,Birthday from person where  day(Birthday)=")
         + QString::number(day.day()) + QStringLiteral(" AND month(Birthday)=") + QString::number(day.month());
     // Those born on 29 February celebrate on the 28th in other years.
@@ -130,10 +133,11 @@ QVector<DayPlan::Section> DayPlan::sections(const QDate &day, const CurrentUser 
     return out;
 }
 
-QVector<PlanLine> DayPlan::build(DataGateway &gateway, const QDate &day, const CurrentUser &user, DataStatus *status)
+QVector<PlanLine> DayPlan::build(DataGateway &gateway, const QDate &day, const CurrentUser &user,
+                                 const Rights &rights, DataStatus *status)
 {
     QVector<PlanLine> lines;
-    for (const Section &section : sections(day, user)) {
+    for (const Section &section : sections(day, user, rights)) {
         Recordset rs;
         // In the order the records were entered, on every engine.
         const DataStatus st = gateway.openRecordset(rs, section.sql + QStringLiteral(" order by PKey"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/login/CurrentUser.h"
+#include "app/login/Rights.h"
 #include "data/DataError.h"
 
 #include <QDate>
@@ -25,7 +26,8 @@ struct PlanLine {
 // What else falls on a day across the database: projects and tasks that
 // begin or end, documents awaiting a reply, planned material and money
 // movements, birthdays. A restricted user sees the projects, tasks and
-// documents of their own person only (none when the user has no person).
+// documents of their own person only (none when the user has no person);
+// payments show only to a user who may see money accounts.
 class DayPlan
 {
 public:
@@ -37,11 +39,11 @@ public:
         std::function<QString(const Recordset &)> line;
     };
 
-    static QVector<Section> sections(const QDate &day, const CurrentUser &user);
+    static QVector<Section> sections(const QDate &day, const CurrentUser &user, const Rights &rights);
     // Runs every section; a section whose query fails is left out and its
     // failure returned in `status` (the others still show).
     static QVector<PlanLine> build(DataGateway &gateway, const QDate &day, const CurrentUser &user,
-                                   DataStatus *status = nullptr);
+                                   const Rights &rights, DataStatus *status = nullptr);
 
     // The texts of the lines, from their values.
     static QString taskLine(const QString &prefix, const QString &task, const QString &project);

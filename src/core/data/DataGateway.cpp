@@ -166,7 +166,21 @@ DataStatus DataGateway::saveRecordset(Recordset &rs)
         if (isLoggedIn && !isLoggedIn())
             return notLoggedInDuringUnit();
     }
-    return d->webMode ? saveWeb(rs) : saveLocal(rs);
+    const bool pending = rs.isOpen() && rs.hasPendingChanges();
+    const DataStatus st = d->webMode ? saveWeb(rs) : saveLocal(rs);
+    // Inside a unit the write counts when the unit commits.
+    if (st && pending && !d->unit)
+        noteWritten();
+    return st;
+}
+
+quint64 DataGateway::changeCount() const { return d->changeCount; }
+
+void DataGateway::noteWritten()
+{
+    ++d->changeCount;
+    if (changed)
+        changed();
 }
 
 DataStatus DataGateway::saveLocal(Recordset &rs)

@@ -25,13 +25,13 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString server;
-    // Kind 1's Jet database password, read by the caller from the settings
+    // Kind 1's database password, read by the caller from the settings
     // (DataGateway::databasePasswordKey(), default
     // DataGateway::defaultDatabasePassword()). Only the connection text
     // carries it: SQLite files have no password.
     QString databasePassword;
     // SQLite kinds: create the file when it is missing (otherwise a missing
-    // file is an error, as with Jet).
+    // file is an error: a mistyped path never makes an empty database).
     bool createIfMissing = false;
 };
 
@@ -98,7 +98,7 @@ public:
     // hook when nobody is logged in (the busy flag is released while the
     // login window is up, so it may use the gateway itself); inside a unit
     // of work it asks nobody and fails with DataErrorCode::NotLoggedIn.
-    // Jet forms in `sql` go through the dialect. Every row is read at once with a
+    // Stored query forms in `sql` (TOP n, date literals, IIf...) go through the dialect. Every row is read at once with a
     // forward-only query; fields report their type codes from the declared
     // column types (through views as well) and, where the result comes from
     // one table, its base table, column, key and counter.
@@ -160,6 +160,13 @@ public:
     std::function<void(bool busy)> setBusyCursor;
     std::function<void()> logOut;            // clears the logged-in flag (failed web request)
     std::function<void(const QString &text)> showError; // a failure the user must see (critical message)
+    // Something was written: after a save outside a unit of work, or when a
+    // unit commits. Called once per save, so listeners must be cheap (the
+    // program hands it to DataChangeNotice).
+    std::function<void()> changed;
+    // How many writes this gateway has made; a window that remembers the
+    // count it last read at knows whether it shows old data.
+    quint64 changeCount() const;
 
     // Optional knowledge of the schema (the program wires Schema::columnType
     // and Schema::canonicalColumnName): the type code of a column of a table
@@ -232,6 +239,7 @@ private:
     DataStatus saveWeb(Recordset &rs);
     DataStatus saveLocal(Recordset &rs);
     void endUnit(bool restore);
+    void noteWritten();
 
     struct Data;
     std::unique_ptr<Data> d;

@@ -28,6 +28,7 @@ struct DataGateway::Data {
     bool inLogin = false; // the login window is up (it may read through the gateway)
 
     std::unique_ptr<UnitOfWork> unit; // an open DataGateway::Transaction
+    quint64 changeCount = 0;
 
     // PostgreSQL, directly or through ODBC.
     bool postgresDialect() const { return dialect.engine() == SqlDialect::Engine::PostgreSQL; }

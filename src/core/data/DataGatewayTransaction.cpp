@@ -97,6 +97,7 @@ DataStatus DataGateway::Transaction::commit()
     m_finished = true;
     m_owner = false;
     m_gateway.endUnit(false);
+    m_gateway.noteWritten();
     return st;
 }
 

@@ -10,8 +10,9 @@ namespace tess {
 // NullToToday, DateOrToday, WholeOrZero, NumberOrZero, SqlText). Every
 // caller reads fields that may be null through them.
 //
-// "Numeric" is the original platform's IsNumeric: numbers, booleans (true
-// is -1) and text that reads as a number (blanks around it allowed, a
+// "Numeric" is what stored files and typed boxes may hold as a number:
+// numbers, booleans (true is -1, as older data files keep them) and text
+// that reads as a number (blanks around it allowed, a
 // sign, "." or the system locale's decimal separator, the locale's group
 // separators, an exponent). Dates and empty text are not numeric.
 
@@ -36,7 +37,8 @@ QVariant nullToToday(const QVariant &value);
 QDateTime dateOrToday(const QVariant &value);
 
 // The value as a 32-bit integer when it is numeric, else 0. Halves round
-// to the even neighbour as the original platform's CLng does ("banker's
+// to the even neighbour so that sums of rounded amounts do not drift
+// upwards and keys computed from stored values stay as they were ("banker's
 // rounding": 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, -1.5 -> -2, -2.5 -> -2); a
 // number outside the 32-bit range gives 0.
 qint32 wholeOrZero(const QVariant &value);

@@ -21,7 +21,7 @@ SaveOutcome SaveOutcome::of(const DataStatus &status)
         return o;
     }
     o.kind = Kind::Failed;
-    o.message = QStringLiteral("Error %1: %2").arg(status.number).arg(status.description);
+    o.message = status.text(); // the program's own refusals carry no number
     return o;
 }
 

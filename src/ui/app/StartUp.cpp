@@ -12,6 +12,7 @@
 #include "app/passwords/SystemKeyring.h"
 #include "MainCommands.h"
 #include "app/web/WebConnectionDialog.h"
+#include "data/DataChangeNotice.h"
 #include "data/DataGateway.h"
 #include "data/web/HttpWebBackend.h"
 #include "app/login/WebLoginBackend.h"
@@ -109,6 +110,7 @@ void StartUp::setUpState(MainWindow *mainWindow)
     state.gateway->showError = [](const QString &text) {
         Prompter::instance().message(text, QString(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
     };
+    state.gateway->changed = [] { DataChangeNotice::instance().note(); };
     state.gateway->setBusyCursor = [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);

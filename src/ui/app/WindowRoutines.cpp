@@ -15,11 +15,11 @@
 
 namespace tess {
 
-bool confirmSave()
+Prompter::Answer confirmSave()
 {
     return Prompter::instance().question(QStringLiteral("Save or don't save?"), QStringLiteral("Save or not "),
-                                         Prompter::Buttons::YesNo, Prompter::Icon::Question, Prompter::Answer::No)
-        == Prompter::Answer::Yes;
+                                         Prompter::Buttons::YesNoCancel, Prompter::Icon::Question,
+                                         Prompter::Answer::No);
 }
 
 bool askYesNo(const QString &prompt)
@@ -36,9 +36,14 @@ EditorClose askBeforeClose(QWidget *window, bool dirty, const std::function<bool
     // The question is about this window: it comes to the front first.
     window->raise();
     window->activateWindow();
-    if (!confirmSave())
+    switch (confirmSave()) {
+    case Prompter::Answer::Yes:
+        return save() ? EditorClose::Saved : EditorClose::StayOpen;
+    case Prompter::Answer::No:
         return EditorClose::Close;
-    return save() ? EditorClose::Saved : EditorClose::StayOpen;
+    default: // Cancel or Escape: back to the edits
+        return EditorClose::StayOpen;
+    }
 }
 
 void rejectEditor(QDialog &editor, bool dirty, const std::function<bool()> &save, bool &pbOk)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Prompter.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,9 +13,10 @@ namespace tess {
 
 // Routines many windows share.
 
-// "Save or don't save?" (title "Save or not "), Yes/No with No preselected;
-// true on Yes.
-bool confirmSave();
+// "Save or don't save?" (title "Save or not "), Yes/No/Cancel with No
+// preselected. Cancel (or Escape) means "back to the edits": a Cancel
+// button pressed by mistake must not cost the user the edits.
+Prompter::Answer confirmSave();
 // The same question with the caller's text.
 bool askYesNo(const QString &prompt);
 
@@ -21,7 +24,7 @@ bool askYesNo(const QString &prompt);
 enum class EditorClose {
     Close,     // nothing unsaved, or the edits dropped (No)
     Saved,     // the edits were saved on the way out (Yes)
-    StayOpen,  // Yes, but the save was refused: window and edits stay
+    StayOpen,  // Cancel, or Yes with the save refused: window and edits stay
 };
 // Closing an editor with `dirty` edits raises `window` and asks confirmSave();
 // Yes saves through `save`.

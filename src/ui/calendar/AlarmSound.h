@@ -7,8 +7,10 @@ class QSoundEffect;
 
 namespace tess {
 
-// Plays a WAV file without waiting for it to end. Silent when the file is
-// missing, no audio device answers, or the program was built without sound.
+// Plays a WAV file without waiting for it to end. A missing file (or a
+// program built without sound) still alerts the user with the desktop's
+// beep, and the missing file is named once in the log so an administrator
+// can put it back; a reminder must never pass in silence.
 class AlarmSound : public QObject
 {
     Q_OBJECT
@@ -20,7 +22,10 @@ public:
     static QString defaultPath();
 
 private:
+    void beepInstead(const QString &why);
+
     QSoundEffect *m_effect = nullptr;
+    bool m_reported = false;
 };
 
 } // namespace tess

@@ -8,6 +8,7 @@
 #include "app/Prompter.h"
 #include "calendar/CalendarSql.h"
 #include "calendar/DayPlan.h"
+#include "data/DataChangeNotice.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "export/EventExport.h"
@@ -64,6 +65,11 @@ CalendarWindow::CalendarWindow(QWidget *parent) : QWidget(parent)
     setProperty("helpContext", 1000);
     buildUi();
     showDay(QDate::currentDate());
+    // Saves and imports elsewhere add to the plan (tasks, birthdays, payments).
+    connect(&DataChangeNotice::instance(), &DataChangeNotice::settled, this, [this] {
+        if (isVisible())
+            buildPlan();
+    });
 }
 
 CalendarWindow::~CalendarWindow() = default;
@@ -269,7 +275,8 @@ void CalendarWindow::buildPlan()
     if (gw) {
         const auto &env = ListEnvironment::instance();
         DataStatus st;
-        lines = DayPlan::build(*gw, m_day, env.currentUser ? env.currentUser() : CurrentUser{}, &st);
+        lines = DayPlan::build(*gw, m_day, env.currentUser ? env.currentUser() : CurrentUser{},
+                               env.rights ? env.rights() : Rights::all(), &st);
         if (!st && !st.reported)
             Prompter::instance().error(st.text(), windowTitle());
     }
@@ -306,10 +313,8 @@ void CalendarWindow::AfterEdit(const QDate &day, qint64 key)
         const QSignalBlocker block(m_month);
         m_month->setSelectedDate(day);
     }
-    const bool otherDay = day != m_day;
     FillCalendar(day);
-    if (otherDay)
-        buildPlan();
+    buildPlan();
     for (int r = 0; r < m_grid->rowCount(); ++r)
         if (key > 0 && rowKey(r) == key) {
             m_grid->setCurrentCell(r, SubjectColumn);

@@ -5,6 +5,7 @@
 #include "GroupTreeModel.h"
 #include "ListOptions.h"
 #include "ListTableModel.h"
+#include "ListAutoRefresh.h"
 #include "ListWindowHooks.h"
 #include "GroupNameDialog.h"
 
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -222,9 +225,11 @@ void ListWindow::buildUi()
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->installEventFilter(this);
     {
-        // The selection stays visible in grey while the grid lacks the focus.
+        // The selection stays visible in grey while the grid lacks the focus,
+        // with dark text: the style's white text is unreadable on light grey.
         QPalette p = m_grid->palette();
         p.setColor(QPalette::Inactive, QPalette::Highlight, colorFromWindows(kGrey));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::Text));
         m_grid->setPalette(p);
     }
     m_gridStack->addWidget(m_grid);
@@ -297,6 +302,15 @@ void ListWindow::buildUi()
             m_tree->setCurrentIndex(index);
     });
     connect(m_tree, &QTreeView::doubleClicked, this, &ListWindow::onNodeDoubleClicked);
+    // A click on the node already selected reads it again (the user's way
+    // to see what others just changed).
+    m_tree->viewport()->installEventFilter(this);
+    connect(m_tree, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (m_pressOnSelectedNode && index == m_tree->currentIndex())
+            reloadShownData();
+        m_pressOnSelectedNode = false;
+    });
+    m_autoRefresh = new ListAutoRefresh(this);
     connect(m_treeModel, &GroupTreeModel::recordDropped, this,
             [this](qint64 key, const QString &nodeKey) { moveRecordToNode(key, nodeKey); });
     connect(newGroupButton, &QToolButton::clicked, this, &ListWindow::newGroup);
@@ -636,6 +650,8 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
     const QString caption = nodeCaption(key);
     m_panel1->setText(caption);
     m_wherePart = WhereBuilder::wherePart(*m_info, m_treeDescription.treeMode, key, caption);
+    if (DataGateway *gw = gateway())
+        m_queriedAtChange = gw->changeCount();
 
     QString filter;
     if (m_info->hasFilter) {
@@ -644,13 +660,6 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
         else if (auto &h = ListWindowHooks::instance().activeFilter)
             filter = h(m_regim);
     }
-    if (m_info->toggle == ListToggle::GanttTasks && isChartOn()) {
-        m_queriedNode = key;
-        if (auto &h = ListWindowHooks::instance().redrawChart)
-            h(*this);
-        return;
-    }
-
     DataGateway *gw = gateway();
     if (!gw)
         return;
@@ -678,8 +687,10 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
     fillGrid(std::move(rs));
     ListSettings(m_regim).setRememberedNode(m_treeDescription.treeMode, key);
 
-    // The project chart and the time sheets are rebuilt for the new node.
-    if ((m_info->toggle == ListToggle::TimeSheet || m_info->toggle == ListToggle::GanttProjects) && isChartOn()) {
+    // The charts and time sheets are rebuilt for the new node. The grid
+    // behind a task chart is filled as well: its counter, exports and
+    // record commands read the node's rows.
+    if (isChartOn()) {
         if (auto &h = ListWindowHooks::instance().redrawChart)
             h(*this);
     }
@@ -734,7 +745,13 @@ void ListWindow::applyCaptionsAndLayout()
     m_grid->setColumnHidden(0, true);
     for (int c = 1; c < m_model->columnCount(); ++c) {
         const bool numeric = m_model->isNumericColumn(c) || m_model->isDateColumn(c);
-        const int fallback = numeric ? kNumberWidthTwips : kTextWidthTwips;
+        // A column the user never sized shows its whole (bold) caption and
+        // the sort arrow; a width the user chose is kept as it is.
+        const QFont captionFont = m_model->headerData(c, Qt::Horizontal, Qt::FontRole).value<QFont>();
+        const int captionPixels = QFontMetrics(captionFont).horizontalAdvance(
+                                      m_model->headerData(c, Qt::Horizontal).toString())
+                                  + 24;
+        const int fallback = qMax(numeric ? kNumberWidthTwips : kTextWidthTwips, captionPixels * 1440 / dpi);
         m_grid->setColumnWidth(c, toPixels(store.width(c, fallback)));
     }
     const int fallbackHeight = m_grid->verticalHeader()->defaultSectionSize() * 1440 / dpi;
@@ -852,8 +869,11 @@ void ListWindow::sortByColumn(int column)
         return;
     m_sortText = m_model->sortText();
     m_grid->horizontalHeader()->setSortIndicatorShown(true);
+    // The header's styles draw AscendingOrder as an arrow pointing down (an
+    // old desktop convention); users read the arrow as the way values grow,
+    // so ascending is shown with the up arrow.
     m_grid->horizontalHeader()->setSortIndicator(
-        column, m_sortDirection == QLatin1String("desc") ? Qt::DescendingOrder : Qt::AscendingOrder);
+        column, m_sortDirection == QLatin1String("desc") ? Qt::AscendingOrder : Qt::DescendingOrder);
     setCurrentRow(1);
     updateCounter();
 }
@@ -969,6 +989,11 @@ void ListWindow::editCurrentRecord()
 
 bool ListWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const QModelIndex at = m_tree->indexAt(press->position().toPoint());
+        m_pressOnSelectedNode = at.isValid() && at == m_tree->currentIndex();
+    }
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -994,6 +1019,40 @@ void ListWindow::RefereshGrid()
     const int top = topRow();
     requery();
     setCurrentRow(qMin(current, rowCount()));
+    setTopRow(qMin(top, rowCount()));
+    updateCounter();
+}
+
+bool ListWindow::showsOldData() const
+{
+    const DataGateway *gw = gateway();
+    return m_loaded && gw && m_queriedAtChange != gw->changeCount();
+}
+
+void ListWindow::refreshChangedData()
+{
+    if (showsOldData())
+        reloadShownData();
+}
+
+void ListWindow::reloadShownData()
+{
+    if (!m_loaded)
+        return;
+    const GroupMode mode = m_treeDescription.mode;
+    const bool recordTree = mode == GroupMode::Companies || mode == GroupMode::Projects || mode == GroupMode::Persons;
+    if (!recordTree) {
+        RefereshGrid();
+        return;
+    }
+    // The tree's nodes are records: a new or renamed one shows only in a
+    // tree built again.
+    const qint64 key = currentKey();
+    const int current = currentRow();
+    const int top = topRow();
+    rebuildTreeAndSelect(selectedNodeKey());
+    if (key <= 0 || !selectKey(key))
+        setCurrentRow(qMin(current, rowCount()));
     setTopRow(qMin(top, rowCount()));
     updateCounter();
 }

@@ -24,6 +24,7 @@ namespace tess {
 
 class DataGateway;
 class GroupTreeModel;
+class ListAutoRefresh;
 class ListTableModel;
 class Recordset;
 
@@ -59,6 +60,13 @@ public:
     // --- Public operations of the list window -------------------------
     // Re-runs the query of the selected node and keeps current and top row.
     void RefereshGrid();
+    // After data changed elsewhere (another window's save, an import): as
+    // RefereshGrid, and the tree too where its nodes are records; the
+    // current record stays current where it is still listed. Does nothing
+    // when the window already shows the gateway's latest writes.
+    void refreshChangedData();
+    // The window's rows were read before the gateway's latest write.
+    bool showsOldData() const;
     // After an editor saved record `key`: select node `lastKey`, re-query,
     // make the record's row current with fresh values, restore `topRow`.
     void AfterEdit(const QString &lastKey, qint64 key, int topRow);
@@ -189,8 +197,10 @@ private:
     void setFilterButtonColor(bool active);
     void rebuildTreeAndSelect(const QString &key);
     QString nodeCaption(const QString &key) const;
+    void reloadShownData();
 
     Role m_role;
+    ListAutoRefresh *m_autoRefresh = nullptr;
     QString m_regim;
     const ListKindInfo *m_info = nullptr;
     TreeDescription m_treeDescription;
@@ -201,6 +211,8 @@ private:
     QString m_lastSearch;
     QString m_queriedNode;
     bool m_loaded = false;
+    quint64 m_queriedAtChange = 0; // DataGateway::changeCount() when the grid was last read
+    bool m_pressOnSelectedNode = false;
     bool m_busy = false;
     bool m_inTreeBuild = false;
     bool m_layoutApplied = false;

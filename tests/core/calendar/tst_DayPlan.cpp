@@ -44,11 +44,12 @@ class tst_DayPlan : public QObject
         };
     }
     std::unique_ptr<DataGateway> gateway() { return m_dbs.gateway(); }
-    static QStringList lines(DataGateway &gateway, const CurrentUser &user, const QDate &day)
+    static QStringList lines(DataGateway &gateway, const CurrentUser &user, const QDate &day,
+                             const Rights &rights = Rights::all())
     {
         DataStatus st;
         QStringList out;
-        for (const PlanLine &l : DayPlan::build(gateway, day, user, &st))
+        for (const PlanLine &l : DayPlan::build(gateway, day, user, rights, &st))
             out << l.text;
         if (!st)
             qWarning("%s", qPrintable(st.description));
@@ -110,6 +111,16 @@ private slots:
         const QStringList none = lines(*g, user(1, 0), m_day);
         QCOMPARE(none, (QStringList{"Ship material: Bricks", "Payment 250EUR  from account Cash to Bob Dee",
                                     "Payment 100EUR  to account Cash from Acme Ltd", "Ann Cole 44 birthday. "}));
+    }
+
+    // Payments are money: a user without the right to see accounts gets
+    // the rest of the plan without them.
+    void paymentsNeedTheMoneyRight()
+    {
+        Rights noMoney = Rights::all();
+        noMoney.set(Rights::AccountShow, false);
+        const QStringList plan = lines(*gateway(), user(1, 0), m_day, noMoney);
+        QCOMPARE(plan, (QStringList{"Ship material: Bricks", "Ann Cole 44 birthday. "}));
     }
 
     void leapDayBirthday()

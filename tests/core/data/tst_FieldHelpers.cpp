@@ -17,7 +17,7 @@ private slots:
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("expected");
-        // Banker's rounding, as the original platform's CLng.
+        // Banker's rounding: halves go to the even neighbour.
         QTest::newRow("0.5") << QVariant(0.5) << 0;
         QTest::newRow("1.5") << QVariant(1.5) << 2;
         QTest::newRow("2.5") << QVariant(2.5) << 2;

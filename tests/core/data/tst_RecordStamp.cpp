@@ -27,7 +27,7 @@ private slots:
             QVERIFY2(RecordStamp::isTemporaryStamp(s), qPrintable(QString::number(raw)));
             QVERIFY(s <= -1000000);
         }
-        // Neighbours stay neighbours (the original's spread is kept).
+        // Neighbours stay neighbours (folding keeps the sums' spread).
         QCOMPARE(RecordStamp::fold(100) - RecordStamp::fold(99), 1);
         QVERIFY(!RecordStamp::isTemporaryStamp(0));
         QVERIFY(!RecordStamp::isTemporaryStamp(1));

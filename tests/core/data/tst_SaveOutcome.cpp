@@ -23,6 +23,9 @@ private slots:
                                   << QStringLiteral("Another user changed this record after you opened it");
         QTest::newRow("other failure") << false << 19 << false << int(SaveOutcome::Kind::Failed)
                                        << QStringLiteral("Error 19: CHECK constraint failed");
+        // The program's own refusals (number 0) read as plain sentences.
+        QTest::newRow("own refusal") << false << 0 << false << int(SaveOutcome::Kind::Failed)
+                                     << QStringLiteral("CHECK constraint failed");
         QTest::newRow("already shown") << false << DataErrorCode::ConnectionFailed << true
                                        << int(SaveOutcome::Kind::AlreadyReported) << QString();
     }

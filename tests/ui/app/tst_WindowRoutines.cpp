@@ -114,11 +114,11 @@ void tst_WindowRoutines::confirmSaveDefaultsToNo()
     auto prompter = std::make_shared<DefaultRecordingPrompter>();
     Prompter::install(prompter);
     prompter->answers.enqueue(Prompter::Answer::Yes);
-    QVERIFY(confirmSave());
+    QCOMPARE(confirmSave(), Prompter::Answer::Yes);
     QVERIFY(!askYesNo(QStringLiteral("Move the dates?")));
     QCOMPARE(prompter->shown[0].text, QStringLiteral("Save or don't save?"));
     QCOMPARE(prompter->shown[0].title, QStringLiteral("Save or not "));
-    QCOMPARE(prompter->shown[0].buttons, Prompter::Buttons::YesNo);
+    QCOMPARE(prompter->shown[0].buttons, Prompter::Buttons::YesNoCancel);
     QCOMPARE(prompter->shown[1].text, QStringLiteral("Move the dates?"));
     QCOMPARE(prompter->defaults, QList<Prompter::Answer>({Prompter::Answer::No, Prompter::Answer::No}));
 }
@@ -131,11 +131,13 @@ void tst_WindowRoutines::askBeforeClose_data()
     QTest::addColumn<int>("expected");
     QTest::addColumn<int>("asked");
     QTest::addColumn<int>("saveCalls");
-    const int yes = int(Prompter::Answer::Yes), no = int(Prompter::Answer::No);
+    const int yes = int(Prompter::Answer::Yes), no = int(Prompter::Answer::No),
+              cancel = int(Prompter::Answer::Cancel);
     QTest::newRow("nothing to save") << false << yes << true << int(EditorClose::Close) << 0 << 0;
     QTest::newRow("No drops the edits") << true << no << true << int(EditorClose::Close) << 1 << 0;
     QTest::newRow("Yes saves") << true << yes << true << int(EditorClose::Saved) << 1 << 1;
     QTest::newRow("Yes, save refused") << true << yes << false << int(EditorClose::StayOpen) << 1 << 1;
+    QTest::newRow("Cancel goes back to the edits") << true << cancel << true << int(EditorClose::StayOpen) << 1 << 0;
 }
 
 void tst_WindowRoutines::askBeforeClose()

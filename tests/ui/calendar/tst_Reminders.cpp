@@ -5,12 +5,15 @@
 #include "app/settings/IniFile.h"
 #include "app/settings/ProgramFolder.h"
 #include "app/settings/Settings.h"
+#include "calendar/AlarmSound.h"
 #include "calendar/CalendarOptionsDialog.h"
 #include "calendar/ReminderQueries.h"
 #include "calendar/ReminderService.h"
 #include "calendar/ReminderWindow.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -152,6 +155,19 @@ private slots:
         // The program only reads the setting.
         QCOMPARE(IniFile(ProgramFolder::filePath(QStringLiteral("Calendar.ini"))).read("Main", "Sound", "none"),
                  setting.isNull() ? QStringLiteral("none") : setting);
+    }
+
+    // No alarm file (a default installation before the sound is put in
+    // place): the reminder beeps, and the log names the file once.
+    void missingSoundFileIsReportedOnce()
+    {
+        AlarmSound alarm;
+        const QString missing = ProgramFolder::filePath(QStringLiteral("alarm.wav"));
+        QVERIFY(!QFile::exists(missing));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Reminder: the alarm sound %1 is missing; beeping instead.").arg(missing)));
+        alarm.play(missing);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("beeping instead")));
+        alarm.play(missing);
     }
 
     // 15 minutes later on an event two hours away leaves 105 minutes.

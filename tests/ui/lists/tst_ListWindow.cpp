@@ -9,6 +9,8 @@
 #include "lists/ListWindowHooks.h"
 #include "lists/NodeKey.h"
 #include "lists/ListWindow.h"
+#include "data/DataChangeNotice.h"
+#include "data/Recordset.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,6 +158,52 @@ private slots:
         QCOMPARE(w->gridModel()->text(0, 1), QStringLiteral("Cid"));
         QCOMPARE(w->selectKey(2), true);
         QCOMPARE(w->currentRow(), 2);
+    }
+
+    // Writes made elsewhere in the program (an editor's OK, an import) show
+    // in an open list without a click; a write from another workstation
+    // shows when the user clicks the selected node; a tree of records
+    // (persons by company) gains the new company as a node.
+    void listsFollowWritesMadeElsewhere()
+    {
+        writeSetting("PersonList", "PersonGroup", "gr1");
+        DataChangeNotice::instance().setDelay(0);
+        m_db->m_gateway->changed = [] { DataChangeNotice::instance().note(); };
+        auto w = openList("Person");
+        QCOMPARE(w->rowCount(), 3);
+        QCOMPARE(counter(*w), QStringLiteral("1/3"));
+        w->setCurrentRow(2);
+        const qint64 current = w->currentKey();
+
+        Recordset rs;
+        QVERIFY(m_db->m_gateway->openRecordset(rs, "select * from Person where PKey=0"));
+        rs.addNew();
+        rs.setValue("FirstName", "Eve");
+        rs.setValue("LastName", "Young");
+        rs.setValue("Categories", 1);
+        QVERIFY(m_db->m_gateway->saveRecordset(rs));
+        QTRY_COMPARE(w->rowCount(), 4);
+        QCOMPARE(w->currentKey(), current);
+        QCOMPARE(counter(*w).section('/', 1), QStringLiteral("4"));
+
+        addPerson(9, "Fay", "Ng", 1); // another workstation: no notice
+        QCOMPARE(w->rowCount(), 4);
+        const QRect node = w->tree()->visualRect(w->tree()->currentIndex());
+        QTest::mouseClick(w->tree()->viewport(), Qt::LeftButton, {}, node.center());
+        QCOMPARE(w->rowCount(), 5);
+
+        chooseMode(*w, GroupMode::Companies);
+        QVERIFY(!w->treeModel()->tree().contains("gr7"));
+        Recordset company;
+        QVERIFY(m_db->m_gateway->openRecordset(company, "select * from Company where PKey=0"));
+        company.addNew();
+        company.setValue("CompanyName", "Harbour Works");
+        company.setValue("Categories", 0);
+        company.setValue("Parent", 0);
+        QVERIFY(m_db->m_gateway->saveRecordset(company));
+        const QString node7 = QStringLiteral("gr") + company.value("PKey").toString();
+        QTRY_VERIFY(w->treeModel()->tree().contains(node7));
+        m_db->m_gateway->changed = nullptr;
     }
 
     void findWrapsAround()
@@ -440,6 +488,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("persons") << "Person";
         QTest::newRow("tasks") << "Task";
+        QTest::newRow("companies") << "Company";
     }
     void captionsShowInFull()
     {
@@ -466,6 +515,13 @@ private slots:
                     || bar->mapTo(list, bar->rect().topRight()).x() > list->width())
                     cut << b->text();
             }
+        }
+        // Column captions too, in a layout the user never changed.
+        for (int c = 1; c < list->gridModel()->columnCount(); ++c) {
+            const QString caption = list->gridModel()->headerData(c, Qt::Horizontal).toString();
+            const QFont font = list->gridModel()->headerData(c, Qt::Horizontal, Qt::FontRole).value<QFont>();
+            if (!list->grid()->isColumnHidden(c) && list->grid()->columnWidth(c) < QFontMetrics(font).horizontalAdvance(caption))
+                cut << caption;
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
     }

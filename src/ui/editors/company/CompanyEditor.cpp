@@ -9,6 +9,7 @@
 #include "editors/person/RememberedBoxes.h"
 
 #include "app/FormFont.h"
+#include "app/HelpWindow.h"
 #include "app/MakeFormReadOnly.h"
 #include "app/Prompter.h"
 #include "app/WindowRoutines.h"
@@ -130,9 +131,9 @@ void CompanyEditor::buildUi()
     help->setObjectName(QStringLiteral("cmdHelp"));
     help->setText(QStringLiteral("&Help"));
     buttonRow()->insertWidget(1, help);
-    connect(help, &QToolButton::clicked, this, [] {
+    connect(help, &QToolButton::clicked, this, [this] {
         if (const auto &show = ListWindowHooks::instance().showHelp)
-            show(0);
+            show(HelpWindow::contextOf(this));
     });
     resize(960, 640);
 
@@ -153,6 +154,7 @@ QWidget *CompanyEditor::firstInput() const { return m_general->nameBox(); }
 void CompanyEditor::loadRecord()
 {
     beginLoad(EditorSupport::mayEdit(Rights::CompanyEdit));
+    tabs()->setTabVisible(tabs()->indexOf(m_money), EditorSupport::hasRight(Rights::AccountShow));
     m_gateway = EditorSupport::gateway();
     if (!m_gateway)
         return;

@@ -106,6 +106,10 @@ QWidget *DocumentEditor::buildGeneralPage()
         line->addWidget(m_links[link].button);
         grid->addWidget(labelFor(page, caption, m_links[link].box), row, column);
         grid->addLayout(line, row, column + 1);
+        // The button shows "..."; a screen reader says which box it fills.
+        const QString choose = QStringLiteral("Choose ") + QString(caption).remove(u'&').remove(u':').trimmed();
+        m_links[link].button->setAccessibleName(choose);
+        m_links[link].button->setToolTip(choose);
     };
     pair(QStringLiteral("Document Name"), m_name, 0);
     pair(QStringLiteral("Date create"), m_dateCreate, 2);

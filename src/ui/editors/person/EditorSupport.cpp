@@ -15,15 +15,17 @@
 
 namespace tess::EditorSupport {
 
-bool mayEdit(Rights::Right editRight)
+bool hasRight(Rights::Right right)
 {
     const auto &env = ListEnvironment::instance();
     if (!env.currentUser)
         return true; // no login machinery (tools)
     if (env.currentUser().isAdministrator())
         return true;
-    return env.rights && env.rights().has(editRight);
+    return env.rights && env.rights().has(right);
 }
+
+bool mayEdit(Rights::Right editRight) { return hasRight(editRight); }
 
 int currentUserKey()
 {

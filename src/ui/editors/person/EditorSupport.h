@@ -21,6 +21,8 @@ namespace EditorSupport {
 // The current user may change records of this right's kind (administrators
 // always).
 bool mayEdit(Rights::Right editRight);
+// The logged-in user has the right (an administrator has them all).
+bool hasRight(Rights::Right right);
 // The saving user's key (0 without a login).
 int currentUserKey();
 // The program's gateway (nullptr without one).

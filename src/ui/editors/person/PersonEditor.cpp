@@ -138,6 +138,8 @@ QWidget *PersonEditor::firstInput() const { return m_general->titleBox(); }
 void PersonEditor::loadRecord()
 {
     beginLoad(EditorSupport::mayEdit(Rights::PersonEdit));
+    // Payments are money: without the right to see accounts the page stays away.
+    tabs()->setTabVisible(tabs()->indexOf(m_payments), EditorSupport::hasRight(Rights::AccountShow));
     m_gateway = EditorSupport::gateway();
     if (!m_gateway)
         return;
@@ -229,8 +231,9 @@ void PersonEditor::chooseCompany()
 void PersonEditor::openFromDocumentsPage()
 {
     EditGrid *g = m_documents->grid();
+    // The blank row (key 0) opens a new document sent by this person.
     const int key = wholeOrZero(g->TextMatrix(g->Row(), 0));
-    if (key <= 0 || !m_gateway)
+    if (key < 0 || !m_gateway || pbTekKey <= 0)
         return;
     NewRecordPresets presets;
     presets.personFrom = pbTekKey;
@@ -239,7 +242,7 @@ void PersonEditor::openFromDocumentsPage()
     if (!r.ok)
         return;
     loadDocumentsPage();
-    m_documents->selectRowWith(0, QString::number(key));
+    m_documents->selectRowWith(0, QString::number(r.key > 0 ? r.key : key));
     g->setTopRow(top);
 }
 

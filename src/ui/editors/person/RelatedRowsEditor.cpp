@@ -27,6 +27,8 @@ RelatedRowsEditor::RelatedRowsEditor(const QString &objectName, QWidget *parent)
     , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(objectName);
+    // F1 and Help open the record editors' page, not the program's contents.
+    setProperty("helpContext", 2000);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
     m_print->setObjectName(QStringLiteral("cmdPrint"));

@@ -6,9 +6,11 @@
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
 
+#include "app/HelpWindow.h"
 #include "editors/company/CompanyEditor.h"
 #include "editors/person/EditorPicker.h"
 #include "editors/person/PersonEditor.h"
+#include "lists/ListWindowHooks.h"
 #include "lists/commands/EditorRegistry.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
@@ -94,6 +96,20 @@ private slots:
             e->tabs()->setCurrentIndex(i);
         QVERIFY(!ok(*e)->isEnabled());
         VERIFY_ACCESSIBLE(e.get());
+    }
+
+    // Help and F1 open the record editors' page, not the contents.
+    void helpOpensTheEditorsPage()
+    {
+        auto e = open(2);
+        int shown = -1;
+        ListWindowHooks::instance().showHelp = [&shown](int context) { shown = context; };
+        child<QToolButton>(*e, "cmdHelp")->click();
+        ListWindowHooks::instance().showHelp = nullptr;
+        QCOMPARE(HelpWindow::pageFor(shown), QStringLiteral("editors.html"));
+        QCOMPARE(HelpWindow::pageFor(HelpWindow::contextOf(child(*e, "txtParent"))), QStringLiteral("editors.html"));
+        PersonEditor person;
+        QCOMPARE(HelpWindow::pageFor(HelpWindow::contextOf(&person)), QStringLiteral("editors.html"));
     }
 
     void newCompanySavedWhenAPageIsChosen()

@@ -99,6 +99,12 @@ private slots:
         QCOMPARE(child<QLineEdit>(*e, "txtPersonFrom")->text(), QStringLiteral("Ann B Lee"));
         QVERIFY(!ok(*e)->isEnabled());
         VERIFY_ACCESSIBLE(e.get());
+        // The "..." link buttons are announced by the box they fill.
+        for (const char *name : {"cmdPersonFrom", "cmdCompanyFrom", "cmdPersonTo", "cmdCompanyTo", "cmdProject",
+                                 "cmdTask", "cmdDocument"}) {
+            const QString spoken = accessibility::accessibleName(child<QToolButton>(*e, name));
+            QVERIFY2(spoken.startsWith(QStringLiteral("Choose ")) && spoken.size() > 8, qPrintable(spoken));
+        }
         type(*e, "txtDocumentName", QStringLiteral("Invoice 1"));
         QCOMPARE(e->windowTitle(), QStringLiteral("Invoice 1 - Document"));
         QVERIFY(ok(*e)->isEnabled());

@@ -10,6 +10,8 @@
 #include "editors/person/PersonEditor.h"
 #include "editors/person/PersonJobsPage.h"
 #include "editors/work/PendingWorkRows.h"
+#include "lists/commands/EditorRegistry.h"
+#include "lists/commands/RecordEditor.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 
@@ -19,8 +21,24 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace tess;
+
+// Stands in for the document editor: remembers what it was asked to open.
+class DocumentEditorStub : public QDialog, public RecordEditor
+{
+public:
+    static inline qint64 openedKey = -1;
+    static inline qint64 openedSender = -1;
+    QDialog *editorWindow() override { return this; }
+    void loadRecord() override
+    {
+        openedKey = pbTekKey;
+        openedSender = pbPersonFrom;
+        QTimer::singleShot(0, this, &QDialog::reject);
+    }
+};
 
 class tst_PersonEditor : public QObject
 {
@@ -82,6 +100,22 @@ private slots:
         PersonJobsPage::openDetail() = nullptr;
         Prompter::install(std::make_shared<ConsolePrompter>());
         m_db.reset();
+    }
+
+    // The blank row of "Documents from and to" starts a new document sent
+    // by the person.
+    void blankDocumentRowOpensANewDocumentFromThePerson()
+    {
+        EditorRegistry::registerEditor(QStringLiteral("Document"), QStringLiteral("DocumentEdit"),
+                                       [](QWidget *parent) { auto *e = new DocumentEditorStub; e->setParent(parent, Qt::Dialog); return e; });
+        auto e = open(7);
+        e->tabs()->setCurrentIndex(2);
+        EditGrid *grid = e->findChild<EditGrid *>("EditGrid2");
+        grid->setRow(grid->Rows() - 1);
+        emit grid->DblClick();
+        EditorRegistry::unregisterEditor(QStringLiteral("Document"));
+        QCOMPARE(DocumentEditorStub::openedKey, 0);
+        QCOMPARE(DocumentEditorStub::openedSender, 7);
     }
 
     void loadsAndIsAccessible()
@@ -278,6 +312,18 @@ private slots:
         e->reject();
         QVERIFY(!e->pbOk);
         QCOMPARE(scalar("select FirstName from Person where PKey=7").toString(), QStringLiteral("Ann"));
+    }
+
+    void paymentsNeedTheMoneyRight()
+    {
+        m_db->m_user.status = 1;
+        m_db->m_rights = Rights::all();
+        auto shown = open(7);
+        QVERIFY(shown->tabs()->isTabVisible(3));
+        m_db->m_rights.set(Rights::AccountShow, false);
+        auto hidden = open(7);
+        QCOMPARE(hidden->tabs()->tabText(3), QStringLiteral("Payments"));
+        QVERIFY(!hidden->tabs()->isTabVisible(3));
     }
 };
 
