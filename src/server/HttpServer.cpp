@@ -15,6 +15,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <thread>
@@ -159,7 +160,8 @@ protected:
     {
         m_parser.emplace();
         m_parser->header_limit(std::uint32_t(options().headerLimit));
-        m_parser->body_limit(options().anonymousBodyLimit);
+        // The body's limit is set once the head tells whose request it is.
+        m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
         if (first || m_buffer.size() > 0) {
             readHead();
             return;

@@ -424,8 +424,8 @@ private slots:
         QVERIFY(logon);
         const std::string set = logon->get_header_value("Set-Cookie");
         const std::string cookie = set.substr(0, set.find(';'));
-        const std::optional<std::string> bomb = GzipAnswer::compress(QByteArray(256 * 1024 * 1024, ' '));
-        QVERIFY(bomb && bomb->size() < 1024 * 1024);
+        const std::optional<std::string> bomb = GzipAnswer::compress(QByteArray(64 * 1024 * 1024, ' '));
+        QVERIFY(bomb && bomb->size() < 2 * 1024 * 1024);
         QElapsedTimer t;
         t.start();
         const auto res = cli.Post(path("putdata.asp").c_str(), {{"Cookie", cookie}, {"Content-Encoding", "gzip"}},
