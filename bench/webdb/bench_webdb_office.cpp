@@ -7,7 +7,10 @@
 // Prints the requests answered, errors, p50/p90/p99/max latency, saves
 // acknowledged and found stored, and the server's resident memory.
 //
-//   bench-webdb-office [--users 64] [--seconds 20] [--think-ms 200]
+// With --slow N, N anonymous clients meanwhile hold connections and send
+// one byte every 4 seconds (reconnecting when the server closes them).
+//
+//   bench-webdb-office [--users 64] [--seconds 20] [--think-ms 200] [--slow N]
 //                      [--pg CONNINFO --pg-read CONNINFO] [-- server options]
 #include "BenchRows.h"
 #include "WebDbConfig.h"
@@ -31,6 +34,11 @@
 
 #include <QSet>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <latch>
 #include <map>
@@ -51,6 +59,7 @@ struct Options {
     int users = 64;
     int seconds = 20;
     int thinkMs = 200;
+    int slow = 0;
     QString pg, pgRead;
     QStringList serverArgs;
 };
@@ -213,6 +222,45 @@ void runUser(int user, int port, const Options &o, std::latch &loggedOn, std::la
     }
 }
 
+// Slow clients: each connection sends one byte of a request every 4 s.
+void runSlowClients(int count, int port, const std::atomic<bool> &done, std::atomic<int> &reconnects)
+{
+    const QByteArray request = "GET /logon.asp?ID=admin&PW=x HTTP/1.1\r\n";
+    std::vector<int> fds(size_t(count), -1);
+    std::vector<int> sent(size_t(count), 0);
+    auto open = [port](int &fd) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(quint16(port));
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    };
+    for (int &fd : fds)
+        open(fd);
+    while (!done) {
+        for (size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i] < 0 || ::send(fds[i], request.constData() + sent[i] % request.size(), 1, MSG_NOSIGNAL) != 1) {
+                if (fds[i] >= 0)
+                    ::close(fds[i]);
+                open(fds[i]);
+                sent[i] = 0;
+                ++reconnects;
+                continue;
+            }
+            ++sent[i];
+        }
+        for (int i = 0; i < 40 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (int fd : fds)
+        if (fd >= 0)
+            ::close(fd);
+}
+
 double percentile(std::vector<double> &v, double p)
 {
     if (v.empty())
@@ -238,6 +286,8 @@ int main(int argc, char **argv)
             o.seconds = next().toInt();
         else if (a == QLatin1String("--think-ms"))
             o.thinkMs = next().toInt();
+        else if (a == QLatin1String("--slow"))
+            o.slow = next().toInt();
         else if (a == QLatin1String("--pg"))
             o.pg = next();
         else if (a == QLatin1String("--pg-read"))
@@ -282,6 +332,14 @@ int main(int argc, char **argv)
         QThread::msleep(50);
     }
 
+    std::atomic<bool> slowDone{false};
+    std::atomic<int> slowReconnects{0};
+    std::thread slowClients;
+    if (o.slow > 0) {
+        slowClients = std::thread([&] { runSlowClients(o.slow, port, slowDone, slowReconnects); });
+        QThread::msleep(1000);
+    }
+
     std::vector<UserResult> results(size_t(o.users));
     std::vector<std::thread> users;
     std::latch loggedOn(o.users);
@@ -299,6 +357,9 @@ int main(int argc, char **argv)
     for (auto &t : users)
         t.join();
     const double seconds = wall.nsecsElapsed() / 1e9;
+    slowDone = true;
+    if (slowClients.joinable())
+        slowClients.join();
 
     std::vector<double> all;
     int errors = 0;
@@ -353,5 +414,7 @@ int main(int argc, char **argv)
                .arg(saved.size())
                .arg(missing)
                .arg(rss, hwm);
+    if (o.slow > 0)
+        out << QStringLiteral("  %1 slow clients, reconnected %2 times\n").arg(o.slow).arg(slowReconnects.load());
     return errors == 0 && missing == 0 ? 0 : 1;
 }

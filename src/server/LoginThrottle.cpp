@@ -1,6 +1,9 @@
 #include "LoginThrottle.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
+
+#include <sodium.h>
 
 #include <algorithm>
 
@@ -13,6 +16,7 @@ constexpr qint64 kMaxDelayMs = 8000;
 
 QString nameKey(const QString &user) { return QStringLiteral("n:") + user.toCaseFolded(); }
 QString addressKey(const QString &address) { return QStringLiteral("a:") + address; }
+QString deviceKey(const QString &device) { return QStringLiteral("d:") + device; }
 } // namespace
 
 LoginThrottle::LoginThrottle(int capacity, Clock clock) : m_capacity(std::max(2, capacity)), m_clock(std::move(clock))
@@ -49,10 +53,38 @@ qint64 LoginThrottle::waitFor(const QString &key, qint64 t)
     return std::max<qint64>(0, it->closedUntil - t);
 }
 
-qint64 LoginThrottle::waitMs(const QString &user, const QString &address)
+bool LoginThrottle::trustedLocked(const QString &user, const QString &device) const
+{
+    if (device.isEmpty())
+        return false;
+    auto it = m_devices.constFind(device);
+    return it != m_devices.constEnd() && it->name == user.toCaseFolded();
+}
+
+bool LoginThrottle::trusted(const QString &user, const QString &device) const
+{
+    std::lock_guard lock(m_mutex);
+    return trustedLocked(user, device);
+}
+
+void LoginThrottle::forgetDevice(const QString &device)
+{
+    auto it = m_devices.find(device);
+    if (it == m_devices.end())
+        return;
+    m_devicesByUse.erase(it->age);
+    m_devices.erase(it);
+    auto entry = m_entries.find(deviceKey(device));
+    if (entry != m_entries.end())
+        erase(entry);
+}
+
+qint64 LoginThrottle::waitMs(const QString &user, const QString &address, const QString &device)
 {
     std::lock_guard lock(m_mutex);
     const qint64 t = now();
+    if (trustedLocked(user, device))
+        return waitFor(deviceKey(device), t);
     return std::max(waitFor(nameKey(user), t), waitFor(addressKey(address), t));
 }
 
@@ -74,20 +106,44 @@ void LoginThrottle::fail(const QString &key, qint64 t)
     it->closedUntil = t + std::min(kMaxDelayMs, kFirstDelayMs << std::min(it->failures - 1, 6));
 }
 
-void LoginThrottle::failed(const QString &user, const QString &address)
+void LoginThrottle::failed(const QString &user, const QString &address, const QString &device)
 {
     std::lock_guard lock(m_mutex);
     const qint64 t = now();
+    if (trustedLocked(user, device)) {
+        fail(deviceKey(device), t);
+        // A token that keeps failing is guessing, not mistyping.
+        auto it = m_entries.find(deviceKey(device));
+        if (it != m_entries.end() && it->failures >= kDeviceFailuresAllowed)
+            forgetDevice(device);
+        return;
+    }
     fail(nameKey(user), t);
     fail(addressKey(address), t);
 }
 
-void LoginThrottle::succeeded(const QString &user)
+QString LoginThrottle::succeeded(const QString &user, const QString &device)
 {
     std::lock_guard lock(m_mutex);
     auto it = m_entries.find(nameKey(user));
     if (it != m_entries.end())
         erase(it);
+    if (trustedLocked(user, device)) {
+        auto failures = m_entries.find(deviceKey(device));
+        if (failures != m_entries.end())
+            erase(failures);
+        Device &d = m_devices[device];
+        m_devicesByUse.splice(m_devicesByUse.end(), m_devicesByUse, d.age);
+        return device;
+    }
+    unsigned char bytes[32];
+    randombytes_buf(bytes, sizeof bytes);
+    const QString token = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes)
+                                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    while (m_devices.size() >= m_capacity && !m_devicesByUse.empty())
+        forgetDevice(m_devicesByUse.front());
+    m_devices.insert(token, {user.toCaseFolded(), m_devicesByUse.insert(m_devicesByUse.end(), token)});
+    return token;
 }
 
 int LoginThrottle::size() const

@@ -17,6 +17,11 @@ namespace tess {
 // knows one password must not reset the address's count for other names);
 // ten quiet minutes clear an entry. When the table is full the entry quiet
 // for longest makes room, so a flood of addresses cannot reset it.
+//
+// A workstation that logged on before keeps a device token (a long-lived
+// cookie handed out at its successful logon). Its logons for that name are
+// judged by its own failures only, so guesses from elsewhere never shut
+// the real user out; a token that fails repeatedly is withdrawn.
 class LoginThrottle
 {
 public:
@@ -26,11 +31,17 @@ public:
 
     // 0 when a logon for `user` from `address` may be checked now, otherwise
     // the milliseconds until it may.
-    qint64 waitMs(const QString &user, const QString &address);
-    void failed(const QString &user, const QString &address);
-    void succeeded(const QString &user);
+    qint64 waitMs(const QString &user, const QString &address, const QString &device = {});
+    void failed(const QString &user, const QString &address, const QString &device = {});
+    // Returns the device token the workstation keeps for this name (the one
+    // it showed, or a new one).
+    QString succeeded(const QString &user, const QString &device = {});
+    // Whether `device` is a token handed out for `user`.
+    bool trusted(const QString &user, const QString &device) const;
 
     int size() const;
+
+    static constexpr int kDeviceFailuresAllowed = 10;
 
 private:
     struct Entry {
@@ -43,12 +54,20 @@ private:
     qint64 waitFor(const QString &key, qint64 now);
     void fail(const QString &key, qint64 now);
     void erase(QHash<QString, Entry>::iterator it);
+    bool trustedLocked(const QString &user, const QString &device) const;
+    void forgetDevice(const QString &device);
 
     int m_capacity;
     Clock m_clock;
     mutable std::mutex m_mutex;
     QHash<QString, Entry> m_entries;
     std::list<QString> m_byAge; // least recently failed first
+    struct Device {
+        QString name; // case-folded user name
+        std::list<QString>::iterator age;
+    };
+    QHash<QString, Device> m_devices;
+    std::list<QString> m_devicesByUse; // least recently used first
 };
 
 } // namespace tess

@@ -19,8 +19,11 @@ QString WebDbConfig::usage()
     return QStringLiteral(
         "usage: tessarine-webdb (--sqlite FILE | --pg CONNINFO --pg-read CONNINFO) [--listen ADDR:PORT]\n"
         "                       [--base-path /path/] [--tls-cert FILE --tls-key FILE] [--log FILE]\n"
-        "                       [--statement-timeout MS] [--max-answer-mb N] [--workers N]\n"
-        "                       [--connections N] [--keep-alive SECONDS] [--session-minutes N]\n"
+        "                       [--statement-timeout MS] [--max-answer-mb N] [--max-request-mb N]\n"
+        "                       [--workers N] [--connections N] [--connections-per-address N]\n"
+        "                       [--keep-alive SECONDS] [--request-seconds N] [--session-minutes N]\n"
+        "  --connections: open connections at most; --connections-per-address: of those, how many\n"
+        "  one address may hold before it logs on (its oldest is closed for a new one).\n"
         "  --pg: the owner role (logon, putdata); --pg-read: the role getdata runs as, which may\n"
         "  only SELECT the program's tables and views (not users: see the README).\n"
         "  CONNINFO: \"host=H port=P dbname=D user=U\"; the password comes from PGPASSWORD or\n"
@@ -121,13 +124,25 @@ QString WebDbConfig::parse(const QStringList &args)
             if (!next(&v) || v.toInt() <= 0)
                 return QStringLiteral("--max-answer-mb needs a number of megabytes.");
             maxAnswerBytes = qint64(v.toInt()) * 1024 * 1024;
+        } else if (a == QLatin1String("--max-request-mb")) {
+            if (!next(&v) || v.toInt() <= 0 || v.toInt() > 4096)
+                return QStringLiteral("--max-request-mb needs a number of megabytes from 1 to 4096.");
+            maxRequestBytes = qint64(v.toInt()) * 1024 * 1024;
+        } else if (a == QLatin1String("--connections-per-address")) {
+            if (!next(&v) || v.toInt() < 1 || v.toInt() > 65536)
+                return QStringLiteral("--connections-per-address needs a number from 1 to 65536.");
+            connectionsPerAddress = v.toInt();
+        } else if (a == QLatin1String("--request-seconds")) {
+            if (!next(&v) || v.toInt() < 1 || v.toInt() > 300)
+                return QStringLiteral("--request-seconds needs a number of seconds from 1 to 300.");
+            requestSeconds = v.toInt();
         } else if (a == QLatin1String("--workers")) {
             if (!next(&v) || v.toInt() < 1 || v.toInt() > 256)
                 return QStringLiteral("--workers needs a number from 1 to 256.");
             workers = v.toInt();
         } else if (a == QLatin1String("--connections")) {
-            if (!next(&v) || v.toInt() < 8 || v.toInt() > 4096)
-                return QStringLiteral("--connections needs a number from 8 to 4096.");
+            if (!next(&v) || v.toInt() < 8 || v.toInt() > 65536)
+                return QStringLiteral("--connections needs a number from 8 to 65536.");
             connections = v.toInt();
         } else if (a == QLatin1String("--keep-alive")) {
             if (!next(&v) || v.toInt() < 1 || v.toInt() > 300)

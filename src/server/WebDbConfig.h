@@ -21,14 +21,16 @@ struct WebDbConfig {
     int statementTimeoutMs = 30000;
     int sessionIdleMinutes = 480;
     qint64 maxAnswerBytes = 32ll * 1024 * 1024; // a getdata answer past this is refused
+    qint64 maxRequestBytes = 64ll * 1024 * 1024; // a request body past this (as sent or unpacked) is refused
     // Database work (getdata, putdata, the logon's read) runs on a few
-    // threads that own the connections, in arrival order; connections are
-    // served by many more threads that only read and write sockets, so an
-    // idle kept-alive connection never holds a database worker.
+    // threads that own the connections, in arrival order; sockets are
+    // served by event threads, so an idle or slow connection holds no
+    // thread at all.
     int workers = defaultWorkers();             // database threads
-    int connections = 256;                      // connection threads (open connections served at once)
+    int connections = 1024;                     // open connections at most
+    int connectionsPerAddress = 64;             // of them without a session, from one address
     int keepAliveSeconds = 5;                   // an idle connection is closed after this
-    int readTimeoutSeconds = 5;                 // per read of a request's header or body
+    int requestSeconds = 10;                    // a request (a TLS handshake too) must arrive whole within this
 
     // Parses the command line; returns an error text, empty on success.
     QString parse(const QStringList &arguments);

@@ -2,7 +2,7 @@
 
 #include "DatabasePreparation.h"
 #include "GetDataReader.h"
-#include "RoutePattern.h"
+#include "HttpServer.h"
 #include "CurrentUserRow.h"
 #include "DatabaseWorkers.h"
 #include "PutDataApplier.h"
@@ -17,7 +17,6 @@
 #include "data/web/SqlStatementCheck.h"
 #include "data/web/TableRights.h"
 
-#include <httplib.h>
 #include <sqlite3.h>
 
 #include <QDateTime>
@@ -32,8 +31,6 @@
 #include <QThread>
 #include <QUrlQuery>
 
-#include <sys/socket.h>
-
 #include <chrono>
 #include <thread>
 #include <unordered_map>
@@ -43,6 +40,9 @@ namespace tess {
 namespace {
 
 const char *const kCookieName = "TESSSESSION";
+// The workstation's device token (LoginThrottle): kept for a year.
+const char *const kDeviceCookieName = "TESSDEVICE";
+constexpr int kDeviceCookieSeconds = 365 * 24 * 3600;
 const char *const kXml = "text/xml; charset=utf-8";
 
 std::atomic<quint64> g_nextServerId{1};
@@ -52,29 +52,26 @@ constexpr int kSerializationFailure = 40001;
 
 QString qs(const std::string &s) { return QString::fromStdString(s); }
 
-void answer(httplib::Response &res, const QByteArray &body)
+void answer(HttpResponse &res, const QByteArray &body)
 {
-    res.set_content(body.constData(), size_t(body.size()), kXml);
+    res.body.assign(body.constData(), size_t(body.size()));
+    res.contentType = kXml;
 }
 
-// The header the pre-routing step leaves for a client that takes gzip (the
-// client's own Accept-Encoding is removed, so the HTTP library does not
-// compress by itself: its compression was far slower than sending).
-const char *const kTakesGzip = "X-Tessarine-Takes-Gzip";
-
-void answerMaybeCompressed(const httplib::Request &req, httplib::Response &res, const QByteArray &body)
+void answerMaybeCompressed(const HttpRequest &req, HttpResponse &res, const QByteArray &body)
 {
-    if (req.has_header(kTakesGzip)) {
+    if (GzipAnswer::accepted(req.header("Accept-Encoding"))) {
         if (std::optional<std::string> gz = GzipAnswer::compress(body)) {
-            res.set_header("Content-Encoding", "gzip");
-            res.set_content(std::move(*gz), kXml);
+            res.setHeader("Content-Encoding", "gzip");
+            res.body = std::move(*gz);
+            res.contentType = kXml;
             return;
         }
     }
     answer(res, body);
 }
 
-void answerError(httplib::Response &res, int number, const QString &text)
+void answerError(HttpResponse &res, int number, const QString &text)
 {
     PutDataAnswer a;
     a.status = DataStatus::failure(number, text);
@@ -130,10 +127,6 @@ void dropSecretColumns(Recordset &rs)
     rs.load(fields, std::move(rows));
 }
 
-// A request body without a session is at most a logon form; anything
-// larger is refused before it is read.
-constexpr size_t kBodyWithoutSession = 16 * 1024;
-
 // The hash unknown user names are checked against, so a refusal takes as
 // long for a name that does not exist as for a wrong password.
 const QString &dummyHash()
@@ -145,11 +138,11 @@ const QString &dummyHash()
 // The getdata text: the ID parameter of the address or of a form body
 // (which the client sends for long statements; the HTTP library parses
 // only small form bodies itself).
-QString getDataText(const httplib::Request &req)
+QString getDataText(const HttpRequest &req)
 {
-    if (req.has_param("ID"))
-        return qs(req.get_param_value("ID"));
-    const QUrlQuery form(QString::fromUtf8(QByteArray::fromStdString(req.body)).replace(u'+', QStringLiteral("%20")));
+    if (req.hasParam("ID"))
+        return qs(req.param("ID"));
+    const QUrlQuery form(QString::fromUtf8(req.body).replace(u'+', QStringLiteral("%20")));
     return form.queryItemValue(QStringLiteral("ID"), QUrl::FullyDecoded);
 }
 
@@ -170,7 +163,11 @@ WebDbServer::WebDbServer(WebDbConfig config)
     }
 }
 
-WebDbServer::~WebDbServer() { stop(); }
+WebDbServer::~WebDbServer()
+{
+    stop();
+    m_http.reset();
+}
 
 WebDbServer::Gateways &WebDbServer::gateways()
 {
@@ -196,111 +193,64 @@ QString WebDbServer::bind()
     const QString prepared = DatabasePreparation::run(m_config);
     if (!prepared.isEmpty())
         return prepared;
-    if (!m_config.tlsCert.isEmpty()) {
-        auto ssl = std::make_unique<httplib::SSLServer>(m_config.tlsCert.toLocal8Bit().constData(),
-                                                        m_config.tlsKey.toLocal8Bit().constData());
-        if (!ssl->is_valid())
-            return QStringLiteral("The TLS certificate or key cannot be used.");
-        m_server = std::move(ssl);
-    } else {
-        m_server = std::make_unique<httplib::Server>();
+    {
+        QElapsedTimer t;
+        t.start();
+        PasswordHash::verify(QStringLiteral("timing"), dummyHash());
+        m_checkMs = int(std::max<qint64>(1, t.elapsed()));
     }
-    m_server->set_payload_max_length(256u * 1024 * 1024);
-    // A worker waits at most this long for each piece of a request, and
-    // there are enough workers that a few clients sending half a request
-    // (or keeping idle connections) do not leave the others without one.
-    m_server->set_read_timeout(m_config.readTimeoutSeconds, 0);
-    m_server->set_write_timeout(60, 0);
-    m_server->set_keep_alive_timeout(m_config.keepAliveSeconds);
-    m_server->set_keep_alive_max_count(1000);
-    // Connection threads only read requests and write answers; the
-    // database work goes to m_workers in arrival order.
-    const size_t connections = size_t(m_config.connections);
-    m_server->new_task_queue = [connections] { return new httplib::ThreadPool(connections); };
-    m_workers = std::make_unique<DatabaseWorkers>(m_config.workers);
-    m_server->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
-        // The HTTP library's compression of answers takes seconds for a
-        // rowset of a few megabytes, far longer than sending it; answers are
-        // compressed here instead (answerMaybeCompressed). (The request
-        // object is the library's own.)
-        auto &headers = const_cast<httplib::Request &>(req).headers;
-        const bool gzip = GzipAnswer::accepted(req.get_header_value("Accept-Encoding"));
-        headers.erase("Accept-Encoding");
-        headers.erase(kTakesGzip);
-        if (gzip)
-            headers.emplace(kTakesGzip, "1");
-        // Runs before the body is read: without a session only a small
-        // body is taken at all.
-        const bool chunked = req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
-        const size_t length = size_t(std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10));
-        if ((chunked || length > kBodyWithoutSession) && !m_sessions.find(cookieToken(req))) {
-            log(req, "request", "large body without session");
-            res.set_header("Connection", "close");
-            answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+    HttpServerOptions o;
+    o.host = m_config.host.toStdString();
+    o.port = m_config.port;
+    o.tlsCert = m_config.tlsCert.toStdString();
+    o.tlsKey = m_config.tlsKey.toStdString();
+    o.bodyLimit = size_t(m_config.maxRequestBytes);
+    o.requestSeconds = m_config.requestSeconds;
+    o.keepAliveSeconds = m_config.keepAliveSeconds;
+    o.maxConnections = m_config.connections;
+    o.anonymousPerAddress = m_config.connectionsPerAddress;
+    HttpServer::Hooks hooks;
+    hooks.hasSession = [this](const HttpRequest &head) { return bool(m_sessions.find(cookieToken(head))); };
+    hooks.refuse = [](HttpResponse &res, int number, const QString &text) { answerError(res, number, text); };
     // Every request of a live session renews the cookie, so it lives as
     // long as the server keeps the session (SessionStore's idle time).
-    m_server->set_post_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
-        if (res.has_header("Set-Cookie"))
+    hooks.finish = [this](const HttpRequest &req, HttpResponse &res) {
+        if (res.hasHeader("Set-Cookie"))
             return;
         const QString token = cookieToken(req);
         if (!token.isEmpty() && m_sessions.find(token))
-            res.set_header("Set-Cookie", sessionCookie(token));
-    });
+            res.setHeader("Set-Cookie", sessionCookie(token));
+    };
+    hooks.log = [this](const std::string &address, const QString &what) {
+        HttpRequest req;
+        req.remoteAddress = address;
+        log(req, QStringLiteral("request"), what);
+    };
+    m_workers = std::make_unique<DatabaseWorkers>(m_config.workers);
+    m_http = std::make_unique<HttpServer>(o, hooks);
     const std::string base = m_config.basePath.toStdString();
-    m_server->Get(RoutePattern::page(base, "logon.asp"), [this](const auto &req, auto &res) { handleLogon(req, res); });
-    m_server->Get(RoutePattern::page(base, "getdata.asp"), [this](const auto &req, auto &res) { handleGetData(req, res); });
-    m_server->Post(RoutePattern::page(base, "getdata.asp"), [this](const auto &req, auto &res) { handleGetData(req, res); });
-    m_server->Post(RoutePattern::page(base, "putdata.asp"), [this](const auto &req, auto &res) { handlePutData(req, res); });
-    m_server->Get(RoutePattern::page(base, "logout.asp"), [this](const auto &req, auto &res) { handleLogout(req, res); });
-
-    // The HTTP library listens with a backlog of a few connections: an
-    // office that connects at once (the morning's logons) would see
-    // connections refused. The listening socket is remembered here and
-    // given a real backlog once bound.
-    int listening = -1;
-    m_server->set_socket_options([&listening](int sock) {
-        httplib::default_socket_options(sock);
-        listening = sock;
-    });
-    const std::string host = m_config.host.toStdString();
-    if (m_config.port == 0) {
-        m_port = m_server->bind_to_any_port(host);
-        if (m_port < 0)
-            return QStringLiteral("Cannot listen on %1.").arg(m_config.host);
-    } else {
-        if (!m_server->bind_to_port(host, m_config.port))
-            return QStringLiteral("Cannot listen on %1:%2.").arg(m_config.host).arg(m_config.port);
-        m_port = m_config.port;
-    }
-    if (listening >= 0)
-        ::listen(listening, SOMAXCONN);
+    m_http->route("GET", base + "logon.asp", [this](const auto &req, auto &res) { handleLogon(req, res); });
+    m_http->route("GET", base + "getdata.asp", [this](const auto &req, auto &res) { handleGetData(req, res); });
+    m_http->route("POST", base + "getdata.asp", [this](const auto &req, auto &res) { handleGetData(req, res); });
+    m_http->route("POST", base + "putdata.asp", [this](const auto &req, auto &res) { handlePutData(req, res); });
+    m_http->route("GET", base + "logout.asp", [this](const auto &req, auto &res) { handleLogout(req, res); });
+    const QString bound = m_http->bind();
+    if (!bound.isEmpty())
+        return bound;
+    m_port = m_http->port();
     return {};
 }
 
 void WebDbServer::serve()
 {
-    if (!m_server)
-        return;
-    m_serving = true;
-    if (!m_stopRequested)
-        m_server->listen_after_bind();
-    m_serving = false;
+    if (m_http)
+        m_http->run();
 }
 
 void WebDbServer::stop()
 {
-    m_stopRequested = true;
-    if (!m_server)
-        return;
-    // A stop that comes while the listening loop is still starting would be
-    // lost (the library only stops a running loop): wait for it to run.
-    for (int i = 0; i < 5000 && m_serving && !m_server->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    m_server->stop();
+    if (m_http)
+        m_http->stop();
 }
 
 void WebDbServer::onWorker(const std::function<void()> &job)
@@ -308,30 +258,32 @@ void WebDbServer::onWorker(const std::function<void()> &job)
     m_workers->run(job);
 }
 
-QString WebDbServer::cookieToken(const httplib::Request &req)
+QString WebDbServer::cookieValue(const HttpRequest &req, const char *name)
 {
-    const QString cookies = qs(req.get_header_value("Cookie"));
+    const QString cookies = qs(req.header("Cookie"));
     for (const QString &part : cookies.split(u';')) {
         const QString p = part.trimmed();
-        if (p.startsWith(QLatin1String(kCookieName) + u'='))
-            return p.mid(int(strlen(kCookieName)) + 1);
+        if (p.startsWith(QLatin1String(name) + u'='))
+            return p.mid(int(strlen(name)) + 1);
     }
     return {};
 }
 
-std::optional<SessionStore::Session> WebDbServer::session(const httplib::Request &req) const
+QString WebDbServer::cookieToken(const HttpRequest &req) { return cookieValue(req, kCookieName); }
+
+std::optional<SessionStore::Session> WebDbServer::session(const HttpRequest &req) const
 {
     return m_sessions.find(cookieToken(req));
 }
 
-void WebDbServer::log(const httplib::Request &req, const QString &page, const QString &outcome, int userKey)
+void WebDbServer::log(const HttpRequest &req, const QString &page, const QString &outcome, int userKey)
 {
     if (!m_log)
         return;
     // Never the query text of a logon (it holds the password) nor SQL texts
     // (they hold people's data): the page, the user and the outcome.
     const QString line = QStringLiteral("%1 %2 %3 user=%4 %5\n")
-                             .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate), qs(req.remote_addr), page)
+                             .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate), qs(req.remoteAddress), page)
                              .arg(userKey)
                              .arg(outcome);
     std::lock_guard lock(m_logMutex);
@@ -349,17 +301,27 @@ std::string WebDbServer::sessionCookie(const QString &token) const
     return cookie;
 }
 
-void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &res)
+std::string WebDbServer::deviceCookie(const QString &token) const
 {
-    const QString address = qs(req.remote_addr);
-    const QString user = qs(req.get_param_value("ID"));
-    const QString password = qs(req.get_param_value("PW"));
+    std::string cookie = std::string(kDeviceCookieName) + "=" + token.toStdString() + "; Path="
+        + m_config.basePath.toStdString() + "; HttpOnly; SameSite=Strict; Max-Age=" + std::to_string(kDeviceCookieSeconds);
+    if (!m_config.tlsCert.isEmpty())
+        cookie += "; Secure";
+    return cookie;
+}
+
+void WebDbServer::handleLogon(const HttpRequest &req, HttpResponse &res)
+{
+    const QString address = qs(req.remoteAddress);
+    const QString user = qs(req.param("ID"));
+    const QString password = qs(req.param("PW"));
+    const QString device = cookieValue(req, kDeviceCookieName);
     // A closed name or address is answered at once: the client waits, not
     // a worker thread.
-    if (const qint64 wait = m_throttle.waitMs(user, address)) {
+    if (const qint64 wait = m_throttle.waitMs(user, address, device)) {
         const qint64 seconds = (wait + 999) / 1000;
         log(req, "logon", "throttled");
-        res.set_header("Retry-After", std::to_string(seconds));
+        res.setHeader("Retry-After", std::to_string(seconds));
         answerError(res, 429,
                     QStringLiteral("Too many failed logons. Try again in %1 seconds.").arg(seconds));
         return;
@@ -403,31 +365,38 @@ void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &re
     }
     bool accepted = false;
     CurrentUserRow row;
-    PasswordCheckGate::Turn turn(m_passwordChecks);
-    if (!lookup.found) {
-        PasswordHash::verify(password, dummyHash());
+    if (!lookup.found || !PasswordHash::isHash(lookup.stored)) {
+        // No check to run (clear-text passwords were replaced by their
+        // hashes when the server opened the database; anything else never
+        // verifies): the refusal goes out after as long as a check takes,
+        // so it tells nothing, and costs the server no check and no thread.
+        res.delayMs = int(m_checkMs * QRandomGenerator::global()->bounded(90, 111) / 100);
     } else {
-        // Clear-text passwords were replaced by their hashes when the
-        // server opened the database; anything else never verifies.
-        const bool isHash = PasswordHash::isHash(lookup.stored);
-        accepted = PasswordHash::verify(password, isHash ? lookup.stored : dummyHash()) && isHash;
+        PasswordCheckGate::Turn turn(m_passwordChecks, m_throttle.trusted(user, device));
+        QElapsedTimer t;
+        t.start();
+        accepted = PasswordHash::verify(password, lookup.stored);
+        m_checkMs = int((7 * qint64(m_checkMs) + std::max<qint64>(1, t.elapsed())) / 8);
         if (accepted)
             row = lookup.row;
     }
     if (!accepted) {
-        m_throttle.failed(user, address);
+        m_throttle.failed(user, address, device);
         log(req, "logon", "refused");
         answer(res, logonRowset(false, 0, 0, 0));
         return;
     }
-    m_throttle.succeeded(user);
+    const QString kept = m_throttle.succeeded(user, device);
     const QString token = m_sessions.create({row.userKey, {}});
-    res.set_header("Set-Cookie", sessionCookie(token));
+    res.setHeader("Set-Cookie", sessionCookie(token));
+    if (kept != device)
+        res.headers.emplace_back("Set-Cookie", deviceCookie(kept));
+    res.startsSession = true;
     log(req, "logon", "accepted", row.userKey);
     answer(res, logonRowset(true, row.userKey, row.status, row.personKey));
 }
 
-void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &res)
+void WebDbServer::handleGetData(const HttpRequest &req, HttpResponse &res)
 {
     const auto s = session(req);
     if (!s) {
@@ -478,7 +447,7 @@ void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &
     answerMaybeCompressed(req, res, xml);
 }
 
-void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &res)
+void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
 {
     const auto s = session(req);
     if (!s) {
@@ -486,7 +455,7 @@ void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &
         answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
         return;
     }
-    const QByteArray body = QByteArray::fromStdString(req.body);
+    const QByteArray &body = req.body;
     const bool batch = PutDataBatch::isBatch(body);
     PutDataApplier::Outcome outcome;
     DataStatus read;
@@ -531,7 +500,7 @@ void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &
     answer(res, reply.toXml());
 }
 
-bool WebDbServer::refuseGoneUser(const httplib::Request &req, httplib::Response &res, int userKey, const QString &page)
+bool WebDbServer::refuseGoneUser(const HttpRequest &req, HttpResponse &res, int userKey, const QString &page)
 {
     DataStatus error;
     if (CurrentUserRow::read(gateways().writer->database(), userKey, &error) || !error)
@@ -542,13 +511,13 @@ bool WebDbServer::refuseGoneUser(const httplib::Request &req, httplib::Response 
     return true;
 }
 
-void WebDbServer::handleLogout(const httplib::Request &req, httplib::Response &res)
+void WebDbServer::handleLogout(const HttpRequest &req, HttpResponse &res)
 {
     const QString token = cookieToken(req);
     const auto s = m_sessions.find(token);
     m_sessions.remove(token);
-    res.set_header("Set-Cookie", std::string(kCookieName) + "=; Path=" + m_config.basePath.toStdString()
-                                     + "; HttpOnly; Max-Age=0");
+    res.setHeader("Set-Cookie", std::string(kCookieName) + "=; Path=" + m_config.basePath.toStdString()
+                                    + "; HttpOnly; Max-Age=0");
     log(req, "logout", "ended", s ? s->userKey : 0);
     answer(res, logonRowset(false, 0, 0, 0));
 }

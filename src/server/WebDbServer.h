@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HttpMessage.h"
 #include "LoginThrottle.h"
 #include "PasswordCheckGate.h"
 #include "SessionStore.h"
@@ -12,21 +13,17 @@
 #include <memory>
 #include <mutex>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
-
 namespace tess {
 
 class DataGateway;
 class DatabaseWorkers;
+class HttpServer;
 
 // The web database: logon, getdata, putdata and logout pages over one
-// SQLite file or PostgreSQL database, for many workstations at once. Many
-// connection threads read requests and write answers; a few database
-// workers (DatabaseWorkers) run the database work in arrival order, each
+// SQLite file or PostgreSQL database, for many workstations at once. The
+// HTTP layer (HttpServer) reads requests and writes answers without a
+// thread per connection and hands whole requests to handler threads; a few
+// database workers (DatabaseWorkers) run the database work in arrival order, each
 // with its own guarded read connection (getdata, GetDataReader) and its
 // owner connection (logon, putdata).
 class WebDbServer
@@ -49,32 +46,36 @@ private:
     // Runs database work on a database worker (in arrival order) and waits.
     void onWorker(const std::function<void()> &job);
 
-    void handleLogon(const httplib::Request &req, httplib::Response &res);
-    void handleGetData(const httplib::Request &req, httplib::Response &res);
-    void handlePutData(const httplib::Request &req, httplib::Response &res);
-    void handleLogout(const httplib::Request &req, httplib::Response &res);
+    void handleLogon(const HttpRequest &req, HttpResponse &res);
+    void handleGetData(const HttpRequest &req, HttpResponse &res);
+    void handlePutData(const HttpRequest &req, HttpResponse &res);
+    void handleLogout(const HttpRequest &req, HttpResponse &res);
 
     // A user whose row is gone loses the session: true when refused (the
     // answer is written).
-    bool refuseGoneUser(const httplib::Request &req, httplib::Response &res, int userKey, const QString &page);
+    bool refuseGoneUser(const HttpRequest &req, HttpResponse &res, int userKey, const QString &page);
 
-    std::optional<SessionStore::Session> session(const httplib::Request &req) const;
-    static QString cookieToken(const httplib::Request &req);
+    std::optional<SessionStore::Session> session(const HttpRequest &req) const;
+    static QString cookieValue(const HttpRequest &req, const char *name);
+    static QString cookieToken(const HttpRequest &req);
     std::string sessionCookie(const QString &token) const;
-    void log(const httplib::Request &req, const QString &page, const QString &outcome, int userKey = 0);
+    std::string deviceCookie(const QString &token) const;
+    void log(const HttpRequest &req, const QString &page, const QString &outcome, int userKey = 0);
 
     WebDbConfig m_config;
-    std::unique_ptr<httplib::Server> m_server;
     std::unique_ptr<DatabaseWorkers> m_workers;
     int m_port = 0;
-    std::atomic<bool> m_serving{false};
-    std::atomic<bool> m_stopRequested{false};
     quint64 m_id;
     mutable SessionStore m_sessions;
     LoginThrottle m_throttle;
     PasswordCheckGate m_passwordChecks;
     std::mutex m_logMutex;
     std::unique_ptr<QFile> m_log;
+    // How long a password check takes here (a moving mean): a logon for a
+    // name that does not exist is answered after as long, without a check.
+    std::atomic<int> m_checkMs{100};
+    // Last: its handler threads use everything above.
+    std::unique_ptr<HttpServer> m_http;
 };
 
 } // namespace tess

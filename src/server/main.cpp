@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sodium.h>
 #include <thread>
 
@@ -30,6 +31,19 @@ int main(int argc, char *argv[])
     if (!error.isEmpty()) {
         err << "tessarine-webdb: " << error << '\n' << tess::WebDbConfig::usage();
         return 2;
+    }
+    // Each connection takes a descriptor: raise the soft limit as far as
+    // the system lets, and keep a margin for the database and the log.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+        const rlim_t usable = files.rlim_cur > 256 ? files.rlim_cur - 128 : files.rlim_cur / 2;
+        if (rlim_t(config.connections) > usable) {
+            config.connections = int(usable);
+            err << "tessarine-webdb: at most " << config.connections << " connections (open-file limit).\n";
+        }
     }
     // SIGTERM and SIGINT are taken by one thread that stops the server
     // cleanly; every other thread (the workers too) has them blocked.

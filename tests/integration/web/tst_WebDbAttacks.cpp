@@ -1,16 +1,22 @@
 // What a hostile client tries against tessarine-webdb, over SQLite and (when
 // the test PostgreSQL runs) over PostgreSQL: each attack once got through.
+#include "RawHttp.h"
 #include "WebDbFixture.h"
 
 #include "data/DataGateway.h"
+#include "data/web/GzipAnswer.h"
 
 #include <httplib.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QNetworkCookie>
+#include <QSslCipher>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include <future>
+#include <thread>
 
 using namespace tess;
 using namespace tess::webtest;
@@ -72,6 +78,22 @@ class TestWebDbAttacks : public QObject
         return c;
     }
     std::string path(const std::string &page) const { return m_web.config.basePath.toStdString() + page; }
+    QByteArray logonTarget(const QString &user, const QString &password) const
+    {
+        return QByteArray::fromStdString(path("logon.asp?ID=")) + QUrl::toPercentEncoding(user) + "&PW="
+            + QUrl::toPercentEncoding(password);
+    }
+    // Wrong passwords (or unknown names) from many addresses at once.
+    void guessFromEverywhere(int guesses, const std::function<QString(int)> &user)
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < guesses; ++i)
+            threads.emplace_back([this, i, &user] {
+                rawGet(m_web.server->port(), logonTarget(user(i), QStringLiteral("guess")), loopbackAddress(i).constData());
+            });
+        for (auto &t : threads)
+            t.join();
+    }
 
 private slots:
     TESS_WEBDB_TEST_SETUP(m_web, m_prompter)
@@ -344,6 +366,105 @@ private slots:
         const qint64 unknown = timed("nobody");
         QVERIFY(known > 0 && unknown >= 0);
         QVERIFY2(unknown * 3 > known, qPrintable(QStringLiteral("%1 ms vs %2 ms").arg(unknown).arg(known)));
+    }
+
+    // A workstation that logged on before keeps its way in while others
+    // guess the name's password from many addresses; a new one waits.
+    void trustedWorkstationIsNotShutOutByGuesses()
+    {
+        Client admin(m_web.base);
+        QVERIFY(admin.logon("admin", kAdminPassword));
+        for (int round = 0; round < 3; ++round)
+            guessFromEverywhere(20, [](int) { return QStringLiteral("admin"); });
+        const QByteArray stranger = rawGet(m_web.server->port(), logonTarget("admin", kAdminPassword), "127.0.77.1");
+        QVERIFY2(stranger.contains("Too many failed logons"), stranger.constData());
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(admin.logon("admin", kAdminPassword));
+        QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // Logons for names that do not exist, from many addresses, cost the
+    // server no password check: the office's logons go on at their pace.
+    void unknownNameFloodDoesNotSlowTheOffice()
+    {
+        Client admin(m_web.base);
+        QVERIFY(admin.logon("admin", kAdminPassword));
+        std::atomic<bool> done{false};
+        std::vector<std::thread> flood;
+        for (int f = 0; f < 24; ++f)
+            flood.emplace_back([&, f] {
+                for (int i = 0; !done; ++i)
+                    rawGet(m_web.server->port(), logonTarget(QStringLiteral("nobody%1x%2").arg(f).arg(i), "x"),
+                           loopbackAddress(f * 40 + i % 40).constData());
+            });
+        QThread::msleep(1000);
+        std::vector<qint64> times;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const bool in = admin.logon("admin", kAdminPassword);
+            times.push_back(in ? t.elapsed() : 99999);
+        }
+        done = true;
+        for (auto &t : flood)
+            t.join();
+        std::sort(times.begin(), times.end());
+        QVERIFY2(times[2] < 700 && times[4] < 2000,
+                 qPrintable(QStringLiteral("median %1 ms, slowest %2 ms").arg(times[2]).arg(times[4])));
+    }
+
+    // A compressed body counts as it unpacks: a small bomb is refused
+    // before it takes the memory.
+    void compressedBodyIsLimitedUnpacked()
+    {
+        restart([](WebDbConfig &c) { c.maxRequestBytes = 4 * 1024 * 1024; });
+        auto cli = raw();
+        const auto logon = cli.Get(logonTarget("admin", kAdminPassword).constData());
+        QVERIFY(logon);
+        const std::string set = logon->get_header_value("Set-Cookie");
+        const std::string cookie = set.substr(0, set.find(';'));
+        const std::optional<std::string> bomb = GzipAnswer::compress(QByteArray(64 * 1024 * 1024, ' '));
+        QVERIFY(bomb && bomb->size() < 2 * 1024 * 1024);
+        QElapsedTimer t;
+        t.start();
+        const auto res = cli.Post(path("putdata.asp").c_str(), {{"Cookie", cookie}, {"Content-Encoding", "gzip"}},
+                                  *bomb, "text/xml");
+        QVERIFY(res);
+        QCOMPARE(res->status, 413);
+        QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // TLS 1.2 only with forward-secret suites.
+    void tlsSuitesKeepForwardSecrecy_data()
+    {
+        QTest::addColumn<QString>("cipher");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("RSA key exchange") << "AES128-GCM-SHA256" << false;
+        QTest::newRow("RSA key exchange, CBC") << "AES256-SHA" << false;
+        QTest::newRow("ECDHE") << "ECDHE-RSA-AES128-GCM-SHA256" << true;
+    }
+    void tlsSuitesKeepForwardSecrecy()
+    {
+        QFETCH(QString, cipher);
+        QFETCH(bool, accepted);
+        if (postgres())
+            QSKIP("The same on both engines.");
+        const QString ca = qEnvironmentVariable("TESSARINE_SMTP_CAFILE");
+        if (ca.isEmpty())
+            QSKIP("No test certificate (TESSARINE_SMTP_CAFILE).");
+        restart([&](WebDbConfig &c) {
+            c.tlsCert = ca;
+            c.tlsKey = QFileInfo(ca).absolutePath() + QStringLiteral("/key.pem");
+        });
+        QSslSocket s;
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setProtocol(QSsl::TlsV1_2);
+        conf.setCiphers({QSslCipher(cipher, QSsl::TlsV1_2)});
+        conf.setCaCertificates(QSslCertificate::fromPath(ca));
+        s.setSslConfiguration(conf);
+        s.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(m_web.server->port()));
+        QCOMPARE(s.waitForEncrypted(5000), accepted);
     }
 
     // --------------------------------------------------------- small
