@@ -52,10 +52,13 @@ void StartUp::useLoginBackend(bool webMode)
     AppState &state = AppState::instance();
     std::weak_ptr<DataGateway> gateway = state.gateway;
     if (webMode && webBackend()) {
-        state.loginBackend = std::make_shared<WebLoginBackend>(webBackend(), [gateway] {
-            auto g = gateway.lock();
-            return g ? g->webBase() : QString();
-        });
+        state.loginBackend = std::make_shared<WebLoginBackend>(
+            webBackend(),
+            [gateway] {
+                auto g = gateway.lock();
+                return g ? g->webBase() : QString();
+            },
+            state.keyring);
         return;
     }
     state.loginBackend = std::make_shared<LocalLoginBackend>(

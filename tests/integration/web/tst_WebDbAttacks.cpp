@@ -1,5 +1,7 @@
 // What a hostile client tries against tessarine-webdb, over SQLite and (when
 // the test PostgreSQL runs) over PostgreSQL: each attack once got through.
+#include "app/login/WebLoginBackend.h"
+#include "FakeKeyring.h"
 #include "RawHttp.h"
 #include "WebDbFixture.h"
 
@@ -373,7 +375,10 @@ private slots:
     void trustedWorkstationIsNotShutOutByGuesses()
     {
         Client admin(m_web.base);
-        QVERIFY(admin.logon("admin", kAdminPassword));
+        auto keyring = std::make_shared<FakeKeyring>();
+        const QString base = m_web.base;
+        QVERIFY(WebLoginBackend(admin.backend, [base] { return base; }, keyring).logon("admin", kAdminPassword).outcome
+                == LogonResult::Outcome::LoggedIn);
         for (int round = 0; round < 3; ++round)
             guessFromEverywhere(20, [](int) { return QStringLiteral("admin"); });
         const QByteArray stranger = rawGet(m_web.server->port(), logonTarget("admin", kAdminPassword), "127.0.77.1");
@@ -382,6 +387,18 @@ private slots:
         t.start();
         QVERIFY(admin.logon("admin", kAdminPassword));
         QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+        // The same workstation started again: its token comes back from the
+        // keyring, and it gets in at once where a new workstation waits out
+        // the pause the guesses caused.
+        Client stranger2(m_web.base);
+        t.restart();
+        QVERIFY(stranger2.logon("admin", kAdminPassword));
+        const qint64 waited = t.elapsed();
+        Client restarted(m_web.base);
+        t.restart();
+        QVERIFY(WebLoginBackend(restarted.backend, [base] { return base; }, keyring).logon("admin", kAdminPassword).outcome
+                == LogonResult::Outcome::LoggedIn);
+        QVERIFY2(t.elapsed() * 2 < waited, qPrintable(QStringLiteral("%1 ms vs %2 ms").arg(t.elapsed()).arg(waited)));
     }
 
     // Logons for names that do not exist, from many addresses, cost the

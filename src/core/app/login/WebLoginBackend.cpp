@@ -1,19 +1,36 @@
 #include "WebLoginBackend.h"
 
+#include "app/passwords/Keyring.h"
 #include "data/web/HttpWebBackend.h"
 #include "data/Recordset.h"
 
 namespace tess {
 
-WebLoginBackend::WebLoginBackend(std::shared_ptr<HttpWebBackend> http, std::function<QString()> webBase)
-    : m_http(std::move(http)), m_webBase(std::move(webBase))
+namespace {
+QString deviceAccount(const QString &webBase) { return QStringLiteral("Tessarine workstation token ") + webBase; }
+} // namespace
+
+WebLoginBackend::WebLoginBackend(std::shared_ptr<HttpWebBackend> http, std::function<QString()> webBase,
+                                 std::shared_ptr<Keyring> keyring)
+    : m_http(std::move(http)), m_webBase(std::move(webBase)), m_keyring(std::move(keyring))
 {
 }
 
 LogonResult WebLoginBackend::logon(const QString &userName, const QString &password)
 {
     LogonResult result;
-    const HttpWebBackend::LogonResult answer = m_http->logon(m_webBase(), userName, password);
+    const QString base = m_webBase();
+    const bool keep = m_keyring && m_keyring->isAvailable();
+    if (keep && m_http->deviceCookie(base).isEmpty()) {
+        if (const std::optional<QString> kept = m_keyring->readPassword(deviceAccount(base)))
+            m_http->restoreDeviceCookie(base, kept->toLatin1());
+    }
+    const HttpWebBackend::LogonResult answer = m_http->logon(base, userName, password);
+    if (keep && answer.status && answer.accepted) {
+        const QByteArray token = m_http->deviceCookie(base);
+        if (!token.isEmpty())
+            m_keyring->writePassword(deviceAccount(base), QString::fromLatin1(token));
+    }
     if (!answer.status) {
         result.outcome = LogonResult::Outcome::Failed;
         result.error = answer.status;

@@ -8,6 +8,7 @@
 namespace tess {
 
 class HttpWebBackend;
+class Keyring;
 
 // Logon, rights and logout against the web database's pages. The first
 // password of an account is set on the server (tessarine-admin
@@ -15,7 +16,11 @@ class HttpWebBackend;
 class WebLoginBackend : public LoginBackend
 {
 public:
-    WebLoginBackend(std::shared_ptr<HttpWebBackend> http, std::function<QString()> webBase);
+    // `keyring` (optional) keeps the server's token for this workstation
+    // across program starts, so that a workstation that logged on before
+    // is not shut out by others guessing passwords.
+    WebLoginBackend(std::shared_ptr<HttpWebBackend> http, std::function<QString()> webBase,
+                    std::shared_ptr<Keyring> keyring = nullptr);
 
     LogonResult logon(const QString &userName, const QString &password) override;
     DataStatus setNewPassword(const UserAccount &user, const QString &newPassword) override;
@@ -25,6 +30,7 @@ public:
 private:
     std::shared_ptr<HttpWebBackend> m_http;
     std::function<QString()> m_webBase;
+    std::shared_ptr<Keyring> m_keyring;
 };
 
 // The address typed into the "Web service" window: trimmed, without a

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -236,6 +237,28 @@ DataStatus HttpWebBackend::saveBatch(const std::vector<Recordset *> &sets, const
     for (size_t i = 0; i < pending.size(); ++i)
         acceptSaved(*pending[i], answer.rowsetKeys[int(i)]);
     return DataStatus::success();
+}
+
+namespace {
+const QByteArray kDeviceCookieName = QByteArrayLiteral("TESSDEVICE");
+} // namespace
+
+QByteArray HttpWebBackend::deviceCookie(const QString &webBase) const
+{
+    for (const QNetworkCookie &cookie : m_manager->cookieJar()->cookiesForUrl(QUrl(webBase)))
+        if (cookie.name() == kDeviceCookieName)
+            return cookie.toRawForm(QNetworkCookie::Full);
+    return {};
+}
+
+void HttpWebBackend::restoreDeviceCookie(const QString &webBase, const QByteArray &setCookie)
+{
+    QList<QNetworkCookie> cookies;
+    for (const QNetworkCookie &cookie : QNetworkCookie::parseCookies(setCookie))
+        if (cookie.name() == kDeviceCookieName)
+            cookies << cookie;
+    // The jar checks the cookie against the address as it would a server's.
+    m_manager->cookieJar()->setCookiesFromUrl(cookies, QUrl(webBase));
 }
 
 HttpWebBackend::LogonResult HttpWebBackend::logon(const QString &webBase, const QString &user, const QString &password)

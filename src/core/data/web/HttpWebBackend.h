@@ -55,6 +55,13 @@ public:
     DataStatus post(const QUrl &url, const QByteArray &payload, QByteArray *body,
                     const QString &contentType = QStringLiteral("text/xml; charset=utf-8"));
 
+    // The server's token for this workstation (its device cookie, issued at
+    // a successful logon), in Set-Cookie form so that it can be kept across
+    // program starts; empty when the server gave none.
+    QByteArray deviceCookie(const QString &webBase) const;
+    // Puts a kept token back before a logon.
+    void restoreDeviceCookie(const QString &webBase, const QByteArray &setCookie);
+
     // "base" + page + "?ID=" + value, with the value fully percent-encoded.
     static QUrl pageUrl(const QString &webBase, const QString &page, const QList<QPair<QString, QString>> &query);
 
