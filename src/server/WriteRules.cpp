@@ -168,7 +168,6 @@ DataStatus WriteRules::checkDeleteRules(const WriteTarget &target, const Records
     const QString kind = DeleteRules::kindOfTable(target.table());
     if (kind.isEmpty())
         return DataStatus::success();
-    const QVector<BlockingRule> rules = DeleteRules::blockingRules(kind);
     const int key = target.keyField();
     for (const Recordset::Row &r : rs.rows()) {
         if (r.state != RowState::Deleted)
@@ -177,14 +176,11 @@ DataStatus WriteRules::checkDeleteRules(const WriteTarget &target, const Records
         const qint64 k = originalOf(r, key).toLongLong(&ok);
         if (!ok)
             continue; // no row has a null key: the save finds nothing
-        for (const BlockingRule &rule : rules) {
-            Recordset found;
-            const DataStatus s = m_writer.openRecordset(found, rule.query + QString::number(k));
-            if (!s)
-                return s;
-            if (found.recordCount() > 0)
-                return refused(rule.message);
-        }
+        QString blocked;
+        if (const DataStatus s = DeleteRules::firstBlock(m_writer, kind, k, &blocked); !s)
+            return s;
+        if (!blocked.isEmpty())
+            return refused(blocked);
     }
     return DataStatus::success();
 }

@@ -2,6 +2,7 @@
 
 #include "ImportForm.h"
 
+#include "import/ImportRights.h"
 #include "import/RecordImporters.h"
 #include "import/VCardReader.h"
 
@@ -38,6 +39,8 @@ ContactImportWindow::ContactImportWindow(QWidget *parent)
         ImportForm::fillGroups(m_companyType, *g, QStringLiteral("CompanyType"));
     }
 }
+
+QStringList ContactImportWindow::kindsAdded() const { return ImportRights::contactKinds(); }
 
 bool ContactImportWindow::importFile(const QString &path, const ImportProgress &progress, ImportSummary *summary,
                                      QString *error)

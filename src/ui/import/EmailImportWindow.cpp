@@ -10,6 +10,7 @@
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
+#include "import/ImportRights.h"
 #include "import/MailFolders.h"
 #include "lists/ListWindowHooks.h"
 
@@ -468,6 +469,8 @@ void EmailImportWindow::accept()
     }
     m_orders->store();
     writeSettings();
+    if (!ImportForm::mayAdd(ImportRights::emailKinds(options()), windowTitle()))
+        return;
     QVector<MailItem> items;
     QString error;
     if (!collectItems(&items, &error)) {

@@ -1,6 +1,8 @@
 #include "ImportForm.h"
 
 #include "app/Prompter.h"
+#include "import/ImportRights.h"
+#include "lists/ListWindowHooks.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -10,6 +12,17 @@
 #include <QToolButton>
 
 namespace tess::ImportForm {
+
+bool mayAdd(const QStringList &kinds, const QString &title)
+{
+    const auto &env = ListEnvironment::instance();
+    const QString refused = ImportRights::refusal(env.currentUser ? env.currentUser() : CurrentUser{},
+                                                  env.rights ? env.rights() : Rights::none(), kinds);
+    if (refused.isEmpty())
+        return true;
+    Prompter::instance().warn(refused, title);
+    return false;
+}
 
 QComboBox *choiceRow(QFormLayout *form, const QString &label, const QString &objectName)
 {

@@ -3,6 +3,7 @@
 #include "import/ChoiceLists.h"
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QFormLayout;
@@ -30,6 +31,9 @@ void fillLookup(QComboBox *box, DataGateway &gateway, const QString &table, cons
 int chosenKey(const QComboBox *box);
 // Selects the entry of this key (none when missing).
 void chooseKey(QComboBox *box, int key);
+// Whether the logged-in user may add every kind of record in `kinds`;
+// when not, says so in a message titled `title`.
+bool mayAdd(const QStringList &kinds, const QString &title);
 
 } // namespace ImportForm
 

@@ -82,6 +82,8 @@ void RecordImportWindow::accept()
         Prompter::instance().error(QStringLiteral("No database is open."), windowTitle());
         return;
     }
+    if (!ImportForm::mayAdd(kindsAdded(), windowTitle()))
+        return;
     m_state = RunState::Running;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ImportProgress progress;

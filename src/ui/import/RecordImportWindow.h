@@ -4,6 +4,7 @@
 #include "import/ImportSummary.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QFormLayout;
 class QLabel;
@@ -38,6 +39,8 @@ protected:
     QVBoxLayout *body() const { return m_body; }
     DataGateway *gateway() const;
     int userKey() const;
+    // The kinds of record the import adds: the user needs their New right.
+    virtual QStringList kindsAdded() const = 0;
     // Reads `path` and imports it; false with `error` when nothing could be read.
     virtual bool importFile(const QString &path, const ImportProgress &progress, ImportSummary *summary,
                             QString *error) = 0;

@@ -6,6 +6,7 @@
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
 #include "import/CalendarReader.h"
+#include "import/ImportRights.h"
 #include "import/RecordImporters.h"
 
 #include <QComboBox>
@@ -63,6 +64,8 @@ void TaskImportWindow::setProject(qint64 key)
     }
     m_project->setText(name);
 }
+
+QStringList TaskImportWindow::kindsAdded() const { return ImportRights::taskKinds(); }
 
 bool TaskImportWindow::importFile(const QString &path, const ImportProgress &progress, ImportSummary *summary,
                                   QString *error)

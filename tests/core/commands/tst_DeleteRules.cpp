@@ -79,6 +79,20 @@ private slots:
         QTest::newRow("person manager") << "Person" << "insert into Person (PKey, LastName) values (5, 'P')"
                                         << "insert into Project (PKey, Manager) values (1, 5)"
                                         << "You can't delete. Manager use in project";
+        QTest::newRow("person assigned") << "Person" << "insert into Person (PKey, LastName) values (5, 'P')"
+                                         << "insert into Document (PKey, DocumentName) values (3, 'Offer 12');"
+                                            "insert into DocumentAssign (PKey, DocumentKey, PersonKey) values (1, 3, 5)"
+                                         << "You can't delete. Person assigned to documents: Offer 12";
+        QTest::newRow("person marketing") << "Person" << "insert into Person (PKey, LastName) values (5, 'P')"
+                                          << "insert into Document (PKey, DocumentName) values (3, 'Spring prices');"
+                                             "insert into Marketing (PKey, DocumentKey, PersonKey) values (1, 3, 5);"
+                                             "insert into Marketing (PKey, DocumentKey, PersonKey) values (2, 3, 5)"
+                                          << "You can't delete. Person received marketing documents: Spring prices";
+        // A row of a document that is gone still refers to the person.
+        QTest::newRow("person marketing, no document")
+            << "Person" << "insert into Person (PKey, LastName) values (5, 'P')"
+            << "insert into Marketing (PKey, DocumentKey, PersonKey) values (1, 0, 5)"
+            << "You can't delete. Person received marketing documents";
         QTest::newRow("company material") << "Company" << "insert into Company (PKey, CompanyName) values (5, 'C')"
                                           << "insert into MaterialAction (PKey, Company) values (1, 5)"
                                           << "You can't delete. Company use in material action";
@@ -90,6 +104,11 @@ private slots:
                                         << "You can't delete. Company use in project";
         QTest::newRow("project") << "Project" << "insert into Project (PKey) values (5)"
                                  << "insert into Task (PKey, Project) values (1, 5)" << "You can't delete. Project in use";
+        QTest::newRow("project with sub-projects")
+            << "Project" << "insert into Project (PKey, ProjectName) values (5, 'Pier')"
+            << "insert into Project (PKey, ProjectName, Parent) values (6, 'Pier West', 5);"
+               "insert into Project (PKey, ProjectName, Parent) values (8, 'Pier East', 5)"
+            << "You can't delete. Project has sub-projects: Pier East, Pier West";
         QTest::newRow("task work") << "Task" << "insert into Task (PKey) values (5)"
                                    << "insert into PersonJob (PKey, TaskKey) values (1, 5)"
                                    << "You can't delete. Task in use.";
@@ -111,7 +130,8 @@ private slots:
         // Without the reference the record goes.
         exec(record.replace("(5", "(7").replace(", 5)", ", 7)"));
         QCOMPARE(deleter.deleteRecord(kind, 7).result, RecordDeleter::Result::Deleted);
-        exec(reference);
+        for (const QString &sql : reference.split(';'))
+            exec(sql);
         const RecordDeleter::Outcome out = deleter.deleteRecord(kind, 5);
         QCOMPARE(out.result, RecordDeleter::Result::Blocked);
         QCOMPARE(out.message, message);
@@ -126,6 +146,15 @@ private slots:
         exec("insert into PersonJob (PKey, PersonKey) values (1, 5)");
         QCOMPARE(RecordDeleter(*m_gateway).deleteRecord("Person", 5).message,
                  QStringLiteral("You can't delete. Person work"));
+    }
+
+    void subProjectsNamedAtMostFive()
+    {
+        exec("insert into Project (PKey, ProjectName) values (5, 'Pier')");
+        for (int i = 1; i <= 7; ++i)
+            exec(QStringLiteral("insert into Project (PKey, ProjectName, Parent) values (%1, 'Bay %1', 5)").arg(10 + i));
+        const QString message = RecordDeleter(*m_gateway).deleteRecord("Project", 5).message;
+        QVERIFY2(message.count(',') == 5 && message.endsWith(", ..."), qPrintable(message));
     }
 
     void kindOfTable()

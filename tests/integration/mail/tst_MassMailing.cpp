@@ -189,6 +189,20 @@ private slots:
         QCOMPARE(scalar("select count(*) from Marketing"), 0);
     }
 
+    // A mailing with no stored document behind it leaves no row that
+    // would show the person an empty sending.
+    void withoutDocumentRecordsNothing()
+    {
+        auto mail = client("TESSARINE_SMTP_PLAIN_PORT");
+        MassMailer mailer(*mail);
+        mailer.setRecordKeeping(m_gateway.get(), 0, 3);
+        const MassMailer::Outcome outcome = mailer.sendGroup(
+            {member(7, test::uniqueTag() + ".ann@example.test", "Ann", "Cole")},
+            MailContent{QStringLiteral("Offer"), QString(), Salutation::NoName, QString(), QStringLiteral("Hi"), QString()});
+        QCOMPARE(outcome.sent, 1);
+        QCOMPARE(scalar("select count(*) from Marketing"), 0);
+    }
+
     void refusedLoginSendsNothing()
     {
         ServerSettings s;

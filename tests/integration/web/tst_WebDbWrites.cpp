@@ -349,6 +349,19 @@ private slots:
         QTest::newRow("task with material")
             << "insert into Task (TskName) values ('T');insert into MaterialAction (TaskKey) select max(PKey) from Task"
             << "select * from Task" << "MaterialAction" << "You can't delete. Task in use.";
+        QTest::newRow("project with a sub-project")
+            << "insert into Project (ProjectName) values ('Pier');"
+               "insert into Project (ProjectName, Parent) select 'Pier East', max(PKey) from Project"
+            << "select * from Project where ProjectName='Pier'" << "Project where Parent is not null"
+            << "You can't delete. Project has sub-projects: Pier East";
+        QTest::newRow("person assigned to a document")
+            << "insert into Person (LastName) values ('A');insert into Document (DocumentName) values ('Offer 12');"
+               "insert into DocumentAssign (PersonKey, DocumentKey) select max(Person.PKey), max(Document.PKey) "
+               "from Person, Document"
+            << "select * from Person" << "DocumentAssign" << "You can't delete. Person assigned to documents: Offer 12";
+        QTest::newRow("person with marketing")
+            << "insert into Person (LastName) values ('M');insert into Marketing (PersonKey) select max(PKey) from Person"
+            << "select * from Person" << "Marketing" << "You can't delete. Person received marketing documents";
     }
     void deleteRulesHold()
     {

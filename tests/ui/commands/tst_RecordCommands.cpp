@@ -129,6 +129,18 @@ private slots:
         QCOMPARE(w->rowCount(), 1);
     }
 
+    void parentProjectKeptWhileItHasSubProjects()
+    {
+        m_db->exec("insert into Project (PKey, ProjectName, Parent, PrFullname, Categories) "
+                   "values (4, 'Pier East', 2, 'Beta:Pier East', 4)");
+        auto w = openList("Project", "gr3");
+        selectRows(*w, 2, 2);
+        m_prompter->answers.enqueue(Prompter::Answer::Yes);
+        w->findChild<QToolButton *>("cmdDelete")->click();
+        QCOMPARE(m_prompter->texts().last(), QStringLiteral("You can't delete. Project has sub-projects: Pier East"));
+        QCOMPARE(m_db->scalar("select count(*) from Project where PKey=2").toInt(), 1);
+    }
+
     void deleteAnsweredNoOrWithoutRight()
     {
         auto w = openList("Project", "gr3");

@@ -89,6 +89,68 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // On a local database nothing but the rights stands between a user and
+    // the rows an import adds: each kind it adds needs its New right.
+    void importNeedsTheNewRights_data()
+    {
+        QTest::addColumn<QString>("import");
+        QTest::addColumn<QList<int>>("granted");
+        QTest::addColumn<QString>("refusal");
+        const QString none = QStringLiteral(": nothing is imported.");
+        QTest::newRow("contacts, persons shown only")
+            << "contacts" << QList<int>{Rights::PersonShow} << "You have no right to add Persons, Companies" + none;
+        QTest::newRow("contacts, no companies")
+            << "contacts" << QList<int>{Rights::PersonNew} << "You have no right to add Companies" + none;
+        QTest::newRow("contacts, allowed") << "contacts" << QList<int>{Rights::PersonNew, Rights::CompanyNew} << QString();
+        QTest::newRow("tasks") << "tasks" << QList<int>{Rights::TaskShow, Rights::TaskEdit}
+                               << "You have no right to add Tasks" + none;
+        QTest::newRow("tasks, allowed") << "tasks" << QList<int>{Rights::TaskNew} << QString();
+        QTest::newRow("e-mails adding senders")
+            << "mail" << QList<int>{Rights::DocumentNew} << "You have no right to add Persons" + none;
+        QTest::newRow("e-mails, allowed") << "mail" << QList<int>{Rights::DocumentNew, Rights::PersonNew} << QString();
+    }
+    void importNeedsTheNewRights()
+    {
+        QFETCH(QString, import);
+        QFETCH(QList<int>, granted);
+        QFETCH(QString, refusal);
+        m_db->m_user.status = 1;
+        m_db->m_rights = Rights::none();
+        for (int right : granted)
+            m_db->m_rights.set(Rights::Right(right), true);
+        writeFile(file(QStringLiteral("c.vcf")), kCard);
+        writeFile(file(QStringLiteral("t.ics")), kCalendar);
+        writeFile(file(QStringLiteral("mail/a.eml")), "From: \"Bob Stone\" <bob@y.org>\r\nSubject: Offer\r\n\r\nHello\r\n");
+        QString table;
+        std::unique_ptr<QDialog> w;
+        if (import == u"mail") {
+            auto *mail = new EmailImportWindow;
+            w.reset(mail);
+            mail->findChild<QRadioButton *>(QStringLiteral("optFiles"))->setChecked(true);
+            mail->findChild<QLineEdit *>(QStringLiteral("txtEmailDir"))->setText(file(QStringLiteral("mail")));
+            mail->findChild<QCheckBox *>(QStringLiteral("chkParseFrom"))->setChecked(true);
+            table = QStringLiteral("Document");
+        } else {
+            auto *records = import == u"tasks" ? static_cast<RecordImportWindow *>(new TaskImportWindow)
+                                               : static_cast<RecordImportWindow *>(new ContactImportWindow);
+            w.reset(records);
+            records->fileBox()->setText(file(import == u"tasks" ? QStringLiteral("t.ics") : QStringLiteral("c.vcf")));
+            table = import == u"tasks" ? QStringLiteral("Task") : QStringLiteral("Person");
+        }
+        w->show();
+        w->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        const int added = m_db->scalar(QStringLiteral("select count(*) from ") + table).toInt();
+        if (refusal.isEmpty()) {
+            QCOMPARE(m_prompter->lastText(), QStringLiteral("1 imported."));
+            QCOMPARE(added, 1);
+            return;
+        }
+        QCOMPARE(m_prompter->texts(), QStringList{refusal});
+        QCOMPARE(added, 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from Company")).toInt(), 0);
+        QVERIFY(w->isVisible());
+    }
+
     void unreadableFileSaysImportUnimpossible()
     {
         writeFile(file(QStringLiteral("bad.vcf")), "nothing here");

@@ -18,6 +18,11 @@ QString sameNameQuery(const QString &name, qint64 ownKey)
     return sql;
 }
 
+bool checksName(const QString &name, qint64 ownKey, const QString &storedName)
+{
+    return ownKey <= 0 || name.trimmed() != storedName.trimmed();
+}
+
 bool closesCircle(qint64 document, qint64 parent, const std::function<qint64(qint64)> &parentOf)
 {
     if (parent <= 0)

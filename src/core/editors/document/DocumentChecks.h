@@ -16,6 +16,11 @@ namespace DocumentChecks {
 // doubled): any document for a new one (ownKey 0), any but itself on a
 // rename.
 QString sameNameQuery(const QString &name, qint64 ownKey);
+// Whether `name` is checked against the other documents' names: for a new
+// document and on a rename. A stored document keeps a name it already
+// shares (imported e-mails often share a subject), or it could never be
+// saved again. `storedName` is the name it was loaded with.
+bool checksName(const QString &name, qint64 ownKey, const QString &storedName);
 
 // Whether making `parent` the parent document of `document` would close a
 // circle: the parent is the document itself or one of its descendants

@@ -6,6 +6,36 @@ namespace tess {
 
 namespace DeleteRules {
 
+namespace {
+
+// A message names this many rows at most; "..." says there are more.
+constexpr int kNamesShown = 5;
+
+// `select` is the name column and the FROM, WHERE up to the key.
+BlockingRule namingRule(const char *select, const char *message)
+{
+    return BlockingRule{QStringLiteral(" select top %1 ").arg(kNamesShown + 1) + QString::fromLatin1(select),
+                        QString::fromLatin1(message), true};
+}
+
+QString namingMessage(const BlockingRule &rule, Recordset &found)
+{
+    QStringList names;
+    for (found.moveFirst(); !found.isEof(); found.moveNext()) {
+        const QString name = found.value(0).toString().trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    if (names.isEmpty())
+        return rule.message;
+    names.sort(Qt::CaseInsensitive);
+    const bool more = found.recordCount() > kNamesShown;
+    return rule.message + QStringLiteral(": ") + names.mid(0, kNamesShown).join(QStringLiteral(", "))
+           + (more ? QStringLiteral(", ...") : QString());
+}
+
+} // namespace
+
 QVector<BlockingRule> blockingRules(const QString &kind)
 {
     const QString k = kind.toLower();
@@ -24,7 +54,15 @@ QVector<BlockingRule> blockingRules(const QString &kind)
                 rule(" select top 1 PKey from DocumentFiles where DocumentKey=", "You can't delete. Document in use")};
     if (k == QLatin1String("person"))
         return {rule(" select top 1 PKey from PersonJob where PersonKey=", "You can't delete. Person work"),
-                rule(" select top 1 PKey from Project where Manager=", "You can't delete. Manager use in project")};
+                rule(" select top 1 PKey from Project where Manager=", "You can't delete. Manager use in project"),
+                // Without the person these rows would show a blank person
+                // on the document and a document sent to nobody.
+                namingRule("DocumentName from DocumentAssign left join Document on Document.PKey=DocumentAssign.DocumentKey "
+                           "where DocumentAssign.PersonKey=",
+                           "You can't delete. Person assigned to documents"),
+                namingRule("DocumentName from Marketing left join Document on Document.PKey=Marketing.DocumentKey "
+                           "where Marketing.PersonKey=",
+                           "You can't delete. Person received marketing documents")};
     if (k == QLatin1String("company"))
         return {rule(" select top 1 PKey from MaterialAction where Company=",
                      "You can't delete. Company use in material action"),
@@ -32,7 +70,10 @@ QVector<BlockingRule> blockingRules(const QString &kind)
                      "You can't delete. Company use in money transaction"),
                 rule(" select top 1 PKey from Project where Client=", "You can't delete. Company use in project")};
     if (k == QLatin1String("project"))
-        return {rule(" select top 1 PKey from Task where Project=", "You can't delete. Project in use")};
+        return {rule(" select top 1 PKey from Task where Project=", "You can't delete. Project in use"),
+                // A sub-project keeps its parent's key and full name: it
+                // would point at nothing.
+                namingRule("ProjectName from Project where Parent=", "You can't delete. Project has sub-projects")};
     if (k == QLatin1String("task"))
         return {rule(" select top 1 PKey from PersonJob where TaskKey=", "You can't delete. Task in use."),
                 rule(" select top 1 PKey from MaterialAction where TaskKey=", "You can't delete. Task in use."),
@@ -68,6 +109,23 @@ QString kindOfTable(const QString &table)
             return k;
     }
     return {};
+}
+
+DataStatus firstBlock(DataGateway &gateway, const QString &kind, qint64 key, QString *message)
+{
+    message->clear();
+    const QString k = QString::number(key);
+    for (const BlockingRule &rule : blockingRules(kind)) {
+        Recordset found;
+        const DataStatus st = gateway.openRecordset(found, rule.query + k);
+        if (!st)
+            return st;
+        if (found.recordCount() > 0) {
+            *message = rule.namesRows ? namingMessage(rule, found) : rule.message;
+            return st;
+        }
+    }
+    return DataStatus::success();
 }
 
 } // namespace DeleteRules
@@ -111,20 +169,17 @@ RecordDeleter::Outcome RecordDeleter::deleteRecord(const QString &kind, qint64 k
         out.status = unit.status();
         return out;
     }
-    for (const BlockingRule &rule : DeleteRules::blockingRules(kind)) {
-        Recordset rs;
-        const DataStatus st = m_gateway.openRecordset(rs, rule.query + k);
-        if (!st) {
-            // A check that cannot run must not let the delete through.
-            out.result = Result::Failed;
-            out.status = st;
-            return out;
-        }
-        if (rs.recordCount() > 0) {
-            out.result = Result::Blocked;
-            out.message = rule.message;
-            return out;
-        }
+    QString blocked;
+    if (const DataStatus st = DeleteRules::firstBlock(m_gateway, kind, key, &blocked); !st) {
+        // A check that cannot run must not let the delete through.
+        out.result = Result::Failed;
+        out.status = st;
+        return out;
+    }
+    if (!blocked.isEmpty()) {
+        out.result = Result::Blocked;
+        out.message = blocked;
+        return out;
     }
     int deleted = 0;
     DataStatus st = deleteRows(deletion + k, &deleted);

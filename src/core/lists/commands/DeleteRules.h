@@ -10,10 +10,13 @@ namespace tess {
 class DataGateway;
 
 // A query that finds a row still referring to the record (the key is
-// appended) and the message shown when it does.
+// appended) and the message shown when it does. A rule that names the rows
+// in the way has a query whose first column is their name; the message
+// then ends with those names.
 struct BlockingRule {
     QString query;
     QString message;
+    bool namesRows = false;
 };
 
 // What stands between a list's Delete and the record's removal.
@@ -27,6 +30,10 @@ bool canDelete(const QString &kind);
 // The kind whose record a table holds ("Task" for Task, "Account" for
 // MonAccount), without regard to case; empty for other tables.
 QString kindOfTable(const QString &table);
+// Runs the kind's rules for `key` in order: `message` is the first
+// blocking rule's message, empty when nothing blocks. A rule that cannot
+// run is the failure returned (and must not let a delete through).
+DataStatus firstBlock(DataGateway &gateway, const QString &kind, qint64 key, QString *message);
 } // namespace DeleteRules
 
 // Deletes one record of a list kind after its blocking rules, with the

@@ -140,7 +140,8 @@ MassMailer::Outcome MassMailer::sendGroup(const QVector<MailRecipients::Member> 
 
 void MassMailer::record(int personKey, Outcome &outcome)
 {
-    if (!m_gateway)
+    // A row without its document would show the person an empty sending.
+    if (!m_gateway || m_documentKey <= 0)
         return;
     Recordset rs;
     DataStatus st = m_gateway->openRecordset(rs, QStringLiteral("select * from Marketing where PKey=0"));

@@ -55,7 +55,8 @@ public:
 
     explicit MassMailer(SmtpClient &client, QObject *parent = nullptr);
 
-    // Marketing rows go through this gateway (none without one).
+    // Marketing rows go through this gateway (none without one, nor
+    // without a stored document).
     void setRecordKeeping(DataGateway *gateway, int documentKey, int userKey);
     // Servers cap the messages per minute; 0 sends without pause.
     void setMessagesPerMinute(int count) { m_perMinute = std::max(0, count); }

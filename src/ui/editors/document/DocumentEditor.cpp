@@ -127,7 +127,8 @@ void DocumentEditor::loadRecord()
         m_rs.moveFirst();
     }
 
-    m_name->setText(nullToEmpty(m_rs.value(QStringLiteral("DocumentName"))));
+    m_storedName = nullToEmpty(m_rs.value(QStringLiteral("DocumentName")));
+    m_name->setText(m_storedName);
     m_subject->setText(nullToEmpty(m_rs.value(QStringLiteral("Subject"))));
     m_emailFrom->setText(nullToEmpty(m_rs.value(QStringLiteral("EmailFrom"))));
     m_emailTo->setText(nullToEmpty(m_rs.value(QStringLiteral("EmailTo"))));
@@ -331,7 +332,7 @@ bool DocumentEditor::save()
         m_ok->setEnabled(false);
         return false;
     }
-    {
+    if (DocumentChecks::checksName(name, pbTekKey, m_storedName)) {
         Recordset same;
         const DataStatus st = m_gateway->openRecordset(same, DocumentChecks::sameNameQuery(name, pbTekKey));
         if (!st) {
@@ -366,6 +367,7 @@ bool DocumentEditor::save()
         return false;
     }
     pbTekKey = key;
+    m_storedName = name;
     pbCategory = comboValue(m_category);
     pbType = comboValue(m_type);
     loadPages();

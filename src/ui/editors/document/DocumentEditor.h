@@ -127,6 +127,7 @@ private:
     DataGateway *m_gateway = nullptr;
     Recordset m_rs;
     bool m_loaded = false;
+    QString m_storedName; // the name as stored: a rename is checked
     bool m_readOnly = false;
     bool m_filesChanged = false;
     bool m_assignChanged = false;

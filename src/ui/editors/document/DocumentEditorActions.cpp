@@ -27,6 +27,10 @@ void DocumentEditor::sendEmail()
     const auto &send = DocumentEditorHooks::instance().sendEmail;
     if (!send)
         return;
+    // Every recipient of a mailing is recorded against this document, so
+    // a new one is saved first; a refused save sends nothing.
+    if (pbTekKey == 0 && !save())
+        return;
     MailRequest request;
     request.documentKey = pbTekKey;
     request.subject = m_subject->text();

@@ -147,10 +147,10 @@ void PersonEditor::loadRecord()
     m_general->fillLists(*m_gateway);
     if (!openRecord(*m_gateway, m_rs, QStringLiteral("person")))
         return;
-    if (pbTekKey == 0) {
+    // A new person has no birthday until one is typed: a made-up one
+    // would be announced in the day plan.
+    if (pbTekKey == 0)
         m_rs.setValue(QStringLiteral("CompanyKey"), pbCompany);
-        m_rs.setValue(QStringLiteral("Birthday"), QDateTime(QDate::currentDate().addYears(-30), QTime(0, 0)));
-    }
     m_general->showRecord(m_rs, *m_gateway);
 
     QVector<QPair<QString, int>> statuses;

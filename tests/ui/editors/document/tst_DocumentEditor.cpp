@@ -157,6 +157,39 @@ private slots:
         QCOMPARE(scalar("select count(*) from Document").toInt(), 2);
     }
 
+    // Imported e-mails often share a subject: such a document still saves.
+    void sharedNameKeepsSaving()
+    {
+        m_db->exec("insert into Document (PKey, DocumentName, Status) values (3, 'Order 7', 1)");
+        auto e = open(3);
+        type(*e, "txtSubject", QStringLiteral("Re: order"));
+        ok(*e)->click();
+        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QCOMPARE(scalar("select Subject from Document where PKey=3").toString(), QStringLiteral("Re: order"));
+    }
+
+    // A mailing records its recipients against the document: a new one is
+    // saved before the mailing window opens, or the window does not open.
+    void mailingSavesANewDocumentFirst()
+    {
+        QList<qint64> mailed;
+        DocumentEditorHooks::instance().sendEmail = [&mailed](const MailRequest &r, QWidget *) {
+            mailed << r.documentKey;
+            return MailResult{};
+        };
+        auto e = open(0);
+        child<QPushButton>(*e, "cmdEmail")->click();
+        QCOMPARE(m_prompter->texts(), QStringList{"Document Name is empty!"});
+        QVERIFY(mailed.isEmpty());
+        type(*e, "txtDocumentName", QStringLiteral("Spring prices"));
+        child<QPushButton>(*e, "cmdEmail")->click();
+        QCOMPARE(mailed.size(), 1);
+        QVERIFY(mailed.first() > 2);
+        QCOMPARE(mailed.first(), e->pbTekKey);
+        QCOMPARE(scalar(QStringLiteral("select DocumentName from Document where PKey=%1").arg(mailed.first())).toString(),
+                 QStringLiteral("Spring prices"));
+    }
+
     void newDocumentHasEmptyOrdersAndNoGridWithoutParties()
     {
         auto e = open(0);

@@ -167,9 +167,13 @@ private slots:
         auto e = open(0, 4);
         QCOMPARE(e->windowTitle(), QStringLiteral("New - Person"));
         QCOMPARE(box(*e, "txtCompany")->text(), QStringLiteral("Group:Acme"));
-        QCOMPARE(e->findChild<QDateEdit *>("dtBirthday")->date(), QDate::currentDate().addYears(-30));
+        auto *birthday = e->findChild<QDateEdit *>("dtBirthday");
+        QCOMPARE(birthday->text().trimmed(), QString());
+        // A date typed and taken back with Delete leaves none either.
+        birthday->setDate(QDate(1990, 5, 1));
+        QTest::keyClick(birthday, Qt::Key_Delete);
+        QCOMPARE(birthday->text().trimmed(), QString());
         retype(*e, "txtLastName", " Dee ");
-        QTest::keyClick(e->findChild<QDateEdit *>("dtBirthday"), Qt::Key_Delete);
         ok(*e)->click();
         QVERIFY(e->pbOk);
         QVERIFY(e->pbTekKey > 0);
