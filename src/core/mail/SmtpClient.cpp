@@ -655,8 +655,14 @@ bool SmtpClient::connectSession()
     if (!openWithRetry(m_smtpHost, quint16(m_smtpPort), m_tlsMode == TlsMode::Implicit)) {
         if (m_connection->aborted())
             return false;
-        addError(ErrTimeout);
-        addError(m_connection->errorString());
+        // A refused connection is not a time-out: say what happened.
+        if (m_connection->timedOut())
+            addError(ErrTimeout);
+        else
+            addError(QStringLiteral("The SMTP server %1:%2 does not answer: %3")
+                         .arg(m_smtpHost)
+                         .arg(m_smtpPort)
+                         .arg(m_connection->errorString()));
         return report();
     }
     const std::optional<MailReply> greeting = m_connection->readReply(m_connectTimeout * 1000);

@@ -588,6 +588,15 @@ void MassMailDialog::send()
         if (!succeeded(st))
             return;
     }
+    // Mail without a subject is easily taken for spam or overlooked: the
+    // user confirms it is meant.
+    if (!m_resume && m_subject->text().trimmed().isEmpty()
+        && Prompter::instance().question(QStringLiteral("The message has no subject. Send it anyway?"), windowTitle(),
+                                         Prompter::Buttons::YesNo, Prompter::Icon::Question, Prompter::Answer::No)
+               != Prompter::Answer::Yes) {
+        m_subject->setFocus();
+        return;
+    }
     QString password;
     if (!obtainPassword(server, password))
         return;

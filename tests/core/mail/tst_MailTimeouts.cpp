@@ -98,7 +98,11 @@ private slots:
         QVERIFY(!mail.Send());
         QCOMPARE(failed.size(), 1);
         const QString text = failed.first().first().toString();
-        QVERIFY2(text.contains(QStringLiteral("Timeout occurred")) && text.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(text));
+        // One plain account of what happened: no time-out was waited for.
+        QVERIFY2(!text.contains(QStringLiteral("Timeout occurred")), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("The SMTP server 127.0.0.1:%1 does not answer: ").arg(port))
+                     && text.contains(QStringLiteral("refused"), Qt::CaseInsensitive),
+                 qPrintable(text));
         QCOMPARE(status.first().first().toString(), QStringLiteral("Connecting to SMTP Server (127.0.0.1)..."));
     }
 };

@@ -162,19 +162,19 @@ private slots:
                                           << "To persons from Category: Clients";
         QTest::newRow("from A to nothing")
             << int(G::Category) << true << "A" << "" << " where Categories=3 And LastName Like 'A%'"
-            << " where Categories=3 And LastName Like 'A%'";
+            << "To persons from Category: Clients, last names starting with \"A\"";
         QTest::newRow("from A to K") << int(G::Type) << true << "A" << "K"
                                      << " where CType=3 And LastName Between 'A' AND 'K'"
-                                     << " where CType=3 And LastName Between 'A' AND 'K'";
+                                     << "To persons with Type: Clients, last names from \"A\" to \"K\"";
         QTest::newRow("apostrophe") << int(G::Company) << true << "O'B" << "O'Z"
                                     << " where CompanyKey=3 And LastName Between 'O''B' AND 'O''Z'"
-                                    << " where CompanyKey=3 And LastName Between 'O''B' AND 'O''Z'";
+                                    << "To persons from company: Clients, last names from \"O'B\" to \"O'Z\"";
         QTest::newRow("apostrophe, starts with") << int(G::Company) << true << "O'" << ""
                                                  << " where CompanyKey=3 And LastName Like 'O''%'"
-                                                 << " where CompanyKey=3 And LastName Like 'O''%'";
+                                                 << "To persons from company: Clients, last names starting with \"O'\"";
         QTest::newRow("wildcard stands for itself")
             << int(G::Category) << true << "A_%" << "" << " where Categories=3 And LastName Like 'A\\_\\%%' ESCAPE '\\'"
-            << " where Categories=3 And LastName Like 'A\\_\\%%' ESCAPE '\\'";
+            << "To persons from Category: Clients, last names starting with \"A_%\"";
     }
     void groupQueries()
     {

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace tess;
@@ -216,6 +217,33 @@ private slots:
         QCOMPARE(outcome.sent, 0);
         QCOMPARE(outcome.failures.size(), 1);
         QCOMPARE(scalar("select count(*) from Marketing"), 0);
+    }
+
+    // A server that cannot be reached: the report and the outbox tell the
+    // same story (nobody got it, everybody failed for that reason).
+    void unreachableServerFailsEveryoneInTheOutbox()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        qputenv("TESSARINE_TEST_CLOSED_PORT", QByteArray::number(probe.serverPort()));
+        probe.close();
+        auto mail = client("TESSARINE_TEST_CLOSED_PORT");
+        MailOutbox::Mailing mailing;
+        mailing.documentKey = 13;
+        mailing.content = MailContent{QStringLiteral("x")};
+        const QVector<MailRecipients::Member> members{member(7, "ann@example.test", "Ann", "Cole"),
+                                                       member(8, "bob@example.test", "Bob", "Dee")};
+        std::optional<MailOutbox> outbox = MailOutbox::create(MailOutbox::pathFor(m_dir.path(), 13), mailing, members);
+        QVERIFY(outbox);
+        MassMailer mailer(*mail);
+        mailer.setJournal(&*outbox);
+        const MassMailer::Outcome outcome = mailer.sendGroup(members, mailing.content);
+        QCOMPARE(outcome.sent, 0);
+        QCOMPARE(outcome.failures.size(), 1);
+        QVERIFY2(outcome.failures.first().contains(QStringLiteral("does not answer")), qPrintable(outcome.failures.first()));
+        QCOMPARE(outbox->count(MailOutbox::State::Failed), 2);
+        QCOMPARE(outbox->unsent().size(), 2); // offered again next time
+        QVERIFY(outbox->discard());
     }
 
     void interruptedOutboxResumesWithoutDuplicates()

@@ -184,6 +184,9 @@ private slots:
         QTest::newRow("port not a number") << "me@office.test" << "twenty" << "" << "ann@example.test"
                                            << "The port in the SMTP options should be a whole number from 1 to 65535"
                                            << "Command1";
+        // Answered No: back to the subject box.
+        QTest::newRow("no subject") << "me@office.test" << "25" << "" << "ann@example.test"
+                                    << "The message has no subject. Send it anyway?" << "txtSubject";
     }
     void refusesBeforeSending()
     {
@@ -216,6 +219,7 @@ private slots:
         auto d = open({});
         QVERIFY(d);
         edit(*d, "txtFromEmail")->setText("me@office.test");
+        edit(*d, "txtSubject")->setText("Offer");
         edit(*d, "txtPersonTo")->setText("Ann Cole <ann@example.test>");
         child<QPushButton>(*d, "cmdSend")->click();
         QCOMPARE(server.messages, 1);
@@ -235,6 +239,7 @@ private slots:
         auto d = open(r);
         QVERIFY(d);
         edit(*d, "txtFromEmail")->setText("me@office.test");
+        edit(*d, "txtSubject")->setText("News");
         child<QRadioButton>(*d, "Option1_1")->click();
         QComboBox *category = child<QComboBox>(*d, "cmbCategory");
         category->setCurrentIndex(category->findData(1)); // Clients: Ann and Bob (Cy has no address)

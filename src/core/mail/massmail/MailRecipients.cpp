@@ -20,8 +20,8 @@ QString lastNameCondition(const QString &from, const QString &to)
     if (!to.isEmpty())
         return QStringLiteral(" And LastName Between '") + sqlText(from) + QStringLiteral("' AND '") + sqlText(to)
                + u'\'';
-    // The plain form where it means the same, so the history line stays
-    // readable; the escaped form where the name holds a wildcard.
+    // The plain form where it means the same; the escaped form where the
+    // name holds a wildcard, so that it stands for itself.
     if (!hasLikeWildcards(from))
         return QStringLiteral(" And LastName Like '") + sqlText(from) + QStringLiteral("%'");
     return QStringLiteral(" And ") + LikeCondition::build(QStringLiteral("LastName"), from, LikeCondition::Match::StartsWith);
@@ -74,8 +74,12 @@ GroupQuery groupQuery(const GroupChoice &choice)
     q.target = caption(choice.group) + QStringLiteral(": ") + choice.shownText;
     const QString from = choice.lastNameFrom.trimmed();
     if (choice.byLastName && !from.isEmpty()) {
-        condition += lastNameCondition(from, choice.lastNameTo.trimmed());
-        q.target = condition;
+        const QString to = choice.lastNameTo.trimmed();
+        condition += lastNameCondition(from, to);
+        // The document's history is read by people: the range in words,
+        // never the query.
+        q.target += to.isEmpty() ? QStringLiteral(", last names starting with \"%1\"").arg(from)
+                                 : QStringLiteral(", last names from \"%1\" to \"%2\"").arg(from, to);
     }
     q.sql = QStringLiteral("select Pkey, Title,FirstName,MiddleName,LastName,EmailAddress from Person ") + condition;
     return q;

@@ -105,7 +105,12 @@ MassMailer::Outcome MassMailer::sendGroup(const QVector<MailRecipients::Member> 
     }
     m_lastFailure.clear();
     if (!m_client.Connect()) {
-        outcome.failures.append(m_lastFailure.isEmpty() ? QStringLiteral("The connection failed") : m_lastFailure);
+        const QString reason = m_lastFailure.isEmpty() ? QStringLiteral("The connection failed") : m_lastFailure;
+        outcome.failures.append(reason);
+        // Nobody got the message: the outbox says so, as the report did.
+        if (m_journal)
+            for (const MailRecipients::Member &m : std::as_const(todo))
+                m_journal->failed(m, reason);
         outcome.seconds = run.seconds();
         return outcome;
     }
