@@ -4,10 +4,10 @@
 
 #include <QAbstractScrollArea>
 
-class QLabel;
-
 #include <memory>
 #include <vector>
+
+class QLabel;
 
 namespace tess {
 
