@@ -1,9 +1,11 @@
 #include "RecordSheetPairs.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -39,6 +41,39 @@ bool isPassword(const QWidget *input)
             line = combo->lineEdit();
     }
     return line && line->echoMode() != QLineEdit::Normal;
+}
+
+bool isInput(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+           || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+// A part of another control (a combo's or spin box's own text box, a
+// grid's cell editor), printed through that control if at all.
+bool isInnerPart(const QWidget *w, const QWidget *page)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != page; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+            || qobject_cast<const QAbstractItemView *>(p))
+            return true;
+    }
+    return false;
+}
+
+// The caption of an input without a label: its own name (a further line
+// of an address, a time beside its date), else the title of its group.
+QString unlabelledCaption(const QWidget *input, const QWidget *page)
+{
+    const QString own = input->accessibleName().trimmed();
+    if (!own.isEmpty())
+        return own;
+    for (const QWidget *p = input->parentWidget(); p && p != page; p = p->parentWidget()) {
+        if (const auto *group = qobject_cast<const QGroupBox *>(p))
+            return withoutMnemonic(group->title());
+    }
+    return {};
 }
 
 struct Placed {
@@ -100,6 +135,16 @@ QVector<SheetPair> collectSheetPairs(QWidget *page)
             continue;
         placed.append({box->mapTo(page, QPoint(0, box->height() / 2)), order++,
                        {withoutMnemonic(box->text()), shownValue(box)}});
+    }
+    // Inputs without a label of their own (further address lines, a time
+    // beside its date); boxes nobody types in (a grid's totals) are not
+    // record fields.
+    for (QWidget *child : children) {
+        if (!isInput(child) || labelled.contains(child) || !child->isVisibleTo(page) || isPassword(child)
+            || child->focusPolicy() == Qt::NoFocus || isInnerPart(child, page))
+            continue;
+        placed.append({child->mapTo(page, QPoint(0, child->height() / 2)), order++,
+                       {unlabelledCaption(child, page), shownValue(child)}});
     }
     // Widgets of one row of a form sit on about the same middle line.
     std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {

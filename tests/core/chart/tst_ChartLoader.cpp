@@ -100,6 +100,25 @@ private slots:
         QCOMPARE(sheet.segments().size(), std::size_t(2));
     }
 
+    // The links' lags count: Pour pulled five days before Dig's finish
+    // no longer decides the end.
+    void criticalPathReadsTheLags()
+    {
+        const auto redNames = [this] {
+            const ChartSheet sheet = build(ChartKind::TaskGantt, " where Categories=1");
+            QStringList red;
+            for (int r = 0; r < sheet.dataRowCount(); ++r) {
+                if (sheet.cell(r + 2, 4).fore == ChartColor::Red)
+                    red << sheet.cell(r + 2, 4).text;
+            }
+            return red;
+        };
+        QCOMPARE(redNames(), (QStringList{QStringLiteral("Dig"), QStringLiteral("Pour")}));
+        exec("update Predecessor set Lag='-5d' where TaskKey=2");
+        QCOMPARE(redNames(), QStringList{QStringLiteral("Dig")});
+        exec("update Predecessor set Lag='0d' where TaskKey=2");
+    }
+
     void storedPeriodIncludesItsLastDay()
     {
         // Pour starts at 08:00 on the period's last day.

@@ -53,10 +53,13 @@ private slots:
         QTest::addColumn<QDateTime>("finish");
         QTest::addColumn<double>("from");
         QTest::addColumn<double>("to");
-        QTest::newRow("hour fractions") << at(5, 2, 6) << at(5, 4, 18) << 1.25 << 3.75;
-        QTest::newRow("start before the period") << at(4, 20, 12) << at(5, 3) << 0.0 << 2.0;
-        QTest::newRow("beyond the end: 22:00 of the last day") << at(5, 30) << at(6, 5) << 29.0 << 30.0 + 22.0 / 24;
-        QTest::newRow("ending on the last day stays") << at(5, 30) << at(5, 31, 23) << 29.0 << 30.0 + 23.0 / 24;
+        QTest::addColumn<bool>("milestone");
+        QTest::newRow("hour fractions") << at(5, 2, 6) << at(5, 4, 18) << 1.25 << 3.75 << false;
+        QTest::newRow("start before the period") << at(4, 20, 12) << at(5, 3) << 0.0 << 2.0 << false;
+        QTest::newRow("beyond the end: 22:00 of the last day")
+            << at(5, 30) << at(6, 5) << 29.0 << 30.0 + 22.0 / 24 << false;
+        QTest::newRow("ending on the last day stays") << at(5, 30) << at(5, 31, 23) << 29.0 << 30.0 + 23.0 / 24 << false;
+        QTest::newRow("no length: a milestone") << at(5, 3, 12) << at(5, 3, 12) << 2.5 << 2.5 << true;
     }
     void barPositions()
     {
@@ -64,11 +67,13 @@ private slots:
         QFETCH(QDateTime, finish);
         QFETCH(double, from);
         QFETCH(double, to);
+        QFETCH(bool, milestone);
         const auto bar = ganttBar(kMay, start, finish, 40);
         QVERIFY(bar);
         QCOMPARE(bar->from, from);
         QCOMPARE(bar->to, to);
         QCOMPARE(bar->percent, 40);
+        QCOMPARE(bar->milestone, milestone);
     }
 
     void missingDatesDrawNoBar()
@@ -177,33 +182,44 @@ private slots:
         QVERIFY(projects.segments().empty());
     }
 
-    void criticalPathIsTheLongestChain_data()
+    void criticalPathDecidesTheEnd_data()
     {
         QTest::addColumn<std::vector<GanttLink>>("links");
         QTest::addColumn<QList<qint64>>("path");
-        // Lengths in days: 1:2, 2:3, 3:10, 4:1, 5:1, 6:5.
-        QTest::newRow("a chain beats a longer lone task") << std::vector<GanttLink>{{1, 2, 1}} << QList<qint64>{1, 2};
-        QTest::newRow("diamond: the longer branch")
+        // May: 1 A 1..3, 2 B 3..6, 3 C 1..8, 4 D 1..2, 5 E 2..3, 6 F 6..10.
+        constexpr qint64 day = 24 * 60;
+        QTest::newRow("no links: the last finish") << std::vector<GanttLink>{} << QList<qint64>{6};
+        QTest::newRow("a chain to the end") << std::vector<GanttLink>{{1, 2, 1}, {2, 6, 1}} << QList<qint64>{1, 2, 6};
+        // D then B and E; both before F: F follows B, the longer branch.
+        QTest::newRow("diamond: the branch without float")
             << std::vector<GanttLink>{{4, 2, 1}, {4, 5, 1}, {2, 6, 1}, {5, 6, 1}} << QList<qint64>{2, 4, 6};
-        QTest::newRow("a cycle is left out") << std::vector<GanttLink>{{1, 2, 1}, {2, 1, 1}, {4, 5, 1}}
-                                             << QList<qint64>{4, 5};
-        QTest::newRow("unknown tasks are left out") << std::vector<GanttLink>{{99, 3, 1}} << QList<qint64>{};
-        QTest::newRow("no links") << std::vector<GanttLink>{} << QList<qint64>{};
+        QTest::newRow("lag: the longer task decides") << std::vector<GanttLink>{{1, 6, 1, 3 * day}, {3, 6, 1}}
+                                                      << QList<qint64>{3, 6};
+        QTest::newRow("lag: the waiting decides") << std::vector<GanttLink>{{1, 6, 1, 6 * day}, {3, 6, 1}}
+                                                  << QList<qint64>{1, 6};
+        QTest::newRow("start to start") << std::vector<GanttLink>{{4, 6, 2, 5 * day}} << QList<qint64>{4, 6};
+        QTest::newRow("finish to finish") << std::vector<GanttLink>{{6, 3, 3}} << QList<qint64>{3, 6};
+        QTest::newRow("start to finish") << std::vector<GanttLink>{{6, 3, 4, 4 * day}} << QList<qint64>{3, 6};
+        QTest::newRow("a cycle is left out") << std::vector<GanttLink>{{2, 6, 1}, {6, 2, 1}} << QList<qint64>{};
+        QTest::newRow("unknown tasks and kinds are left out")
+            << std::vector<GanttLink>{{99, 3, 1}, {3, 6, 7}} << QList<qint64>{6};
     }
-    void criticalPathIsTheLongestChain()
+    void criticalPathDecidesTheEnd()
     {
         QFETCH(std::vector<GanttLink>, links);
         QFETCH(QList<qint64>, path);
-        const std::vector<GanttRecord> tasks{{1, at(5, 1), at(5, 3), 0, "A", {}},  {2, at(5, 1), at(5, 4), 0, "B", {}},
-                                             {3, at(5, 1), at(5, 11), 0, "C", {}}, {4, at(5, 1), at(5, 2), 0, "D", {}},
-                                             {5, at(5, 1), at(5, 2), 0, "E", {}},  {6, at(5, 1), at(5, 6), 0, "F", {}}};
+        const std::vector<GanttRecord> tasks{{1, at(5, 1), at(5, 3), 0, "A", {}},  {2, at(5, 3), at(5, 6), 0, "B", {}},
+                                             {3, at(5, 1), at(5, 8), 0, "C", {}},  {4, at(5, 1), at(5, 2), 0, "D", {}},
+                                             {5, at(5, 2), at(5, 3), 0, "E", {}},  {6, at(5, 6), at(5, 10), 0, "F", {}}};
         QList<qint64> got = criticalPath(tasks, links).values();
         std::sort(got.begin(), got.end());
         QCOMPARE(got, path);
-        // On the chart the critical tasks' names are red.
+        // On the chart the critical tasks' names are red, and a legend says so.
         const ChartSheet sheet = buildGanttChart(ChartKind::TaskGantt, kMay, tasks, links, kWidth);
         for (int r = 0; r < sheet.dataRowCount(); ++r)
             QCOMPARE(sheet.cell(r + 2, 4).fore == ChartColor::Red, path.contains(tasks[std::size_t(r)].key));
+        QVERIFY(sheet.legend.contains(QStringLiteral("critical path")));
+        QCOMPARE(sheet.legendColor, ChartColor::Red);
     }
 
     void personWorkSpread_data()
@@ -364,6 +380,31 @@ private slots:
         QVERIFY(second[2].index > 2);
         QCOMPARE(layout.rowsOf(layout.stripsAcross() + 1).front().index, layout.rowsOf(2 * layout.stripsAcross()).front().index);
         QVERIFY(layout.columnsOf(layout.pageCount() + 1).empty());
+    }
+
+    void pagesAcrossRepeatTheNames()
+    {
+        // Hidden key, start, finish and percent, the names, then 60 days.
+        QVector<int> widths{0, 0, 0, 0, 2000};
+        widths += QVector<int>(60, 300);
+        const ChartPageLayout layout(widths, 2 + 10, [](int) { return 300; }, PaperSetup{}, 5);
+        QVERIFY(layout.stripsAcross() >= 2);
+        for (int page = 1; page <= layout.stripsAcross(); ++page) {
+            const auto &columns = layout.columnsOf(page);
+            QCOMPARE(columns.front().index, 4);
+            QCOMPARE(columns.front().pos, 720);
+            QCOMPARE(columns[1].pos, 720 + 2000);
+            QVERIFY(columns.back().pos + columns.back().size < PaperSetup{}.width);
+        }
+        // Every day is printed once.
+        int days = 0;
+        for (int page = 1; page <= layout.stripsAcross(); ++page)
+            days += int(layout.columnsOf(page).size()) - 1;
+        QCOMPARE(days, 60);
+        // Names taking more than half a page are printed once only.
+        widths[4] = 7000;
+        const ChartPageLayout wide(widths, 3, [](int) { return 300; }, PaperSetup{}, 5);
+        QVERIFY(wide.columnsOf(2).front().index > 4);
     }
 
     void tooWideColumnPrintsAlone()

@@ -11,10 +11,12 @@
 #include "reports/chart/listcharts/ListCharts.h"
 #include "reports/preview/PrintPreviewWindow.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -172,6 +174,75 @@ private slots:
         preview->applyZoomText(QStringLiteral("100"));
         QCOMPARE(preview->findChild<QLabel *>(QStringLiteral("lblPaper"))->text(), QStringLiteral("21.00cm x 29.70cm"));
         VERIFY_ACCESSIBLE(preview.get());
+    }
+
+    void previewIsANamedWindow()
+    {
+        auto w = openTasks();
+        auto preview = openPreview(*w);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(preview.get());
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Task Gantt Chart"));
+    }
+
+    void pagesAcrossCarryTheNamesAndTheLegend()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils are not installed");
+        auto w = openTasks();
+        auto preview = openPreview(*w);
+        // On screen the legend is a line under the chart.
+        auto *legend = ListCharts::viewOf(*w)->findChild<QLabel *>(QStringLiteral("lblChartLegend"));
+        QVERIFY(legend && legend->isVisible());
+        QVERIFY(legend->text().contains(QStringLiteral("critical path")));
+
+        QVERIFY(preview->pageCount() >= 2);
+        Prompter::PrintChoice answer;
+        answer.fromPage = 1;
+        answer.toPage = preview->pageCount();
+        answer.copies = 1;
+        answer.outputFile = m_db->m_home.filePath(QStringLiteral("wide.pdf"));
+        m_prompter->prints.enqueue(answer);
+        preview->print();
+        for (int page = 1; page <= preview->pageCount(); ++page) {
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                     QString::number(page), answer.outputFile, QStringLiteral("-")});
+            QVERIFY(text.waitForFinished(60000));
+            const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+            QVERIFY2(shown.contains(QStringLiteral("Pour")), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(shown)));
+            QVERIFY2(shown.contains(legend->text()), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(shown)));
+        }
+    }
+
+    void milestoneIsADiamond()
+    {
+        addTask(4, "Handover", "2024-05-15 12:00:00", "2024-05-15 12:00:00");
+        auto w = openTasks();
+        auto preview = openPreview(*w);
+        const ChartSheet &sheet = *ListCharts::viewOf(*w)->sheet();
+        QCOMPARE(sheet.cell(5, 4).text, QStringLiteral("Handover"));
+        const int day = sheet.dayColumn(QDate(2024, 5, 15));
+        for (int page = 1; page <= preview->pageCount(); ++page) {
+            for (const auto &c : preview->layout().columnsOf(page)) {
+                if (c.index != day)
+                    continue;
+                preview->goToPage(page);
+                const QImage picture = preview->pagePicture();
+                const double scale = double(picture.width()) / preview->paper().width;
+                for (const auto &r : preview->layout().rowsOf(page)) {
+                    if (r.index != 5)
+                        continue;
+                    // Noon: the middle of the day's column, the middle of the row.
+                    const QColor centre = picture.pixelColor(qRound((c.pos + c.size / 2.0) * scale),
+                                                             qRound((r.pos + r.size / 2.0) * scale));
+                    QCOMPARE(centre, QColor(Qt::blue));
+                    return;
+                }
+            }
+        }
+        QFAIL("the milestone's day and row are on no page");
     }
 
     void optionsAreKeptAndRelayTheChart()

@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace tess;
@@ -67,6 +69,17 @@ struct SmallForm {
         auto *hidden = new QLineEdit(QStringLiteral("not shown"), &page);
         auto *milestone = new QCheckBox(QStringLiteral("&Milestone"), &page);
         milestone->setChecked(true);
+        // Boxes without a label: a time beside its date, a further line in
+        // a group; an editable combo's own text box and a totals box that
+        // takes no focus are no fields of their own.
+        auto *time = new QLineEdit(QStringLiteral("08:00"), &page);
+        time->setAccessibleName(QStringLiteral("Start time"));
+        auto *group = new QGroupBox(QStringLiteral("Billing Address"), &page);
+        auto *line2 = new QLineEdit(QStringLiteral("Back yard"), group);
+        (new QVBoxLayout(group))->addWidget(line2);
+        status->setEditable(true);
+        auto *total = new QLineEdit(QStringLiteral("1,234.00"), &page);
+        total->setFocusPolicy(Qt::NoFocus);
         // Created out of reading order on purpose: the page's layout decides.
         grid->addWidget(labelFor(QStringLiteral("Notes:"), notes, &page), 3, 0);
         grid->addWidget(notes, 3, 1, 1, 3);
@@ -78,6 +91,9 @@ struct SmallForm {
         grid->addWidget(start, 1, 1);
         grid->addWidget(labelFor(QStringLiteral("Percent"), percent, &page), 1, 2);
         grid->addWidget(percent, 1, 3);
+        grid->addWidget(time, 1, 4);
+        grid->addWidget(group, 6, 0, 1, 2);
+        grid->addWidget(total, 7, 0);
         grid->addWidget(milestone, 2, 0);
         grid->addWidget(labelFor(QStringLiteral("Password"), secret, &page), 2, 1);
         grid->addWidget(secret, 2, 2);
@@ -116,8 +132,10 @@ private slots:
             {QStringLiteral("Status"), QStringLiteral("Started")},
             {QStringLiteral("Start"), QStringLiteral("05.03.2024")},
             {QStringLiteral("Percent"), QStringLiteral("40")},
+            {QStringLiteral("Start time"), QStringLiteral("08:00")},
             {QStringLiteral("Milestone"), QStringLiteral("Yes")},
             {QStringLiteral("Notes:"), QStringLiteral("first line\nsecond line")},
+            {QStringLiteral("Billing Address"), QStringLiteral("Back yard")},
         };
         QCOMPARE(pairs, expected);
 

@@ -1,5 +1,9 @@
 #include "ProjectSummaryLayout.h"
 
+#include "reports/GridColumns.h"
+
+#include <algorithm>
+
 namespace tess {
 
 namespace {
@@ -38,19 +42,41 @@ QVector<Column> groupedColumns(const QVector<Column> &names, const QString &esti
     return c;
 }
 
-void setTotals(ProjectSummaryLayout &l, int firstNumber, int x, const QString &caption)
+void setTotals(ProjectSummaryLayout &l, int firstNumber, const QString &caption)
 {
     l.estNumber = firstNumber;
     l.actNumber = firstNumber + 1;
     l.estRateNumber = firstNumber + 2;
     l.actRateNumber = firstNumber + 3;
-    l.totalX = x;
-    l.totalWidth1 = 1200;
-    l.totalWidth2 = 1200;
     l.totalCaption = caption;
 }
 
 } // namespace
+
+QVector<int> ProjectSummaryLayout::fittedWidths(const std::function<int(int column)> &needed) const
+{
+    QVector<int> widths;
+    widths.reserve(columns.size());
+    for (int c = 0; c < columns.size(); ++c) {
+        const int design = columns.at(c).width;
+        widths.push_back(isHiddenColumnWidth(design) ? design : std::max(design, needed(c)));
+    }
+    return widths;
+}
+
+ProjectSummaryLayout::TotalsPlacement ProjectSummaryLayout::totalsPlacement(const QVector<int> &widths) const
+{
+    if (!hasTotals())
+        return {};
+    TotalsPlacement t;
+    for (int c = 0; c < std::min(estNumber, int(widths.size())); ++c) {
+        if (!isHiddenColumnWidth(widths.at(c)))
+            t.x += widths.at(c);
+    }
+    t.estimateWidth = widths.value(estNumber);
+    t.actualWidth = widths.value(actNumber);
+    return t;
+}
 
 ProjectSummaryLayout ProjectSummaryLayout::of(ProjectTab tab)
 {
@@ -84,14 +110,14 @@ ProjectSummaryLayout ProjectSummaryLayout::of(ProjectTab tab)
         l.columns = groupedColumns({{QStringLiteral("Person Name"), 4000}}, QStringLiteral("Estimate,hours"),
                                    QStringLiteral("Actual,hours"), QStringLiteral("Est.Rate,$/h"),
                                    QStringLiteral("Act.Rate,$/h"));
-        setTotals(l, 2, 4000, QStringLiteral("Total cost of work"));
+        setTotals(l, 2, QStringLiteral("Total cost of work"));
         l.printTotal = QStringLiteral("2,3");
         l.titlePrefix = QStringLiteral("Job for project ");
         break;
     case ProjectTab::Material:
         l.columns = groupedColumns({{QStringLiteral("Material Name"), 4000}}, QStringLiteral("Estimate"),
                                    QStringLiteral("Actual"), QStringLiteral("Est.Price"), QStringLiteral("Act.Price"));
-        setTotals(l, 2, 4000, QStringLiteral("Total cost "));
+        setTotals(l, 2, QStringLiteral("Total cost "));
         l.redNegatives = true;
         l.titlePrefix = QStringLiteral("Materials for project ");
         break;
@@ -102,7 +128,7 @@ ProjectSummaryLayout ProjectSummaryLayout::of(ProjectTab tab)
                                     {QStringLiteral("currency"), 1000}},
                                    QStringLiteral("Estimate"), QStringLiteral("Actual"), QStringLiteral("Est.Rate"),
                                    QStringLiteral("Act.Rate"));
-        setTotals(l, 3, company ? 4500 : 4000, QStringLiteral("Total: "));
+        setTotals(l, 3, QStringLiteral("Total: "));
         l.redNegatives = true;
         l.titlePrefix = company ? QStringLiteral("Company money for project ") : QStringLiteral("Person money for project ");
         break;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace tess {
 
 // How a summary tab shows and prints its rows (everything but General).
@@ -20,16 +22,27 @@ struct ProjectSummaryLayout {
     QVector<Column> columns;
 
     // The EditGrid's totals: EstNumber, ActNumber, EstRateNumber,
-    // ActRateNumber (-1: the tab has no totals) and TotalPos.
+    // ActRateNumber (-1: the tab has no totals) and the caption of TotalPos.
     int estNumber = -1;
     int actNumber = -1;
     int estRateNumber = -1;
     int actRateNumber = -1;
-    int totalX = 0;
-    int totalWidth1 = 0;
-    int totalWidth2 = 0;
     QString totalCaption;
     bool hasTotals() const { return estNumber >= 0; }
+
+    // The widths the grid shows, in twips: each visible column as wide as
+    // its design or as `needed(column)` (its caption and texts in the
+    // grid's fonts), so that no caption or date is cut.
+    QVector<int> fittedWidths(const std::function<int(int column)> &needed) const;
+    // TotalPos for columns of `widths`: the two total boxes under the
+    // estimate and actual columns, as wide as they are.
+    struct TotalsPlacement {
+        int x = 0;
+        int estimateWidth = 0;
+        int actualWidth = 0;
+        bool operator==(const TotalsPlacement &) const = default;
+    };
+    TotalsPlacement totalsPlacement(const QVector<int> &widths) const;
 
     // Negative numbers red (255).
     bool redNegatives = false;

@@ -8,6 +8,7 @@
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
+#include "editors/schedule/LagText.h"
 #include "lists/WhereBuilder.h"
 
 namespace tess {
@@ -146,13 +147,14 @@ DataStatus ChartLoader::buildGantt(const ChartPeriod &period, bool onlyPeriod, c
         // Only links between charted tasks.
         const QString charted = QStringLiteral("(select PKey from ") + table + QLatin1Char(' ') + where + QLatin1Char(')');
         Recordset lr;
-        st = open(lr, QStringLiteral("select PredTask, TaskKey, PredType from Predecessor where TaskKey in ") + charted
+        st = open(lr, QStringLiteral("select PredTask, TaskKey, PredType, Lag from Predecessor where TaskKey in ") + charted
                           + QStringLiteral(" AND PredTask in ") + charted + QStringLiteral(" Order by PredTask"));
         if (!st)
             return st;
         links.reserve(std::size_t(lr.recordCount()));
         for (int r = 0; r < lr.recordCount(); ++r)
-            links.push_back({keyOf(lr.valueAt(r, 0)), keyOf(lr.valueAt(r, 1)), wholeOrZero(lr.valueAt(r, 2))});
+            links.push_back({keyOf(lr.valueAt(r, 0)), keyOf(lr.valueAt(r, 1)), wholeOrZero(lr.valueAt(r, 2)),
+                             LagText::minutes(nullToEmpty(lr.valueAt(r, 3)))});
     }
     *sheet = buildGanttChart(m_kind, period, records, links, textWidth, locale);
     return st;

@@ -7,23 +7,37 @@ constexpr int kInset = 20;
 const std::vector<ChartPageLayout::Place> kNone;
 } // namespace
 
-void ChartPageLayout::layOut(const QVector<int> &columnWidths, const std::vector<int> &rowHeights, const PaperSetup &paper)
+void ChartPageLayout::layOut(const QVector<int> &columnWidths, const std::vector<int> &rowHeights, const PaperSetup &paper,
+                             int repeatColumns)
 {
     m_columnStrips.clear();
     m_rowStrips.clear();
     m_clipRight = paper.width;
     const int left = paper.left + kInset;
 
-    std::vector<Place> strip;
+    // The columns every page across starts with.
+    std::vector<Place> repeated;
     int x = left;
+    for (int c = 1; c < std::min(repeatColumns, int(columnWidths.size())); ++c) {
+        if (columnWidths[c] > 1) {
+            repeated.push_back({c, x, columnWidths[c]});
+            x += columnWidths[c];
+        }
+    }
+    const int afterRepeated = 2 * (x - left) <= paper.width - left ? x : left;
+    if (afterRepeated == left)
+        repeated.clear();
+
+    std::vector<Place> strip;
+    x = left;
     for (int c = 1; c < columnWidths.size(); ++c) {
         const int w = columnWidths[c];
         if (w <= 1)
             continue;
         if (x + w >= paper.width && !strip.empty()) {
             m_columnStrips.push_back(std::move(strip));
-            strip.clear();
-            x = left;
+            strip = repeated;
+            x = afterRepeated;
         }
         // A column too wide for any page stands alone on its own.
         strip.push_back({c, x, w});

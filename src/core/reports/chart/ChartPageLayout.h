@@ -20,8 +20,10 @@ struct PaperSetup {
 // margin; a column that would reach the paper's right edge starts a page
 // to the right. Rows go down the page; when the next row would pass the
 // bottom margin it starts a new page below, and the two header rows are
-// repeated at its top. Pages are numbered across first: the pages to the
-// right of page 1 come next, then the next strip down.
+// repeated at its top. The first `repeatColumns` columns (the names of the
+// rows) open every page across as well, unless they would take more than
+// half of it. Pages are numbered across first: the pages to the right of
+// page 1 come next, then the next strip down.
 // Only the place of each column and row is kept, so the layout of a
 // sheet of 100,000 rows costs a few bytes a row; pages are drawn from it.
 class ChartPageLayout
@@ -36,12 +38,13 @@ public:
     ChartPageLayout() = default;
     // `rowHeight(r)` for grid rows 0 .. rowCount - 1.
     template <typename RowHeight>
-    ChartPageLayout(const QVector<int> &columnWidths, int rowCount, RowHeight rowHeight, const PaperSetup &paper)
+    ChartPageLayout(const QVector<int> &columnWidths, int rowCount, RowHeight rowHeight, const PaperSetup &paper,
+                    int repeatColumns = 0)
     {
         std::vector<int> heights(std::size_t(std::max(rowCount, 0)));
         for (int r = 0; r < rowCount; ++r)
             heights[std::size_t(r)] = rowHeight(r);
-        layOut(columnWidths, heights, paper);
+        layOut(columnWidths, heights, paper, repeatColumns);
     }
 
     int pageCount() const { return int(m_columnStrips.size() * m_rowStrips.size()); }
@@ -55,7 +58,8 @@ public:
     int clipRight() const { return m_clipRight; }
 
 private:
-    void layOut(const QVector<int> &columnWidths, const std::vector<int> &rowHeights, const PaperSetup &paper);
+    void layOut(const QVector<int> &columnWidths, const std::vector<int> &rowHeights, const PaperSetup &paper,
+                int repeatColumns);
 
     std::vector<std::vector<Place>> m_columnStrips;
     std::vector<std::vector<Place>> m_rowStrips;

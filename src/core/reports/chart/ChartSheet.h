@@ -67,6 +67,8 @@ struct ChartBar {
     int percent = 0;
     int color = ChartColor::Blue;
     int percentColor = ChartColor::Red;
+    // A record of no length: a diamond at `from` instead of a bar.
+    bool milestone = false;
 };
 
 // One straight line of a dependency arrow. Horizontal: at row position
@@ -106,6 +108,9 @@ public:
     int gridColor = ChartColor::GridLine;
     QDate periodStart;
     QDate periodEnd;
+    // A line under the chart that tells what its colours mean; empty for none.
+    QString legend;
+    int legendColor = ChartColor::Black;
 
     QVector<ChartColumn> columns;
     std::vector<ChartRow> rows;

@@ -24,6 +24,7 @@ std::optional<ChartBar> ganttBar(const ChartPeriod &period, const QDateTime &sta
     bar.to = finish >= afterLast ? double(period.dayCount() - 1) + 22.0 / 24.0 : period.position(finish);
     if (bar.from > bar.to)
         std::swap(bar.from, bar.to);
+    bar.milestone = start == finish && start >= first && finish < afterLast;
     bar.percent = percent;
     return bar;
 }
@@ -76,6 +77,8 @@ ChartSheet buildGanttChart(ChartKind kind, const ChartPeriod &period, const std:
     if (tasks) {
         // The tasks of the critical path: names in red.
         const QSet<qint64> critical = criticalPath(records, links);
+        sheet.legend = QStringLiteral("Task names in red: the critical path, the tasks whose delay moves the end");
+        sheet.legendColor = ChartColor::Red;
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (critical.contains(records[i].key))
                 sheet.rows[i].color = ChartColor::Red;

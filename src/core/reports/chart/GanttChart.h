@@ -26,11 +26,12 @@ struct GanttLink {
     qint64 predecessor = 0;
     qint64 successor = 0;
     int type = 0;
+    qint64 lagMinutes = 0;
 };
 
 // The bar of a record: from its start (at the earliest the period's first
 // day) to its finish, or to 22:00 of the last day when it runs beyond the
-// period. None when a date is missing.
+// period; a milestone when it has no length. None when a date is missing.
 std::optional<ChartBar> ganttBar(const ChartPeriod &period, const QDateTime &start, const QDateTime &finish,
                                  int percent);
 

@@ -10,6 +10,10 @@
 #include "widgets/EditGridModel.h"
 #include "widgets/EditGridView.h"
 #include "widgets/SaveFailurePrompt.h"
+#include "reports/Twips.h"
+
+#include <QHeaderView>
+#include <QStyle>
 
 #include <QVBoxLayout>
 
@@ -35,7 +39,7 @@ ProjectSummaryPage::ProjectSummaryPage(ProjectTab tab, QWidget *parent)
         m_grid->setActNumber(m_layout.actNumber);
         m_grid->setEstRateNumber(m_layout.estRateNumber);
         m_grid->setActRateNumber(m_layout.actRateNumber);
-        m_grid->TotalPos(m_layout.totalX, m_layout.totalWidth1, m_layout.totalWidth2, m_layout.totalCaption);
+        placeTotals(designWidths(m_layout));
         m_grid->setTotalVisible(true);
     }
     auto *column = new QVBoxLayout(this);
@@ -61,19 +65,55 @@ bool ProjectSummaryPage::load(DataGateway &gateway, const ProjectFamily &family)
     m_grid->loadRecordset(rows);
     if (rows.recordCount() > 0)
         m_grid->setRows(m_grid->Rows() + 1);
-    for (int c = 0; c < m_grid->Cols(); ++c) {
-        const ProjectSummaryLayout::Column col = m_layout.columns.value(c);
-        m_grid->ColName(c, col.caption);
-        m_grid->setColWidth(c, col.width);
-    }
+    for (int c = 0; c < m_grid->Cols(); ++c)
+        m_grid->ColName(c, m_layout.columns.value(c).caption);
+    const QVector<int> widths = fittedWidths();
+    for (int c = 0; c < m_grid->Cols(); ++c)
+        m_grid->setColWidth(c, widths.value(c));
     colourTextColumns();
-    if (m_layout.hasTotals())
+    if (m_layout.hasTotals()) {
+        placeTotals(widths); // loading put them back to their defaults
         m_grid->CalcJob();
+    }
     if (top > 0 && top < m_grid->Rows())
         m_grid->setTopRow(top);
     m_grid->setRedraw(true);
     m_loaded = true;
     return true;
+}
+
+QVector<int> ProjectSummaryPage::designWidths(const ProjectSummaryLayout &layout)
+{
+    QVector<int> widths;
+    for (const ProjectSummaryLayout::Column &c : layout.columns)
+        widths.push_back(c.width);
+    return widths;
+}
+
+// Captions (bold in the header) and texts as the grid shows them, with the
+// cell's and the header's margins.
+QVector<int> ProjectSummaryPage::fittedWidths() const
+{
+    EditGridView *view = m_grid->grid();
+    QFont bold = view->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics header(bold);
+    const QFontMetrics cells(view->font());
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view) + 8;
+    auto *model = qobject_cast<EditGridModel *>(view->model());
+    return m_layout.fittedWidths([&](int column) {
+        int widest = header.horizontalAdvance(m_layout.columns.at(column).caption);
+        for (int r = 1; model && r < m_grid->Rows(); ++r)
+            widest = std::max(widest, cells.horizontalAdvance(model->text(r, column)));
+        return pixelsToTwips(widest + margin, dpi);
+    });
+}
+
+void ProjectSummaryPage::placeTotals(const QVector<int> &widths)
+{
+    const ProjectSummaryLayout::TotalsPlacement t = m_layout.totalsPlacement(widths);
+    m_grid->TotalPos(t.x, t.estimateWidth, t.actualWidth, m_layout.totalCaption);
 }
 
 // The grid colours number fields itself; the averages come as "0.00" text.

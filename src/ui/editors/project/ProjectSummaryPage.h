@@ -42,6 +42,9 @@ public:
 
 private:
     void colourTextColumns();
+    static QVector<int> designWidths(const ProjectSummaryLayout &layout);
+    QVector<int> fittedWidths() const;
+    void placeTotals(const QVector<int> &widths);
 
     ProjectSummaryLayout m_layout;
     EditGrid *m_grid;

@@ -30,15 +30,32 @@ struct BlockGeometry {
     double rightEdge() const { return lastDay + 1; }
 };
 
+// A diamond standing on its point at `centre`.
+void paintMilestone(QPainter &p, const QPointF &centre, double half, const QColor &color)
+{
+    const QPointF points[] = {centre + QPointF(0, -half), centre + QPointF(half, 0), centre + QPointF(0, half),
+                              centre + QPointF(-half, 0)};
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(points, 4);
+    p.restore();
+}
+
 void paintBars(QPainter &p, const ChartSheet &sheet, const BlockGeometry &g)
 {
     for (int row = g.firstRow; row <= g.lastRow; ++row) {
         const ChartBar *bar = sheet.bar(row);
         if (!bar || bar->to < g.leftEdge() || bar->from > g.rightEdge())
             continue;
+        const double top = g.yOf(row);
+        if (bar->milestone) {
+            paintMilestone(p, QPointF(g.xOf(bar->from), top + g.rowHeight / 2), g.rowHeight * 0.35,
+                           colorFromWindows(bar->color));
+            continue;
+        }
         const double from = std::max(bar->from, g.leftEdge());
         const double to = std::min(bar->to, g.rightEdge());
-        const double top = g.yOf(row);
         p.fillRect(QRectF(g.xOf(from), top + g.rowHeight / 4, g.xOf(to) - g.xOf(from), g.rowHeight / 2),
                    colorFromWindows(bar->color));
         if (bar->percent > 0) {
@@ -229,8 +246,14 @@ void paintChartBlock(QPainter &p, const ChartSheet &sheet, const std::vector<Cha
     p.drawLines(lines);
     // Bars and arrows.
     if (const auto geometry = blockGeometry(sheet, dataRows, columns)) {
+        // A milestone on the first day stays off the names beside it.
+        p.save();
+        p.setClipRect(QRectF(dayLeft, dataRows.front().pos, dayRight - dayLeft,
+                             dataRows.back().pos + dataRows.back().size - dataRows.front().pos),
+                      Qt::IntersectClip);
         paintBars(p, sheet, *geometry);
         paintArrows(p, sheet, *geometry, perTwip);
+        p.restore();
     }
     TextPen text(p, font);
     // Texts, a merged caption once over all its cells in the block.

@@ -1,8 +1,10 @@
 #include "ChartView.h"
 
 #include "reports/Twips.h"
+#include "reports/WindowsColor.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,6 +21,10 @@ ChartView::ChartView(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(20);
+    m_legend = new QLabel(this);
+    m_legend->setObjectName(QStringLiteral("lblChartLegend"));
+    m_legend->setAccessibleName(QStringLiteral("Legend"));
+    m_legend->hide();
     updateGeometry();
 }
 
@@ -28,6 +34,12 @@ void ChartView::setSheet(std::shared_ptr<const ChartSheet> sheet)
     if (m_sheet)
         setAccessibleName(m_sheet->title);
     m_current = m_sheet && m_sheet->dataRowCount() > 0 ? 0 : -1;
+    const QString legend = m_sheet ? m_sheet->legend : QString();
+    m_legend->setText(legend);
+    QPalette palette = m_legend->palette();
+    palette.setColor(QPalette::WindowText, colorFromWindows(m_sheet ? m_sheet->legendColor : 0));
+    m_legend->setPalette(palette);
+    m_legend->setVisible(!legend.isEmpty());
     updateGeometry();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -39,6 +51,8 @@ void ChartView::updateGeometry()
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
     m_pixelsPerTwip = dpi / TwipsPerInch;
     m_rowHeight = fontMetrics().height() + 4;
+    setViewportMargins(0, 0, 0, m_legend->text().isEmpty() ? 0 : m_rowHeight);
+    placeLegend();
     m_columnX.clear();
     if (m_sheet) {
         m_columnX.reserve(std::size_t(m_sheet->columnCount()) + 1);
@@ -186,9 +200,16 @@ void ChartView::paintEvent(QPaintEvent *)
     }
 }
 
+void ChartView::placeLegend()
+{
+    const QRect view = viewport()->geometry();
+    m_legend->setGeometry(view.left() + 4, view.bottom() + 1, view.width() - 4, m_rowHeight);
+}
+
 void ChartView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    placeLegend();
     updateScrollBars();
 }
 

@@ -7,12 +7,14 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
+
 namespace tess {
 
 // Shows a chart or time sheet: the two header rows and the sheet's frozen
 // columns stay in place, the rest scrolls. Only the cells in view are
 // painted, so a sheet of 100,000 rows over years scrolls as fast as a
-// small one.
+// small one. The sheet's legend, if any, is a line under the cells.
 class ChartView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -51,6 +53,7 @@ protected:
 private:
     void updateGeometry();
     void updateScrollBars();
+    void placeLegend();
     int frozenWidth() const;
     int headerHeight() const { return ChartSheet::HeaderRows * m_rowHeight; }
     std::vector<ChartSpan> visibleColumns(int from, int to, int x0, int left, int right) const;
@@ -60,6 +63,7 @@ private:
     double m_pixelsPerTwip = 96.0 / 1440.0;
     int m_rowHeight = 18;
     int m_current = -1;
+    QLabel *m_legend = nullptr;
 };
 
 } // namespace tess

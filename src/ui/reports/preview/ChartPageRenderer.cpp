@@ -2,6 +2,7 @@
 
 #include "reports/chart/ChartPainter.h"
 #include "reports/Twips.h"
+#include "reports/WindowsColor.h"
 
 #include <QPainter>
 
@@ -27,7 +28,13 @@ void ChartPageRenderer::layOut(const PaperSetup &paper)
     for (const ChartColumn &c : m_sheet->columns)
         widths.push_back(c.width);
     const int height = m_rowHeight;
-    m_layout = ChartPageLayout(widths, m_sheet->gridRowCount(), [height](int) { return height; }, paper);
+    // Every page across starts with the rows' names; a legend takes a line
+    // of its own under the rows.
+    PaperSetup rows = paper;
+    if (!m_sheet->legend.isEmpty())
+        rows.bottom += 2 * height;
+    m_layout = ChartPageLayout(widths, m_sheet->gridRowCount(), [height](int) { return height; }, rows,
+                               m_sheet->frozenColumns);
 }
 
 void ChartPageRenderer::paint(QPainter &painter, int page) const
@@ -54,6 +61,14 @@ void ChartPageRenderer::paint(QPainter &painter, int page) const
             if (r.index == 1)
                 painter.drawLine(QPointF(left, r.pos + r.size), QPointF(right, r.pos + r.size));
         }
+    }
+    if (!rows.empty() && !columns.empty() && !m_sheet->legend.isEmpty()) {
+        const double left = columns.front().pos;
+        const QRectF line(left + 30, rows.back().pos + rows.back().size + m_rowHeight / 2.0,
+                          m_layout.clipRight() - left - m_paper.left, m_rowHeight);
+        painter.setFont(m_font);
+        painter.setPen(colorFromWindows(m_sheet->legendColor));
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_sheet->legend);
     }
     painter.restore();
 }

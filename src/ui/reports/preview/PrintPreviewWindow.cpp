@@ -10,6 +10,7 @@
 #include "reports/chart/WaitCursor.h"
 #include "reports/jpeg/JpegEncoder.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,10 +83,21 @@ QLineEdit *marginBox(QWidget *parent, QGridLayout *grid, int row, const char *na
     return box;
 }
 
+// A plain widget reaches screen readers as a nameless part of something;
+// the preview is a window of its own.
+QAccessibleInterface *previewAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(PrintPreviewWindow::staticMetaObject.className()) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 PrintPreviewWindow::PrintPreviewWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
+    static const bool accessible = (QAccessible::installFactory(previewAccessible), true);
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("frmPreviewNew"));
     setWindowTitle(QStringLiteral("Preview"));
     buildUi();
@@ -448,6 +460,14 @@ void PrintPreviewWindow::acceptOptions()
     m_optionsPanel->hide();
     m_options->setChecked(false);
     layOut();
+}
+
+void PrintPreviewWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The caption (the chart's title) names the window.
+    if (event->type() == QEvent::WindowTitleChange)
+        setAccessibleName(windowTitle());
 }
 
 void PrintPreviewWindow::showEvent(QShowEvent *event)

@@ -261,6 +261,21 @@ private slots:
         QCOMPARE(subs.fieldCount(), ProjectSummaryLayout::of(ProjectTab::Subprojects).columns.size());
     }
 
+    // A column widens for a text wider than its design; the totals follow
+    // the estimate and actual columns wherever they end up.
+    void summaryWidthsAndTotals()
+    {
+        using Placement = ProjectSummaryLayout::TotalsPlacement;
+        const ProjectSummaryLayout staff = ProjectSummaryLayout::of(ProjectTab::Staff);
+        const QVector<int> widths = staff.fittedWidths([](int c) { return c == 2 ? 1700 : 500; });
+        QCOMPARE(widths, (QVector<int>{0, 4000, 1700, 1200, 1200, 1200}));
+        QCOMPARE(staff.totalsPlacement(widths), (Placement{4000, 1700, 1200}));
+        const ProjectSummaryLayout company = ProjectSummaryLayout::of(ProjectTab::CompanyPayments);
+        QCOMPARE(company.totalsPlacement(company.fittedWidths([](int) { return 0; })), (Placement{4500, 1200, 1200}));
+        const ProjectSummaryLayout documents = ProjectSummaryLayout::of(ProjectTab::Documents);
+        QCOMPARE(documents.totalsPlacement(documents.fittedWidths([](int) { return 0; })), Placement{});
+    }
+
     void otherTabs()
     {
         const Recordset tasks = tab(ProjectTab::Tasks, A);

@@ -12,6 +12,7 @@
 #include "editors/work/PendingWorkRows.h"
 #include "lists/commands/EditorRegistry.h"
 #include "lists/commands/RecordEditor.h"
+#include "reports/RecordSheetPairs.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 
@@ -132,6 +133,22 @@ private slots:
         }
         QVERIFY(!ok(*e)->isEnabled()); // looking at pages changes nothing
         VERIFY_ACCESSIBLE(e.get());
+    }
+
+    // The further address lines have no label of their own; the printed
+    // sheet still carries them.
+    void sheetCarriesTheFurtherAddressLines()
+    {
+        m_db->exec("update Person set Street='1 Main St', Street2='Back yard', Street3='Gate 2', Phone2='PO Box 5' "
+                   "where PKey=7");
+        auto e = open(7);
+        const QVector<SheetPair> pairs = collectSheetPairs(e->findChild<QWidget *>(QStringLiteral("FrameGeneral")));
+        const int street = pairs.indexOf(SheetPair{QStringLiteral("Address"), QStringLiteral("1 Main St")});
+        QVERIFY(street >= 0);
+        for (const SheetPair &line : {SheetPair{QStringLiteral("Address line 2"), QStringLiteral("Back yard")},
+                                      SheetPair{QStringLiteral("Address line 3"), QStringLiteral("Gate 2")},
+                                      SheetPair{QStringLiteral("Address line 4"), QStringLiteral("PO Box 5")}})
+            QVERIFY2(pairs.indexOf(line) > street, qPrintable(line.caption));
     }
 
     void cityCompletesAndBackspaceCutsTheTail()

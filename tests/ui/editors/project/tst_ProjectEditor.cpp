@@ -19,15 +19,18 @@
 #include "reports/WindowsColor.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
+#include "widgets/EditGridView.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -183,6 +186,40 @@ private slots:
         e->tabs()->setCurrentIndex(0);
         QCOMPARE(child(*e, "txtEstimateExpenses")->text(), QStringLiteral("300.00"));
         QCOMPARE(child(*e, "txtActualExpenses")->text(), QStringLiteral("100.00"));
+    }
+
+    // The summary grids show whole captions and dates, and their totals
+    // sit under the estimate and actual columns.
+    void summaryGridsFitTheirTextsAndTotals()
+    {
+        m_db->exec("insert into Person (PKey, FirstName, LastName) values (7, 'Ann', 'Lee')");
+        m_db->exec("insert into Task (PKey, TskName, Project) values (10, 'Dig', 2)");
+        m_db->exec("insert into PersonJob (PersonKey, TaskKey, EstJobHours, EstRate) values (7, 10, 10, 20)");
+        auto e = open(1);
+        e->show();
+        for (const ProjectTab tab : {ProjectTab::Subprojects, ProjectTab::Staff}) {
+            e->tabs()->setCurrentWidget(e->summaryPage(tab));
+            EditGrid *grid = e->summaryPage(tab)->grid();
+            QTableView *view = grid->grid();
+            QFont bold = view->horizontalHeader()->font();
+            bold.setBold(true);
+            for (int c = 1; c < grid->Cols(); ++c) {
+                if (view->isColumnHidden(c))
+                    continue;
+                QVERIFY2(view->columnWidth(c) > QFontMetrics(bold).horizontalAdvance(grid->TextMatrix(0, c)),
+                         qPrintable(grid->TextMatrix(0, c)));
+                QVERIFY2(view->columnWidth(c) > view->fontMetrics().horizontalAdvance(grid->TextMatrix(1, c)),
+                         qPrintable(grid->TextMatrix(1, c)));
+            }
+        }
+        EditGrid *staff = e->summaryPage(ProjectTab::Staff)->grid();
+        QTableView *view = staff->grid();
+        const auto columnX = [&](int c) {
+            return view->viewport()->mapTo(staff, QPoint(view->columnViewportPosition(c), 0)).x();
+        };
+        QVERIFY(std::abs(staff->estimateTotalBox()->mapTo(staff, QPoint()).x() - columnX(2)) <= 3);
+        QVERIFY(std::abs(staff->actualTotalBox()->mapTo(staff, QPoint()).x() - columnX(3)) <= 3);
+        QVERIFY(std::abs(staff->estimateTotalBox()->width() - view->columnWidth(2)) <= 3);
     }
 
     // Opening a summary tab on a new project stores it; OK then updates
