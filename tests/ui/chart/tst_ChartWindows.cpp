@@ -119,6 +119,19 @@ private slots:
         QCOMPARE(w->rowCount(), 3);
     }
 
+    // A task added while the chart is on: the chart and the list behind it
+    // (its counter, its export) both have it.
+    void taskAddedWithTheChartOnReachesTheListToo()
+    {
+        auto w = openTasks();
+        w->findChild<QToolButton *>(QStringLiteral("chkGantt"))->click();
+        addTask(4, "Paint", "2024-06-21 08:00:00", "2024-06-22 17:00:00");
+        w->AfterEdit(QStringLiteral("gr1"), 4, 0);
+        QCOMPARE(ListCharts::viewOf(*w)->sheet()->dataRowCount(), 4);
+        QCOMPARE(w->rowCount(), 4);
+        QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("txtCount"))->text().section(u'/', 1), QStringLiteral("4"));
+    }
+
     void decadesAreAskedAboutFirst()
     {
         addTask(4, "Forever", "1990-01-01 08:00:00", "2030-12-31 17:00:00");
