@@ -20,7 +20,7 @@ QString WebDbConfig::usage()
         "usage: tessarine-webdb (--sqlite FILE | --pg CONNINFO --pg-read CONNINFO) [--listen ADDR:PORT]\n"
         "                       [--base-path /path/] [--tls-cert FILE --tls-key FILE] [--log FILE]\n"
         "                       [--statement-timeout MS] [--max-answer-mb N] [--workers N]\n"
-        "                       [--connections N] [--keep-alive SECONDS] [--session-minutes N]\n"
+        "                       [--workers-per-user N] [--connections N] [--keep-alive SECONDS] [--session-minutes N]\n"
         "  --pg: the owner role (logon, putdata); --pg-read: the role getdata runs as, which may\n"
         "  only SELECT the program's tables and views (not users: see the README).\n"
         "  CONNINFO: \"host=H port=P dbname=D user=U\"; the password comes from PGPASSWORD or\n"
@@ -125,6 +125,10 @@ QString WebDbConfig::parse(const QStringList &args)
             if (!next(&v) || v.toInt() < 1 || v.toInt() > 256)
                 return QStringLiteral("--workers needs a number from 1 to 256.");
             workers = v.toInt();
+        } else if (a == QLatin1String("--workers-per-user")) {
+            if (!next(&v) || v.toInt() < 1 || v.toInt() > 256)
+                return QStringLiteral("--workers-per-user needs a number from 1 to 256.");
+            workersPerUser = v.toInt();
         } else if (a == QLatin1String("--connections")) {
             if (!next(&v) || v.toInt() < 8 || v.toInt() > 4096)
                 return QStringLiteral("--connections needs a number from 8 to 4096.");

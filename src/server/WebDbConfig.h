@@ -26,6 +26,7 @@ struct WebDbConfig {
     // served by many more threads that only read and write sockets, so an
     // idle kept-alive connection never holds a database worker.
     int workers = defaultWorkers();             // database threads
+    int workersPerUser = 2;                     // database threads one user's work may hold at once
     int connections = 256;                      // connection threads (open connections served at once)
     int keepAliveSeconds = 5;                   // an idle connection is closed after this
     int readTimeoutSeconds = 5;                 // per read of a request's header or body

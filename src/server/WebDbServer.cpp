@@ -3,6 +3,7 @@
 #include "DatabasePreparation.h"
 #include "GetDataReader.h"
 #include "RoutePattern.h"
+#include "ConnectionLiveness.h"
 #include "CurrentUserRow.h"
 #include "DatabaseWorkers.h"
 #include "PutDataApplier.h"
@@ -180,14 +181,13 @@ WebDbServer::Gateways &WebDbServer::gateways()
     Gateways &g = perServer[m_id];
     if (!g.reader) {
         const bool pg = m_config.database.kind == QLatin1String("2");
-        // A value may take at most half the answer (and never more than
-        // SQLite's own ceiling).
-        const int maxValue = int(std::min<qint64>(m_config.maxAnswerBytes / 2, 1000000000));
         g.reader = std::make_unique<GetDataReader>(pg ? m_config.readDatabase : m_config.database,
-                                                   m_config.statementTimeoutMs, maxValue);
+                                                   m_config.statementTimeoutMs, m_config.maxAnswerBytes);
         g.writer = std::make_unique<DataGateway>();
         g.writer->setConnection(m_config.database);
     }
+    // A connection the database closed (a restart) is not kept.
+    ConnectionLiveness::replaceIfDead(*g.writer);
     return g;
 }
 
@@ -217,7 +217,7 @@ QString WebDbServer::bind()
     // database work goes to m_workers in arrival order.
     const size_t connections = size_t(m_config.connections);
     m_server->new_task_queue = [connections] { return new httplib::ThreadPool(connections); };
-    m_workers = std::make_unique<DatabaseWorkers>(m_config.workers);
+    m_workers = std::make_unique<DatabaseWorkers>(m_config.workers, m_config.workersPerUser);
     m_server->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
         // The HTTP library's compression of answers takes seconds for a
         // rowset of a few megabytes, far longer than sending it; answers are
@@ -303,9 +303,9 @@ void WebDbServer::stop()
     m_server->stop();
 }
 
-void WebDbServer::onWorker(const std::function<void()> &job)
+void WebDbServer::onWorker(int userKey, const std::function<void()> &job)
 {
-    m_workers->run(job);
+    m_workers->run(job, userKey ? DatabaseWorkers::Lane::User : DatabaseWorkers::Lane::Logon, userKey);
 }
 
 QString WebDbServer::cookieToken(const httplib::Request &req)
@@ -374,7 +374,7 @@ void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &re
         QString stored;
         CurrentUserRow row;
     } lookup;
-    onWorker([&] {
+    onWorker(0, [&] {
         QSqlDatabase db = gateways().writer->database(&lookup.failure);
         if (!db.isOpen()) {
             if (lookup.failure)
@@ -398,7 +398,9 @@ void WebDbServer::handleLogon(const httplib::Request &req, httplib::Response &re
     });
     if (!lookup.failure) {
         log(req, "logon", lookup.failure.number ? "database unavailable" : "query failed");
-        answerError(res, lookup.failure.number, lookup.failure.description);
+        // Nobody is logged in yet: the database's own words stay here.
+        answerError(res, lookup.failure.number,
+                    QStringLiteral("The web database cannot check the logon now."));
         return;
     }
     bool accepted = false;
@@ -446,7 +448,7 @@ void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &
     // sent from this connection's thread.
     QByteArray xml;
     bool refused = false;
-    onWorker([&] {
+    onWorker(s->userKey, [&] {
         if (sql.contains(QLatin1String("users"), Qt::CaseInsensitive) && refuseGoneUser(req, res, s->userKey, "getdata")) {
             refused = true;
             return;
@@ -469,10 +471,8 @@ void WebDbServer::handleGetData(const httplib::Request &req, httplib::Response &
         return;
     if (xml.size() > m_config.maxAnswerBytes) {
         log(req, "getdata", QStringLiteral("answer of %1 bytes refused").arg(xml.size()), s->userKey);
-        answerError(res, 413,
-                    QStringLiteral("The answer is larger than the web database sends (%1 MB): ask for fewer rows "
-                                   "or columns.")
-                        .arg(m_config.maxAnswerBytes / (1024 * 1024)));
+        const DataStatus tooLarge = GetDataReader::answerTooLarge(m_config.maxAnswerBytes);
+        answerError(res, tooLarge.number, tooLarge.description);
         return;
     }
     answerMaybeCompressed(req, res, xml);
@@ -490,7 +490,7 @@ void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &
     const bool batch = PutDataBatch::isBatch(body);
     PutDataApplier::Outcome outcome;
     DataStatus read;
-    onWorker([&] {
+    onWorker(s->userKey, [&] {
         // PostgreSQL may refuse a serializable unit that crossed another
         // one: the whole request runs again from the posted rows.
         // A few tries, apart by a short random pause, so that units which
@@ -500,7 +500,7 @@ void WebDbServer::handlePutData(const httplib::Request &req, httplib::Response &
             read = PutDataBatch::read(body, &sets);
             if (!read)
                 return;
-            outcome = PutDataApplier(*gateways().writer, s->userKey).apply(sets);
+            outcome = PutDataApplier(*gateways().writer, s->userKey, m_config.maxAnswerBytes).apply(sets);
             if (outcome.status.number != kSerializationFailure)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(2, 10 * attempt)));
