@@ -2,6 +2,7 @@
 
 #include "ConnectionLiveness.h"
 #include "SqliteReadGuard.h"
+#include "data/RecordsetReader.h"
 #include "data/SqlDialect.h"
 
 #include <libpq-fe.h>
@@ -54,26 +55,39 @@ GetDataReader::GetDataReader(const ConnectionSettings &settings, int statementTi
     : m_timeoutMs(statementTimeoutMs), m_maxAnswerBytes(maxAnswerBytes)
 {
     m_gateway.setConnection(settings);
-    m_gateway.checkLoadedRow = [this](const QVector<QVariant> &values) {
-        for (const QVariant &v : values)
-            m_answerBytes += answerBytes(v);
-        if (m_answerBytes <= m_maxAnswerBytes)
-            return DataStatus::success();
-        // PostgreSQL would go on sending the rest, which the driver reads
-        // to its end before the connection is free again.
-        if (m_runningOn) {
-            if (PGcancel *cancel = PQgetCancel(m_runningOn)) {
-                char error[256];
-                PQcancel(cancel, error, sizeof error);
-                PQfreeCancel(cancel);
-            }
-            m_runningOn = nullptr;
-        }
-        return answerTooLarge(m_maxAnswerBytes);
-    };
 }
 
 GetDataReader::~GetDataReader() = default;
+
+DataStatus GetDataReader::checkRow(const QVector<QVariant> &values)
+{
+    for (const QVariant &v : values)
+        m_answerBytes += answerBytes(v);
+    if (m_answerBytes <= m_maxAnswerBytes)
+        return DataStatus::success();
+    // PostgreSQL would go on sending the rest, which the driver reads to its
+    // end before the connection is free again.
+    if (m_runningOn) {
+        if (PGcancel *cancel = PQgetCancel(m_runningOn)) {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }
+        m_runningOn = nullptr;
+    }
+    return answerTooLarge(m_maxAnswerBytes);
+}
+
+DataStatus GetDataReader::read(QSqlDatabase &db, Recordset &rs, const QString &sql)
+{
+    const bool postgres = db.driverName() == QLatin1String("QPSQL");
+    if (!postgres)
+        m_catalog.checkSqliteSchemaVersion(db);
+    RecordsetReader reader(db, postgres ? DatabaseEngine::PostgreSQL : DatabaseEngine::SQLite, postgres, m_catalog,
+                           m_gateway.schemaColumnType, m_gateway.schemaColumnName);
+    reader.setRowCheck([this](const QVector<QVariant> &values) { return checkRow(values); });
+    return reader.read(rs, m_gateway.dialect().translate(sql), sql);
+}
 
 int GetDataReader::maxValueBytes(qint64 maxAnswerBytes)
 {
@@ -132,7 +146,7 @@ DataStatus GetDataReader::openOnce(Recordset &rs, const QString &sql)
     status = prepareSqlite(db);
     if (!status)
         return status;
-    return m_gateway.openRecordset(rs, sql);
+    return read(db, rs, sql);
 }
 
 DataStatus GetDataReader::openPostgres(QSqlDatabase &db, Recordset &rs, const QString &sql)
@@ -200,7 +214,7 @@ DataStatus GetDataReader::openPostgres(QSqlDatabase &db, Recordset &rs, const QS
         m_singleSelects.insert(text);
     }
     m_runningOn = static_cast<PGconn *>(driverHandle(db));
-    const DataStatus status = m_gateway.openRecordset(rs, sql);
+    const DataStatus status = read(db, rs, sql);
     m_runningOn = nullptr;
     return status;
 }

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "data/DataGateway.h"
+#include "data/RelationCatalog.h"
 
 #include <chrono>
 
@@ -39,8 +40,12 @@ private:
     DataStatus openOnce(Recordset &rs, const QString &sql);
     DataStatus prepareSqlite(QSqlDatabase &db);
     DataStatus openPostgres(QSqlDatabase &db, Recordset &rs, const QString &sql);
+    // The read itself, each row measured as it comes (checkRow).
+    DataStatus read(QSqlDatabase &db, Recordset &rs, const QString &sql);
+    DataStatus checkRow(const QVector<QVariant> &values);
 
-    DataGateway m_gateway;
+    DataGateway m_gateway; // the connection and its dialect
+    RelationCatalog m_catalog;
     int m_timeoutMs;
     qint64 m_maxAnswerBytes;
     qint64 m_answerBytes = 0; // of the read running now, as it grows

@@ -146,7 +146,6 @@ DataStatus DataGateway::readLocal(const QString &sql,
             return statusFromError(err, DataErrorCode::CommandFailed);
     }
     RecordsetReader reader(db, d->engine, d->postgresDialect(), d->catalog, schemaColumnType, schemaColumnName);
-    reader.setRowCheck(checkLoadedRow);
     const DataStatus st = read(reader, d->dialect.translate(sql));
     if (st && step) {
         QSqlError err;

@@ -158,10 +158,6 @@ public:
     std::function<bool()> isLoggedIn;        // default: true
     std::function<bool()> showLogin;         // modal login; returns success
     std::function<void(bool busy)> setBusyCursor;
-    // Set by a server that answers reads for others: sees each row a local
-    // read takes in, before it is kept; a failure ends the read with it (an
-    // answer that outgrows what may be sent is dropped while it grows).
-    std::function<DataStatus(const QVector<QVariant> &values)> checkLoadedRow;
     std::function<void()> logOut;            // clears the logged-in flag (failed web request)
     std::function<void(const QString &text)> showError; // a failure the user must see (critical message)
 
