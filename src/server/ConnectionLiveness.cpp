@@ -6,6 +6,8 @@
 
 #include <QSqlDriver>
 
+#include <poll.h>
+
 namespace tess::ConnectionLiveness {
 
 namespace {
@@ -29,12 +31,19 @@ bool isDead(const QSqlDatabase &db)
         return false;
     if (PQstatus(conn) != CONNECTION_OK)
         return true;
-    // Idle between statements: whatever waits on the socket is the server's
-    // farewell (libpq's socket never blocks), and reading it marks the
-    // connection bad.
-    if (PQtransactionStatus(conn) == PQTRANS_IDLE && !PQconsumeInput(conn))
-        return true;
-    return PQstatus(conn) != CONNECTION_OK;
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return false;
+    // Idle between statements, whatever waits on the socket is the server's
+    // farewell: its last message, then the end of the stream, which libpq
+    // notices on the read after the one that took the message.
+    for (int reads = 0; reads < 3; ++reads) {
+        pollfd waiting{PQsocket(conn), POLLIN, 0};
+        if (::poll(&waiting, 1, 0) <= 0)
+            return false;
+        if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK)
+            return true;
+    }
+    return false;
 }
 
 bool replaceIfDead(DataGateway &gateway)

@@ -162,12 +162,14 @@ private slots:
         QVERIFY(ownerCount("select count(pg_terminate_backend(pid)) from pg_stat_activity "
                            "where datname = current_database() and pid <> pg_backend_pid()") > 0);
         QThread::msleep(200);
-        QVERIFY(admin.backend->open(rs, m_web.base, "select * from users"));
+        const DataStatus read = admin.backend->open(rs, m_web.base, "select * from users");
+        QVERIFY2(read, qPrintable(read.description));
         QCOMPARE(rs.recordCount(), 2);
         QVERIFY(admin.backend->open(rs, m_web.base, "select * from Person where PKey = 0"));
         rs.addNew();
         rs.setValue("LastName", "after the restart");
-        QVERIFY(admin.backend->save(rs, m_web.base));
+        const DataStatus saved = admin.backend->save(rs, m_web.base);
+        QVERIFY2(saved, qPrintable(saved.description));
         Client clerk(m_web.base);
         QVERIFY(clerk.logon("clerk", kClerkPassword));
     }
