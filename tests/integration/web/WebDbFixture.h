@@ -195,6 +195,11 @@ public:
             return {};
         return q.value(0);
     }
+    int ownerCount(const QString &sql)
+    {
+        const QVariant v = ownerValue(sql);
+        return v.isValid() ? v.toInt() : -1;
+    }
     bool ownerExec(const QString &sql)
     {
         DataGateway owner;

@@ -26,11 +26,7 @@ class TestWebDbAttacks : public QObject
     bool postgres() const { return m_web.connection.kind == QLatin1String("2"); }
 
     // The database as its owner sees it, bypassing the server.
-    int ownerCount(const QString &sql)
-    {
-        const QVariant v = m_web.ownerValue(sql);
-        return v.isValid() ? v.toInt() : -1;
-    }
+    int ownerCount(const QString &sql) { return m_web.ownerCount(sql); }
     QString ownerText(const QString &sql)
     {
         const QVariant v = m_web.ownerValue(sql);

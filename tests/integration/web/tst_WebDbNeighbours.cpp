@@ -23,11 +23,7 @@ class TestWebDbNeighbours : public QObject
 
     bool postgres() const { return m_web.connection.kind == QLatin1String("2"); }
 
-    int ownerCount(const QString &sql)
-    {
-        const QVariant v = m_web.ownerValue(sql);
-        return v.isValid() ? v.toInt() : -1;
-    }
+    int ownerCount(const QString &sql) { return m_web.ownerCount(sql); }
 
     void restart(const std::function<void(WebDbConfig &)> &change)
     {
@@ -107,10 +103,15 @@ private slots:
         if (!postgres())
             QSKIP("PostgreSQL's sessions.");
         QFETCH(QString, sql);
+        // Two workers, both with a read connection open.
+        restart([](WebDbConfig &c) { c.workers = 2; });
+        const std::string cookie = logonCookie("clerk", kClerkPassword);
+        auto warm = std::async(std::launch::async, [&] { return getDataStatus(cookie, "select pg_sleep(0.5)::text"); });
+        QCOMPARE(getDataStatus(cookie, "select pg_sleep(0.5)::text"), 200);
+        QCOMPARE(warm.get(), 200);
         Client clerk(m_web.base);
         QVERIFY(clerk.logon("clerk", kClerkPassword));
         Recordset rs;
-        QVERIFY(clerk.backend->open(rs, m_web.base, "select count(*) from Task")); // a reader connection exists
         QVERIFY(!clerk.backend->open(rs, m_web.base, sql));
         QCOMPARE(ownerCount("select count(*) from pg_locks where locktype = 'advisory'"), 0);
         // Everybody still logs on and reads users.
