@@ -17,6 +17,14 @@ QString quoteIdent(const QString &name)
     return u'"' + s + u'"';
 }
 
+// Functions that reach past the reading session: other sessions (ending or
+// cancelling them), locks held after the request, the WAL, large objects,
+// server files, other databases.
+const char *const kOutsideFunctions =
+    "(p.proname in ('pg_terminate_backend', 'pg_cancel_backend', 'pg_logical_emit_message')"
+    " or p.proname like 'pg\\_advisory\\_%' or p.proname like 'pg\\_try\\_advisory\\_%'"
+    " or p.proname like 'lo\\_%' or p.proname like 'pg\\_read\\_%' or p.proname like 'dblink%')";
+
 QString makeUsersView(QSqlDatabase &db, const QString &readRole)
 {
     QSqlQuery q(db);
@@ -69,10 +77,35 @@ QString checkReadRole(const ConnectionSettings &settings)
                               "(see the README).");
     if (q.value(2).toBool())
         return QStringLiteral("The read role (--pg-read) may change tables: it must only SELECT (see the README).");
+    q.finish();
+    if (!q.exec(QStringLiteral("select (select string_agg(distinct p.proname, ', ' order by p.proname) from pg_proc p "
+                               "        where %1 and has_function_privilege(p.oid, 'EXECUTE')), "
+                               "current_setting('track_activities')::bool "
+                               "and has_function_privilege('pg_catalog.pg_stat_get_activity(integer)', 'EXECUTE')")
+                    .arg(QLatin1String(kOutsideFunctions)))
+        || !q.next())
+        return QStringLiteral("The read role cannot be checked: %1").arg(q.lastError().text());
+    if (!q.value(0).isNull())
+        return QStringLiteral("The read role (--pg-read) may run %1: revoke them (see the README).")
+            .arg(q.value(0).toString());
+    if (q.value(1).toBool())
+        return QStringLiteral("The read role (--pg-read) sees the statements of other sessions: set its "
+                              "track_activities off (see the README).");
     return {};
 }
 
 } // namespace
+
+QStringList readRoleLockdown(const QString &readRole)
+{
+    // EXECUTE on these comes from PUBLIC, so it is taken from PUBLIC (the
+    // program needs none of them); the grants are per database.
+    return {QStringLiteral("DO $$ DECLARE f regprocedure; BEGIN "
+                           "FOR f IN SELECT p.oid::regprocedure FROM pg_proc p WHERE %1 LOOP "
+                           "EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f); END LOOP; END $$")
+                .arg(QLatin1String(kOutsideFunctions)),
+            QStringLiteral("ALTER ROLE %1 SET track_activities = off").arg(quoteIdent(readRole))};
+}
 
 int hashClearPasswords(QSqlDatabase &db, QString *error)
 {

@@ -11,11 +11,19 @@ namespace tess {
 // their hashes, and on PostgreSQL the view the read role sees users
 // through (tess_read.users, every column but the password) is made and
 // the read role is checked: it must not be able to write, nor read the
-// password column, nor be a superuser.
+// password column, nor be a superuser, nor reach other sessions (end or
+// cancel them, read their statements, hold locks past its request) or
+// anything outside the database (WAL messages, large objects, files,
+// dblink).
 namespace DatabasePreparation {
 
 // An error text, empty when the database is ready.
 QString run(const WebDbConfig &config);
+
+// The statements an administrator runs, as a superuser in the program's
+// database, so that `readRole` may do no more than read (the README gives
+// them too).
+QStringList readRoleLockdown(const QString &readRole);
 
 // How many clear-text passwords were replaced by hashes.
 int hashClearPasswords(QSqlDatabase &db, QString *error);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace tess {
@@ -15,25 +16,39 @@ namespace tess {
 // one of those threads, never one of these (nor a database connection).
 // Database connections cannot move between threads (Qt's rule), so each
 // worker keeps its own for as long as it runs.
+//
+// The workers are shared fairly: one user holds at most a few of them at
+// once (the rest of that user's work waits its turn, still in arrival
+// order), so a user who sends many slow reads at once cannot leave the
+// others without a worker; and a logon goes ahead of every waiting read or
+// write, so nobody's logon waits behind somebody's reads.
 class DatabaseWorkers
 {
 public:
-    explicit DatabaseWorkers(int count);
+    enum class Lane { Logon, User };
+
+    // `perUser`: how many workers one user's work may hold at once.
+    explicit DatabaseWorkers(int count, int perUser = 2);
     ~DatabaseWorkers();
     DatabaseWorkers(const DatabaseWorkers &) = delete;
     DatabaseWorkers &operator=(const DatabaseWorkers &) = delete;
 
-    // Runs `job` on a worker after the jobs handed in before it, and
-    // returns when it has run.
-    void run(const std::function<void()> &job);
+    // Runs `job` on a worker and returns when it has run. In the User lane,
+    // `user` names whose work it is.
+    void run(const std::function<void()> &job, Lane lane = Lane::User, int user = 0);
 
 private:
     struct Job;
     void work();
+    // The next job a free worker may take (removed from its queue), or null.
+    Job *takeNext();
 
+    int m_perUser;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::deque<Job *> m_logons;
     std::deque<Job *> m_queue;
+    std::unordered_map<int, int> m_running; // user -> jobs running now
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

@@ -1,6 +1,8 @@
 #include "GetDataReader.h"
 
+#include "ConnectionLiveness.h"
 #include "SqliteReadGuard.h"
+#include "data/RecordsetReader.h"
 #include "data/SqlDialect.h"
 
 #include <libpq-fe.h>
@@ -9,6 +11,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace tess {
 
@@ -32,69 +36,160 @@ void *driverHandle(const QSqlDatabase &db)
 
 DataStatus refused(const QString &text) { return DataStatus::failure(DataErrorCode::CommandFailed, text); }
 
+// What a value adds to the answer, near enough: its text and the attribute
+// around it.
+qint64 answerBytes(const QVariant &v)
+{
+    constexpr qint64 attribute = 16;
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: return 0;
+    case QMetaType::QString: return attribute + static_cast<const QString *>(v.constData())->size();
+    case QMetaType::QByteArray: return attribute + 2 * static_cast<const QByteArray *>(v.constData())->size();
+    default: return v.isNull() ? 0 : attribute + 8;
+    }
+}
+
 } // namespace
 
-GetDataReader::GetDataReader(const ConnectionSettings &settings, int statementTimeoutMs, int maxValueBytes)
-    : m_timeoutMs(statementTimeoutMs), m_maxValueBytes(maxValueBytes)
+GetDataReader::GetDataReader(const ConnectionSettings &settings, int statementTimeoutMs, qint64 maxAnswerBytes)
+    : m_timeoutMs(statementTimeoutMs), m_maxAnswerBytes(maxAnswerBytes)
 {
     m_gateway.setConnection(settings);
 }
 
 GetDataReader::~GetDataReader() = default;
 
-DataStatus GetDataReader::prepareConnection(QSqlDatabase &db)
+DataStatus GetDataReader::checkRow(const QVector<QVariant> &values)
 {
-    void *handle = driverHandle(db);
-    if (!handle)
-        return refused(QStringLiteral("The database connection cannot be guarded."));
-    if (handle == m_preparedHandle)
+    for (const QVariant &v : values)
+        m_answerBytes += answerBytes(v);
+    if (m_answerBytes <= m_maxAnswerBytes)
         return DataStatus::success();
-    QSqlQuery q(db);
-    if (db.driverName() == QLatin1String("QSQLITE")) {
-        if (!q.exec(QStringLiteral("PRAGMA query_only = ON")))
-            return refused(q.lastError().text());
-        auto *h = static_cast<sqlite3 *>(handle);
-        sqlite3_progress_handler(h, 1000, sqliteDeadlineHandler, &m_deadline);
-        SqliteReadGuard::install(h, m_maxValueBytes);
-    } else if (db.driverName() == QLatin1String("QPSQL")) {
-        // The users table is read through the server's view without the
-        // password column (PgReadRole); the role has no grant on the table.
-        if (!q.exec(QStringLiteral("SET search_path = tess_read, public")))
-            return refused(q.lastError().text());
-    } else {
-        return refused(QStringLiteral("The web database serves SQLite and PostgreSQL only."));
+    // PostgreSQL would go on sending the rest, which the driver reads to its
+    // end before the connection is free again.
+    if (m_runningOn) {
+        if (PGcancel *cancel = PQgetCancel(m_runningOn)) {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }
+        m_runningOn = nullptr;
     }
-    m_preparedHandle = handle;
+    return answerTooLarge(m_maxAnswerBytes);
+}
+
+DataStatus GetDataReader::read(QSqlDatabase &db, Recordset &rs, const QString &sql)
+{
+    const bool postgres = db.driverName() == QLatin1String("QPSQL");
+    if (!postgres)
+        m_catalog.checkSqliteSchemaVersion(db);
+    RecordsetReader reader(db, postgres ? DatabaseEngine::PostgreSQL : DatabaseEngine::SQLite, postgres, m_catalog,
+                           m_gateway.schemaColumnType, m_gateway.schemaColumnName);
+    reader.setRowCheck([this](const QVector<QVariant> &values) { return checkRow(values); });
+    return reader.read(rs, m_gateway.dialect().translate(sql), sql);
+}
+
+int GetDataReader::maxValueBytes(qint64 maxAnswerBytes)
+{
+    // A value may take at most half the answer (and never more than
+    // SQLite's own ceiling).
+    return int(std::min<qint64>(maxAnswerBytes / 2, 1000000000));
+}
+
+DataStatus GetDataReader::answerTooLarge(qint64 maxAnswerBytes)
+{
+    return DataStatus::failure(413, QStringLiteral("The answer is larger than the web database sends (%1 MB): ask for "
+                                                   "fewer rows or columns.")
+                                        .arg(maxAnswerBytes / (1024 * 1024)));
+}
+
+DataStatus GetDataReader::prepareSqlite(QSqlDatabase &db)
+{
+    // Whether this connection is guarded is asked of the connection itself:
+    // a new connection may come at the address of the old one.
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA query_only")) && q.next() && q.value(0).toInt() == 1)
+        return DataStatus::success();
+    auto *h = static_cast<sqlite3 *>(driverHandle(db));
+    if (!h)
+        return refused(QStringLiteral("The database connection cannot be guarded."));
+    if (!q.exec(QStringLiteral("PRAGMA query_only = ON")))
+        return refused(q.lastError().text());
+    sqlite3_progress_handler(h, 1000, sqliteDeadlineHandler, &m_deadline);
+    SqliteReadGuard::install(h, maxValueBytes(m_maxAnswerBytes));
     return DataStatus::success();
 }
 
 DataStatus GetDataReader::open(Recordset &rs, const QString &sql)
 {
+    ConnectionLiveness::replaceIfDead(m_gateway);
+    DataStatus status = openOnce(rs, sql);
+    // The database closed the connection under the read (a restart): once
+    // more on a new one.
+    if (!status && ConnectionLiveness::replaceIfDead(m_gateway))
+        status = openOnce(rs, sql);
+    return status;
+}
+
+DataStatus GetDataReader::openOnce(Recordset &rs, const QString &sql)
+{
     DataStatus status;
     QSqlDatabase db = m_gateway.database(&status);
     if (!db.isOpen())
         return status;
-    status = prepareConnection(db);
-    if (!status)
-        return status;
     m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs);
+    m_answerBytes = 0;
     if (db.driverName() == QLatin1String("QPSQL"))
         return openPostgres(db, rs, sql);
-    return m_gateway.openRecordset(rs, sql);
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return refused(QStringLiteral("The web database serves SQLite and PostgreSQL only."));
+    status = prepareSqlite(db);
+    if (!status)
+        return status;
+    return read(db, rs, sql);
 }
 
 DataStatus GetDataReader::openPostgres(QSqlDatabase &db, Recordset &rs, const QString &sql)
 {
+    // Nothing a statement leaves in the session (session advisory locks,
+    // anything outside the transaction) outlives the request: the session is
+    // discarded after it, and the settings the driver made when it connected
+    // (date style, encoding, time zone), read here before anything runs, are
+    // made again.
+    QString driverSettings;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select name, setting from pg_settings where source = 'session'")))
+            return refused(q.lastError().text());
+        while (q.next()) {
+            driverSettings += QStringLiteral("SET \"%1\" TO '%2';")
+                                  .arg(q.value(0).toString().replace(u'"', QStringLiteral("\"\"")),
+                                       q.value(1).toString().replace(u'\'', QStringLiteral("''")));
+        }
+    }
+    struct Reset {
+        QSqlDatabase &db;
+        const QString &settings;
+        ~Reset()
+        {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("ROLLBACK"));
+            q.exec(QStringLiteral("DISCARD ALL"));
+            if (!settings.isEmpty())
+                q.exec(settings);
+        }
+    } reset{db, driverSettings};
+
+    // Everything the read relies on is set inside its own transaction, on
+    // whatever connection this is: the users table is read through the
+    // server's view without the password column (tess_read.users).
     {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("BEGIN TRANSACTION READ ONLY"))
-            || !q.exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(m_timeoutMs)))
+            || !q.exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(m_timeoutMs))
+            || !q.exec(QStringLiteral("SET LOCAL search_path = tess_read, public")))
             return refused(q.lastError().text());
     }
-    struct Rollback {
-        QSqlDatabase &db;
-        ~Rollback() { QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); }
-    } rollback{db};
 
     // The text as the data layer will run it, parsed by PostgreSQL as one
     // prepared statement: a text with a second statement hidden anywhere
@@ -118,7 +213,10 @@ DataStatus GetDataReader::openPostgres(QSqlDatabase &db, Recordset &rs, const QS
             m_singleSelects.clear();
         m_singleSelects.insert(text);
     }
-    return m_gateway.openRecordset(rs, sql);
+    m_runningOn = static_cast<PGconn *>(driverHandle(db));
+    const DataStatus status = read(db, rs, sql);
+    m_runningOn = nullptr;
+    return status;
 }
 
 } // namespace tess

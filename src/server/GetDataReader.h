@@ -3,10 +3,11 @@
 #include <QSet>
 
 #include "data/DataGateway.h"
+#include "data/RelationCatalog.h"
 
 #include <chrono>
 
-struct sqlite3;
+struct pg_conn;
 
 namespace tess {
 
@@ -15,25 +16,40 @@ namespace tess {
 // authorizer (SqliteReadGuard), query_only and a progress handler that ends
 // a statement at its deadline; on PostgreSQL a role that may only SELECT
 // (--pg-read), a read-only transaction that is always rolled back, a
-// statement timeout the server sets inside that transaction, and the text
-// parsed by PostgreSQL as one prepared statement (the extended protocol
-// refuses a text holding several) before it runs.
+// statement timeout and search path the server sets inside that
+// transaction, the session reset after it, and the text parsed by
+// PostgreSQL as one prepared statement (the extended protocol refuses a
+// text holding several) before it runs. An answer that grows past the
+// largest one sent is dropped as it grows, and a connection the database
+// closed is replaced (a read it broke runs once more on the new one).
 class GetDataReader
 {
 public:
-    GetDataReader(const ConnectionSettings &settings, int statementTimeoutMs, int maxValueBytes);
+    GetDataReader(const ConnectionSettings &settings, int statementTimeoutMs, qint64 maxAnswerBytes);
     ~GetDataReader();
 
     DataStatus open(Recordset &rs, const QString &sql);
 
-private:
-    DataStatus prepareConnection(QSqlDatabase &db);
-    DataStatus openPostgres(QSqlDatabase &db, Recordset &rs, const QString &sql);
+    // The largest value a read may make or a write may store, for an
+    // answer of at most `maxAnswerBytes`.
+    static int maxValueBytes(qint64 maxAnswerBytes);
+    // The refusal of an answer larger than `maxAnswerBytes`.
+    static DataStatus answerTooLarge(qint64 maxAnswerBytes);
 
-    DataGateway m_gateway;
+private:
+    DataStatus openOnce(Recordset &rs, const QString &sql);
+    DataStatus prepareSqlite(QSqlDatabase &db);
+    DataStatus openPostgres(QSqlDatabase &db, Recordset &rs, const QString &sql);
+    // The read itself, each row measured as it comes (checkRow).
+    DataStatus read(QSqlDatabase &db, Recordset &rs, const QString &sql);
+    DataStatus checkRow(const QVector<QVariant> &values);
+
+    DataGateway m_gateway; // the connection and its dialect
+    RelationCatalog m_catalog;
     int m_timeoutMs;
-    int m_maxValueBytes;
-    void *m_preparedHandle = nullptr; // the connection handle the guards are on
+    qint64 m_maxAnswerBytes;
+    qint64 m_answerBytes = 0; // of the read running now, as it grows
+    pg_conn *m_runningOn = nullptr; // PostgreSQL: the connection the read runs on
     // PostgreSQL: texts this connection's parser already found to be one
     // statement that answers rows (a list's pages ask the same texts over
     // and over; the verdict on a text never changes).

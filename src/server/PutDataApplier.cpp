@@ -1,6 +1,7 @@
 #include "PutDataApplier.h"
 
 #include "CurrentUserRow.h"
+#include "GetDataReader.h"
 #include "ServerSetColumns.h"
 #include "WriteRules.h"
 #include "WriteTarget.h"
@@ -9,6 +10,44 @@
 #include "schema/Schema.h"
 
 namespace tess {
+
+namespace {
+
+qint64 storedBytes(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString *>(v.constData())->toUtf8().size();
+    case QMetaType::QByteArray: return static_cast<const QByteArray *>(v.constData())->size();
+    default: return 0;
+    }
+}
+
+// A value every reader can read back: a larger one would make each read of
+// its row fail, for every user.
+DataStatus checkValueSizes(const Recordset &rs, qint64 maxBytes)
+{
+    for (const Recordset::Row &r : rs.rows()) {
+        if (r.state != RowState::New && r.state != RowState::Modified)
+            continue;
+        for (int c = 0; c < r.values.size() && c < rs.fieldCount(); ++c) {
+            if (!rs.field(c).baseTable.isEmpty() && storedBytes(r.values[c]) > maxBytes)
+                return DataStatus::failure(413, QStringLiteral("The value of \"%1\" is larger than the web database "
+                                                               "stores (%2 KB).")
+                                                    .arg(rs.field(c).name)
+                                                    .arg(maxBytes / 1024));
+        }
+    }
+    return DataStatus::success();
+}
+
+} // namespace
+
+PutDataApplier::PutDataApplier(DataGateway &writer, int userKey, qint64 maxAnswerBytes)
+    : m_writer(writer), m_userKey(userKey),
+      // Escaped for the answer a text may grow five times (&amp;).
+      m_maxValueBytes(std::min<qint64>(GetDataReader::maxValueBytes(maxAnswerBytes), maxAnswerBytes / 6))
+{
+}
 
 PutDataApplier::Outcome PutDataApplier::apply(std::vector<Recordset> &sets)
 {
@@ -48,6 +87,9 @@ PutDataApplier::Outcome PutDataApplier::apply(std::vector<Recordset> &sets)
             out.insertedKeys.append(QList<int>());
             continue;
         }
+        s = checkValueSizes(rs, m_maxValueBytes);
+        if (!s)
+            return fail(s);
         if (target.keyField() < 0) // new rows learn their key all the same
             target.addColumn(rs, Schema::keyColumn(target.table()));
         s = rules.check(target, rs);

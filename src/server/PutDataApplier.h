@@ -24,13 +24,16 @@ public:
         bool userGone = false;          // the user's row no longer exists
     };
 
-    PutDataApplier(DataGateway &writer, int userKey) : m_writer(writer), m_userKey(userKey) {}
+    // `maxAnswerBytes`: the largest getdata answer; no value is stored that
+    // a row of such an answer could not carry.
+    PutDataApplier(DataGateway &writer, int userKey, qint64 maxAnswerBytes);
 
     Outcome apply(std::vector<Recordset> &sets);
 
 private:
     DataGateway &m_writer;
     int m_userKey;
+    qint64 m_maxValueBytes;
 };
 
 } // namespace tess

@@ -20,7 +20,7 @@ QString WebDbConfig::usage()
         "usage: tessarine-webdb (--sqlite FILE | --pg CONNINFO --pg-read CONNINFO) [--listen ADDR:PORT]\n"
         "                       [--base-path /path/] [--tls-cert FILE --tls-key FILE] [--log FILE]\n"
         "                       [--statement-timeout MS] [--max-answer-mb N] [--max-request-mb N]\n"
-        "                       [--workers N] [--connections N] [--connections-per-address N]\n"
+        "                       [--workers N] [--workers-per-user N] [--connections N] [--connections-per-address N]\n"
         "                       [--keep-alive SECONDS] [--request-seconds N] [--session-minutes N]\n"
         "  --connections: open connections at most; --connections-per-address: of those, how many\n"
         "  one address may hold before it logs on (its oldest is closed for a new one).\n"
@@ -140,6 +140,10 @@ QString WebDbConfig::parse(const QStringList &args)
             if (!next(&v) || v.toInt() < 1 || v.toInt() > 256)
                 return QStringLiteral("--workers needs a number from 1 to 256.");
             workers = v.toInt();
+        } else if (a == QLatin1String("--workers-per-user")) {
+            if (!next(&v) || v.toInt() < 1 || v.toInt() > 256)
+                return QStringLiteral("--workers-per-user needs a number from 1 to 256.");
+            workersPerUser = v.toInt();
         } else if (a == QLatin1String("--connections")) {
             if (!next(&v) || v.toInt() < 8 || v.toInt() > 65536)
                 return QStringLiteral("--connections needs a number from 8 to 65536.");

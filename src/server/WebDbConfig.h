@@ -27,6 +27,7 @@ struct WebDbConfig {
     // served by event threads, so an idle or slow connection holds no
     // thread at all.
     int workers = defaultWorkers();             // database threads
+    int workersPerUser = 2;                     // database threads one user's work may hold at once
     int connections = 1024;                     // open connections at most
     int connectionsPerAddress = 64;             // of them without a session, from one address
     int keepAliveSeconds = 5;                   // an idle connection is closed after this

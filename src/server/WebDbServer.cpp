@@ -2,6 +2,7 @@
 
 #include "DatabasePreparation.h"
 #include "GetDataReader.h"
+#include "ConnectionLiveness.h"
 #include "HttpServer.h"
 #include "CurrentUserRow.h"
 #include "DatabaseWorkers.h"
@@ -177,14 +178,13 @@ WebDbServer::Gateways &WebDbServer::gateways()
     Gateways &g = perServer[m_id];
     if (!g.reader) {
         const bool pg = m_config.database.kind == QLatin1String("2");
-        // A value may take at most half the answer (and never more than
-        // SQLite's own ceiling).
-        const int maxValue = int(std::min<qint64>(m_config.maxAnswerBytes / 2, 1000000000));
         g.reader = std::make_unique<GetDataReader>(pg ? m_config.readDatabase : m_config.database,
-                                                   m_config.statementTimeoutMs, maxValue);
+                                                   m_config.statementTimeoutMs, m_config.maxAnswerBytes);
         g.writer = std::make_unique<DataGateway>();
         g.writer->setConnection(m_config.database);
     }
+    // A connection the database closed (a restart) is not kept.
+    ConnectionLiveness::replaceIfDead(*g.writer);
     return g;
 }
 
@@ -226,7 +226,7 @@ QString WebDbServer::bind()
         req.remoteAddress = address;
         log(req, QStringLiteral("request"), what);
     };
-    m_workers = std::make_unique<DatabaseWorkers>(m_config.workers);
+    m_workers = std::make_unique<DatabaseWorkers>(m_config.workers, m_config.workersPerUser);
     m_http = std::make_unique<HttpServer>(o, hooks);
     const std::string base = m_config.basePath.toStdString();
     m_http->route("GET", base + "logon.asp", [this](const auto &req, auto &res) { handleLogon(req, res); });
@@ -253,9 +253,9 @@ void WebDbServer::stop()
         m_http->stop();
 }
 
-void WebDbServer::onWorker(const std::function<void()> &job)
+void WebDbServer::onWorker(int userKey, const std::function<void()> &job)
 {
-    m_workers->run(job);
+    m_workers->run(job, userKey ? DatabaseWorkers::Lane::User : DatabaseWorkers::Lane::Logon, userKey);
 }
 
 QString WebDbServer::cookieValue(const HttpRequest &req, const char *name)
@@ -336,7 +336,7 @@ void WebDbServer::handleLogon(const HttpRequest &req, HttpResponse &res)
         QString stored;
         CurrentUserRow row;
     } lookup;
-    onWorker([&] {
+    onWorker(0, [&] {
         QSqlDatabase db = gateways().writer->database(&lookup.failure);
         if (!db.isOpen()) {
             if (lookup.failure)
@@ -360,7 +360,9 @@ void WebDbServer::handleLogon(const HttpRequest &req, HttpResponse &res)
     });
     if (!lookup.failure) {
         log(req, "logon", lookup.failure.number ? "database unavailable" : "query failed");
-        answerError(res, lookup.failure.number, lookup.failure.description);
+        // Nobody is logged in yet: the database's own words stay here.
+        answerError(res, lookup.failure.number,
+                    QStringLiteral("The web database cannot check the logon now."));
         return;
     }
     bool accepted = false;
@@ -415,7 +417,7 @@ void WebDbServer::handleGetData(const HttpRequest &req, HttpResponse &res)
     // sent from this connection's thread.
     QByteArray xml;
     bool refused = false;
-    onWorker([&] {
+    onWorker(s->userKey, [&] {
         if (sql.contains(QLatin1String("users"), Qt::CaseInsensitive) && refuseGoneUser(req, res, s->userKey, "getdata")) {
             refused = true;
             return;
@@ -438,10 +440,8 @@ void WebDbServer::handleGetData(const HttpRequest &req, HttpResponse &res)
         return;
     if (xml.size() > m_config.maxAnswerBytes) {
         log(req, "getdata", QStringLiteral("answer of %1 bytes refused").arg(xml.size()), s->userKey);
-        answerError(res, 413,
-                    QStringLiteral("The answer is larger than the web database sends (%1 MB): ask for fewer rows "
-                                   "or columns.")
-                        .arg(m_config.maxAnswerBytes / (1024 * 1024)));
+        const DataStatus tooLarge = GetDataReader::answerTooLarge(m_config.maxAnswerBytes);
+        answerError(res, tooLarge.number, tooLarge.description);
         return;
     }
     answerMaybeCompressed(req, res, xml);
@@ -459,7 +459,7 @@ void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
     const bool batch = PutDataBatch::isBatch(body);
     PutDataApplier::Outcome outcome;
     DataStatus read;
-    onWorker([&] {
+    onWorker(s->userKey, [&] {
         // PostgreSQL may refuse a serializable unit that crossed another
         // one: the whole request runs again from the posted rows.
         // A few tries, apart by a short random pause, so that units which
@@ -469,7 +469,7 @@ void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
             read = PutDataBatch::read(body, &sets);
             if (!read)
                 return;
-            outcome = PutDataApplier(*gateways().writer, s->userKey).apply(sets);
+            outcome = PutDataApplier(*gateways().writer, s->userKey, m_config.maxAnswerBytes).apply(sets);
             if (outcome.status.number != kSerializationFailure)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(2, 10 * attempt)));

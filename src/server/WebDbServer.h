@@ -43,8 +43,10 @@ private:
     struct Gateways;
     // The connections of the database worker this runs on.
     Gateways &gateways();
-    // Runs database work on a database worker (in arrival order) and waits.
-    void onWorker(const std::function<void()> &job);
+    // Runs database work on a database worker and waits: a logon's
+    // (userKey 0) ahead of the rest, a user's in arrival order among the
+    // few workers one user may hold (DatabaseWorkers).
+    void onWorker(int userKey, const std::function<void()> &job);
 
     void handleLogon(const HttpRequest &req, HttpResponse &res);
     void handleGetData(const HttpRequest &req, HttpResponse &res);

@@ -2,12 +2,42 @@
 
 #include "schema/Schema.h"
 
+#include <QRegularExpression>
+
+#include <optional>
+
 namespace tess {
 
 namespace {
 
 DataStatus refused(const QString &text) { return DataStatus::failure(403, text); }
 DataStatus malformed(const QString &text) { return DataStatus::failure(400, text); }
+
+// A key as the database stores it: an integer, or a text of plain digits.
+// Anything else ("1.0", "1e0", " 1") is refused rather than read: SQLite
+// compares such a text equal to the integer key while a rule that reads keys
+// as integers would skip it.
+std::optional<qint64> plainKey(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return v.toLongLong();
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,10}$"));
+        if (!digits.match(v.toString()).hasMatch())
+            return std::nullopt;
+        return v.toString().toLongLong();
+    }
+    default:
+        return std::nullopt;
+    }
+}
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -80,6 +110,21 @@ DataStatus WriteTarget::prepare(Recordset &rs, WriteTarget *target)
     const int key = target->m_keyField;
     if ((target->m_updates || target->m_deletes) && key < 0)
         return malformed(QStringLiteral("Rows to change or delete must carry the key of \"%1\".").arg(target->m_table));
+    for (Recordset::Row &r : rs.rows()) {
+        if (r.state != RowState::Modified && r.state != RowState::Deleted)
+            continue;
+        for (QVector<QVariant> *side : {&r.original, &r.values}) {
+            if (key >= side->size())
+                continue;
+            QVariant &v = (*side)[key];
+            if (v.isNull())
+                continue;
+            const std::optional<qint64> k = plainKey(v);
+            if (!k || *k != qint64(int(*k)))
+                return refused(QStringLiteral("\"%1\" is not a key of \"%2\".").arg(v.toString(), target->m_table));
+            v = int(*k);
+        }
+    }
     for (const Recordset::Row &r : rs.rows()) {
         if (r.state == RowState::New && key >= 0 && !r.values.value(key).isNull())
             return refused(QStringLiteral("A new row of \"%1\" cannot bring its own key: the database gives it.")

@@ -19,6 +19,21 @@ start)
     # The role the web database server reads through: it may log in and
     # nothing else; each test database grants it SELECT on its tables.
     as_pg "$bin/psql" -h 127.0.0.1 -p "$port" -U postgres -qc "create role tess_reader login" >&2
+    # ... and reaches nothing past its own reading (as the README sets it
+    # up); template1 passes the revokes on to every test database.
+    as_pg "$bin/psql" -h 127.0.0.1 -p "$port" -U postgres -qc \
+        "alter role tess_reader set track_activities = off" >&2
+    for db in template1 tessarine_test; do
+        as_pg "$bin/psql" -h 127.0.0.1 -p "$port" -U postgres -d "$db" -q >&2 <<'SQL'
+DO $$ DECLARE f regprocedure; BEGIN
+  FOR f IN SELECT p.oid::regprocedure FROM pg_proc p
+           WHERE p.proname IN ('pg_terminate_backend', 'pg_cancel_backend', 'pg_logical_emit_message')
+              OR p.proname LIKE 'pg\_advisory\_%' OR p.proname LIKE 'pg\_try\_advisory\_%'
+              OR p.proname LIKE 'lo\_%' OR p.proname LIKE 'pg\_read\_%' OR p.proname LIKE 'dblink%'
+  LOOP EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f); END LOOP;
+END $$;
+SQL
+    done
     echo "TESSARINE_PG_HOST=127.0.0.1"
     echo "TESSARINE_PG_PORT=$port"
     echo "TESSARINE_PG_USER=postgres"

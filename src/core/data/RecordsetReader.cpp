@@ -250,6 +250,11 @@ DataStatus RecordsetReader::read(Recordset &rs, const QString &text, const QStri
             r.values.resize(n);
             fetch(q, r.values.data(), n);
             converter.convert(r.values.data());
+            if (m_rowCheck) {
+                const DataStatus checked = m_rowCheck(r.values);
+                if (!checked)
+                    return checked;
+            }
             rows.push_back(std::move(r));
         }
         if (q.lastError().isValid())

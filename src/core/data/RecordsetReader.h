@@ -29,6 +29,7 @@ class RecordsetReader
 public:
     using ColumnTypeHook = std::function<int(const QString &relation, const QString &column)>;
     using ColumnNameHook = std::function<QString(const QString &relation, const QString &column)>;
+    using RowCheck = std::function<DataStatus(const QVector<QVariant> &values)>;
 
     RecordsetReader(QSqlDatabase db, DatabaseEngine engine, bool postgresDialect, RelationCatalog &catalog,
                     const ColumnTypeHook &columnType, const ColumnNameHook &columnName);
@@ -37,6 +38,9 @@ public:
     // wrote it (kept on the recordset). A statement that returns no rows
     // leaves `rs` closed and succeeds.
     DataStatus read(Recordset &rs, const QString &text, const QString &source);
+    // read() hands each row to `check` before keeping it and stops with its
+    // failure.
+    void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
     // The same SELECT row by row, nothing kept: `row` gets each row with its
     // values converted as read() would convert them (see RowValues). A
     // column whose type only its values could tell (an expression nobody
@@ -66,6 +70,7 @@ private:
     RelationCatalog &m_catalog;
     const ColumnTypeHook &m_columnType;
     const ColumnNameHook &m_columnName;
+    RowCheck m_rowCheck;
 };
 
 } // namespace tess

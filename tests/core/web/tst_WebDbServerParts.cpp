@@ -62,6 +62,51 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, workers.run([] { throw std::runtime_error("x"); }));
     }
 
+    void oneUserHoldsAtMostItsShareAndLogonsGoFirst()
+    {
+        using Lane = DatabaseWorkers::Lane;
+        std::mutex mutex;
+        QStringList ran;
+        const auto note = [&](const QString &name) {
+            std::lock_guard lock(mutex);
+            ran << name;
+        };
+        {
+            // Two workers, one each per user: user 1's second job waits
+            // although a worker is free, user 2's runs on it at once.
+            DatabaseWorkers workers(2, 1);
+            std::binary_semaphore release(0);
+            std::thread holder([&] { workers.run([&] { release.acquire(); }, Lane::User, 1); });
+            QThread::msleep(50);
+            std::thread second([&] { workers.run([&] { note("user 1 again"); }, Lane::User, 1); });
+            QThread::msleep(50);
+            workers.run([&] { note("user 2"); }, Lane::User, 2);
+            QCOMPARE(ran, QStringList({"user 2"}));
+            release.release();
+            holder.join();
+            second.join();
+            QCOMPARE(ran, QStringList({"user 2", "user 1 again"}));
+        }
+        ran.clear();
+        {
+            // One worker, busy: a logon that arrives last runs first.
+            DatabaseWorkers workers(1, 2);
+            std::binary_semaphore release(0);
+            std::vector<std::thread> jobs;
+            jobs.emplace_back([&] { workers.run([&] { release.acquire(); }, Lane::User, 1); });
+            QThread::msleep(50);
+            for (const auto &[name, lane] : {std::pair{QStringLiteral("read"), Lane::User},
+                                             std::pair{QStringLiteral("logon"), Lane::Logon}}) {
+                jobs.emplace_back([&, name, lane] { workers.run([&, name] { note(name); }, lane, 3); });
+                QThread::msleep(50);
+            }
+            release.release();
+            for (auto &t : jobs)
+                t.join();
+            QCOMPARE(ran, QStringList({"logon", "read"}));
+        }
+    }
+
     void failureClosesNameAndAddressForAWhile()
     {
         LoginThrottle t(1000, [this] { return m_now; });
@@ -192,6 +237,38 @@ private slots:
         QCOMPARE(SqliteReadGuard::decide(action, arg1.isNull() ? nullptr : arg1.constData(),
                                          arg2.isNull() ? nullptr : arg2.constData()),
                  verdict);
+    }
+
+    void guardedTrimAnswersAsSqlitesOwn_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("both ends") << "select trim('xxhixx', 'x')";
+        QTest::newRow("left") << "select ltrim('abcabc', 'ba')";
+        QTest::newRow("right") << "select rtrim('abcbc', 'cb')";
+        QTest::newRow("all of it") << "select trim('aaaa', 'a')";
+        QTest::newRow("multibyte set") << "select trim('ééaéß€', '€éß')";
+        QTest::newRow("empty set") << "select trim('  x ', '')";
+        QTest::newRow("null") << "select quote(ltrim(null, 'a')) || quote(rtrim('a', null))";
+        QTest::newRow("number") << "select trim(1001, 1)";
+    }
+    void guardedTrimAnswersAsSqlitesOwn()
+    {
+        QFETCH(QString, sql);
+        const auto answer = [&sql](bool guarded) {
+            sqlite3 *db = nullptr;
+            sqlite3_open(":memory:", &db);
+            if (guarded)
+                SqliteReadGuard::install(db, 1 << 20);
+            sqlite3_stmt *stmt = nullptr;
+            QString value = QStringLiteral("<failed>");
+            if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK
+                && sqlite3_step(stmt) == SQLITE_ROW)
+                value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+            sqlite3_finalize(stmt);
+            sqlite3_close(db);
+            return value;
+        };
+        QCOMPARE(answer(true), answer(false));
     }
 };
 

@@ -4,6 +4,7 @@
 // (may look at tasks, change nothing).
 #include "ScriptedPrompter.h"
 
+#include "DatabasePreparation.h"
 #include "WebDbServer.h"
 #include "app/passwords/PasswordHash.h"
 #include "data/DataGateway.h"
@@ -130,6 +131,13 @@ public:
                 if (!q.exec("grant select on all tables in schema public to " + reader)
                     || !q.exec("revoke select on users from " + reader))
                     return fail(skip, q.lastError().text());
+                // The rest of the read role's set-up, as the README has it
+                // (the role setting is the cluster's: several test processes
+                // may set it at once, and one of them is enough).
+                for (const QString &step : DatabasePreparation::readRoleLockdown(reader)) {
+                    if (!q.exec(step) && !step.startsWith(QLatin1String("ALTER ROLE")))
+                        return fail(skip, q.lastError().text());
+                }
                 readConnection = {QStringLiteral("2"), dbName, reader, {}, host + u':' + port};
                 db.close();
             }
@@ -165,6 +173,40 @@ public:
             serveThread.join();
         server.reset();
         config = WebDbConfig();
+    }
+
+    // Restarts the server with `change` applied to its settings (the
+    // database stays); false with `error` set when it does not start.
+    bool restart(const std::function<void(WebDbConfig &)> &change, QString *error)
+    {
+        stop();
+        change(config);
+        return start(error);
+    }
+
+    // The database as its owner sees it, past the server.
+    QVariant ownerValue(const QString &sql)
+    {
+        DataGateway owner;
+        owner.setConnection(connection);
+        QSqlDatabase db = owner.database();
+        QSqlQuery q(db);
+        if (!q.exec(sql) || !q.next())
+            return {};
+        return q.value(0);
+    }
+    int ownerCount(const QString &sql)
+    {
+        const QVariant v = ownerValue(sql);
+        return v.isValid() ? v.toInt() : -1;
+    }
+    bool ownerExec(const QString &sql)
+    {
+        DataGateway owner;
+        owner.setConnection(connection);
+        QSqlDatabase db = owner.database();
+        QSqlQuery q(db);
+        return q.exec(sql);
     }
 
     // The first value of `sql` as the administrator reads it, -1 on failure.

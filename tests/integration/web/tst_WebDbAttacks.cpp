@@ -34,43 +34,18 @@ class TestWebDbAttacks : public QObject
     bool postgres() const { return m_web.connection.kind == QLatin1String("2"); }
 
     // The database as its owner sees it, bypassing the server.
-    int ownerCount(const QString &sql)
-    {
-        DataGateway owner;
-        owner.setConnection(m_web.connection);
-        QSqlDatabase db = owner.database();
-        QSqlQuery q(db);
-        if (!q.exec(sql) || !q.next())
-            return -1;
-        return q.value(0).toInt();
-    }
+    int ownerCount(const QString &sql) { return m_web.ownerCount(sql); }
     QString ownerText(const QString &sql)
     {
-        DataGateway owner;
-        owner.setConnection(m_web.connection);
-        QSqlDatabase db = owner.database();
-        QSqlQuery q(db);
-        if (!q.exec(sql) || !q.next())
-            return QStringLiteral("<failed>");
-        return q.value(0).toString();
+        const QVariant v = m_web.ownerValue(sql);
+        return v.isValid() ? v.toString() : QStringLiteral("<failed>");
     }
-    bool ownerExec(const QString &sql)
-    {
-        DataGateway owner;
-        owner.setConnection(m_web.connection);
-        QSqlDatabase db = owner.database();
-        QSqlQuery q(db);
-        return q.exec(sql);
-    }
+    bool ownerExec(const QString &sql) { return m_web.ownerExec(sql); }
 
-    // Restarts the server with `change` applied to its settings (the
-    // database stays).
     void restart(const std::function<void(WebDbConfig &)> &change)
     {
-        m_web.stop();
-        change(m_web.config);
         QString error;
-        QVERIFY2(m_web.start(&error), qPrintable(error));
+        QVERIFY2(m_web.restart(change, &error), qPrintable(error));
     }
 
     httplib::Client raw() const
@@ -245,6 +220,126 @@ private slots:
         QCOMPARE(s.number, 413);
         // Below the limit all is answered.
         QVERIFY(c.backend->open(rs, m_web.base, "select count(*) from users"));
+    }
+
+    void quadraticFunctionsRunInLinearTime()
+    {
+        if (postgres())
+            QSKIP("SQLite's functions.");
+        restart([](WebDbConfig &c) { c.statementTimeoutMs = 2000; });
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        // 128 KB of 'a' against a set of 128 KB of 'b' then 'a': SQLite's
+        // own trim walks the whole set for every character it removes.
+        const QString strings =
+            "with recursive r(a, b) as (select 'a', 'b' union all select a || a, b || b from r "
+            "where length(a) < 131072) ";
+        for (const QString &call : {"trim(a, b || 'a')", "ltrim(a, b || 'a')", "rtrim(a, b || 'a')"}) {
+            Recordset rs;
+            QElapsedTimer t;
+            t.start();
+            const DataStatus s = c.backend->open(
+                rs, m_web.base, strings + "select length(" + call + ") as n from r where length(a) = 131072");
+            QVERIFY2(s, qPrintable(s.description));
+            QVERIFY2(t.elapsed() < 1500, qPrintable(call + ": " + QString::number(t.elapsed())));
+            QCOMPARE(rs.value("n").toInt(), 0);
+        }
+    }
+
+    void refusedAnswerHoldsNoMoreThanTheCap()
+    {
+        restart([](WebDbConfig &c) { c.maxAnswerBytes = 1024 * 1024; });
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        // 300 000 rows of 1000 characters: 300 MB if the answer were built
+        // whole before it is measured.
+        const QString k(1000, u'k');
+        const QString sql = postgres()
+            ? QStringLiteral("select n, repeat('k', 1000) as t from generate_series(1, 300000) n")
+            : QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 from r where n < 300000) "
+                             "select n, '%1' as t from r")
+                  .arg(k);
+        const auto peakKb = [] {
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (!status.open(QIODevice::ReadOnly))
+                return -1ll;
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmHWM:"))
+                    return line.mid(6).trimmed().split(' ').first().toLongLong();
+            }
+            return -1ll;
+        };
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        QVERIFY(reset.open(QIODevice::WriteOnly) && reset.write("5") == 1); // peak := now
+        reset.close();
+        const qint64 before = peakKb();
+        Recordset rs;
+        const DataStatus s = c.backend->open(rs, m_web.base, sql);
+        QCOMPARE(s.number, 413);
+        const qint64 grown = peakKb() - before;
+        QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("%1 KB").arg(grown)));
+    }
+
+    void valuesNoReaderCanReadAreNotStored()
+    {
+        restart([](WebDbConfig &c) { c.maxAnswerBytes = 1024 * 1024; });
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset rs;
+        QVERIFY(c.backend->open(rs, m_web.base, "select * from Task where PKey = 0"));
+        rs.addNew();
+        rs.setValue("TskName", "huge");
+        rs.setValue("Notes", QString(600 * 1024, u'n'));
+        const DataStatus s = c.backend->save(rs, m_web.base);
+        QCOMPARE(s.number, 413);
+        QCOMPARE(ownerCount("select count(*) from Task"), 0);
+        QVERIFY(c.backend->open(rs, m_web.base, "select * from Task"));
+    }
+
+    void keysAreReadStrictly_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("decimal") << "1.0";
+        QTest::newRow("exponent") << "1e0";
+        QTest::newRow("padded") << " 1";
+        QTest::newRow("hex") << "0x1";
+    }
+    void keysAreReadStrictly()
+    {
+        // A task in use (material moved for it) that the delete rules keep.
+        QFETCH(QString, key);
+        QVERIFY(ownerExec("insert into Task (TskName) values ('kept')"));
+        QVERIFY(ownerExec("insert into MaterialAction (TaskKey) select max(PKey) from Task"));
+        const int taskKey = ownerCount("select max(PKey) from Task");
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset rs;
+        QVERIFY(c.backend->open(rs, m_web.base, QStringLiteral("select * from Task where PKey = %1").arg(taskKey)));
+        rs.deleteCurrent();
+        // The key sent as a text the engine may still match.
+        const int keyField = rs.fieldIndex("PKey");
+        QVector<FieldInfo> fields = rs.fields();
+        fields[keyField].type = FieldType::Text;
+        std::vector<Recordset::Row> rows = std::move(rs.rows());
+        for (Recordset::Row &r : rows) {
+            for (QVector<QVariant> *side : {&r.values, &r.original}) {
+                if (keyField < side->size())
+                    (*side)[keyField] = QString(key).replace(u'1', QString::number(taskKey));
+            }
+        }
+        rs.load(std::move(fields), std::move(rows));
+        const DataStatus s = c.backend->save(rs, m_web.base);
+        QCOMPARE(s.number, 403);
+        QCOMPARE(ownerCount(QStringLiteral("select count(*) from Task where PKey = %1").arg(taskKey)), 1);
+    }
+
+    void anonymousErrorsCarryNoDriverText()
+    {
+        auto cli = raw();
+        const auto res = cli.Get(path("logon.asp?ID=adm%00in&PW=x").c_str());
+        QVERIFY(res);
+        for (const char *driverWords : {"0x00", "encoding", "ERROR", "QPSQL", "SQLite"})
+            QVERIFY2(res->body.find(driverWords) == std::string::npos, res->body.c_str());
     }
 
     void functionsWithoutUseAreDenied_data()
