@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -119,3 +120,18 @@ public:
         return gateway(sqlite);
     }
 };
+
+// The main of a test whose class takes the engine ("sqlite", "postgres") in
+// its constructor: every case on SQLite, then on PostgreSQL (whose cases
+// skip when no test server runs).
+template <typename Test>
+int runOnEveryEngine(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    for (const char *engine : {"sqlite", "postgres"}) {
+        Test test{QString::fromLatin1(engine)};
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    return failed;
+}

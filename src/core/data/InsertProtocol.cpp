@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
+
 namespace tess::InsertProtocol {
 
 namespace {
@@ -120,6 +122,16 @@ DataStatus findKeyByStamp(DataGateway &gateway, const QString &table, qint32 sta
     return st;
 }
 
+DataStatus saveWithKeys(DataGateway &gateway, Recordset &rs)
+{
+    const bool anyNew = std::any_of(rs.rows().begin(), rs.rows().end(),
+                                    [](const Recordset::Row &row) { return row.state == RowState::New; });
+    DataStatus st = gateway.saveRecordset(rs);
+    if (st && anyNew && gateway.savesDeferred())
+        st = gateway.sendDeferredSaves();
+    return st;
+}
+
 DataStatus saveRecord(DataGateway &gateway, Recordset &rs, const QString &table, int userKey, int *key)
 {
     const int row = rs.currentRowIndex();
@@ -127,11 +139,7 @@ DataStatus saveRecord(DataGateway &gateway, Recordset &rs, const QString &table,
         return DataStatus::failure(DataErrorCode::NoCurrentRecord, QStringLiteral("There is no current record to save."));
     const bool isNew = rs.rows()[size_t(row)].state == RowState::New;
     const qint32 stamp = stampRow(rs, table, userKey);
-    DataStatus st = gateway.saveRecordset(rs);
-    // A web unit collects saves; the new row's key is needed now (child
-    // rows refer to it), so what is collected so far goes at once.
-    if (st && isNew && gateway.savesDeferred())
-        st = gateway.sendDeferredSaves();
+    DataStatus st = saveWithKeys(gateway, rs); // child rows refer to the new key
     if (!st)
         return st;
     const int kc = keyColumn(rs, QStringLiteral("PKey"));
@@ -166,9 +174,7 @@ DataStatus saveNewGroupRow(DataGateway &gateway, Recordset &rs, const QString &g
 {
     const qint32 stamp = RecordStamp::temporaryStamp();
     rs.setValue(QStringLiteral("Code"), stamp);
-    DataStatus st = gateway.saveRecordset(rs);
-    if (st && gateway.savesDeferred())
-        st = gateway.sendDeferredSaves(); // the group id is needed now
+    DataStatus st = saveWithKeys(gateway, rs); // the group id is needed now
     if (!st)
         return st;
     const int kc = keyColumn(rs, QStringLiteral("GroupID"));

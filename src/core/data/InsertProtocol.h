@@ -52,6 +52,12 @@ qint32 stampRow(Recordset &rs, const QString &table, int userKey);
 DataStatus findKeyByStamp(DataGateway &gateway, const QString &table, qint32 stamp, int *key,
                           int settleUserKey = -1);
 
+// Saves `rs`. A web unit only collects saves, so when `rs` holds new rows
+// what is collected so far is sent at once (see above): the new rows come
+// back with their keys before anything refers to them. Otherwise the same
+// as DataGateway::saveRecordset.
+DataStatus saveWithKeys(DataGateway &gateway, Recordset &rs);
+
 // Steps 2 to 5 for the current row of `rs` (opened with "select * from " +
 // table + " where PKey=" + key, a new row added for a new record): stamps,
 // saves, learns the key (from the row, else by the stamp), settles the

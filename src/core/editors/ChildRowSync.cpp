@@ -69,6 +69,30 @@ QVariant valueOfText(const QString &text, int type, const QVariant &stored, bool
     return *number;
 }
 
+// Whether a cell's value leaves the stored one as it is: a null stands for
+// 0 and for an empty text (a view may show a column as the table does not).
+bool sameValue(const QVariant &value, const QVariant &stored)
+{
+    const auto blank = [](const QVariant &v) {
+        if (v.isNull() || !v.isValid())
+            return true;
+        if (v.typeId() == QMetaType::QString)
+            return v.toString().isEmpty();
+        bool number = false;
+        const double d = v.toDouble(&number);
+        return number && d == 0.0 && v.typeId() != QMetaType::QDateTime && v.typeId() != QMetaType::QDate;
+    };
+    if (blank(value) || blank(stored))
+        return blank(value) && blank(stored);
+    if (value.typeId() == QMetaType::QDateTime || stored.typeId() == QMetaType::QDateTime)
+        return value.toDateTime() == stored.toDateTime();
+    bool a = false, b = false;
+    const double x = value.toDouble(&a), y = stored.toDouble(&b);
+    if (a && b)
+        return x == y;
+    return value.toString() == stored.toString();
+}
+
 bool isZeroOrEmpty(const QString &text)
 {
     const QString t = text.trimmed();
@@ -91,6 +115,11 @@ struct ChildRowSync::Plan {
     QVector<int> deletes; // row indices
     int readOnlySkipped = 0;
 };
+
+QString documentRowMessage()
+{
+    return QStringLiteral("This record from document.You can not edit this field.");
+}
 
 ChildRowSync::ChildRowSync(QVector<ChildColumn> columns, QString keyField, int keyColumn)
     : m_columns(std::move(columns))
@@ -277,7 +306,10 @@ ChildRowSync::Result ChildRowSync::applyChanges(const QVector<QStringList> &grid
         if (change.values.isEmpty())
             continue;
         if (readOnly(change.rowIndex)) {
-            ++plan.readOnlySkipped;
+            const bool changed = std::any_of(change.values.cbegin(), change.values.cend(), [&](const auto &fv) {
+                return !sameValue(fv.second, row.values.value(fv.first));
+            });
+            plan.readOnlySkipped += changed ? 1 : 0;
             continue;
         }
         plan.updates.append(change);

@@ -44,7 +44,7 @@ public:
         int inserted = 0;
         int updated = 0;
         int deleted = 0;
-        int readOnlySkipped = 0; // foreign rows the grid shows changed (left alone)
+        int readOnlySkipped = 0; // foreign rows the grid shows with other values (left alone)
         // For each inserted grid row (index into the grid rows), the index
         // in Recordset::rows() of its new stored row: after the save, its
         // key field holds the new key.
@@ -94,5 +94,9 @@ private:
     ReadOnlyRule m_readOnly;
     std::function<bool(const QStringList &)> m_isBlank;
 };
+
+// What the user is told when a row that belongs to a document is changed
+// outside the document editor.
+QString documentRowMessage();
 
 } // namespace tess

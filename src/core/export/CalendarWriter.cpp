@@ -1,6 +1,7 @@
 #include "CalendarWriter.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <libical/ical.h>
 
@@ -21,7 +22,33 @@ icaltimetype icalTime(const QDateTime &dt)
     return t; // floating: the wall clock as stored
 }
 
+icaltimetype icalDate(const QDate &d)
+{
+    icaltimetype t = icaltime_null_date();
+    t.year = d.year();
+    t.month = d.month();
+    t.day = d.day();
+    return t;
+}
+
+// An event from midnight to a later midnight takes whole days: it is
+// written as dates (the end day not included), as calendars write an
+// all-day event, not as two midnights.
+bool isWholeDays(const CalendarEvent &e)
+{
+    return e.start.isValid() && e.end.isValid() && e.end > e.start && e.start.time() == QTime(0, 0)
+        && e.end.time() == QTime(0, 0);
+}
+
 QByteArray utf8(const QString &s) { return s.toUtf8(); }
+
+bool addOnce(QSet<QString> &seen, const QString &value)
+{
+    if (seen.contains(value))
+        return false;
+    seen.insert(value);
+    return true;
+}
 
 void addCommon(icalcomponent *c, const QString &uid, const QString &summary, const QString &notes)
 {
@@ -73,12 +100,18 @@ QByteArray CalendarWriter::write(const QVector<CalendarTask> &tasks, const QVect
         addCommon(c, QStringLiteral("event-%1@tessarine").arg(eventKeys.value(i, i + 1)), e.summary, e.notes);
         if (!e.location.isEmpty())
             icalcomponent_add_property(c, icalproperty_new_location(utf8(e.location).constData()));
-        if (e.start.isValid())
-            icalcomponent_add_property(c, icalproperty_new_dtstart(icalTime(e.start)));
-        if (e.end.isValid() && e.end >= e.start)
-            icalcomponent_add_property(c, icalproperty_new_dtend(icalTime(e.end)));
+        if (isWholeDays(e)) {
+            icalcomponent_add_property(c, icalproperty_new_dtstart(icalDate(e.start.date())));
+            icalcomponent_add_property(c, icalproperty_new_dtend(icalDate(e.end.date())));
+        } else {
+            if (e.start.isValid())
+                icalcomponent_add_property(c, icalproperty_new_dtstart(icalTime(e.start)));
+            if (e.end.isValid() && e.end >= e.start)
+                icalcomponent_add_property(c, icalproperty_new_dtend(icalTime(e.end)));
+        }
+        QSet<QString> written; // a person who takes part twice is one attendee
         for (const CalendarAttendee &a : e.attendees) {
-            if (a.email.isEmpty())
+            if (a.email.isEmpty() || !addOnce(written, a.email.trimmed().toLower()))
                 continue;
             icalproperty *p = icalproperty_new_attendee(utf8(QStringLiteral("mailto:") + a.email).constData());
             if (!a.name.isEmpty())

@@ -12,21 +12,48 @@ namespace {
 
 QString text(const char *value) { return value ? QString::fromUtf8(value) : QString(); }
 
-// A wall-clock time: UTC times become the local wall clock, others are
-// taken as written.
-QDateTime wallClock(const icaltimetype &t)
+// The zone a time of property `kind` is written in: the system's zone
+// database knows a TZID better than a file's VTIMEZONE, which is only the
+// fallback (zones named by one program alone); a time without TZID keeps
+// the zone libical gave it (UTC, or none: floating).
+icaltimezone *zoneOf(icalcomponent *c, icalproperty_kind kind, const icaltimetype &t)
+{
+    if (icalproperty *p = icalcomponent_get_first_property(c, kind)) {
+        if (icalparameter *tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
+            if (const char *name = icalparameter_get_tzid(tzid)) {
+                if (icaltimezone *system = icaltimezone_get_builtin_timezone(name))
+                    return system;
+            }
+        }
+    }
+    return const_cast<icaltimezone *>(t.zone);
+}
+
+// A wall-clock time of this workstation: a time of a zone (UTC or a TZID)
+// becomes the local wall clock; floating times and dates are taken as
+// written.
+QDateTime wallClock(icaltimetype t, icaltimezone *zone = nullptr)
 {
     if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
         return {};
-    const QDate date(t.year, t.month, t.day);
     if (t.is_date)
-        return QDateTime(date, QTime(0, 0));
+        return QDateTime(QDate(t.year, t.month, t.day), QTime(0, 0));
+    if (zone && !icaltime_is_utc(t)) {
+        t.zone = zone;
+        t = icaltime_convert_to_zone(t, icaltimezone_get_utc_timezone());
+    }
+    const QDate date(t.year, t.month, t.day);
     const QTime time(t.hour, t.minute, t.second);
     if (icaltime_is_utc(t)) {
         const QDateTime local = QDateTime(date, time, Qt::UTC).toLocalTime();
         return QDateTime(local.date(), local.time());
     }
     return QDateTime(date, time);
+}
+
+QDateTime wallClock(icalcomponent *c, icalproperty_kind kind, const icaltimetype &t)
+{
+    return wallClock(t, zoneOf(c, kind, t));
 }
 
 int intProperty(icalcomponent *c, icalproperty_kind kind, int (*get)(const icalproperty *), int none)
@@ -40,8 +67,8 @@ CalendarTask taskOf(icalcomponent *c)
     CalendarTask t;
     t.summary = text(icalcomponent_get_summary(c)).trimmed();
     t.notes = text(icalcomponent_get_description(c));
-    t.start = wallClock(icalcomponent_get_dtstart(c));
-    t.due = wallClock(icalcomponent_get_due(c));
+    t.start = wallClock(c, ICAL_DTSTART_PROPERTY, icalcomponent_get_dtstart(c));
+    t.due = wallClock(c, ICAL_DUE_PROPERTY, icalcomponent_get_due(c));
     if (icalproperty *p = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY))
         t.statusKey = CalendarStatus::keyOf(text(icalproperty_get_value_as_string(p)));
     t.priorityKey = CalendarStatus::priorityKeyOf(intProperty(c, ICAL_PRIORITY_PROPERTY, icalproperty_get_priority, 0));
@@ -55,8 +82,8 @@ CalendarEvent eventOf(icalcomponent *c)
     e.summary = text(icalcomponent_get_summary(c)).trimmed();
     e.location = text(icalcomponent_get_location(c));
     e.notes = text(icalcomponent_get_description(c));
-    e.start = wallClock(icalcomponent_get_dtstart(c));
-    e.end = wallClock(icalcomponent_get_dtend(c));
+    e.start = wallClock(c, ICAL_DTSTART_PROPERTY, icalcomponent_get_dtstart(c));
+    e.end = wallClock(c, ICAL_DTEND_PROPERTY, icalcomponent_get_dtend(c));
     for (icalcomponent *a = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT); a;
          a = icalcomponent_get_next_component(c, ICAL_VALARM_COMPONENT)) {
         icalproperty *trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);

@@ -4,6 +4,7 @@
 
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
+#include "data/InsertProtocol.h"
 #include "data/Recordset.h"
 
 namespace tess {
@@ -99,7 +100,7 @@ ImportSummary ContactImporter::run(const QVector<VCardContact> &contacts, const 
             if (st && company.recordCount() == 0) {
                 company.addNew();
                 fillCompany(company, c, m_choice);
-                st = m_gateway.saveRecordset(company);
+                st = InsertProtocol::saveWithKeys(m_gateway, company); // the person refers to it
                 newCompany = true;
             }
             if (st && hasPerson)

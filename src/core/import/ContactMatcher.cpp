@@ -4,6 +4,7 @@
 
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
+#include "data/InsertProtocol.h"
 #include "data/Recordset.h"
 
 #include <QStringList>
@@ -46,7 +47,7 @@ int ContactMatcher::addRow(const QString &table, const std::function<void(Record
     if (st) {
         rs.addNew();
         fill(rs);
-        st = m_gateway.saveRecordset(rs);
+        st = InsertProtocol::saveWithKeys(m_gateway, rs);
     }
     if (!st) {
         if (m_status)

@@ -6,6 +6,7 @@
 
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
+#include "data/InsertProtocol.h"
 #include "data/Recordset.h"
 
 #include <optional>
@@ -102,7 +103,11 @@ void EmailImporter::importItems(const QVector<MailItem> &items, const ImportProg
     const int count = int(items.size());
     int i = 0;
     while (i < count && !m_summary.stopped) {
-        const int end = m_orders ? i + 1 : std::min(count, i + std::max(1, batch));
+        // Over the web a unit saves no disk flushes, and each new document
+        // is sent at once for its key anyway: one message per unit, so a
+        // failure names only its own message.
+        const bool single = m_orders || m_gateway.webMode();
+        const int end = single ? i + 1 : std::min(count, i + std::max(1, batch));
         std::optional<DataGateway::Transaction> unit;
         if (!m_orders)
             unit.emplace(m_gateway);
@@ -235,7 +240,7 @@ EmailImporter::Result EmailImporter::importMessage(const ImportedMessage &m, con
         return skip(fileName, m_contacts.status().text());
     if (m_orders && !m_orders->status())
         return skip(fileName, m_orders->status().text());
-    st = m_gateway.saveRecordset(doc);
+    st = InsertProtocol::saveWithKeys(m_gateway, doc); // its files and movement refer to it
     if (!st)
         return skip(fileName, st.text());
     const int documentKey = wholeOrZero(doc.value(QStringLiteral("PKey")));

@@ -3,8 +3,11 @@
 
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
+#include "data/InsertProtocol.h"
 #include "data/Recordset.h"
 #include "lists/WhereBuilder.h"
+
+#include <QSet>
 
 namespace tess {
 
@@ -17,12 +20,14 @@ DataStatus addParticipants(DataGateway &g, int calendarKey, const CalendarEvent 
     ContactMatcher contacts(g);
     Recordset rs;
     DataStatus st = g.openRecordset(rs, QStringLiteral("select * from CalParticipant where PKey=0"));
+    QSet<int> added; // two addresses of one person make one participant
     for (const CalendarAttendee &a : e.attendees) {
         if (!st)
             break;
         const int person = contacts.personByEmail(a.email);
-        if (!person)
+        if (!person || added.contains(person))
             continue;
+        added.insert(person);
         rs.addNew();
         rs.setValue(QStringLiteral("CalendarKey"), calendarKey);
         rs.setValue(QStringLiteral("PersonKey"), person);
@@ -82,7 +87,7 @@ ImportSummary EventImporter::run(const QVector<CalendarEvent> &events, const Imp
             rs.setValue(QStringLiteral("RemDate"), remDate);
             rs.setValue(QStringLiteral("UserRecord"), m_userKey);
             rs.setValue(QStringLiteral("TimeRecord"), QDateTime::currentDateTime());
-            st = m_gateway.saveRecordset(rs);
+            st = InsertProtocol::saveWithKeys(m_gateway, rs); // the participants refer to it
         }
         if (st)
             st = addParticipants(m_gateway, wholeOrZero(rs.value(QStringLiteral("PKey"))), e, remDate, m_userKey);

@@ -5,10 +5,10 @@
 
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
+#include "data/InsertProtocol.h"
 #include "data/Recordset.h"
 #include "lists/LikeCondition.h"
 
-#include <QDir>
 
 #include <cmath>
 
@@ -115,7 +115,7 @@ int OrderImporter::findOrAddMaterial(const OrderData &order, const QString &docu
         rs.setValue(QStringLiteral("SalesPrice"), order.price);
     }
     if (rs.hasPendingChanges()) {
-        st = m_gateway.saveRecordset(rs);
+        st = InsertProtocol::saveWithKeys(m_gateway, rs); // the movement refers to it
         fail(st);
         if (!st)
             return 0;
@@ -131,8 +131,7 @@ OrderImporter::Outcome OrderImporter::apply(Recordset &doc, const QString &sende
     if (!SenderList::contains(m_senders, sender))
         return out;
     out.fromSender = true;
-    const QString fileName = SenderOptions::fileName(sender);
-    const SenderOptions options = SenderOptions::load(QDir(m_optionsFolder).filePath(fileName));
+    const SenderOptions options = SenderOptions::loadFrom(m_optionsFolder, sender);
     out.documentGroup = options.orderGroup;
     if (options.delimiter.trimmed().isEmpty() || !subject.contains(options.subjectFilter))
         return out;
@@ -185,10 +184,12 @@ DataStatus OrderImporter::writeMovement(const Outcome &o, int documentKey, const
                 + QStringLiteral(" order by PKey"));
     if (!st)
         return st;
-    if (rs.recordCount() == 0)
+    if (rs.recordCount() == 0) {
         rs.addNew();
-    else
+        rs.setValue(QStringLiteral("TaskKey"), 0); // a document's movement belongs to no task
+    } else {
         rs.moveFirst();
+    }
     rs.setValue(QStringLiteral("DocumentKey"), documentKey);
     rs.setValue(QStringLiteral("MaterialKey"), o.materialKey);
     const auto key = [&](const char *field) { return wholeOrZero(doc.value(QString::fromLatin1(field))); };

@@ -1,6 +1,8 @@
 #include "SenderOptions.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -39,7 +41,7 @@ bool writeLines(const QString &path, const QStringList &lines)
 
 QString SenderOptions::fileName(const QString &senderAddress)
 {
-    QString name = senderAddress.trimmed();
+    QString name = senderAddress.trimmed().toLower();
     name.replace(QLatin1Char('@'), QLatin1Char('_'));
     for (QChar &c : name) {
         const bool allowed = (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'.' || c == u'-' || c == u'+'
@@ -50,6 +52,49 @@ QString SenderOptions::fileName(const QString &senderAddress)
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
     return name;
+}
+
+QString SenderOptions::pathIn(const QString &folder, const QString &senderAddress)
+{
+    const QString name = fileName(senderAddress);
+    if (name.isEmpty())
+        return {};
+    const QDir dir(folder);
+    if (!QFileInfo::exists(dir.filePath(name))) {
+        // A name holds no wildcard characters, so it matches itself only,
+        // without regard to case.
+        const QStringList older = dir.entryList({name}, QDir::Files, QDir::Name);
+        if (!older.isEmpty())
+            return dir.filePath(older.first());
+    }
+    return dir.filePath(name);
+}
+
+SenderOptions SenderOptions::loadFrom(const QString &folder, const QString &senderAddress)
+{
+    const QString path = pathIn(folder, senderAddress);
+    return path.isEmpty() ? SenderOptions() : load(path);
+}
+
+bool SenderOptions::saveIn(const QString &folder, const QString &senderAddress) const
+{
+    const QString name = fileName(senderAddress);
+    if (name.isEmpty())
+        return true;
+    const QString older = pathIn(folder, senderAddress);
+    const QString path = QDir(folder).filePath(name);
+    if (!save(path))
+        return false;
+    if (older != path)
+        QFile::remove(older);
+    return true;
+}
+
+void SenderOptions::removeFrom(const QString &folder, const QString &senderAddress)
+{
+    const QString path = pathIn(folder, senderAddress);
+    if (!path.isEmpty())
+        QFile::remove(path);
 }
 
 SenderOptions SenderOptions::load(const QString &path)

@@ -8,6 +8,7 @@
 #include "app/MakeFormReadOnly.h"
 #include "app/Prompter.h"
 #include "app/WindowRoutines.h"
+#include "calendar/EventParticipants.h"
 #include "calendar/EventTimes.h"
 #include "calendar/ReminderUnit.h"
 #include "data/WallClock.h"
@@ -397,6 +398,10 @@ void EventEditor::choosePerson(int row)
     }
     if (chosen <= 0 || chosen == current)
         return;
+    if (EventParticipants::holds(m_participants->dataRows(), PartPerson, chosen, row - 1)) {
+        refuse(QStringLiteral("This person already takes part in the event."), m_participants);
+        return;
+    }
     Recordset rs;
     const DataStatus st = m_gateway->openRecordset(
         rs, QStringLiteral("select FirstName,MiddleName,LastName from Person where PKey=") + QString::number(chosen));
@@ -554,7 +559,8 @@ DataStatus EventEditor::writeParticipants(DataGateway &gateway, const QDateTime 
     ChildRowSync sync({{PartNotes, QStringLiteral("Notes")}, {PartPerson, QStringLiteral("PersonKey")}});
     sync.setNewRowValues({{QStringLiteral("CalendarKey"), pbTekKey}});
     sync.setBlankRule([](const QStringList &cells) { return cells.value(PartName).trimmed().isEmpty(); });
-    const ChildRowSync::Result result = sync.apply(m_participants->dataRows(), stored);
+    // A repeated person (stored so before) is left out, and its row goes.
+    const ChildRowSync::Result result = sync.apply(EventParticipants::once(m_participants->dataRows(), PartPerson), stored);
     if (!result.status)
         return result.status;
     // Every participant is reminded with the event, at the same moment.

@@ -251,6 +251,7 @@ QWidget *EmailImportWindow::buildGeneralTab()
 
 void EmailImportWindow::fillMailFolders(const QString &root)
 {
+    m_mailRoot = root;
     m_mailFolder->clear();
     for (const MailFolder &f : MailFolders::find(root))
         m_mailFolder->addItem(f.name, f.path);
@@ -295,6 +296,9 @@ void EmailImportWindow::readSettings()
         return ini.read(kSection, QString::fromLatin1(key), def);
     };
     m_messageDir->setText(read("EmailDir"));
+    const QString root = read("MailRoot");
+    if (!root.isEmpty() && root != m_mailRoot && QFileInfo::exists(root))
+        fillMailFolders(root);
     if (read("Regim", QStringLiteral("1")) == u"0" && m_fromFolder->isEnabled())
         m_fromFolder->setChecked(true);
     else
@@ -329,6 +333,7 @@ void EmailImportWindow::writeSettings()
     const auto pos = [](const QComboBox *box) { return QString::number(position(box)); };
     write("EmailDir", m_messageDir->text());
     write("Regim", m_fromFolder->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+    write("MailRoot", m_mailRoot);
     write("OLFolder", pos(m_mailFolder));
     write("Update", flag(m_update));
     write("Project", QString::number(m_projectKey));

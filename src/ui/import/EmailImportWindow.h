@@ -66,6 +66,7 @@ private:
     QRadioButton *m_fromFolder = nullptr;
     QRadioButton *m_fromFiles = nullptr;
     QComboBox *m_mailFolder = nullptr;
+    QString m_mailRoot; // where the mail folders were looked for
     QLineEdit *m_messageDir = nullptr;
     QCheckBox *m_update = nullptr;
     QLineEdit *m_project = nullptr;

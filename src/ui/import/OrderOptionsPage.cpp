@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -180,10 +179,9 @@ void OrderOptionsPage::senderChosen()
 {
     const QString chosen = m_sender->currentText().trimmed();
     if (!m_shownSender.isEmpty() && chosen != m_shownSender)
-        shownOptions().save(QDir(m_folder).filePath(SenderOptions::fileName(m_shownSender)));
+        shownOptions().saveIn(m_folder, m_shownSender);
     m_shownSender = chosen;
-    const QString file = SenderOptions::fileName(chosen);
-    showOptions(file.isEmpty() ? SenderOptions() : SenderOptions::load(QDir(m_folder).filePath(file)));
+    showOptions(SenderOptions::loadFrom(m_folder, chosen));
 }
 
 bool OrderOptionsPage::askAddress(const QString &current, QString *address)
@@ -223,10 +221,10 @@ void OrderOptionsPage::renameSender()
         return;
     // The options go with the sender to its new file.
     const SenderOptions options = shownOptions();
-    QFile::remove(QDir(m_folder).filePath(SenderOptions::fileName(m_shownSender)));
+    SenderOptions::removeFrom(m_folder, m_shownSender);
     m_shownSender = address;
     m_sender->setItemText(i, address);
-    options.save(QDir(m_folder).filePath(SenderOptions::fileName(address)));
+    options.saveIn(m_folder, address);
 }
 
 void OrderOptionsPage::deleteSender()
@@ -242,7 +240,7 @@ bool OrderOptionsPage::store()
 {
     bool ok = SenderList::save(QDir(m_folder).filePath(QString::fromLatin1(kListFile)), senders());
     if (!m_shownSender.isEmpty())
-        ok = shownOptions().save(QDir(m_folder).filePath(SenderOptions::fileName(m_shownSender))) && ok;
+        ok = shownOptions().saveIn(m_folder, m_shownSender) && ok;
     return ok;
 }
 

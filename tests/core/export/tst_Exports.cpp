@@ -230,6 +230,29 @@ private slots:
         QCOMPARE(back.events[1], quiet);
     }
 
+    // An event from midnight to a later midnight is an all-day event, written
+    // as dates; a person who takes part twice is one attendee.
+    void allDayEventsAndAttendeesOnce()
+    {
+        CalendarEvent holiday;
+        holiday.summary = QStringLiteral("Holiday");
+        holiday.start = QDateTime(QDate(2026, 3, 3), QTime(0, 0));
+        holiday.end = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+        holiday.attendees = {{QStringLiteral("Ann Lee"), QStringLiteral("ann@x.org")},
+                             {QStringLiteral("Ann Lee"), QStringLiteral("Ann@X.org")}};
+        CalendarEvent night = holiday;
+        night.summary = QStringLiteral("Night shift");
+        night.end = QDateTime(QDate(2026, 3, 3), QTime(6, 0));
+        night.attendees.clear();
+        const QByteArray data = CalendarWriter::write({}, {}, {holiday, night}, {1, 2});
+        QVERIFY2(data.contains("DTSTART;VALUE=DATE:20260303\r\nDTEND;VALUE=DATE:20260305\r\n"), data.constData());
+        QVERIFY(data.contains("DTSTART:20260303T000000\r\nDTEND:20260303T060000\r\n"));
+        QCOMPARE(data.count("ATTENDEE"), 1);
+        const CalendarReader::Result back = CalendarReader::read(data);
+        QCOMPARE(back.events.value(0).start, holiday.start);
+        QCOMPARE(back.events.value(0).end, holiday.end);
+    }
+
     // Chosen keys: none writes nothing, null everything; a cancel stops
     // with its own reason.
     void recordFilesChooseAndCancel()

@@ -260,15 +260,19 @@ private slots:
         QTest::addColumn<QString>("existingIds");
         QTest::addColumn<QByteArray>("partyLine");
         QTest::addColumn<double>("quantity");
-        QTest::newRow("id first, to an addressee") << "P-7,P-8" << QByteArray("Customer: ann lee") << -2.0;
-        QTest::newRow("id in the middle") << "P-1,P-7,P-8" << QByteArray("Customer: ann lee") << -2.0;
-        QTest::newRow("id alone, from a sender") << "P-7" << QByteArray("Supplier: Acme") << 2.0;
+        QTest::addColumn<QString>("optionsFile"); // the sender is listed as "Shop@Web.example"
+        QTest::newRow("id first, to an addressee") << "P-7,P-8" << QByteArray("Customer: ann lee") << -2.0 << "";
+        QTest::newRow("id in the middle") << "P-1,P-7,P-8" << QByteArray("Customer: ann lee") << -2.0 << "";
+        QTest::newRow("id alone, from a sender") << "P-7" << QByteArray("Supplier: Acme") << 2.0 << "";
+        QTest::newRow("options kept under the typed spelling")
+            << "P-7" << QByteArray("Supplier: Acme") << 2.0 << "Shop_Web.example";
     }
     void orderBecomesMovement()
     {
         QFETCH(QString, existingIds);
         QFETCH(QByteArray, partyLine);
         QFETCH(double, quantity);
+        QFETCH(QString, optionsFile);
         const int decoy = insertRow(*m_g, QStringLiteral("Material"),
                                     {{QStringLiteral("MaterialName"), QStringLiteral("Decoy")},
                                      {QStringLiteral("MaterialID"), QStringLiteral("P-77,XP-7")}});
@@ -277,7 +281,7 @@ private slots:
                                    {QStringLiteral("MaterialID"), existingIds}});
         QVERIFY(decoy && mug);
 
-        const QString folder = m_files.filePath(QStringLiteral("program"));
+        const QString folder = m_files.filePath(QString::fromLatin1(QTest::currentDataTag()));
         QDir().mkpath(folder);
         SenderOptions opts;
         opts.subjectFilter = QStringLiteral("Order");
@@ -286,10 +290,14 @@ private slots:
         opts.mapping = {{QStringLiteral("Customer"), {}, 83}, {QStringLiteral("Supplier"), {}, 4},
                         {QStringLiteral("Id"), {}, 23},       {QStringLiteral("Qty"), {}, 20},
                         {QStringLiteral("Total"), {}, 29}};
-        QVERIFY(opts.save(QDir(folder).filePath(SenderOptions::fileName(QStringLiteral("shop@web.example")))));
+        const QString typed = QStringLiteral("Shop@Web.example");
+        if (optionsFile.isEmpty())
+            QVERIFY(opts.saveIn(folder, typed));
+        else
+            QVERIFY(opts.save(QDir(folder).filePath(optionsFile)));
 
         EmailImportOptions o;
-        o.orderSenders = {QStringLiteral("Shop@Web.example")};
+        o.orderSenders = {typed};
         o.orderOptionsFolder = folder;
         o.category = 1;
         const auto m = MessageParser::parse(
@@ -302,6 +310,10 @@ private slots:
         QCOMPARE(queryInt(*m_g, QStringLiteral("select MaterialKey from MaterialAction where DocumentKey=%1").arg(doc)), mug);
         QCOMPARE(queryValue(*m_g, QStringLiteral("select Quantity from MaterialAction")).toDouble(), quantity);
         QCOMPARE(queryValue(*m_g, QStringLiteral("select Price from MaterialAction")).toDouble(), 62.5);
+        QCOMPARE(queryInt(*m_g, QStringLiteral("select count(*) from MaterialAction where TaskKey = 0")), 1);
+        // Saved again, the options move to the one spelling they are looked up by.
+        QVERIFY(opts.saveIn(folder, typed));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("shop_web.example")});
     }
 
     void unknownProductAsksForItsName()

@@ -6,6 +6,8 @@
 #include "import/RecordImporters.h"
 #include "import/VCardReader.h"
 
+#include <QScopeGuard>
+
 using namespace tess;
 
 class RecordImportsTest : public QObject
@@ -150,6 +152,51 @@ private slots:
         QVERIFY(!CalendarReader::read("not a calendar").problems.isEmpty());
     }
 
+    // Times of a zone become this workstation's wall clock (here Tokyo,
+    // UTC+9 all year), whether the system knows the zone or only the
+    // file's VTIMEZONE does; floating times and dates stay as written.
+    void calendarTimesBecomeLocal_data()
+    {
+        QTest::addColumn<QByteArray>("time");
+        QTest::addColumn<QDateTime>("local");
+        const QDate day(2026, 7, 1);
+        QTest::newRow("system zone, summer time") << QByteArray(";TZID=Europe/Vienna:20260701T100000")
+                                                  << QDateTime(day, QTime(17, 0));
+        QTest::newRow("file's own zone") << QByteArray(";TZID=Office Time:20260701T100000")
+                                         << QDateTime(day.addDays(1), QTime(0, 0));
+        QTest::newRow("system zone before the file's")
+            << QByteArray(";TZID=America/New_York:20260701T100000") << QDateTime(day, QTime(23, 0));
+        QTest::newRow("utc") << QByteArray(":20260701T100000Z") << QDateTime(day, QTime(19, 0));
+        QTest::newRow("floating") << QByteArray(":20260701T100000") << QDateTime(day, QTime(10, 0));
+        QTest::newRow("date") << QByteArray(";VALUE=DATE:20260701") << QDateTime(day, QTime(0, 0));
+    }
+    void calendarTimesBecomeLocal()
+    {
+        QFETCH(QByteArray, time);
+        QFETCH(QDateTime, local);
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Asia/Tokyo");
+        const auto restore = qScopeGuard([&] {
+            if (zone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+        });
+        // "Office Time" is five hours behind UTC; the file's wrong
+        // definition of New York (UTC+1) is not the one used.
+        const QByteArray data = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                                "BEGIN:VTIMEZONE\r\nTZID:Office Time\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                                "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0500\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                                "BEGIN:VTIMEZONE\r\nTZID:America/New_York\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+                                "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                                "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:Task\r\nDUE" + time + "\r\nEND:VTODO\r\n"
+                                "BEGIN:VEVENT\r\nUID:e\r\nSUMMARY:Event\r\nDTSTART" + time + "\r\nEND:VEVENT\r\n"
+                                "END:VCALENDAR\r\n";
+        const CalendarReader::Result r = CalendarReader::read(data);
+        QCOMPARE(r.tasks.value(0).due, local);
+        QCOMPARE(r.events.value(0).start, local);
+    }
+
     void taskStatuses_data()
     {
         QTest::addColumn<QString>("ical");
@@ -195,7 +242,9 @@ private slots:
         first.summary = QStringLiteral("Review");
         first.start = QDateTime(QDate(2026, 3, 3), QTime(10, 0));
         first.reminderMinutes = 30;
-        first.attendees = {{QStringLiteral("Ann"), QStringLiteral("ANN@x.org")}, {{}, QStringLiteral("nobody@x.org")}};
+        first.attendees = {{QStringLiteral("Ann"), QStringLiteral("ANN@x.org")},
+                           {{}, QStringLiteral("nobody@x.org")},
+                           {QStringLiteral("Ann"), QStringLiteral("ann@x.org")}}; // once a participant
         CalendarEvent sameDay = first;
         sameDay.start = QDateTime(QDate(2026, 3, 3), QTime(23, 30));
         CalendarEvent nextDay = first;

@@ -153,6 +153,22 @@ private slots:
         QCOMPARE(m_fx->scalar("select count(*) from calparticipant where CalendarKey=5").toInt(), 0);
     }
 
+    // A person takes part once: picking them again is refused, and a
+    // person stored twice before is saved once.
+    void personTakesPartOnce()
+    {
+        m_fx->addEvent(5, "Review", QDateTime(m_day, QTime(9, 0)), 1, QDateTime(m_day, QTime(8, 45)));
+        m_fx->addParticipant(50, 5, 8, QDateTime(m_day, QTime(8, 45)));
+        m_fx->addParticipant(51, 5, 8, QDateTime(m_day, QTime(8, 45)));
+        auto e = open(5);
+        QCOMPARE(participants(*e)->Rows(), 4);
+        pick(*e, 3, 8);
+        QCOMPARE(m_fx->prompter->lastText(), QStringLiteral("This person already takes part in the event."));
+        QCOMPARE(participants(*e)->TextMatrix(3, 4), QString());
+        QVERIFY(e->save());
+        QCOMPARE(m_fx->scalar("select count(*) from calparticipant where CalendarKey=5").toInt(), 1);
+    }
+
     void startAndFinishInOrder()
     {
         auto e = open(0, 1200);

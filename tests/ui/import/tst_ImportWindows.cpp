@@ -264,6 +264,48 @@ private slots:
         QCOMPARE(m_db->scalar(QStringLiteral("select Subject from Document")).toString(), QStringLiteral("Two"));
     }
 
+    // The mail root chosen with "..." is the one the next window lists.
+    void mailRootIsRemembered()
+    {
+        const QString root = file(QStringLiteral("Elsewhere"));
+        QDir().mkpath(root + QStringLiteral("/Orders/cur"));
+        QDir().mkpath(root + QStringLiteral("/Orders/new"));
+        {
+            EmailImportWindow w;
+            w.show();
+            m_prompter->folders.enqueue(root);
+            w.findChild<QToolButton *>(QStringLiteral("cmdMailRoot"))->click();
+            QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("cmbOLFolder"))->currentText(), QStringLiteral("Orders"));
+            w.findChild<QRadioButton *>(QStringLiteral("optFiles"))->setChecked(true);
+            w.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click(); // settings written, no folder of files
+        }
+        EmailImportWindow again;
+        auto *folders = again.findChild<QComboBox *>(QStringLiteral("cmbOLFolder"));
+        QCOMPARE(folders->currentText(), QStringLiteral("Orders"));
+        QCOMPARE(folders->currentData().toString(), root + QStringLiteral("/Orders"));
+    }
+
+    // A sender typed with capitals: the options kept for it are found for
+    // its mail, whose address is compared lower-cased.
+    void orderSenderTypedWithCapitals()
+    {
+        writeFile(file(QStringLiteral("orders/1.eml")),
+                  "From: shop@web.example\r\nSubject: Order\r\nMessage-ID: <o1@web>\r\n\r\nRef: Order 42\r\n");
+        EmailImportWindow w;
+        w.show();
+        OrderOptionsPage *page = w.orderPage();
+        m_prompter->typed.enqueue(QStringLiteral("Shop@Web.Example"));
+        w.findChild<QPushButton *>(QStringLiteral("cmdNewGroup"))->click();
+        w.findChild<QLineEdit *>(QStringLiteral("txtDelimiter"))->setText(QStringLiteral(":"));
+        page->mapping()->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Ref")));
+        qobject_cast<QComboBox *>(page->mapping()->cellWidget(0, 1))->setCurrentText(QStringLiteral("Document Name"));
+        w.findChild<QRadioButton *>(QStringLiteral("optFiles"))->setChecked(true);
+        w.findChild<QLineEdit *>(QStringLiteral("txtEmailDir"))->setText(file(QStringLiteral("orders")));
+        w.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("1 imported."));
+        QCOMPARE(m_db->scalar(QStringLiteral("select DocumentName from Document")).toString(), QStringLiteral("Order 42"));
+    }
+
     void orderSendersAndTheirOptions()
     {
         EmailImportWindow w;

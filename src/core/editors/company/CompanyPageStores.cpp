@@ -40,8 +40,10 @@ ChildPageStore materials(int companyKey, int userKey)
     sync.setNewRowValues({{QStringLiteral("Company"), companyKey}, {QStringLiteral("TaskKey"), 0}});
     sync.setReadOnlyRule(ChildRowSync::readOnlyUnless(QStringLiteral("DocumentKey"), 0));
     ChildPageStore::Rules rules;
+    // A document's row always counts, so that a change to it is seen (and refused).
     rules.counts = [](const QStringList &cells) {
-        return PageCells::nonZero(cells.value(4)) || PageCells::nonZero(cells.value(5));
+        return PageCells::nonZero(cells.value(4)) || PageCells::nonZero(cells.value(5))
+            || !cells.value(materialDocumentColumn).trimmed().isEmpty();
     };
     rules.refusal = [](const QStringList &cells, int row) {
         if (!cells.value(materialDocumentColumn).trimmed().isEmpty())
@@ -59,6 +61,7 @@ ChildPageStore materials(int companyKey, int userKey)
                 .arg(row);
         return QString();
     };
+    rules.readOnlyRefusal = documentRowMessage();
     // Rows with a null TaskKey are outside tasks as well (the page shows them).
     return ChildPageStore(
         QStringLiteral("select * from materialaction where (TaskKey = 0 or TaskKey is null) and Company=%1")

@@ -6,6 +6,14 @@
 
 namespace tess {
 
+namespace {
+
+// A movement outside tasks: TaskKey 0, or null as older imports left it
+// (the grid's view shows both).
+QString noTask() { return QStringLiteral("(TaskKey = 0 or TaskKey is null)"); }
+
+} // namespace
+
 AmountRowsLayout MaterialMovements::layout()
 {
     AmountRowsLayout l;
@@ -35,7 +43,8 @@ DataStatus MaterialMovements::documentKeys(DataGateway &gateway, qint64 material
     keys->clear();
     Recordset rs;
     const DataStatus st = gateway.openRecordset(
-        rs, QStringLiteral("select PKey from MaterialAction where TaskKey = 0 and DocumentKey > 0 and MaterialKey=")
+        rs, QStringLiteral("select PKey from MaterialAction where ") + noTask()
+                + QStringLiteral(" and DocumentKey > 0 and MaterialKey=")
                 + QString::number(materialKey));
     for (int i = 0; st && i < rs.recordCount(); ++i)
         keys->insert(rs.valueAt(i, 0).toLongLong());
@@ -54,8 +63,8 @@ DataStatus MaterialMovements::store(DataGateway &gateway, const QVector<QStringL
     if (materialKey <= 0)
         return DataStatus::failure(0, QStringLiteral("The movements cannot be stored before the material is saved."));
     AmountRowsTarget target;
-    target.storedQuery = QStringLiteral("select * from materialaction where TaskKey = 0 and MaterialKey=")
-                         + QString::number(materialKey);
+    target.storedQuery = QStringLiteral("select * from materialaction where ") + noTask()
+                         + QStringLiteral(" and MaterialKey=") + QString::number(materialKey);
     target.newRowValues = {{QStringLiteral("MaterialKey"), materialKey},
                            {QStringLiteral("TaskKey"), 0},
                            {QStringLiteral("DocumentKey"), 0}};

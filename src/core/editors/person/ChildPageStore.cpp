@@ -52,6 +52,8 @@ DataStatus ChildPageStore::save(DataGateway &gateway, const QVector<QStringList>
     const ChildRowSync::Result r = m_sync.apply(countingRows(gridRows), stored);
     if (!r.status)
         return r.status;
+    if (r.readOnlySkipped > 0 && !m_rules.readOnlyRefusal.isEmpty())
+        return DataStatus::failure(0, m_rules.readOnlyRefusal); // OK must not report an edit it drops
     if (!stored.hasPendingChanges())
         return DataStatus();
     try {

@@ -31,6 +31,9 @@ public:
         // Why a counting row cannot be stored; empty when it can. `row` is
         // the grid row (1 = first data row).
         std::function<QString(const QStringList &cells, int row)> refusal;
+        // Why a read-only row (ChildRowSync) the grid shows changed is
+        // refused; empty: the change is left out silently.
+        QString readOnlyRefusal;
     };
 
     // `selectSql` opens the owner's stored rows with every field. `stamps`

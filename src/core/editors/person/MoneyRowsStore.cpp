@@ -23,9 +23,10 @@ ChildPageStore moneyRowsStore(const QString &selectSql, const MoneyColumns &c,
     sync.setReadOnlyRule(ChildRowSync::readOnlyUnless(QStringLiteral("DocumentKey"), 0));
 
     ChildPageStore::Rules rules;
-    rules.counts = [](const QStringList &cells) {
+    // A document's row always counts, so that a change to it is seen (and refused).
+    rules.counts = [c](const QStringList &cells) {
         return PageCells::nonZero(cells.value(MoneyColumns::estAmount))
-            || PageCells::nonZero(cells.value(MoneyColumns::amount));
+            || PageCells::nonZero(cells.value(MoneyColumns::amount)) || PageCells::hasKey(cells.value(c.documentKey));
     };
     rules.refusal = [c](const QStringList &cells, int row) {
         if (PageCells::hasKey(cells.value(c.documentKey)))
@@ -42,6 +43,7 @@ ChildPageStore moneyRowsStore(const QString &selectSql, const MoneyColumns &c,
                 .arg(row);
         return QString();
     };
+    rules.readOnlyRefusal = documentRowMessage();
     return ChildPageStore(selectSql, std::move(sync), std::move(rules), rowStamps(userKey));
 }
 

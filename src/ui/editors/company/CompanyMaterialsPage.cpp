@@ -1,9 +1,9 @@
 #include "CompanyMaterialsPage.h"
 
+#include "editors/money/DocumentRowGuard.h"
 #include "editors/person/EditorPicker.h"
 
 #include "editors/person/EditorSupport.h"
-#include "app/Prompter.h"
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
@@ -39,12 +39,14 @@ CompanyMaterialsPage::CompanyMaterialsPage(QWidget *parent)
     : GridPage(QStringLiteral("EditGrid5"), QStringLiteral("Material operations"), parent)
 {
     EditGrid *g = grid();
+    // First, so that an edit of a document's row is undone before it counts.
+    m_guard = new DocumentRowGuard(g, [this](int row) { return belongsToDocument(row); });
     connect(g, &EditGrid::AddClick, this, [this](int col, int row, int, int) {
-        if (col == 2)
+        if (col == 2 && !m_guard->refuse(row))
             pickMaterial(row);
     });
     connect(g, &EditGrid::DeleteClick, this, [this](int, int row, int, int) {
-        if (belongsToDocument(row))
+        if (m_guard->refuse(row))
             return;
         for (int c = 0; c < grid()->Cols(); ++c)
             grid()->setTextMatrix(row, c, QString());
@@ -72,6 +74,7 @@ bool CompanyMaterialsPage::load(DataGateway &gateway, int companyKey)
     g->setTotalVisible(true);
     g->TotalPos(4300, 1200, 1200, QStringLiteral("Total cost "));
     g->CalcJob();
+    m_guard->remember();
     return true;
 }
 
@@ -84,11 +87,6 @@ void CompanyMaterialsPage::pickMaterial(int row)
 {
     if (!m_gateway)
         return;
-    if (belongsToDocument(row)) {
-        Prompter::instance().message(QStringLiteral("This record from document.You can not edit this field."),
-                                     QString(), Prompter::Buttons::Ok, Prompter::Icon::None);
-        return;
-    }
     EditGrid *g = grid();
     const qint64 current = wholeOrZero(g->TextMatrix(row, CompanyPageStores::materialKeyColumn));
     const qint64 chosen = EditorPicker::pick(QStringLiteral("Material"), current, g, QStringLiteral("CompanyListM"));

@@ -4,10 +4,12 @@
 
 namespace tess {
 
+class DocumentRowGuard;
+
 // "Material operations": the company's material movements outside tasks.
 // Picking a material fills the row (today, name, unit, quantities 0, the
-// material's cost as both prices); a row from a document cannot be picked
-// into.
+// material's cost as both prices); a row from a document is not changed
+// here.
 class CompanyMaterialsPage : public GridPage
 {
     Q_OBJECT
@@ -21,6 +23,7 @@ private:
     bool belongsToDocument(int row) const;
 
     DataGateway *m_gateway = nullptr;
+    DocumentRowGuard *m_guard;
 };
 
 } // namespace tess

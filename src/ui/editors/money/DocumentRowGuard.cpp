@@ -1,6 +1,7 @@
 #include "DocumentRowGuard.h"
 
 #include "app/Prompter.h"
+#include "editors/ChildRowSync.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
 
@@ -16,7 +17,7 @@ DocumentRowGuard::DocumentRowGuard(EditGrid *grid, IsDocumentRow isDocumentRow)
 
 QString DocumentRowGuard::message()
 {
-    return QStringLiteral("This record from document.You can not edit this field.");
+    return documentRowMessage();
 }
 
 void DocumentRowGuard::remember()

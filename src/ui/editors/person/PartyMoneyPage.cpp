@@ -2,6 +2,8 @@
 
 #include "EditorPicker.h"
 
+#include "editors/money/DocumentRowGuard.h"
+
 #include "editors/person/EditorSupport.h"
 #include "app/Prompter.h"
 #include "data/DataGateway.h"
@@ -41,6 +43,8 @@ PartyMoneyPage::PartyMoneyPage(const Layout &layout, const QString &gridName, co
     : GridPage(gridName, caption, parent), m_layout(layout)
 {
     EditGrid *g = grid();
+    // First, so that an edit of a document's row is undone before it counts.
+    m_guard = new DocumentRowGuard(g, [this](int row) { return belongsToDocument(row); });
     connect(g, &EditGrid::AddClick, this, [this](int col, int row, int, int) { onAdd(col, row); });
     connect(g, &EditGrid::DeleteClick, this, [this](int col, int row, int, int) { onDelete(col, row); });
     connect(g, &EditGrid::CellChanged, this, [this] {
@@ -64,6 +68,7 @@ bool PartyMoneyPage::load(DataGateway &gateway, const QString &sql)
     g->setTotalVisible(true);
     g->TotalPos(m_layout.totalX, m_layout.totalWidth, m_layout.totalWidth, m_layout.totalCaption);
     g->CalcJob();
+    m_guard->remember();
     return true;
 }
 
@@ -74,7 +79,7 @@ bool PartyMoneyPage::belongsToDocument(int row) const
 
 void PartyMoneyPage::onAdd(int col, int row)
 {
-    if (!m_gateway || belongsToDocument(row))
+    if (!m_gateway || m_guard->refuse(row))
         return;
     if (col == MoneyColumns::account)
         pickAccount(row);
@@ -84,7 +89,7 @@ void PartyMoneyPage::onAdd(int col, int row)
 
 void PartyMoneyPage::onDelete(int, int row)
 {
-    if (belongsToDocument(row))
+    if (m_guard->refuse(row))
         return;
     EditGrid *g = grid();
     for (int c = 0; c < g->Cols(); ++c)

@@ -6,6 +6,8 @@
 
 namespace tess {
 
+class DocumentRowGuard;
+
 // The money page of the person editor ("Payments") and of the company
 // editor ("Money transactions"): dated movements of an account, planned
 // and actual, optionally for a task. Picking an account fills the row
@@ -49,6 +51,7 @@ private:
 
     Layout m_layout;
     DataGateway *m_gateway = nullptr;
+    DocumentRowGuard *m_guard;
 };
 
 } // namespace tess

@@ -10,6 +10,7 @@
 #include "data/FieldHelpers.h"
 
 #include "../../../support/EngineDatabases.h"
+#include "../../../support/GridRows.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -20,6 +21,11 @@ class TestCompanyEditorRules : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestCompanyEditorRules(QString engine) : m_engine(std::move(engine)) {}
+
+private:
+    QString m_engine;
     EngineDatabases m_dbs;
     std::unique_ptr<DataGateway> m_gateway;
 
@@ -31,18 +37,28 @@ class TestCompanyEditorRules : public QObject
     QVariant scalar(const QString &sql) { return EngineDatabases::scalar(*m_gateway, sql); }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dbs.create(QStringLiteral("companyrules")).isEmpty());
+        m_gateway = m_dbs.gatewayFor(m_engine);
+        if (!m_gateway)
+            QSKIP("no test PostgreSQL server");
+    }
+    void cleanupTestCase()
+    {
+        m_gateway.reset();
+        m_dbs.drop();
+    }
     void init()
     {
-        const QString error = m_dbs.createSqlite(QStringLiteral("c%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_gateway = EngineDatabases::gateway(m_dbs.sqlite);
+        for (const char *t : {"MaterialAction", "MonAccountAction", "Material", "MonAccount", "Document", "Company"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
         // 1 Holding > 2 Branch > 3 Office; 4 alone.
         exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (1, 'Holding', 'Holding', 0)");
         exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (2, 'Branch', 'Holding:Branch', 1)");
         exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (3, 'Office', 'Holding:Branch:Office', 2)");
         exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (4, 'Alone', '', 0)");
     }
-    void cleanup() { m_gateway.reset(); }
 
     void fullname()
     {
@@ -147,6 +163,46 @@ private slots:
         QCOMPARE(scalar("select Quantity from MaterialAction where PKey=21").toDouble(), 3.0);
     }
 
+    // A document's row is changed in the document editor only: OK refuses
+    // the change rather than report a save that left it out.
+    void documentRowsAreRefused_data()
+    {
+        QTest::addColumn<bool>("materials");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("material quantity") << true << 5 << "9";
+        QTest::newRow("material quantity to 0") << true << 4 << "0";
+        QTest::newRow("money amount") << false << 5 << "9";
+        QTest::newRow("money rate") << false << 7 << "2";
+    }
+    void documentRowsAreRefused()
+    {
+        QFETCH(bool, materials);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        exec("insert into Document (PKey, DocumentName) values (5, 'Order 5')");
+        exec("insert into Material (PKey, MaterialName) values (1, 'Sand')");
+        exec("insert into MonAccount (PKey, AccountName) values (1, 'Cash')");
+        exec("insert into MaterialAction (PKey, MaterialKey, Company, DocumentKey, TaskKey, DateAct, EstQuantity, "
+             "Quantity) values (20, 1, 4, 5, 0, '2026-01-01', 3, 0)");
+        exec("insert into MonAccountAction (PKey, AccountKey, Company, Person, DocumentKey, DateAct, EstAmount, "
+             "Amount, CurrRate) values (30, 1, 4, 0, 5, '2026-01-01', 0, 10, 1)");
+        const QString shown = materials ? CompanyPageStores::materialsQuery(4) : CompanyPageStores::moneyQuery(4);
+        QVector<QStringList> rows = gridRowsOf(*m_gateway, shown);
+        QCOMPARE(rows.size(), 1);
+        const ChildPageStore store = materials ? CompanyPageStores::materials(4, 1) : CompanyPageStores::money(4, 1);
+        Recordset stored;
+        QVERIFY(store.save(*m_gateway, rows, stored).ok); // shown as loaded: nothing to refuse
+        rows[0][column] = text;
+        const DataStatus st = store.save(*m_gateway, rows, stored);
+        QVERIFY(!st.ok);
+        QCOMPARE(st.text(), documentRowMessage());
+        QCOMPARE(scalar("select Quantity + EstQuantity from MaterialAction where PKey=20").toDouble(), 3.0);
+        QCOMPARE(scalar("select Amount + CurrRate from MonAccountAction where PKey=30").toDouble(), 11.0);
+        QVERIFY(scalar("select UserRecord from MaterialAction where PKey=20").isNull());
+        QVERIFY(scalar("select UserRecord from MonAccountAction where PKey=30").isNull());
+    }
+
     void companyMoneyLeavesPersonsRows()
     {
         exec("insert into MonAccount (PKey, AccountName) values (1, 'Cash')");
@@ -160,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCompanyEditorRules)
+int main(int argc, char **argv) { return runOnEveryEngine<TestCompanyEditorRules>(argc, argv); }
 #include "tst_CompanyEditorRules.moc"

@@ -6,6 +6,7 @@
 #include "reports/CellDate.h"
 
 #include "../money/RowsDatabase.h"
+#include "../../../support/GridRows.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -95,6 +96,42 @@ private slots:
         QVERIFY(!bad.ok);
         QVERIFY2(bad.description.startsWith("Row 1, column \"Actual\": \"x1\" is not a number."),
                  qPrintable(bad.description));
+    }
+
+    // Order imports once wrote movements without a TaskKey (null): they
+    // are outside tasks as those with 0 are, so the editor's grid shows
+    // them, its OK writes them back and knows the document's among them.
+    void nullTaskKeyIsNoTask_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgres") << "postgres";
+    }
+    void nullTaskKeyIsNoTask()
+    {
+        QFETCH(QString, engine);
+        EngineDatabases dbs;
+        QVERIFY(dbs.create(QStringLiteral("nulltask")).isEmpty());
+        std::unique_ptr<DataGateway> g = dbs.gatewayFor(engine);
+        if (!g)
+            QSKIP("no test PostgreSQL server");
+        const QString error = EngineDatabases::execError(
+            *g, "insert into MaterialAction (PKey, MaterialKey, TaskKey, DocumentKey, DateAct, EstQuantity, Quantity, "
+                "Company) values (1, 3, NULL, 0, '2024-01-01', 5, 5, 0), (2, 3, NULL, 9, '2024-01-02', 1, 1, 0)");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QSet<qint64> docs;
+        QVERIFY(MaterialMovements::documentKeys(*g, 3, &docs).ok);
+        QCOMPARE(docs, QSet<qint64>{2});
+        QVector<QStringList> rows = gridRowsOf(*g, MaterialMovements::gridQuery(3));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1][MaterialMovements::Key], QStringLiteral("1"));
+        rows[1][MaterialMovements::Quantity] = QStringLiteral("7");
+        const DataStatus st = MaterialMovements::store(*g, rows, 3, 8);
+        QVERIFY2(st.ok, qPrintable(st.text()));
+        QCOMPARE(EngineDatabases::scalar(*g, "select Quantity from MaterialAction where PKey=1").toDouble(), 7.0);
+        QCOMPARE(EngineDatabases::scalar(*g, "select count(*) from MaterialAction").toInt(), 2);
+        g.reset();
+        dbs.drop();
     }
 };
 

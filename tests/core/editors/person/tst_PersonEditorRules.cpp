@@ -8,6 +8,7 @@
 #include "reports/CellDate.h"
 
 #include "../../../support/EngineDatabases.h"
+#include "../../../support/GridRows.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -18,6 +19,11 @@ class TestPersonEditorRules : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestPersonEditorRules(QString engine) : m_engine(std::move(engine)) {}
+
+private:
+    QString m_engine;
     EngineDatabases m_dbs;
     std::unique_ptr<DataGateway> m_gateway;
 
@@ -30,20 +36,7 @@ class TestPersonEditorRules : public QObject
     // The payments page as the grid shows it after loading.
     QVector<QStringList> paymentsGrid()
     {
-        Recordset rs;
-        const DataStatus st = m_gateway->openRecordset(
-            rs, QStringLiteral("select * from MoneyPerson where  Person=7 order by DateAct asc"));
-        if (!st)
-            qFatal("%s", qPrintable(st.text()));
-        QVector<QStringList> rows;
-        for (int i = 1; i <= rs.recordCount(); ++i) {
-            rs.setAbsolutePosition(i);
-            QStringList cells;
-            for (int c = 0; c < rs.fieldCount(); ++c)
-                cells << nullToEmpty(rs.value(c));
-            rows << cells;
-        }
-        return rows;
+        return gridRowsOf(*m_gateway, QStringLiteral("select * from MoneyPerson where  Person=7 order by DateAct asc"));
     }
     DataStatus savePayments(const QVector<QStringList> &rows)
     {
@@ -52,11 +45,22 @@ class TestPersonEditorRules : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dbs.create(QStringLiteral("personrules")).isEmpty());
+        m_gateway = m_dbs.gatewayFor(m_engine);
+        if (!m_gateway)
+            QSKIP("no test PostgreSQL server");
+    }
+    void cleanupTestCase()
+    {
+        m_gateway.reset();
+        m_dbs.drop();
+    }
     void init()
     {
-        const QString error = m_dbs.createSqlite(QStringLiteral("p%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_gateway = EngineDatabases::gateway(m_dbs.sqlite);
+        for (const char *t : {"MonAccountAction", "MonAccount", "Document"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
         exec("insert into MonAccount (PKey, AccountName, CurrencyName) values (1, 'Cash', 'USD')");
         exec("insert into Document (PKey, DocumentName) values (5, 'Invoice')");
         // 10: a document's payment; 11 and 12: the person's own.
@@ -67,7 +71,6 @@ private slots:
         exec("insert into MonAccountAction (PKey, AccountKey, Person, Company, DateAct, EstAmount, Amount, CurrRate) "
              "values (12, 1, 7, 0, '2026-03-01', 5, 5, 1)");
     }
-    void cleanup() { m_gateway.reset(); }
 
     void fullname_data()
     {
@@ -98,7 +101,6 @@ private slots:
         QVector<QStringList> rows = paymentsGrid();
         QCOMPARE(rows.size(), 3);
         rows[1][5] = QStringLiteral("25"); // row of key 11
-        rows[0][5] = QStringLiteral("99"); // the document's row: not changed here
         QVERIFY(savePayments(rows).ok);
         QCOMPARE(scalar("select Amount from MonAccountAction where PKey=11").toDouble(), 25.0);
         QCOMPARE(scalar("select UserRecord from MonAccountAction where PKey=11").toInt(), 3);
@@ -132,29 +134,36 @@ private slots:
 
     void refusedRowsWriteNothing_data()
     {
+        QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("amount no number") << 5 << "12x" << "Act.Amount in row 2 is not a number: \"12x\"";
-        QTest::newRow("rate no number") << 7 << "one" << "Act.Rate in row 2 is not a number: \"one\"";
-        QTest::newRow("no account") << 13 << "0"
+        QTest::newRow("amount no number") << 1 << 5 << "12x" << "Act.Amount in row 2 is not a number: \"12x\"";
+        QTest::newRow("rate no number") << 1 << 7 << "one" << "Act.Rate in row 2 is not a number: \"one\"";
+        QTest::newRow("no account") << 1 << 13 << "0"
                                     << "Row 2 has an amount but no account. Choose its account or set both amounts "
                                        "to 0.";
+        // A document's row is changed in the document editor only.
+        QTest::newRow("document's amount") << 0 << 5 << "99" << documentRowMessage();
+        QTest::newRow("document's amount to 0") << 0 << 5 << "0" << documentRowMessage();
+        QTest::newRow("document's date") << 0 << 1 << cellDateText(QDate(2026, 1, 9)) << documentRowMessage();
     }
     void refusedRowsWriteNothing()
     {
+        QFETCH(int, row);
         QFETCH(int, column);
         QFETCH(QString, text);
         QFETCH(QString, message);
         QVector<QStringList> rows = paymentsGrid();
         rows[2][4] = QStringLiteral("0"); // would delete 12
-        rows[1][column] = text;
+        rows[row][column] = text;
         const DataStatus st = savePayments(rows);
         QVERIFY(!st.ok);
         QCOMPARE(st.text(), message);
         QCOMPARE(scalar("select count(*) from MonAccountAction").toInt(), 3);
+        QCOMPARE(scalar("select Amount from MonAccountAction where PKey=10").toDouble(), 40.0);
     }
 };
 
-QTEST_GUILESS_MAIN(TestPersonEditorRules)
+int main(int argc, char **argv) { return runOnEveryEngine<TestPersonEditorRules>(argc, argv); }
 #include "tst_PersonEditorRules.moc"

@@ -112,6 +112,49 @@ private slots:
         QCOMPARE(HelpWindow::pageFor(HelpWindow::contextOf(&person)), QStringLiteral("editors.html"));
     }
 
+    // Rows of a document on the money and material pages: an edit is undone
+    // at once and the user told, as on the task's and account's grids, and
+    // OK writes nothing of it.
+    void documentRowsRefuseEdits_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("gridName");
+        QTest::addColumn<int>("column");
+        QTest::newRow("money") << 4 << "EditGrid4" << 5;
+        QTest::newRow("materials") << 5 << "EditGrid5" << 5;
+    }
+    void documentRowsRefuseEdits()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, gridName);
+        QFETCH(int, column);
+        m_db->exec("insert into Document (PKey, DocumentName) values (5, 'Order 5')");
+        m_db->exec("insert into Material (PKey, MaterialName) values (1, 'Sand')");
+        m_db->exec("insert into MonAccount (PKey, AccountName) values (1, 'Cash')");
+        m_db->exec("insert into MaterialAction (PKey, MaterialKey, Company, DocumentKey, TaskKey, DateAct, "
+                   "EstQuantity, Quantity) values (20, 1, 4, 5, 0, '2026-01-01', 3, 3)");
+        m_db->exec("insert into MonAccountAction (PKey, AccountKey, Company, Person, DocumentKey, DateAct, EstAmount, "
+                   "Amount, CurrRate) values (30, 1, 4, 0, 5, '2026-01-01', 3, 3, 1)");
+        auto e = open(4);
+        e->tabs()->setCurrentIndex(tab);
+        auto *grid = e->findChild<EditGrid *>(gridName);
+        QVERIFY(grid);
+        QCOMPARE(grid->TextMatrix(1, column), QStringLiteral("3"));
+        grid->setTextMatrix(1, column, QStringLiteral("9"));
+        emit grid->CellChanged(column, 1);
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("This record from document.You can not edit this field."));
+        QCOMPARE(grid->TextMatrix(1, column), QStringLiteral("3"));
+        m_prompter->shown.clear();
+        emit grid->DeleteClick(column, 1, 0, 0);
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("This record from document.You can not edit this field."));
+        QCOMPARE(grid->TextMatrix(1, 0), tab == 4 ? QStringLiteral("30") : QStringLiteral("20"));
+        retype(*e, "txtCompanyName", "Alone Ltd");
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(scalar("select Quantity from MaterialAction where PKey=20").toDouble(), 3.0);
+        QCOMPARE(scalar("select Amount from MonAccountAction where PKey=30").toDouble(), 3.0);
+    }
+
     void newCompanySavedWhenAPageIsChosen()
     {
         auto e = open(0);

@@ -165,6 +165,23 @@ private slots:
         QCOMPARE(scalar("select OnHand from Material where PKey=3").toDouble(), 11.0 + 7 + 5 - 2);
     }
 
+    // Movements an order import left without a TaskKey (null): shown, and
+    // saved with the others; the document's among them stays its own.
+    void movementsWithoutTaskKey()
+    {
+        f.db->exec("update MaterialAction set TaskKey = NULL where PKey in (2, 3)");
+        auto e = open(3);
+        EditGrid *grid = tab(*e, 2);
+        QCOMPARE(grid->TextMatrix(2, 0), QStringLiteral("2"));
+        edit(grid, 2, 4, "6");
+        edit(grid, 1, 4, "70");
+        QCOMPARE(f.prompter->lastText(), DocumentRowGuard::message());
+        ok(*e)->click();
+        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
+        QCOMPARE(scalar("select Quantity from MaterialAction where PKey=2").toDouble(), 6.0);
+        QCOMPARE(scalar("select Quantity from MaterialAction where PKey=3").toDouble(), 7.0);
+    }
+
     void movementWithBadQuantityIsRefused()
     {
         auto e = open(3);

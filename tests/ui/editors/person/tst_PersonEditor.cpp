@@ -253,6 +253,29 @@ private slots:
         QCOMPARE(scalar("select HourlyRate from Person where PKey=7").toDouble(), 14.0);
     }
 
+    // A payment of a document: an edit is undone at once and the user told,
+    // as on the task's and account's grids; OK writes nothing of it.
+    void documentPaymentRefusesEdits()
+    {
+        m_db->exec("insert into Document (PKey, DocumentName) values (5, 'Invoice')");
+        m_db->exec("insert into MonAccountAction (PKey, AccountKey, DocumentKey, Person, Company, DateAct, EstAmount, "
+                   "Amount) values (10, 1, 5, 7, 0, '2026-03-01', 0, 40)");
+        auto e = open(7);
+        e->tabs()->setCurrentIndex(3);
+        EditGrid *grid = e->findChild<EditGrid *>("EditGrid3");
+        QCOMPARE(grid->TextMatrix(2, 0), QStringLiteral("10"));
+        grid->setTextMatrix(2, 5, QStringLiteral("99"));
+        emit grid->CellChanged(5, 2);
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("This record from document.You can not edit this field."));
+        QCOMPARE(grid->TextMatrix(2, 5), QStringLiteral("40"));
+        grid->setTextMatrix(1, 5, QStringLiteral("30")); // the person's own payment
+        emit grid->CellChanged(5, 1);
+        ok(*e)->click();
+        QVERIFY(e->pbOk);
+        QCOMPARE(scalar("select Amount from MonAccountAction where PKey=10").toDouble(), 40.0);
+        QCOMPARE(scalar("select Amount from MonAccountAction where PKey=11").toDouble(), 30.0);
+    }
+
     void missingNameKeepsTheWindow()
     {
         auto e = open(0);
