@@ -325,6 +325,34 @@ private slots:
         QVERIFY(m_prompter->shown.isEmpty());
     }
 
+    // The same edit through a picker asks about the project the chain now
+    // outgrows (its last task, not only the edited one) and widens it on Yes.
+    void taskEditedThroughAPickerAsksAboutTheProject()
+    {
+        m_db->exec("insert into Project (PKey, ProjectName, PrFullName, StartDate, DeliveryDate, Parent) values "
+                   "(5, 'Road', 'Road', '2024-06-01 00:00:00', '2024-06-09 00:00:00', 0)");
+        m_db->exec("insert into Task (PKey, TskName, Project, StartDate, DeliveryDate) values "
+                   "(20, 'Dig', 5, '2024-06-03 08:00:00', '2024-06-05 08:00:00')");
+        m_db->exec("insert into Task (PKey, TskName, Project, StartDate, DeliveryDate) values "
+                   "(21, 'Lay', 5, '2024-06-05 08:00:00', '2024-06-07 08:00:00')");
+        m_db->exec("insert into Predecessor (TaskKey, PredTask, PredType, Lag) values (21, 20, 1, '0d')");
+        m_prompter->answers.enqueue(Prompter::Answer::Yes);
+        whenModal([&](QWidget *modal) {
+            if (auto *e = qobject_cast<TaskEditor *>(modal)) {
+                e->findChild<QDateEdit *>("dtDeliveryDate")->setDate(QDate(2024, 6, 8));
+                e->accept();
+            }
+        });
+        QVERIFY(PickerWindow::modalEditor()("Task", 20, 0, 0, nullptr).ok);
+        QCOMPARE(m_prompter->texts(),
+                 QStringList{"The parent project Road finish earlier then this task . Do you want to change End Date "
+                             "of the Parent Project?"});
+        QCOMPARE(m_db->scalar("select DeliveryDate from Task where PKey=21").toString(),
+                 QStringLiteral("2024-06-10 08:00:00"));
+        QCOMPARE(m_db->scalar("select DeliveryDate from Project where PKey=5").toString(),
+                 QStringLiteral("2024-06-10 08:00:00"));
+    }
+
     void kindWithoutEditorIsReported()
     {
         EditorRegistry::unregisterEditor("Project");

@@ -1,6 +1,6 @@
 #include "ChildPageStore.h"
 
-#include "NumberInput.h"
+#include "editors/NumberInput.h"
 
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"

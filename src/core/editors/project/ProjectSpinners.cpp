@@ -1,6 +1,7 @@
 #include "ProjectSpinners.h"
 
 #include "data/FieldHelpers.h"
+#include "editors/NumberInput.h"
 #include "editors/schedule/TaskDateForm.h"
 
 #include <QLocale>
@@ -61,7 +62,7 @@ QString percentText(const QString &text)
 
 QString budgetText(double value)
 {
-    QLocale locale = QLocale::system();
+    QLocale locale; // the user's, as typed numbers are read
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', 2);
 }
@@ -83,7 +84,7 @@ int percent(const QString &text)
 
 double budget(const QString &text)
 {
-    return numberOrZero(text);
+    return numberInput(text).value_or(0.0);
 }
 
 bool isValidPercent(const QString &text)

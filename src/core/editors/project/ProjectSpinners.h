@@ -8,7 +8,8 @@
 namespace tess {
 
 // The duration, percent and budget boxes of the project editor and their
-// spinners, without widgets. A text that is no number counts 0, and the
+// spinners, without widgets. A text that is no number counts 0 here (the
+// editor refuses a budget that is none before it stores anything), and the
 // box shows what will be stored (durationText, percentText, budgetText).
 namespace ProjectSpinners {
 
@@ -26,7 +27,7 @@ std::optional<double> budgetStep(const QString &text, bool up);      // +100 / -
 // What the boxes show on leaving them (the value that will be stored).
 QString durationText(const QString &text);
 QString percentText(const QString &text);
-// "Standard": thousands grouped, two decimals ("1,234.50").
+// "Standard" in the user's locale: thousands grouped, two decimals ("1,234.50").
 QString budgetText(double value);
 QString budgetText(const QString &text);
 

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace tess::ParentProjectDates {
 
 DataStatus questions(DataGateway &gateway, qint64 project, const QDateTime &start, const QDateTime &finish,
@@ -38,6 +40,43 @@ DataStatus questions(DataGateway &gateway, qint64 project, const QDateTime &star
                             QStringLiteral("The parent project ") + name + QStringLiteral(" finish earlier then this")
                                 + kind + QStringLiteral(". Do you want to change End Date of the Parent Project?")});
         key = wholeOrZero(rs.value(QStringLiteral("Parent")));
+    }
+    return DataStatus::success();
+}
+
+DataStatus questionsForTasks(DataGateway &gateway, const QVector<ProjectSpan> &spans, QVector<ProjectDateQuestion> *out)
+{
+    out->clear();
+    // One span per project, widest first: fewer walks, and every project is
+    // compared with the widest dates of the tasks below it.
+    QVector<ProjectSpan> merged;
+    for (const ProjectSpan &s : spans) {
+        if (s.project == 0)
+            continue;
+        auto it = std::find_if(merged.begin(), merged.end(), [&](const ProjectSpan &m) { return m.project == s.project; });
+        if (it == merged.end()) {
+            merged.push_back(s);
+            continue;
+        }
+        if (s.start.isValid() && (!it->start.isValid() || s.start < it->start))
+            it->start = s.start;
+        if (s.finish.isValid() && (!it->finish.isValid() || s.finish > it->finish))
+            it->finish = s.finish;
+    }
+    for (const ProjectSpan &s : std::as_const(merged)) {
+        QVector<ProjectDateQuestion> asked;
+        const DataStatus st = questions(gateway, s.project, s.start, s.finish, true, &asked);
+        if (!st)
+            return st;
+        for (const ProjectDateQuestion &q : std::as_const(asked)) {
+            auto same = std::find_if(out->begin(), out->end(), [&](const ProjectDateQuestion &o) {
+                return o.project == q.project && o.startDate == q.startDate;
+            });
+            if (same == out->end())
+                out->push_back(q);
+            else if (q.startDate ? q.value < same->value : q.value > same->value)
+                same->value = q.value;
+        }
     }
     return DataStatus::success();
 }

@@ -19,6 +19,13 @@ struct ProjectDateQuestion {
     QString text;
 };
 
+// The dates of tasks of one project, as a save leaves them.
+struct ProjectSpan {
+    qint64 project = 0;
+    QDateTime start;
+    QDateTime finish;
+};
+
 // The check that offers to widen the dates of a task's project (or a
 // sub-project's parent) and of every project above it, each compared with
 // the same start and finish. The questions are gathered first and asked
@@ -33,6 +40,12 @@ namespace ParentProjectDates {
 // " subproject ".
 DataStatus questions(DataGateway &gateway, qint64 project, const QDateTime &start, const QDateTime &finish,
                      bool isTask, QVector<ProjectDateQuestion> *out);
+
+// The questions for tasks of several projects (a task and those linked
+// after it): each project and those above it are asked once, about the
+// earliest start and the latest finish among the tasks they hold. Texts
+// name " task ".
+DataStatus questionsForTasks(DataGateway &gateway, const QVector<ProjectSpan> &spans, QVector<ProjectDateQuestion> *out);
 
 // Writes the questions answered Yes (inside the caller's unit of work), one
 // save per project. `changed` tells whether a project was saved.

@@ -85,6 +85,20 @@ void ScheduleGraph::setPredecessors(qint64 task, const QVector<ScheduleLink> &li
     }
 }
 
+QVector<qint64> ScheduleGraph::successors(qint64 key) const
+{
+    QVector<qint64> out;
+    const int i = m_index.value(key, -1);
+    if (i < 0)
+        return out;
+    for (int l : m_succLinks.at(i)) {
+        const qint64 task = m_keys.at(m_links.at(l).task);
+        if (!out.contains(task))
+            out.push_back(task);
+    }
+    return out;
+}
+
 // Whether `target` is reached from `from` along predecessor links.
 bool ScheduleGraph::reaches(int from, int target) const
 {

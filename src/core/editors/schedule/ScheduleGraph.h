@@ -31,6 +31,8 @@ public:
     void addLink(const ScheduleLink &link);
     // Replaces the links of `task` (the editor's grid stands for them).
     void setPredecessors(qint64 task, const QVector<ScheduleLink> &links);
+    // The tasks with a link to `key` (those its dates drive directly).
+    QVector<qint64> successors(qint64 key) const;
     int taskCount() const { return int(m_keys.size()); }
     int linkCount() const { return int(m_links.size()) - m_removedLinks; }
 

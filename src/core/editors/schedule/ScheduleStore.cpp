@@ -15,6 +15,14 @@ namespace {
 
 constexpr int KeysPerRead = 500;
 
+// The keys of `tasks` from `from` on, at most KeysPerRead, as an IN list.
+QString keysFrom(const QVector<qint64> &tasks, int from)
+{
+    QStringList keys;
+    for (int i = from; i < qMin(int(tasks.size()), from + KeysPerRead); ++i)
+        keys << QString::number(tasks.at(i));
+    return QLatin1Char('(') + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+}
 
 } // namespace
 
@@ -53,13 +61,9 @@ DataStatus load(DataGateway &gateway, ScheduleGraph *graph)
 DataStatus writeDates(DataGateway &gateway, const ScheduleGraph &graph, const QVector<qint64> &tasks)
 {
     for (int from = 0; from < tasks.size(); from += KeysPerRead) {
-        QStringList keys;
-        for (int i = from; i < qMin(int(tasks.size()), from + KeysPerRead); ++i)
-            keys << QString::number(tasks.at(i));
         Recordset rs;
         DataStatus st = gateway.openRecordset(
-            rs, QStringLiteral("select PKey,StartDate,DeliveryDate from Task where PKey in (") + keys.join(QLatin1Char(','))
-                    + QLatin1Char(')'));
+            rs, QStringLiteral("select PKey,StartDate,DeliveryDate from Task where PKey in ") + keysFrom(tasks, from));
         if (!st)
             return st;
         for (rs.moveFirst(); !rs.isEof(); rs.moveNext()) {
@@ -71,6 +75,49 @@ DataStatus writeDates(DataGateway &gateway, const ScheduleGraph &graph, const QV
             st = gateway.saveRecordset(rs);
             if (!st)
                 return st;
+        }
+    }
+    return DataStatus::success();
+}
+
+Followers follow(DataGateway &gateway, qint64 task, const TaskDates &dates, const QVector<ScheduleLink> &links)
+{
+    Followers out;
+    if (task <= 0)
+        return out; // a task not stored yet has nothing linked after it
+    // Links stored meanwhile by other windows count too.
+    out.status = load(gateway, &out.graph);
+    if (!out.status)
+        return out;
+    out.graph.setTask(task, dates.start, dates.finish);
+    out.graph.setPredecessors(task, links);
+    for (const ScheduleLink &l : links) {
+        if (out.graph.wouldCycle(task, l.pred)) {
+            out.cycle = true;
+            return out;
+        }
+    }
+    const ScheduleGraph::Result r = out.graph.propagate(out.graph.successors(task));
+    if (r.cycle) {
+        out.status = DataStatus::failure(0, cycleMessage(gateway, r.cycleTasks));
+        return out;
+    }
+    out.moved = r.moved;
+    return out;
+}
+
+DataStatus projectSpans(DataGateway &gateway, const ScheduleGraph &graph, const QVector<qint64> &tasks,
+                        QVector<ProjectSpan> *spans)
+{
+    for (int from = 0; from < tasks.size(); from += KeysPerRead) {
+        Recordset rs;
+        const DataStatus st =
+            gateway.openRecordset(rs, QStringLiteral("select PKey,Project from Task where PKey in ") + keysFrom(tasks, from));
+        if (!st)
+            return st;
+        for (rs.moveFirst(); !rs.isEof(); rs.moveNext()) {
+            const TaskDates d = graph.dates(wholeOrZero(rs.value(QStringLiteral("PKey"))));
+            spans->push_back({wholeOrZero(rs.value(QStringLiteral("Project"))), d.start, d.finish});
         }
     }
     return DataStatus::success();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParentProjectDates.h"
 #include "ScheduleGraph.h"
 
 #include "data/DataError.h"
@@ -31,6 +32,24 @@ struct Outcome {
 // nothing: Outcome::cycle with two of its tasks, and a failed status whose
 // text names them.
 Outcome propagate(DataGateway &gateway, const QVector<qint64> &changed);
+
+// What saving one task with `dates` and `links` (its links as the editor
+// holds them) does to the tasks linked after it: every task reachable
+// from it moved onto its links in one pass, each reading the dates its
+// predecessors were just given. The task itself keeps `dates`. Run before
+// a unit of work (to ask about the projects) and inside it (to write).
+struct Followers {
+    DataStatus status;
+    bool cycle = false;     // `links` would close a cycle through the task
+    ScheduleGraph graph;    // every task's dates after the move
+    QVector<qint64> moved;  // tasks linked after it whose dates changed
+};
+Followers follow(DataGateway &gateway, qint64 task, const TaskDates &dates, const QVector<ScheduleLink> &links);
+
+// The moved tasks' projects with the dates `graph` gives them, appended to
+// `spans` (for ParentProjectDates::questionsForTasks).
+DataStatus projectSpans(DataGateway &gateway, const ScheduleGraph &graph, const QVector<qint64> &tasks,
+                        QVector<ProjectSpan> *spans);
 
 // "The task links form a cycle through ..." naming two tasks of it by their names
 // (read through `gateway`) and keys.

@@ -1,7 +1,7 @@
 #include "WorkDetailRows.h"
 
+#include "editors/NumberInput.h"
 #include "reports/CellDate.h"
-#include "reports/CellNumber.h"
 
 #include <QHash>
 
@@ -29,6 +29,16 @@ QString number(double v)
     return QString::number(v, 'g', 15);
 }
 
+QString cellAt(const QStringList &row, int col)
+{
+    return col < row.size() ? row.at(col) : QString();
+}
+
+double numberAt(const QStringList &row, int col)
+{
+    return numberInput(cellAt(row, col)).value_or(0.0);
+}
+
 QDateTime dateCell(const QString &text, const QDateTime &was, const QDate &today)
 {
     const QDate day = cellDate(text);
@@ -40,6 +50,33 @@ QDateTime dateCell(const QString &text, const QDateTime &was, const QDate &today
 }
 
 } // namespace
+
+QStringList headers(WorkRowKind kind)
+{
+    switch (kind) {
+    case WorkRowKind::JobActual:
+        return {QStringLiteral("From Date"), QStringLiteral("To Date"), QStringLiteral("Worked time,h"),
+                QStringLiteral("Hourly rate")};
+    case WorkRowKind::JobEstimate:
+        return {QStringLiteral("From Date"), QStringLiteral("To Date"), QStringLiteral("Est. time,h"),
+                QStringLiteral("Hourly rate")};
+    default:
+        return {QStringLiteral("Date"), QStringLiteral("Quantity"), QStringLiteral("Cost")};
+    }
+}
+
+QString numbersRefusal(WorkRowKind kind, const QVector<QStringList> &cells)
+{
+    const QStringList names = headers(kind);
+    for (int r = 0; r < cells.size(); ++r) {
+        for (int col : {quantityColumn(kind), rateColumn(kind)}) {
+            const QString text = cellAt(cells.at(r), col);
+            if (!numberInput(text))
+                return notANumberMessage(QStringLiteral("%1 in row %2").arg(names.value(col - 1)).arg(r + 1), text);
+        }
+    }
+    return {};
+}
 
 QStringList cells(WorkRowKind kind, const WorkRow &row)
 {
@@ -58,23 +95,22 @@ WorkRows fromCells(WorkRowKind kind, const QVector<QStringList> &cells, const Wo
     QHash<qint64, WorkRow> byKey;
     for (const WorkRow &r : shown)
         byKey.insert(r.key, r);
-    const auto cell = [](const QStringList &row, int col) { return col < row.size() ? row.at(col) : QString(); };
 
     WorkRows out;
     for (const QStringList &row : cells) {
-        const double quantity = cellNumberOrZero(cell(row, quantityColumn(kind)));
+        const double quantity = numberAt(row, quantityColumn(kind));
         if (quantity == 0)
             continue;
         WorkRow r;
-        r.key = cell(row, 0).trimmed().toLongLong();
+        r.key = cellAt(row, 0).trimmed().toLongLong();
         const WorkRow was = r.key != 0 ? byKey.value(r.key) : WorkRow();
         if (r.key != 0 && !byKey.contains(r.key))
             r.key = 0;
         r.quantity = quantity;
-        r.rate = cellNumberOrZero(cell(row, rateColumn(kind)));
-        r.from = dateCell(cell(row, 1), was.from, today);
+        r.rate = numberAt(row, rateColumn(kind));
+        r.from = dateCell(cellAt(row, 1), was.from, today);
         if (!material) {
-            r.to = dateCell(cell(row, 2), was.to, today);
+            r.to = dateCell(cellAt(row, 2), was.to, today);
             if (r.to < r.from)
                 std::swap(r.from, r.to);
         }

@@ -6,7 +6,7 @@
 #include "editors/person/EditorPicker.h"
 #include "editors/person/EditorSupport.h"
 #include "editors/person/PartyMoneyPage.h"
-#include "editors/person/RememberedBoxes.h"
+#include "app/RememberedBoxes.h"
 
 #include "app/FormFont.h"
 #include "app/HelpWindow.h"
@@ -241,6 +241,7 @@ bool CompanyEditor::saveEarly()
         return false;
     }
     pbTekKey = key;
+    setStoredEarly(QStringLiteral("Company"), QStringLiteral("company"));
     setWindowTitle(CompanyName::caption(m_general->companyName()));
     return true;
 }

@@ -1,6 +1,6 @@
 #include "CompanyGeneralPage.h"
 
-#include "editors/person/RememberedBoxes.h"
+#include "app/RememberedBoxes.h"
 
 #include "editors/person/EditorSupport.h"
 #include "app/Prompter.h"

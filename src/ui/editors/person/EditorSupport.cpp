@@ -5,7 +5,7 @@
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
 #include "editors/company/CompanyName.h"
-#include "editors/person/NumberInput.h"
+#include "editors/NumberInput.h"
 #include "lists/ListWindowHooks.h"
 #include "widgets/GroupCombo.h"
 

@@ -6,7 +6,7 @@
 #include "PartyMoneyPage.h"
 #include "PersonGeneralPage.h"
 #include "PersonJobsPage.h"
-#include "RememberedBoxes.h"
+#include "app/RememberedBoxes.h"
 
 #include "app/FormFont.h"
 #include "app/MakeFormReadOnly.h"

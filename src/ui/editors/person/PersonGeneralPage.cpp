@@ -1,6 +1,6 @@
 #include "PersonGeneralPage.h"
 
-#include "RememberedBoxes.h"
+#include "app/RememberedBoxes.h"
 
 #include "editors/person/EditorSupport.h"
 #include "app/Prompter.h"

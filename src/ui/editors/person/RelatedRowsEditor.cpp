@@ -1,5 +1,6 @@
 #include "RelatedRowsEditor.h"
 
+#include "EditorSupport.h"
 #include "GridPage.h"
 
 #include "app/MakeFormReadOnly.h"
@@ -15,6 +16,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tess {
 
@@ -138,9 +141,20 @@ void RelatedRowsEditor::accept()
         QDialog::accept();
 }
 
+void RelatedRowsEditor::setStoredEarly(const QString &kind, const QString &table)
+{
+    m_earlyKind = kind;
+    m_earlyTable = table;
+}
+
 void RelatedRowsEditor::reject()
 {
     rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
+    if (m_earlyTable.isEmpty() || isVisible() || pbOk)
+        return;
+    const QString table = std::exchange(m_earlyTable, QString());
+    if (DataGateway *gateway = EditorSupport::gateway())
+        dropStoredEarly(*this, *gateway, m_earlyKind, table);
 }
 
 void RelatedRowsEditor::done(int result)

@@ -55,6 +55,9 @@ protected:
     bool openRecord(DataGateway &gateway, Recordset &rs, const QString &table);
     void endLoad();
     bool isLoaded() const { return m_loaded; }
+    // The new record was stored before OK (a tab needed its key): closing
+    // without saving takes it out again (rows of `table`, list `kind`).
+    void setStoredEarly(const QString &kind, const QString &table);
     bool canEdit() const { return m_canEdit; }
     void markDirty();
     // The key the pages query: -1 for a record not saved yet (no row has
@@ -79,6 +82,8 @@ private:
     bool m_canEdit = false;
     bool m_activated = false;
     bool m_remembered = false;
+    QString m_earlyKind;
+    QString m_earlyTable; // empty: nothing stored before OK
 };
 
 } // namespace tess

@@ -4,7 +4,7 @@
 #include "ProjectSummaryPage.h"
 
 #include "editors/person/EditorSupport.h"
-#include "editors/person/RememberedBoxes.h"
+#include "app/RememberedBoxes.h"
 
 #include "app/FormFont.h"
 #include "data/DataGateway.h"
@@ -246,15 +246,6 @@ void ProjectEditor::changeEvent(QEvent *event)
     RelatedRowsEditor::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_general->applyParentLook(canEdit());
-}
-
-void ProjectEditor::reject()
-{
-    RelatedRowsEditor::reject();
-    // Stored by a summary tab and then closed without OK: the row exists,
-    // so whoever opened the editor lists it.
-    if (m_savedEarly && !isVisible())
-        pbOk = true;
 }
 
 void ProjectEditor::rememberValues() { m_remembered->rememberAll(); }

@@ -39,7 +39,6 @@ public:
     bool save() override;
     // The project is stored at once (a summary tab opened on a new project).
     bool saveEarly();
-    void reject() override;
 
     ProjectGeneralPage *generalPage() const { return m_general; }
     // The summary tab (nullptr for General).
@@ -80,7 +79,6 @@ private:
     ProjectStore m_store;
     ProjectRecord m_record; // as last shown or saved
     int m_lastPercent = 0;  // the percent box's last storable value
-    bool m_savedEarly = false;
     RememberedBoxes *m_remembered;
     ProjectGeneralPage *m_general = nullptr;
     QVector<ProjectSummaryPage *> m_summaries;

@@ -9,6 +9,7 @@
 
 #include "app/Prompter.h"
 #include "data/DataGateway.h"
+#include "editors/NumberInput.h"
 #include "editors/project/ProjectNames.h"
 #include "editors/project/ProjectSpinners.h"
 #include "widgets/SaveFailurePrompt.h"
@@ -109,7 +110,9 @@ void ProjectEditor::stepDuration(int direction)
 
 void ProjectEditor::leaveBudget()
 {
-    m_general->setBudgetText(ProjectSpinners::budgetText(m_general->budgetText()));
+    // A text that is no number stays as typed, for OK to refuse by name.
+    if (numberInput(m_general->budgetText()))
+        m_general->setBudgetText(ProjectSpinners::budgetText(m_general->budgetText()));
 }
 
 void ProjectEditor::leavePercent()

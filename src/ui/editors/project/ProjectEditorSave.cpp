@@ -10,6 +10,7 @@
 
 #include "app/Prompter.h"
 #include "data/DataGateway.h"
+#include "editors/NumberInput.h"
 #include "widgets/SaveFailurePrompt.h"
 
 #include <QLineEdit>
@@ -45,6 +46,9 @@ bool ProjectEditor::store(bool early)
         pbOk = false;
         return refuse(ProjectStore::blankNameMessage(), m_general->nameBox());
     }
+    if (!numberInput(m_general->budgetText()))
+        return refuse(notANumberMessage(QStringLiteral("Budget of project"), m_general->budgetText()),
+                      m_general->budgetBox());
     DataStatus st;
     const QString why = m_store.refusal(*m_gateway, record, &st);
     if (!succeeded(st))
@@ -78,7 +82,7 @@ bool ProjectEditor::store(bool early)
     // also when it was stored by opening a tab.
     notifyAfterEdit(QStringLiteral("Project"), pbLastKey, pbTekKey, pbTopRow);
     if (early) {
-        m_savedEarly = true;
+        setStoredEarly(QStringLiteral("Project"), QStringLiteral("project"));
         return true;
     }
     okButton()->setEnabled(false);

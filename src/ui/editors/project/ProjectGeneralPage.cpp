@@ -2,7 +2,7 @@
 
 #include "calendar/SpinButtons.h"
 #include "editors/person/EditorSupport.h"
-#include "editors/person/RememberedBoxes.h"
+#include "app/RememberedBoxes.h"
 
 #include "data/DataGateway.h"
 #include "editors/project/ProjectSpinners.h"

@@ -32,6 +32,7 @@ public:
     QString projectName() const;
     void setProjectName(const QString &name);
     QLineEdit *nameBox() const { return m_name; }
+    QLineEdit *budgetBox() const { return m_budget; }
 
     // The parent box: its key (0 while unticked or empty) and what it shows.
     qint64 parentKey() const;

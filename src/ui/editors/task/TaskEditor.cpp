@@ -6,9 +6,9 @@
 #include "TaskPredecessorsPage.h"
 #include "TaskWorkPage.h"
 
-#include "app/AutoComplete.h"
 #include "app/FormFont.h"
 #include "app/MakeFormReadOnly.h"
+#include "app/RememberedBoxes.h"
 #include "app/Prompter.h"
 #include "app/WindowRoutines.h"
 #include "app/login/Rights.h"
@@ -325,8 +325,8 @@ void TaskEditor::buildUi()
         return documentEditor() ? documentEditor()(doc, task, project, parent) : std::make_pair(false, qint64(0));
     });
 
-    m_departments = RememberedValues::forFile(QStringLiteral("afdepartment.dat"));
-    new AutoComplete(m_department, &m_departments);
+    m_remembered = new RememberedBoxes(this);
+    m_remembered->bind(m_department, QStringLiteral("afdepartment.dat"));
     if (!recordPicker())
         recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor, const QString &section) {
             const qint64 chosen = PickerWindow::pick(kind, key, anchor, section);
@@ -410,7 +410,6 @@ void TaskEditor::loadRecord()
     }
     fillLists();
     showRecord();
-    m_departments.load();
     m_pred->load(*m_gateway, pbTekKey);
     m_pred->setReadOnly(m_readOnly);
     // Reloaded after a conflict: the lines shown again match the stored rows.
@@ -607,9 +606,7 @@ void TaskEditor::accept()
 {
     if (save()) {
         m_closing = true;
-        const QString department = m_department->text().trimmed();
-        if (!department.isEmpty())
-            m_departments.remember(department);
+        m_remembered->rememberAll();
         QDialog::accept();
     }
 }
@@ -621,9 +618,8 @@ void TaskEditor::reject()
         return;
     pbOk = pbOk && !m_dirty ? pbOk : false;
     m_closing = true;
-    const QString department = m_department->text().trimmed();
-    if (!department.isEmpty())
-        m_departments.remember(department);
+    dropStoredEarly();
+    m_remembered->rememberAll();
     QDialog::reject();
 }
 

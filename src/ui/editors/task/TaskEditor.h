@@ -2,9 +2,9 @@
 
 #include "TaskDocumentsPage.h"
 
-#include "app/settings/RememberedValues.h"
 #include "data/DataError.h"
 #include "data/Recordset.h"
+#include "editors/schedule/LinkRules.h"
 #include "editors/schedule/ParentProjectDates.h"
 #include "editors/work/PendingWorkRows.h"
 #include "lists/commands/RecordEditor.h"
@@ -24,6 +24,7 @@ class QToolButton;
 
 namespace tess {
 
+class RememberedBoxes;
 class TaskMoneyPage;
 class DataGateway;
 class TaskPredecessorsPage;
@@ -100,6 +101,10 @@ private:
     bool refuse(const QString &message, QWidget *focus);
     bool checkInput();
     void writeFields(const QDateTime &start, const QDateTime &finish);
+    // The dates written to the task's row by the last writeFields().
+    TaskDates storedDates() const;
+    // A new task stored by a tab and then closed without saving is removed.
+    void dropStoredEarly();
     DataStatus storeAll(qint64 *key, const QVector<ProjectDateQuestion> &widen);
     DataStatus storeLinks(qint64 key);
     DataStatus storeCosts(qint64 key);
@@ -111,13 +116,14 @@ private:
     DataGateway *m_gateway = nullptr;
     Recordset m_rs;
     PendingWorkRows m_pendingWork;
-    RememberedValues m_departments;
+    RememberedBoxes *m_remembered = nullptr;
     bool m_loading = false;
     bool m_dirty = false;
     bool m_readOnly = false;
     bool m_projectChanged = false;
     bool m_firstShow = true;
     bool m_closing = false;
+    bool m_storedEarly = false; // stored by a tab, not yet by OK
 
     QLineEdit *m_name = nullptr;
     QLineEdit *m_project = nullptr;

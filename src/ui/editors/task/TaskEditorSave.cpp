@@ -15,6 +15,7 @@
 #include "data/FieldHelpers.h"
 #include "data/InsertProtocol.h"
 #include "editors/ChildRowSync.h"
+#include "editors/NumberInput.h"
 #include "editors/schedule/LagText.h"
 #include "editors/schedule/LinkRules.h"
 #include "editors/schedule/ScheduleStore.h"
@@ -63,6 +64,8 @@ bool TaskEditor::checkInput()
         if (!TaskDateForm::parseTime(box->text()))
             return refuse(QStringLiteral("The time \"%1\" is not a time of day (hh:mm).").arg(box->text()), box);
     }
+    if (!numberInput(m_duration->text()))
+        return refuse(notANumberMessage(QStringLiteral("Duration"), m_duration->text()), m_duration);
     if (!TaskDateForm::isValidPercent(m_percent->text()))
         return refuse(QStringLiteral("Percent complete must be a whole number from 0 to 100."), m_percent);
     const int badLag = m_pred->invalidLagRow();
@@ -127,8 +130,22 @@ bool TaskEditor::saveEarly()
         return false;
     }
     pbTekKey = key;
+    m_storedEarly = true;
     m_pred->setTask(key);
     return true;
+}
+
+TaskDates TaskEditor::storedDates() const
+{
+    return {m_rs.value(QStringLiteral("StartDate")).toDateTime(), m_rs.value(QStringLiteral("DeliveryDate")).toDateTime()};
+}
+
+void TaskEditor::dropStoredEarly()
+{
+    if (!m_storedEarly || pbOk || !m_gateway)
+        return;
+    m_storedEarly = false;
+    tess::dropStoredEarly(*this, *m_gateway, QStringLiteral("Task"), QStringLiteral("task"));
 }
 
 DataStatus TaskEditor::storeLinks(qint64 key)
@@ -184,17 +201,16 @@ DataStatus TaskEditor::storeAll(qint64 *key, const QVector<ProjectDateQuestion> 
     int saved = 0;
     if (st)
         st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("task"), userKey(), &saved);
+    // The tasks linked after this one move with it, in this unit.
+    ScheduleStore::Followers followers;
     if (st) {
-        // Links stored meanwhile by other windows count too.
-        ScheduleGraph graph;
-        st = ScheduleStore::load(*m_gateway, &graph);
-        const QVector<ScheduleLink> links = m_pred->links(saved);
-        graph.setPredecessors(saved, links);
-        for (const ScheduleLink &l : links) {
-            if (st && graph.wouldCycle(saved, l.pred))
-                st = circularLink();
-        }
+        followers = ScheduleStore::follow(*m_gateway, saved, storedDates(), m_pred->links(saved));
+        st = followers.status;
+        if (st && followers.cycle)
+            st = circularLink();
     }
+    if (st)
+        st = ScheduleStore::writeDates(*m_gateway, followers.graph, followers.moved);
     if (st)
         st = storeLinks(saved);
     if (st)
@@ -242,9 +258,16 @@ bool TaskEditor::save()
     const TaskDates dates = LinkRules::datesFromLinks({qMin(a, b), qMax(a, b)}, m_pred->linkInputs());
     setStartFinish(dates.start, dates.finish);
 
-    // Asked before the unit of work opens: nothing is locked while the user thinks.
+    // Asked before the unit of work opens: nothing is locked while the user
+    // thinks. The tasks linked after this one count too: they move with it.
+    QVector<ProjectSpan> spans{{projectKey(), dates.start, dates.finish}};
+    const ScheduleStore::Followers followers = ScheduleStore::follow(*m_gateway, pbTekKey, dates, m_pred->links(pbTekKey));
+    DataStatus st = followers.status;
+    if (st)
+        st = ScheduleStore::projectSpans(*m_gateway, followers.graph, followers.moved, &spans);
     QVector<ProjectDateQuestion> questions;
-    DataStatus st = ParentProjectDates::questions(*m_gateway, projectKey(), dates.start, dates.finish, true, &questions);
+    if (st)
+        st = ParentProjectDates::questionsForTasks(*m_gateway, spans, &questions);
     if (!st) {
         Prompter::instance().error(st.text());
         return false;
@@ -275,6 +298,7 @@ bool TaskEditor::save()
 void TaskEditor::afterSave()
 {
     m_pendingWork.reset();
+    m_storedEarly = false;
     m_estimateCost->setText(formatTotal(numberOrZero(m_rs.value(QStringLiteral("EstimateCost")))));
     m_actualCost->setText(formatTotal(numberOrZero(m_rs.value(QStringLiteral("ActualCost")))));
     if (m_projectChanged) {

@@ -53,20 +53,6 @@ int sizeSetting(const QString &section, const QString &fallbackSection, const QS
     return ok && v > 0 ? v : fallback;
 }
 
-QStringList headers(WorkRowKind kind)
-{
-    switch (kind) {
-    case WorkRowKind::JobActual:
-        return {QStringLiteral("From Date"), QStringLiteral("To Date"), QStringLiteral("Worked time,h"),
-                QStringLiteral("Hourly rate")};
-    case WorkRowKind::JobEstimate:
-        return {QStringLiteral("From Date"), QStringLiteral("To Date"), QStringLiteral("Est. time,h"),
-                QStringLiteral("Hourly rate")};
-    default:
-        return {QStringLiteral("Date"), QStringLiteral("Quantity"), QStringLiteral("Cost")};
-    }
-}
-
 } // namespace
 
 WorkDetailDialog::WorkDetailDialog(PendingWorkRows &pending, DataGateway &gateway, QWidget *parent)
@@ -129,7 +115,7 @@ void WorkDetailDialog::setUpGrid(const WorkRows &rows)
     const bool material = WorkRowKinds::isMaterial(kind);
     Recordset empty;
     empty.appendField(QStringLiteral("PKey"), FieldType::Integer);
-    const QStringList names = headers(kind);
+    const QStringList names = WorkDetailRows::headers(kind);
     for (int i = 0; i < names.size(); ++i) {
         const bool date = material ? i == 0 : i < 2;
         empty.appendField(names.at(i), date ? FieldType::Date : FieldType::Double);
@@ -202,6 +188,10 @@ QVector<QStringList> WorkDetailDialog::gridRows() const
 void WorkDetailDialog::accept()
 {
     m_grid->DataGridStaff_LeaveCell();
+    if (const QString why = WorkDetailRows::numbersRefusal(m_request.kind, gridRows()); !why.isEmpty()) {
+        Prompter::instance().warn(why);
+        return;
+    }
     const WorkRows rows =
         WorkDetailRows::fromCells(m_request.kind, gridRows(), m_shown, QDate::currentDate());
     const WorkTotals totals = WorkTotals::of(rows);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/Prompter.h"
 #include "app/WindowRoutines.h"
+#include "editors/DeclinedRecord.h"
 #include "lists/ListWindow.h"
 #include "lists/commands/NewRecordPresets.h"
 
@@ -77,6 +79,23 @@ inline void notifyAfterEdit(const QString &kind, const QString &lastKey, qint64 
 {
     if (auto *list = qobject_cast<ListWindow *>(findOpenWindow(QStringLiteral("PersonListF"), kind)))
         list->AfterEdit(lastKey, key, topRow);
+}
+
+// A new record stored before its OK (a tab needed its key) whose editor
+// closed without saving: removed again, or kept with the reason told; the
+// open list of `kind` then shows what is stored. Sets pbOk (the record
+// stays) and pbTekKey (0 once removed).
+inline void dropStoredEarly(RecordEditor &editor, DataGateway &gateway, const QString &kind, const QString &table)
+{
+    const DeclinedRecord::Outcome out = DeclinedRecord::remove(gateway, table, editor.pbTekKey);
+    if (!out.status)
+        Prompter::instance().error(out.status.text());
+    else if (!out.keptBecause.isEmpty())
+        Prompter::instance().warn(out.keptBecause);
+    if (out.removed)
+        editor.pbTekKey = 0;
+    editor.pbOk = !out.removed;
+    notifyAfterEdit(kind, editor.pbLastKey, editor.pbTekKey, editor.pbTopRow);
 }
 
 } // namespace tess

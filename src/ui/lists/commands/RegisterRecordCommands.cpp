@@ -10,8 +10,6 @@
 #include "lists/picker/PickerWindow.h"
 #include "app/users/UserEdit.h"
 #include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "editors/schedule/ScheduleStore.h"
 #include "editors/task/TaskEditor.h"
 #include "lists/ListWindowHooks.h"
 #include "editors/account/AccountEditor.h"
@@ -44,16 +42,9 @@ void registerRecordCommands()
         return PickerWindow::pick(QStringLiteral("Person"), key, anchor, QStringLiteral("PersonListM"));
     };
     PickerWindow::modalEditor() = [](const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent) {
+        // The task editor moves the tasks linked after a task on every path.
         const RecordCommands::ModalResult r =
             RecordCommands::openModal(kind, key, NewRecordPresets::groups(category, type), parent);
-        // A task edited through a picker moves the tasks that depend on it.
-        if (r.ok && kind == QStringLiteral("Task") && ListEnvironment::instance().gateway) {
-            if (DataGateway *gateway = ListEnvironment::instance().gateway()) {
-                const ScheduleStore::Outcome moved = ScheduleStore::propagate(*gateway, {r.key});
-                if (!moved.status)
-                    Prompter::instance().error(moved.status.text());
-            }
-        }
         return PickerWindow::EditorResult{r.ok, r.key, r.presets.category, r.presets.type};
     };
     TaskEditor::recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor, const QString &section) {

@@ -11,6 +11,7 @@
 
 #include "EngineDatabases.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -269,6 +270,54 @@ private slots:
     // A task inside a project inside a larger one, both ending before it:
     // two questions, the project's first; every level compared with the
     // task's own dates; a loop of parents ends.
+    // A task saved with new dates: those linked after it move (not the task
+    // itself), and the projects they and it sit in are asked about once
+    // each, with the widest dates among their tasks, up the parent chain.
+    void followersAndTheirProjects()
+    {
+        exec("insert into Project (PKey, PrFullname, StartDate, DeliveryDate, Parent) values "
+             "(1, 'Big', '2024-06-01 00:00:00', '2024-06-09 00:00:00', 0)");
+        exec("insert into Project (PKey, PrFullname, StartDate, DeliveryDate, Parent) values "
+             "(2, 'Small', '2024-06-01 00:00:00', '2024-06-09 00:00:00', 1)");
+        addTask(1, "Dig", "2024-06-01 08:00:00", "2024-06-03 08:00:00");
+        addTask(2, "Pour", "2024-06-04 08:00:00", "2024-06-06 08:00:00");
+        addTask(3, "Build", "2024-06-06 08:00:00", "2024-06-08 08:00:00");
+        addTask(4, "Paint", "2024-06-06 08:00:00", "2024-06-07 08:00:00");
+        exec("update Task set Project=2 where PKey in (1, 2, 4)");
+        exec("update Task set Project=1 where PKey=3");
+        addLink(2, 1, 1, "1d");
+        addLink(3, 2, 1, "0d");
+        addLink(4, 2, 1, "0d");
+
+        const ScheduleStore::Followers f = ScheduleStore::follow(*m_gw, 1, {at(6, 1, 8), at(6, 5, 8)}, {});
+        QVERIFY(f.status.ok);
+        QVERIFY(!f.cycle);
+        QCOMPARE(QSet<qint64>(f.moved.begin(), f.moved.end()), (QSet<qint64>{2, 3, 4}));
+        QCOMPARE(f.graph.dates(2), (TaskDates{at(6, 6, 8), at(6, 8, 8)}));
+        QCOMPARE(f.graph.dates(3), (TaskDates{at(6, 8, 8), at(6, 10, 8)}));
+        QCOMPARE(f.graph.dates(4), (TaskDates{at(6, 8, 8), at(6, 9, 8)}));
+        // Nothing is written by looking.
+        QCOMPARE(scalar("select StartDate from Task where PKey=2").toString(), QStringLiteral("2024-06-04 08:00:00"));
+
+        QVector<ProjectSpan> spans{{2, at(6, 1, 8), at(6, 5, 8)}};
+        QVERIFY(ScheduleStore::projectSpans(*m_gw, f.graph, f.moved, &spans).ok);
+        QVector<ProjectDateQuestion> qs;
+        QVERIFY(ParentProjectDates::questionsForTasks(*m_gw, spans, &qs).ok);
+        // Small: Paint ends on 9 June 08:00, after its end. Big is asked once,
+        // about Build's 10 June, the latest of its own tasks and Small's.
+        QCOMPARE(qs.size(), 2);
+        QCOMPARE(qs[0].project, qint64(2));
+        QCOMPARE(qs[0].value, at(6, 9, 8));
+        QVERIFY(qs[0].text.startsWith("The parent project Small finish earlier then this task ."));
+        QCOMPARE(qs[1].project, qint64(1));
+        QCOMPARE(qs[1].value, at(6, 10, 8));
+
+        // A link that would close a cycle moves nothing.
+        const ScheduleStore::Followers c = ScheduleStore::follow(*m_gw, 1, {at(6, 1, 8), at(6, 5, 8)}, {link(1, 3, 1, "0d")});
+        QVERIFY(c.cycle);
+        QVERIFY(c.moved.isEmpty());
+    }
+
     void parentProjects()
     {
         exec("insert into Project (PKey, PrFullname, StartDate, DeliveryDate, Parent) values "

@@ -166,8 +166,7 @@ private slots:
         QCOMPARE(scalar("select UserRecord" + where).toInt(), 0); // settled at once
         e->findChild<QPushButton *>("CancelButton")->click();     // "Save or don't save?" answered No
         QVERIFY(!e->pbOk);
-        QCOMPARE(scalar("select count(*)" + where).toInt(), 1);
-        QCOMPARE(scalar("select UserRecord" + where).toInt(), 0);
+        QCOMPARE(scalar("select count(*)" + where).toInt(), 0); // declined: taken out again
     }
 
     void nameRequiredBeforeAPageSaves()

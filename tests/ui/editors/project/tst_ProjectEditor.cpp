@@ -358,8 +358,8 @@ private slots:
             QCOMPARE(child(*e, "txtEstimateCost")->text(), budgets.at(i));
         }
         retype(*e, "txtEstimateCost", "abc");
-        leave(*e, "txtEstimateCost");
-        QCOMPARE(child(*e, "txtEstimateCost")->text(), ProjectSpinners::budgetText(0.0));
+        leave(*e, "txtEstimateCost"); // no number: kept as typed, for OK to refuse
+        QCOMPARE(child(*e, "txtEstimateCost")->text(), QStringLiteral("abc"));
         retype(*e, "txtEstimateCost", "1234.5");
         leave(*e, "txtEstimateCost"); // grouped, and still read back as the number typed
         QCOMPARE(child(*e, "txtEstimateCost")->text(), ProjectSpinners::budgetText(1234.5));
@@ -383,6 +383,45 @@ private slots:
         QVERIFY(e->pbOk);
         QCOMPARE(count("select Percent from Project where PKey=3"), 100);
         QCOMPARE(scalar("select EstimateCost from Project where PKey=3").toDouble(), 1234.5);
+    }
+
+    // A budget that is no number is refused by name and nothing is stored;
+    // the decimal comma of a locale that writes one is read as such.
+    void typedBudget_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored"); // -1: refused
+        QTest::newRow("letters after") << "en_US" << "12,5x" << -1.0;
+        QTest::newRow("currency sign") << "en_US" << "$300" << -1.0;
+        QTest::newRow("comma in English") << "en_US" << "12,5" << -1.0;
+        QTest::newRow("grouped in English") << "en_US" << "1,234.5" << 1234.5;
+        QTest::newRow("decimal comma") << "de_DE" << "12,5" << 12.5;
+        QTest::newRow("grouped in German") << "de_DE" << "1.234,5" << 1234.5;
+        QTest::newRow("comma is decimal, not thousands") << "de_DE" << "1,000" << 1.0;
+    }
+    void typedBudget()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        const QLocale was;
+        QLocale::setDefault(QLocale(locale));
+        auto e = open(3);
+        retype(*e, "txtEstimateCost", typed);
+        leave(*e, "txtEstimateCost");
+        ok(*e)->click();
+        QLocale::setDefault(was);
+        if (stored < 0) {
+            QVERIFY(!e->pbOk);
+            QVERIFY(e->isVisible());
+            QCOMPARE(m_prompter->lastText(), QStringLiteral("Budget of project is not a number: \"%1\"").arg(typed));
+            QCOMPARE(child(*e, "txtEstimateCost")->text(), typed);
+            QCOMPARE(scalar("select EstimateCost from Project where PKey=3").toDouble(), 0.0);
+        } else {
+            QVERIFY(e->pbOk);
+            QCOMPARE(scalar("select EstimateCost from Project where PKey=3").toDouble(), stored);
+        }
     }
 
     // Another workstation renamed the project meanwhile: nothing is stored

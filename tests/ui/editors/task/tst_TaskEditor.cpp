@@ -18,6 +18,7 @@
 #include "widgets/EditGrid.h"
 
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -143,19 +144,47 @@ private slots:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
-        QTest::newRow("time") << "txtStartTime" << "8.30";
-        QTest::newRow("percent") << "txtPercent" << "101";
+        QTest::addColumn<QString>("says");
+        QTest::newRow("time") << "txtStartTime" << "8.30" << "is not a time of day";
+        QTest::newRow("percent") << "txtPercent" << "101" << "Percent complete";
+        QTest::newRow("duration") << "txtDuration" << "abc" << "Duration is not a number: \"abc\"";
     }
     void badInputRefused()
     {
         QFETCH(QString, box);
         QFETCH(QString, text);
+        QFETCH(QString, says);
         auto e = open(10);
         type(*e, qPrintable(box), text);
         QVERIFY(!e->save());
         QCOMPARE(e->findChild<QLineEdit *>(box)->text(), text);
         QCOMPARE(m_prompter->shown.size(), 1);
+        QVERIFY2(m_prompter->texts().first().contains(says), qPrintable(m_prompter->texts().first()));
         QCOMPARE(count("select PercentComplete from Task where PKey=10"), 0);
+        QCOMPARE(count("select Duration from Task where PKey=10"), 0);
+        QCOMPARE(m_db->scalar("select DeliveryDate from Task where PKey=10").toString(),
+                 QStringLiteral("2024-06-03 08:00:00"));
+    }
+
+    // The department box completes from the remembered list, and Backspace
+    // and Delete act on a completion as in the other editors' boxes.
+    void departmentBoxKeys()
+    {
+        QFile list(ProgramFolder::filePath("afdepartment.dat"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Carpentry\n");
+        list.close();
+        auto e = open(10);
+        QLineEdit *department = box(*e, "txtDepartment");
+        department->setFocus();
+        QTest::keyClicks(department, "ca");
+        QCOMPARE(department->text(), QStringLiteral("Carpentry"));
+        QTest::keyClick(department, Qt::Key_Backspace);
+        QCOMPARE(department->text(), QStringLiteral("C"));
+        QTest::keyClicks(department, "a");
+        department->setSelection(2, 4);
+        QTest::keyClick(department, Qt::Key_Delete);
+        QCOMPARE(department->text(), QString());
     }
 
     // A finish-start link with lag 1d moves the task after Survey; an

@@ -1,12 +1,15 @@
 // The task editor over a real tessarine-webdb: a unit of work reaches the
 // server only when it commits, so what the editor reads back after OK (the
-// cost totals kept on the task) must already count the work rows of that OK.
+// cost totals kept on the task) must already count the work rows of that OK;
+// the tasks linked after a moved task move in the same OK; a new task
+// stored by a tab and then declined is taken out through the server too.
 #include "../../WebEditorSession.h"
 
 #include "editors/task/TaskEditor.h"
 #include "editors/task/TaskWorkPage.h"
 #include "editors/work/PendingWorkRows.h"
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -32,6 +35,28 @@ class tst_TaskEditorWeb : public QObject
         if (!m_admin.gateway().saveRecordset(person))
             return 0;
         return person.value("PKey").toInt();
+    }
+    // A row added through the workstation; its new key (0 when refused).
+    qint64 addRow(const QString &table, const QVariantMap &values)
+    {
+        Recordset rs;
+        if (!m_admin.gateway().openRecordset(rs, "select * from " + table + " where PKey = 0"))
+            return 0;
+        rs.addNew();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            rs.setValue(it.key(), it.value());
+        if (!m_admin.gateway().saveRecordset(rs))
+            return 0;
+        return rs.value("PKey").toLongLong();
+    }
+    QDateTime finishOf(qint64 task)
+    {
+        Recordset rs;
+        if (!m_admin.gateway().openRecordset(rs, QStringLiteral("select DeliveryDate from Task where PKey=%1").arg(task))
+            || rs.recordCount() == 0)
+            return {};
+        rs.moveFirst();
+        return rs.value("DeliveryDate").toDateTime();
     }
     static void showTab(TaskEditor &e, const QString &caption)
     {
@@ -73,6 +98,37 @@ private slots:
         QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'|')));
         QCOMPARE(m_web.count(QStringLiteral("select ActualCost from Task where PKey=%1").arg(e->pbTekKey)), 200);
         QCOMPARE(e->findChild<QLineEdit *>("txtActualCost")->text().toDouble(), 200.0);
+    }
+
+    void linkedTasksMoveAndADeclinedNewTaskGoes()
+    {
+        QVERIFY(m_admin.logOnAsAdministrator(m_web));
+        TaskEditor::recordPicker() = [](const QString &, qint64, QWidget *, const QString &) { return qint64(0); };
+        const auto at = [](int day) { return QDateTime(QDate(2024, 6, day), QTime(8, 0)); };
+        const qint64 dig = addRow("Task", {{"TskName", "Dig"}, {"StartDate", at(1)}, {"DeliveryDate", at(3)}});
+        const qint64 fill = addRow("Task", {{"TskName", "Fill"}, {"StartDate", at(3)}, {"DeliveryDate", at(5)}});
+        QVERIFY(dig > 0 && fill > 0);
+        QVERIFY(addRow("Predecessor", {{"TaskKey", fill}, {"PredTask", dig}, {"PredType", 1}, {"Lag", "0d"}}) > 0);
+        {
+            auto e = std::make_unique<TaskEditor>();
+            e->pbTekKey = dig;
+            e->loadRecord();
+            e->show();
+            e->findChild<QDateEdit *>("dtDeliveryDate")->setDate(QDate(2024, 6, 6));
+            QVERIFY(e->save());
+        }
+        QCOMPARE(finishOf(fill), at(8));
+
+        auto e = std::make_unique<TaskEditor>();
+        e->loadRecord();
+        e->show();
+        QTest::keyClicks(e->findChild<QLineEdit *>("txtTaskName"), "Pour");
+        showTab(*e, "Job");
+        const qint64 key = e->pbTekKey;
+        QVERIFY(key > 0);
+        e->reject(); // "Save or don't save?" answered No
+        QVERIFY2(m_prompter->texts() == QStringList{"Save or don't save?"}, qPrintable(m_prompter->texts().join(u'|')));
+        QCOMPARE(m_web.count(QStringLiteral("select count(*) from Task where PKey=%1").arg(key)), 0);
     }
 };
 

@@ -99,6 +99,40 @@ private slots:
         QCOMPARE(readSetting("StaffActual", "MWidth").isEmpty(), false);
     }
 
+    // Hours (or a rate) typed as letters are refused by name, in the
+    // actual and the estimate job windows alike; nothing reaches the
+    // pending rows and the dialog stays open for the correction.
+    void lettersAsNumbersRefused_data()
+    {
+        QTest::addColumn<WorkRowKind>("kind");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("actual hours") << WorkRowKind::JobActual << 3
+                                      << "Worked time,h in row 1 is not a number: \"abc\"";
+        QTest::newRow("estimate hours") << WorkRowKind::JobEstimate << 3
+                                        << "Est. time,h in row 1 is not a number: \"abc\"";
+        QTest::newRow("rate") << WorkRowKind::JobEstimate << 4 << "Hourly rate in row 1 is not a number: \"abc\"";
+    }
+    void lettersAsNumbersRefused()
+    {
+        QFETCH(WorkRowKind, kind);
+        QFETCH(int, column);
+        auto prompter = std::make_shared<ScriptedPrompter>();
+        Prompter::install(prompter);
+        PendingWorkRows pending;
+        WorkDetailDialog d(pending, *m_db->m_gateway);
+        QVERIFY(d.load(request(kind)));
+        d.show();
+        d.grid()->setTextMatrix(1, 3, "8");
+        d.grid()->setTextMatrix(1, 4, "20");
+        d.grid()->setTextMatrix(1, column, "abc");
+        d.accept();
+        QVERIFY(!d.result().ok);
+        QVERIFY(d.isVisible());
+        QTEST(prompter->texts().value(0), "message");
+        QVERIFY(pending.set(kind).rows(1, 1).isEmpty());
+    }
+
     void cancelChangesNothing()
     {
         PendingWorkRows pending;
