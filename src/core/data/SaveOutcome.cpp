@@ -21,7 +21,9 @@ SaveOutcome SaveOutcome::of(const DataStatus &status)
         return o;
     }
     o.kind = Kind::Failed;
-    o.message = QStringLiteral("Error %1: %2").arg(status.number).arg(status.description);
+    o.message = status.text();
+    if (status.number == DataErrorCode::ServerGone)
+        o.message += QStringLiteral("; your changes are still on screen.");
     return o;
 }
 

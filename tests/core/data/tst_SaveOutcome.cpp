@@ -23,6 +23,11 @@ private slots:
                                   << QStringLiteral("Another user changed this record after you opened it");
         QTest::newRow("other failure") << false << 19 << false << int(SaveOutcome::Kind::Failed)
                                        << QStringLiteral("Error 19: CHECK constraint failed");
+        // Our own marks of a failed connection are no news to the user.
+        QTest::newRow("cannot connect") << false << DataErrorCode::ConnectionFailed << false
+                                        << int(SaveOutcome::Kind::Failed) << QStringLiteral("CHECK constraint failed");
+        QTest::newRow("server gone") << false << DataErrorCode::ServerGone << false << int(SaveOutcome::Kind::Failed)
+                                     << QStringLiteral("CHECK constraint failed; your changes are still on screen.");
         QTest::newRow("already shown") << false << DataErrorCode::ConnectionFailed << true
                                        << int(SaveOutcome::Kind::AlreadyReported) << QString();
     }

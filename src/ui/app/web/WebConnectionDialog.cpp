@@ -26,6 +26,13 @@ WebConnectionDialog::WebConnectionDialog(const QString &storedAddress, const QSt
     m_edit->setObjectName(QStringLiteral("txtAddress"));
     m_edit->setMinimumWidth(320);
     prompt->setBuddy(m_edit);
+    // The fixed scheme goes in front of a bare address only: an address
+    // typed whole ("https://...") keeps its own.
+    const auto showScheme = [scheme](const QString &text) {
+        scheme->setVisible(!text.trimmed().contains(QLatin1String("://")));
+    };
+    showScheme(storedAddress);
+    connect(m_edit, &QLineEdit::textChanged, scheme, showScheme);
     auto *caLabel = new QLabel(QStringLiteral("CA certificate file (optional)"), this);
     caLabel->setObjectName(QStringLiteral("lblCaFile"));
     m_caEdit = new QLineEdit(storedCaFile, this);
