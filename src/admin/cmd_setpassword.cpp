@@ -61,8 +61,8 @@ void wipe(std::string &s)
 // switched off.
 bool readHidden(FILE *tty, const char *prompt, std::string *line)
 {
-    std::fputs(prompt, stderr);
-    std::fflush(stderr);
+    // Echo goes off before the prompt shows, so nothing typed after the
+    // prompt is flushed with the switch.
     const int fd = fileno(tty);
     termios old {};
     const bool haveTerm = tcgetattr(fd, &old) == 0;
@@ -72,6 +72,10 @@ bool readHidden(FILE *tty, const char *prompt, std::string *line)
         quiet.c_lflag |= ECHONL;
         tcsetattr(fd, TCSAFLUSH, &quiet);
     }
+    // Standard input is the terminal, or the terminal was opened for this.
+    FILE *out = tty == stdin ? stderr : tty;
+    std::fputs(prompt, out);
+    std::fflush(out);
     const bool ok = readLine(tty, line);
     if (haveTerm)
         tcsetattr(fd, TCSAFLUSH, &old);

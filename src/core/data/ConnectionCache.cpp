@@ -49,8 +49,11 @@ bool ConnectionCache::lost() const
     if (!QSqlDatabase::contains(m_name))
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (!db.isOpen() || db.driverName() != QLatin1String("QPSQL"))
+    if (db.driverName() != QLatin1String("QPSQL"))
         return false;
+    // The driver closes a connection whose server went away itself.
+    if (!db.isOpen())
+        return true;
     QSqlQuery probe(db);
     if (probe.exec(QStringLiteral("SELECT 1")))
         return false;
@@ -74,9 +77,12 @@ QSqlDatabase ConnectionCache::database(const ConnectionSettings &s, DatabaseEngi
     if (status)
         *status = DataStatus::success();
     if (QSqlDatabase::contains(m_name)) {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
-            return db;
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                return db;
+        }
+        close(); // a connection the driver closed (its server went away)
     }
     QString driver;
     switch (engine) {

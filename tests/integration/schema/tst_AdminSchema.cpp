@@ -5,6 +5,7 @@
 #include "app/passwords/PasswordHash.h"
 #include "schema/Schema.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -176,7 +177,19 @@ private slots:
         const QString command = QStringLiteral("'%1' set-password admin --sqlite '%2' < /dev/null").arg(adminProgram(), path);
         p.start("script", {"-qec", command, "/dev/null"});
         QVERIFY(p.waitForStarted());
-        p.write("on the tty\non the tty\n");
+        // Typed after each prompt: input that comes before the echo is
+        // switched off is flushed, as on a real terminal.
+        QByteArray seen;
+        for (const char *prompt : {"New password for admin:", "Repeat the password:"}) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!seen.contains(prompt) && waited.elapsed() < 30000) {
+                p.waitForReadyRead(200);
+                seen += p.readAll();
+            }
+            QVERIFY2(seen.contains(prompt), seen.constData());
+            p.write("on the tty\n");
+        }
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAll().constData());
         QVERIFY(PasswordHash::verify("on the tty", storedPassword(path, "admin").toString()));

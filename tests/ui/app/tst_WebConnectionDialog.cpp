@@ -89,7 +89,7 @@ private slots:
         QFETCH(bool, schemeShown);
         WebConnectionDialog stored(typed, QString());
         QCOMPARE(!stored.findChild<QLabel *>("lblHttp")->isHidden(), schemeShown);
-        WebConnectionDialog typing(QString(), QString());
+        WebConnectionDialog typing {QString(), QString()};
         typing.findChild<QLineEdit *>("txtAddress")->setText(typed);
         QCOMPARE(!typing.findChild<QLabel *>("lblHttp")->isHidden(), schemeShown);
     }
