@@ -2,6 +2,7 @@
 
 #include "FormFont.h"
 #include "app/Prompter.h"
+#include "app/web/CaFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSslCertificate>
 #include <QVBoxLayout>
 
 namespace tess {
@@ -118,11 +118,7 @@ QLineEdit *PgConnectionDialog::addEdit(const QString &name, const QString &capti
 
 void PgConnectionDialog::browseCaFile()
 {
-    Prompter::FileDialog d;
-    d.title = QStringLiteral("CA certificate file");
-    d.filter = QStringLiteral("Certificates (*.pem *.crt *.cer);;All files (*)");
-    d.fileName = m_caFile->text();
-    const QString chosen = Prompter::instance().openFile(d);
+    const QString chosen = CaFile::choose(m_caFile->text());
     if (!chosen.isEmpty())
         m_caFile->setText(chosen);
 }
@@ -141,8 +137,8 @@ void PgConnectionDialog::accept()
         m_database->setFocus();
         return;
     }
-    if (!server.caFile.isEmpty() && QSslCertificate::fromPath(server.caFile).isEmpty()) {
-        warn(QStringLiteral("The file \"%1\" holds no certificate.").arg(server.caFile));
+    if (const QString problem = CaFile::problem(server.caFile); !problem.isEmpty()) {
+        warn(problem);
         m_caFile->setFocus();
         return;
     }
