@@ -4,6 +4,7 @@
 // PostgreSQL database that already holds tables or views of Tessarine.
 
 #include "AdminCommand.h"
+#include "PgHints.h"
 
 #include "schema/DatabaseTarget.h"
 #include "schema/Schema.h"
@@ -69,7 +70,7 @@ int initDb(const QStringList &arguments)
         {
             QSqlDatabase db;
             if (!target.open(name, &db, &error)) {
-                err << "tessarine-admin init-db: " << error << '\n';
+                err << "tessarine-admin init-db: " << withPgHint(error) << '\n';
                 rc = 1;
             } else {
                 const QStringList existing = Schema::existingSchemaObjects(db, &error);
@@ -86,7 +87,7 @@ int initDb(const QStringList &arguments)
                     const tess::DataStatus status = Schema::create(db, Schema::Engine::PostgreSQL);
                     if (!status) {
                         err << "tessarine-admin init-db: cannot create the schema in " << target.describe() << ": "
-                            << status.description << '\n';
+                            << withPgHint(status.description) << '\n';
                         rc = 1;
                     }
                 }

@@ -2,10 +2,12 @@
 // (tess::PasswordHash) in users.UPassword of one user, found by name
 // without regard to case. The password is read from the terminal without
 // echo (asked twice), or as one line from standard input when that is not
-// a terminal. --clear removes the password instead, so that the next login
+// a terminal (and asked on the terminal after all when nothing was piped
+// in). --clear removes the password instead, so that the next login
 // sets one.
 
 #include "AdminCommand.h"
+#include "PgHints.h"
 
 #include "app/passwords/PasswordHash.h"
 #include "app/settings/ProgramFolder.h"
@@ -55,23 +57,72 @@ void wipe(std::string &s)
     s.clear();
 }
 
-// Prompts on the terminal and reads a line with echo switched off.
-bool readHidden(const char *prompt, std::string *line)
+// Prompts on the terminal `tty` and reads a line from it with echo
+// switched off.
+bool readHidden(FILE *tty, const char *prompt, std::string *line)
 {
-    std::fputs(prompt, stderr);
-    std::fflush(stderr);
+    // Echo goes off before the prompt shows, so nothing typed after the
+    // prompt is flushed with the switch.
+    const int fd = fileno(tty);
     termios old {};
-    const bool haveTerm = tcgetattr(STDIN_FILENO, &old) == 0;
+    const bool haveTerm = tcgetattr(fd, &old) == 0;
     if (haveTerm) {
         termios quiet = old;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        tcsetattr(fd, TCSAFLUSH, &quiet);
     }
-    const bool ok = readLine(stdin, line);
+    // Standard input is the terminal, or the terminal was opened for this.
+    FILE *out = tty == stdin ? stderr : tty;
+    std::fputs(prompt, out);
+    std::fflush(out);
+    const bool ok = readLine(tty, line);
     if (haveTerm)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+        tcsetattr(fd, TCSAFLUSH, &old);
     return ok;
+}
+
+// Asks twice on the terminal; false with `why` when nothing usable came.
+bool askOnTerminal(FILE *tty, const QString &userName, std::string *password, QString *why)
+{
+    const QByteArray prompt = QStringLiteral("New password for %1: ").arg(userName).toLocal8Bit();
+    if (!readHidden(tty, prompt.constData(), password)) {
+        *why = QStringLiteral("no password given");
+        return false;
+    }
+    std::string second;
+    if (!readHidden(tty, "Repeat the password: ", &second)) {
+        wipe(*password);
+        *why = QStringLiteral("no password given");
+        return false;
+    }
+    const bool same = *password == second;
+    wipe(second);
+    if (!same) {
+        wipe(*password);
+        *why = QStringLiteral("the two passwords differ; nothing was changed");
+        return false;
+    }
+    return true;
+}
+
+// The new password: asked on the terminal when standard input is one;
+// otherwise the first line of standard input, and when that brings
+// nothing, asked on the controlling terminal if there is one.
+bool readNewPassword(const QString &userName, std::string *password, QString *why)
+{
+    if (isatty(STDIN_FILENO))
+        return askOnTerminal(stdin, userName, password, why);
+    if (readLine(stdin, password))
+        return true;
+    if (FILE *tty = std::fopen("/dev/tty", "r+")) {
+        const bool ok = askOnTerminal(tty, userName, password, why);
+        std::fclose(tty);
+        return ok;
+    }
+    *why = QStringLiteral("no password on standard input and no terminal to ask on (pipe the password in, "
+                          "or run the command in a terminal)");
+    return false;
 }
 
 int fail(QTextStream &err, const QString &message, int rc = 1)
@@ -109,8 +160,9 @@ int setPassword(const QStringList &arguments)
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         out << "usage: tessarine-admin set-password USER [--clear] [--sqlite FILE | --pg [CONNINFO] | --home DIR]\n"
                "  Stores an argon2id hash of a new password for USER (matched without regard\n"
-               "  to case). The password is read from the terminal without echo, or as one line\n"
-               "  from standard input. --clear removes the password: the next login sets one.\n"
+               "  to case). The password is asked twice on the terminal without echo, or read\n"
+               "  as one line from standard input when one is piped in (echo ... | ...).\n"
+               "  --clear removes the password: the next login sets one.\n"
                "  Without --sqlite or --pg the program's local database is used (key \"Database\"\n"
                "  of Tessarine.ini in the program folder, default tessarine.mdb there).\n";
         return 0;
@@ -134,7 +186,7 @@ int setPassword(const QStringList &arguments)
         QSqlDatabase db;
         auto run = [&]() -> int {
             if (!target.open(name, &db, &error))
-                return fail(err, error);
+                return fail(err, withPgHint(error));
             QString reason;
             if (!Schema::isTessarineDatabase(db, &reason))
                 return fail(err, QStringLiteral("%1 is not a Tessarine database: %2").arg(target.describe(), reason));
@@ -153,24 +205,9 @@ int setPassword(const QStringList &arguments)
             QString hash;
             if (!clear) {
                 std::string first;
-                if (isatty(STDIN_FILENO)) {
-                    const QByteArray prompt = QStringLiteral("New password for %1: ").arg(storedName).toLocal8Bit();
-                    if (!readHidden(prompt.constData(), &first))
-                        return fail(err, QStringLiteral("no password given"));
-                    std::string second;
-                    if (!readHidden("Repeat the password: ", &second)) {
-                        wipe(first);
-                        return fail(err, QStringLiteral("no password given"));
-                    }
-                    const bool same = first == second;
-                    wipe(second);
-                    if (!same) {
-                        wipe(first);
-                        return fail(err, QStringLiteral("the two passwords differ; nothing was changed"));
-                    }
-                } else if (!readLine(stdin, &first)) {
-                    return fail(err, QStringLiteral("no password on standard input"));
-                }
+                QString why;
+                if (!readNewPassword(storedName, &first, &why))
+                    return fail(err, why);
                 if (first.empty())
                     return fail(err, QStringLiteral("the password is empty; nothing was changed (use --clear to "
                                                     "remove a password)"));

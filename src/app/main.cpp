@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -47,6 +49,11 @@ int main(int argc, char *argv[])
 
     tess::MainWindow window;
     tess::StartUp::setUpState(&window);
+    if (QString error; !tess::StartUp::applyArguments(QApplication::arguments(), &window, &error)) {
+        std::fprintf(stderr, "tessarine: %s\n", qPrintable(error));
+        tess::Prompter::instance().warn(QStringLiteral("tessarine: ") + error, QStringLiteral("Tessarine"));
+        return 2;
+    }
     tess::registerDatabaseFileCommands();
     tess::registerListWindows();
     tess::registerRecordCommands();

@@ -44,6 +44,24 @@ void ConnectionCache::close()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+bool ConnectionCache::lost() const
+{
+    if (!QSqlDatabase::contains(m_name))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return false;
+    // The driver closes a connection whose server went away itself.
+    if (!db.isOpen())
+        return true;
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return false;
+    // An aborted transaction refuses every statement, yet its server is
+    // still there.
+    return probe.lastError().nativeErrorCode() != QLatin1String("25P02");
+}
+
 QSqlDatabase ConnectionCache::fail(DataStatus failure, DataStatus *status)
 {
     if (status)
@@ -59,9 +77,12 @@ QSqlDatabase ConnectionCache::database(const ConnectionSettings &s, DatabaseEngi
     if (status)
         *status = DataStatus::success();
     if (QSqlDatabase::contains(m_name)) {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
-            return db;
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                return db;
+        }
+        close(); // a connection the driver closed (its server went away)
     }
     QString driver;
     switch (engine) {
@@ -106,7 +127,12 @@ QSqlDatabase ConnectionCache::database(const ConnectionSettings &s, DatabaseEngi
             db.setDatabaseName(s.database);
             db.setUserName(s.user);
             db.setPassword(s.password);
-            db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+            // libpq's keepalives notice a server that vanished without a word
+            // (a dropped network), so a statement fails instead of waiting.
+            QString options = QStringLiteral("connect_timeout=15 keepalives_idle=60");
+            if (!s.options.trimmed().isEmpty())
+                options += QLatin1Char(' ') + s.options.trimmed();
+            db.setConnectOptions(options);
             break;
         }
         case DatabaseEngine::Odbc: {

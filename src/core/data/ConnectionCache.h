@@ -33,6 +33,10 @@ public:
     QSqlDatabase database(const ConnectionSettings &settings, DatabaseEngine engine, SqlDialect &dialect,
                           DataStatus *status);
     void close();
+    // The cached PostgreSQL connection no longer reaches its server (it
+    // was dropped, or the server restarted): asked after a failure, with one
+    // round trip. False for other engines and when nothing is cached.
+    bool lost() const;
 
 private:
     QSqlDatabase fail(DataStatus failure, DataStatus *status);

@@ -21,11 +21,9 @@ struct DataStatus {
     static DataStatus failure(int number, QString description) { return {false, number, std::move(description)}; }
     explicit operator bool() const { return ok; }
     // As the user is told: "Error <number>: <description>", or the
-    // description alone when there is no number.
-    QString text() const
-    {
-        return number != 0 ? QStringLiteral("Error %1: %2").arg(number).arg(description) : description;
-    }
+    // description alone when there is no number or the number is only our
+    // own mark for a connection that failed (it tells the user nothing).
+    QString text() const;
 };
 
 // Thrown for programming errors the caller cannot recover from in place: a
@@ -61,6 +59,14 @@ constexpr int AlreadyOpen = 3705;      // "Operation is not allowed when the obj
 constexpr int TypeMismatch = 3421;     // "Application uses a value of the wrong type for the current operation."
 constexpr int NotUpdatable = 3251;     // no base table / key to write a row back to
 constexpr int CommandFailed = -2147217900; // a statement failed without a numeric native code
+constexpr int ServerGone = 50002;      // the database server dropped the connection or does not answer
 } // namespace DataErrorCode
+
+inline QString DataStatus::text() const
+{
+    if (number == 0 || number == DataErrorCode::ConnectionFailed || number == DataErrorCode::ServerGone)
+        return description;
+    return QStringLiteral("Error %1: %2").arg(number).arg(description);
+}
 
 } // namespace tess

@@ -84,10 +84,16 @@ DataStatus DataGateway::openRecordset(Recordset &rs, const QString &sql)
 DataStatus DataGateway::readRows(const QString &sql, const RowCallback &row, RowValues values)
 {
     return guardedRead([&] {
-        if (!d->webMode)
-            return readLocal(sql, [&](RecordsetReader &reader, const QString &text) {
-                return reader.stream(text, row, values);
-            });
+        if (!d->webMode) {
+            bool delivered = false;
+            const RowCallback counted = [&](const StreamRow &r) {
+                delivered = true;
+                return row(r);
+            };
+            return readLocal(
+                sql, [&](RecordsetReader &reader, const QString &text) { return reader.stream(text, counted, values); },
+                &delivered);
+        }
         Recordset rs;
         const DataStatus st = openWeb(rs, sql);
         if (!st || !rs.isOpen())
@@ -125,7 +131,24 @@ DataStatus DataGateway::openLocal(Recordset &rs, const QString &sql)
 }
 
 DataStatus DataGateway::readLocal(const QString &sql,
-                                  const std::function<DataStatus(RecordsetReader &, const QString &)> &read)
+                                  const std::function<DataStatus(RecordsetReader &, const QString &)> &read,
+                                  const bool *delivered)
+{
+    DataStatus st = readLocalOnce(sql, read);
+    if (st || !connectionLost())
+        return st;
+    // Reading again is harmless unless rows went out already, or the read
+    // belonged to a unit whose transaction died with the connection.
+    if (!d->unit && !(delivered && *delivered)) {
+        st = readLocalOnce(sql, read);
+        if (st || !stillUnreachable(st))
+            return st;
+    }
+    return serverGone(st);
+}
+
+DataStatus DataGateway::readLocalOnce(const QString &sql,
+                                      const std::function<DataStatus(RecordsetReader &, const QString &)> &read)
 {
     if (!hasConnection())
         return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("No database is set."));
@@ -185,6 +208,20 @@ void DataGateway::noteWritten()
 
 DataStatus DataGateway::saveLocal(Recordset &rs)
 {
+    bool sent = false;
+    DataStatus st = saveLocalOnce(rs, &sent);
+    if (st || !connectionLost())
+        return st;
+    if (!d->unit && !sent) {
+        st = saveLocalOnce(rs, &sent);
+        if (st || !stillUnreachable(st))
+            return st;
+    }
+    return serverGone(st);
+}
+
+DataStatus DataGateway::saveLocalOnce(Recordset &rs, bool *sent)
+{
     if (!rs.isOpen())
         return DataStatus::failure(DataErrorCode::ClosedRecordset,
                                    QStringLiteral("Operation is not allowed when the object is closed."));
@@ -225,6 +262,7 @@ DataStatus DataGateway::saveLocal(Recordset &rs)
     SqlTransaction tx(db, sqlite);
     if (!tx.begin(&err))
         return statusFromError(err, DataErrorCode::ConnectionFailed);
+    *sent = true;
     st = writer.write(rs);
     if (!st)
         return st;
@@ -233,6 +271,35 @@ DataStatus DataGateway::saveLocal(Recordset &rs)
         return statusFromError(err, DataErrorCode::CommandFailed);
     writer.finish(rs);
     return DataStatus::success();
+}
+
+// ---------------------------------------------------------------- lost connections
+
+bool DataGateway::connectionLost()
+{
+    if (d->engine != DatabaseEngine::PostgreSQL || !d->connections.lost())
+        return false;
+    if (d->unit) {
+        // The unit's transaction died with its connection: it can only end
+        // rolled back, and its own end lets the connection go.
+        d->unit->markRollbackOnly();
+        return true;
+    }
+    d->connections.close();
+    return true;
+}
+
+bool DataGateway::stillUnreachable(const DataStatus &st)
+{
+    return st.number == DataErrorCode::ConnectionFailed || connectionLost();
+}
+
+DataStatus DataGateway::serverGone(const DataStatus &st)
+{
+    QString why = st.description.simplified();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return DataStatus::failure(DataErrorCode::ServerGone, QStringLiteral("The database server does not answer: ") + why);
 }
 
 Recordset DataGateway::copyRecordset(Recordset &rs, const QString &filter)

@@ -33,6 +33,10 @@ struct ConnectionSettings {
     // SQLite kinds: create the file when it is missing (otherwise a missing
     // file is an error: a mistyped path never makes an empty database).
     bool createIfMissing = false;
+    // PostgreSQL: further libpq settings as "keyword=value" pairs separated
+    // by blanks, values quoted as libpq reads them ("sslmode=verify-full
+    // sslrootcert='/etc/office ca.pem'").
+    QString options;
 };
 
 // The one road between the program and its database: reads are SELECT
@@ -146,6 +150,10 @@ public:
     // The cached local connection (opened on demand), for work that needs
     // the database itself (backup, schema). Invalid when none can be opened.
     QSqlDatabase database(DataStatus *status = nullptr);
+    // The same, first proved alive with one round trip on PostgreSQL (one
+    // the server dropped is replaced by a fresh one): for a caller's own
+    // statements after what may have been a long pause (a login).
+    QSqlDatabase liveDatabase(DataStatus *status = nullptr);
     // Closes the cached connection (before a restore replaces the file).
     void closeConnections();
     // Forgets the column-type and key table (after the schema changed; on
@@ -234,10 +242,25 @@ private:
     DataStatus guardedRead(const std::function<DataStatus()> &read);
     // One read of `sql` (translated) against the local database, in a
     // savepoint inside a PostgreSQL unit.
+    // A PostgreSQL connection that died (server restarted, connection
+    // terminated) is dropped and the read or save tried once more on a
+    // fresh one, unless something of it had gone out already (rows
+    // delivered, a transaction begun, a unit of work open); otherwise the
+    // failure says in plain words that the server does not answer.
     DataStatus readLocal(const QString &sql,
-                         const std::function<DataStatus(RecordsetReader &reader, const QString &text)> &read);
+                         const std::function<DataStatus(RecordsetReader &reader, const QString &text)> &read,
+                         const bool *delivered = nullptr);
+    DataStatus readLocalOnce(const QString &sql,
+                             const std::function<DataStatus(RecordsetReader &reader, const QString &text)> &read);
     DataStatus saveWeb(Recordset &rs);
     DataStatus saveLocal(Recordset &rs);
+    DataStatus saveLocalOnce(Recordset &rs, bool *sent);
+    // After a failure: true when the PostgreSQL connection is gone; it is
+    // closed (inside a unit of work the unit can only roll back instead).
+    bool connectionLost();
+    // The retry failed too: the server could not be reached again.
+    bool stillUnreachable(const DataStatus &st);
+    static DataStatus serverGone(const DataStatus &st);
     void endUnit(bool restore);
     void noteWritten();
 

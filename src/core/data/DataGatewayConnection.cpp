@@ -117,4 +117,11 @@ QSqlDatabase DataGateway::database(DataStatus *status)
     return d->connections.database(d->settings, d->engine, d->dialect, status);
 }
 
+QSqlDatabase DataGateway::liveDatabase(DataStatus *status)
+{
+    if (!d->unit)
+        connectionLost();
+    return database(status);
+}
+
 } // namespace tess

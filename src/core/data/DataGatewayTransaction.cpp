@@ -27,7 +27,24 @@ DataGateway::Transaction::Transaction(DataGateway &gateway) : m_gateway(gateway)
     QSqlError err;
     if (!transaction->begin(&err)) {
         m_status = statusFromError(err, DataErrorCode::ConnectionFailed);
-        return;
+        // A connection the server dropped meanwhile: nothing of the unit
+        // was sent, so it begins again on a fresh one.
+        transaction.reset();
+        db = QSqlDatabase();
+        if (!m_gateway.connectionLost())
+            return;
+        db = m_gateway.database(&m_status);
+        if (m_status) {
+            transaction = std::make_unique<SqlTransaction>(db, false);
+            if (transaction->begin(&err))
+                m_status = DataStatus::success();
+            else
+                m_status = statusFromError(err, DataErrorCode::ConnectionFailed);
+        }
+        if (!m_status) {
+            m_status = serverGone(m_status);
+            return;
+        }
     }
     if (d.engine == DatabaseEngine::PostgreSQL) {
         QSqlQuery q(db);

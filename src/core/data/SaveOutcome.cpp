@@ -22,6 +22,8 @@ SaveOutcome SaveOutcome::of(const DataStatus &status)
     }
     o.kind = Kind::Failed;
     o.message = status.text(); // the program's own refusals carry no number
+    if (status.number == DataErrorCode::ServerGone)
+        o.message += QStringLiteral("; your changes are still on screen.");
     return o;
 }
 

@@ -20,6 +20,7 @@ public:
     static inline const QString NewDatabase = QStringLiteral("NewDatabase");
     static inline const QString LocalDatabase = QStringLiteral("LocalDatabase");
     static inline const QString WebDatabase = QStringLiteral("WebDatabase");
+    static inline const QString PgDatabase = QStringLiteral("PgDatabase");
     static inline const QString Backup = QStringLiteral("Backup");
     static inline const QString Restore = QStringLiteral("Restore");
     static inline const QString ImportContacts = QStringLiteral("ImportContacts");

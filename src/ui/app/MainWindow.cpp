@@ -12,6 +12,8 @@
 #include "calendar/ReminderClock.h"
 #include "app/MailLink.h"
 #include "app/settings/DefaultDatabase.h"
+#include "app/settings/PgServerSettings.h"
+#include "app/passwords/Keyring.h"
 #include "app/Prompter.h"
 #include "app/Session.h"
 #include "app/settings/Settings.h"
@@ -152,8 +154,11 @@ void MainWindow::buildMenus()
                         command(MainCommands::LocalDatabase));
     m_webAction = add(connectMenu, QStringLiteral("Remote Web database"), QStringLiteral("mnuWeb"),
                       command(MainCommands::WebDatabase));
+    m_pgAction = add(connectMenu, QStringLiteral("PostgreSQL server"), QStringLiteral("mnuPostgres"),
+                     command(MainCommands::PgDatabase));
     m_localAction->setCheckable(true);
     m_webAction->setCheckable(true);
+    m_pgAction->setCheckable(true);
     add(file, QStringLiteral("Backup"), QStringLiteral("mnuBackup"), command(MainCommands::Backup));
     add(file, QStringLiteral("Restore"), QStringLiteral("mnuRestore"), command(MainCommands::Restore));
     add(file, QStringLiteral("Form Font"), QStringLiteral("mnuFormFont"), &MainWindow::onFormFont);
@@ -256,21 +261,41 @@ void MainWindow::showStored()
 void MainWindow::setWebMenuChecks(bool webMode)
 {
     m_webAction->setChecked(webMode);
-    m_localAction->setChecked(!webMode);
+    m_pgAction->setChecked(!webMode && m_usingPg);
+    m_localAction->setChecked(!webMode && !m_usingPg);
+}
+
+void MainWindow::setPgPassword(const QString &account, const QString &password)
+{
+    m_pgPasswordAccount = account;
+    m_pgPassword = password;
 }
 
 void MainWindow::connectDatabase()
 {
-    const bool webMode = readSetting(kSection, QStringLiteral("Web"), QStringLiteral("0")).trimmed() == QLatin1String("1");
-    const QString webBase = WebServiceAddress::webBase(readSetting(kSection, QStringLiteral("WebService")));
-    m_databasePath = databasePathFromSetting(readSetting(kSection, QStringLiteral("Database")));
+    const IniFile ini = programSettings();
+    const bool webMode = ini.read(kSection, QStringLiteral("Web"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+    const QString webBase = WebServiceAddress::webBase(ini.read(kSection, QStringLiteral("WebService")));
+    m_databasePath = databasePathFromSetting(ini.read(kSection, QStringLiteral("Database")));
+    const PgServerSettings server = PgServerSettings::load(ini);
+    m_usingPg = PgServerSettings::inUse(ini) && server.isComplete();
     setWebMenuChecks(webMode);
     if (auto gateway = AppState::instance().gateway) {
         ConnectionSettings settings;
-        settings.kind = QStringLiteral("1");
-        settings.database = m_databasePath;
-        settings.databasePassword = readSetting(DataGateway::databasePasswordSection(), DataGateway::databasePasswordKey(),
-                                                DataGateway::defaultDatabasePassword());
+        if (m_usingPg) {
+            QString password;
+            if (m_pgPasswordAccount == server.keyringAccount())
+                password = m_pgPassword;
+            else if (const auto &keyring = AppState::instance().keyring; keyring && keyring->isAvailable())
+                password = keyring->readPassword(server.keyringAccount()).value_or(QString());
+            settings = server.connection(password);
+        } else {
+            settings.kind = QStringLiteral("1");
+            settings.database = m_databasePath;
+            settings.databasePassword = ini.read(DataGateway::databasePasswordSection(),
+                                                 DataGateway::databasePasswordKey(),
+                                                 DataGateway::defaultDatabasePassword());
+        }
         gateway->setConnection(settings);
         gateway->setWebBase(webBase);
         gateway->setWebMode(webMode);

@@ -54,9 +54,15 @@ public:
     // After another database was chosen: close the other windows, reload the
     // rights, set the toolbar, open the calendar again.
     void afterDatabaseSwitch();
-    // Reads "Web", "WebService" and "Database" and sets the gateway up.
+    // Reads "Web", "WebService", "Postgres" with the PostgreSQL server, and
+    // "Database", and sets the gateway up.
     void connectDatabase();
+    // The Connect check marks: the web database, else the PostgreSQL
+    // server while it is the connection, else the local file.
     void setWebMenuChecks(bool webMode);
+    // The password of a PostgreSQL server for this run (typed in the
+    // window or given with --pg): used before the keyring's.
+    void setPgPassword(const QString &account, const QString &password);
 
     QMdiArea *mdiArea() const { return m_mdi; }
     QToolButton *toolButton(const QString &caption) const;
@@ -95,6 +101,10 @@ private:
     QHash<QString, QPointer<QMdiSubWindow>> m_children; // by ListKind / "Calendar"
     QAction *m_localAction = nullptr;
     QAction *m_webAction = nullptr;
+    QAction *m_pgAction = nullptr;
+    bool m_usingPg = false;
+    QString m_pgPasswordAccount;
+    QString m_pgPassword;
     QTimer *m_reminderTimer;
     int m_reminderPeriod = 5;
     int m_buttonWidth = 0;

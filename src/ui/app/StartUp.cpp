@@ -16,6 +16,11 @@
 #include "data/DataGateway.h"
 #include "data/web/HttpWebBackend.h"
 #include "app/login/WebLoginBackend.h"
+#include "app/PgConnectionDialog.h"
+#include "app/passwords/Keyring.h"
+#include "app/settings/PgServerSettings.h"
+#include "schema/DatabaseTarget.h"
+#include "schema/Schema.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -64,9 +69,30 @@ void StartUp::useLoginBackend(bool webMode)
     state.loginBackend = std::make_shared<LocalLoginBackend>(
         std::make_shared<SqlUserDirectory>([gateway](DataStatus *status) {
             auto g = gateway.lock();
-            return g ? g->database(status) : QSqlDatabase();
+            return g ? g->liveDatabase(status) : QSqlDatabase();
         }));
 }
+
+namespace {
+
+// Another database: whoever was logged in belongs to the one left.
+void forgetLogin()
+{
+    AppState &state = AppState::instance();
+    state.user = CurrentUser();
+    state.rights = Rights::none();
+}
+
+// Writes the server as the connection in use; web mode off.
+void keepPgServer(const PgServerSettings &server)
+{
+    IniFile ini = programSettings();
+    server.save(ini);
+    PgServerSettings::setInUse(ini, true);
+    ini.write(PgServerSettings::section(), QStringLiteral("Web"), QStringLiteral("0"));
+}
+
+} // namespace
 
 void StartUp::switchToWebDatabase(MainWindow *mainWindow)
 {
@@ -78,6 +104,8 @@ void StartUp::switchToWebDatabase(MainWindow *mainWindow)
                                  readSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebCaFile")), mainWindow);
     if (!choice || choice->address.isEmpty())
         return;
+    if (state.gateway->webMode())
+        Session::logout(); // the session of the web database left behind
     writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebService"), choice->address);
     writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebCaFile"), choice->caFile);
     writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("Web"), QStringLiteral("1"));
@@ -85,10 +113,94 @@ void StartUp::switchToWebDatabase(MainWindow *mainWindow)
     state.gateway->setWebBase(WebServiceAddress::webBase(choice->address));
     state.gateway->setWebMode(true);
     useLoginBackend(true);
+    // The web database has users of its own: its login is asked for at
+    // once (by the calendar that opens next), not by the first read.
+    forgetLogin();
     if (mainWindow) {
         mainWindow->setWebMenuChecks(true);
         mainWindow->afterDatabaseSwitch();
     }
+}
+
+QString StartUp::checkPgServer(const PgServerSettings &server, const QString &password)
+{
+    DataGateway probe;
+    probe.setConnection(server.connection(password));
+    DataStatus status;
+    QSqlDatabase db = probe.database(&status);
+    if (!db.isOpen())
+        return status.text();
+    QString reason;
+    if (!Schema::isTessarineDatabase(db, &reason))
+        return QStringLiteral("it holds no Tessarine database (%1).").arg(reason);
+    return QString();
+}
+
+void StartUp::switchToPostgres(MainWindow *mainWindow)
+{
+    AppState &state = AppState::instance();
+    if (!state.gateway)
+        return;
+    const PgServerSettings stored = PgServerSettings::load(programSettings());
+    Keyring *keyring = state.keyring.get();
+    const bool keyringAvailable = keyring && keyring->isAvailable();
+    const QString storedPassword = keyringAvailable && stored.isComplete()
+                                       ? keyring->readPassword(stored.keyringAccount()).value_or(QString())
+                                       : QString();
+    const std::optional<PgConnectionDialog::Choice> choice =
+        PgConnectionDialog::ask(stored, storedPassword, keyringAvailable, &StartUp::checkPgServer, mainWindow);
+    if (!choice)
+        return;
+    if (keyringAvailable) {
+        if (choice->password.isEmpty())
+            keyring->removePassword(choice->server.keyringAccount());
+        else
+            keyring->writePassword(choice->server.keyringAccount(), choice->password);
+    }
+    if (state.gateway->webMode())
+        Session::logout(); // the web database's session ends with its use
+    keepPgServer(choice->server);
+    forgetLogin();
+    if (mainWindow) {
+        mainWindow->setPgPassword(choice->server.keyringAccount(), choice->password);
+        mainWindow->connectDatabase();
+        mainWindow->afterDatabaseSwitch(); // opens the calendar, which asks for the login
+    } else {
+        state.gateway->setWebMode(false);
+        state.gateway->setConnection(choice->server.connection(choice->password));
+        useLoginBackend(false);
+    }
+}
+
+bool StartUp::applyArguments(const QStringList &arguments, MainWindow *mainWindow, QString *error)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        QString conninfo;
+        if (a == QLatin1String("--pg")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].startsWith(QLatin1String("--"))) {
+                *error = QStringLiteral("--pg needs a connection string, such as \"host=SERVER dbname=tessarine "
+                                        "user=tessarine\"");
+                return false;
+            }
+            conninfo = arguments[++i];
+        } else if (a.startsWith(QLatin1String("--pg="))) {
+            conninfo = a.mid(5);
+        } else {
+            continue;
+        }
+        QList<QPair<QString, QString>> pairs;
+        if (!DatabaseTarget::parseConnInfo(conninfo, &pairs, error))
+            return false;
+        QString password;
+        const std::optional<PgServerSettings> server = PgServerSettings::fromPairs(pairs, &password, error);
+        if (!server)
+            return false;
+        keepPgServer(*server);
+        if (mainWindow && !password.isEmpty())
+            mainWindow->setPgPassword(server->keyringAccount(), password);
+    }
+    return true;
 }
 
 void StartUp::setUpState(MainWindow *mainWindow)
@@ -108,6 +220,8 @@ void StartUp::setUpState(MainWindow *mainWindow)
     MainCommands::registerHandler(MainCommands::WebDatabase, [](QWidget *w) {
         switchToWebDatabase(qobject_cast<MainWindow *>(w));
     });
+    MainCommands::registerHandler(MainCommands::PgDatabase,
+                                  [](QWidget *w) { switchToPostgres(qobject_cast<MainWindow *>(w)); });
     state.gateway->isLoggedIn = [] { return Session::isLoggedIn(); };
     state.gateway->showLogin = [main] { return main && main->loginForData(); };
     state.gateway->showError = [](const QString &text) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 namespace tess {
 
 class MainWindow;
 struct FontSettings;
+struct PgServerSettings;
 
 // The start-up steps the program and its start-up tests share.
 class StartUp
@@ -23,6 +27,17 @@ public:
     // gateway to it and keeps the current login (its rights come from the
     // web database).
     static void switchToWebDatabase(MainWindow *mainWindow);
+    // "Connect" > "PostgreSQL server": asks for the server, tries it, keeps
+    // it as the connection (the password in the keyring) and asks for the
+    // login of that database at once.
+    static void switchToPostgres(MainWindow *mainWindow);
+    // Whether the program can work on the server: it answers and holds a
+    // Tessarine database. An error text, empty when it can.
+    static QString checkPgServer(const PgServerSettings &server, const QString &password);
+    // The command line's database: "--pg CONNINFO" keeps that server as the
+    // connection (the password, when the CONNINFO holds one, only for this
+    // run). False with `error` on a malformed option.
+    static bool applyArguments(const QStringList &arguments, MainWindow *mainWindow, QString *error);
 };
 
 } // namespace tess

@@ -26,6 +26,11 @@ private slots:
         // The program's own refusals (number 0) read as plain sentences.
         QTest::newRow("own refusal") << false << 0 << false << int(SaveOutcome::Kind::Failed)
                                      << QStringLiteral("CHECK constraint failed");
+        // Our own marks of a failed connection are no news to the user.
+        QTest::newRow("cannot connect") << false << DataErrorCode::ConnectionFailed << false
+                                        << int(SaveOutcome::Kind::Failed) << QStringLiteral("CHECK constraint failed");
+        QTest::newRow("server gone") << false << DataErrorCode::ServerGone << false << int(SaveOutcome::Kind::Failed)
+                                     << QStringLiteral("CHECK constraint failed; your changes are still on screen.");
         QTest::newRow("already shown") << false << DataErrorCode::ConnectionFailed << true
                                        << int(SaveOutcome::Kind::AlreadyReported) << QString();
     }

@@ -5,11 +5,16 @@
 #include "app/passwords/PasswordHash.h"
 #include "schema/Schema.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using schematest::TestDb;
 using tess::PasswordHash;
@@ -33,6 +38,8 @@ Result admin(const QStringList &args, const QByteArray &input = QByteArray(),
 {
     QProcess p;
     p.setProcessEnvironment(env);
+    // No controlling terminal: set-password would ask on it.
+    p.setChildProcessModifier([] { ::setsid(); });
     p.start(adminProgram(), args);
     Result r;
     if (!p.waitForStarted(10000))
@@ -145,6 +152,7 @@ private slots:
         QVERIFY2(r.err.contains("empty"), qPrintable(r.err));
         r = admin({"set-password", "admin", "--sqlite", path}, "");
         QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("no terminal to ask on"), qPrintable(r.err));
         r = admin({"set-password", "nobody", "--sqlite", path}, "x\n");
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("no user \"nobody\""), qPrintable(r.err));
@@ -154,6 +162,37 @@ private slots:
         r = admin({"set-password", "admin", "--clear", "--sqlite", path});
         QCOMPARE(r.code, 0);
         QVERIFY(storedPassword(path, "admin").isNull());
+    }
+
+    // Nothing piped in, but a terminal: the password is asked there.
+    void asksOnTheTerminal()
+    {
+        if (QStandardPaths::findExecutable("script").isEmpty())
+            QSKIP("no script(1) to give the command a terminal");
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("t.db");
+        QCOMPARE(admin({"init-db", "--sqlite", path}).code, 0);
+        QProcess p;
+        p.setChildProcessModifier([] { ::setsid(); });
+        const QString command = QStringLiteral("'%1' set-password admin --sqlite '%2' < /dev/null").arg(adminProgram(), path);
+        p.start("script", {"-qec", command, "/dev/null"});
+        QVERIFY(p.waitForStarted());
+        // Typed after each prompt: input that comes before the echo is
+        // switched off is flushed, as on a real terminal.
+        QByteArray seen;
+        for (const char *prompt : {"New password for admin:", "Repeat the password:"}) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!seen.contains(prompt) && waited.elapsed() < 30000) {
+                p.waitForReadyRead(200);
+                seen += p.readAll();
+            }
+            QVERIFY2(seen.contains(prompt), seen.constData());
+            p.write("on the tty\n");
+        }
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAll().constData());
+        QVERIFY(PasswordHash::verify("on the tty", storedPassword(path, "admin").toString()));
     }
 
     void usageErrors()
@@ -254,6 +293,21 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QSqlDatabase freshDb = fresh.db();
         QVERIFY(Schema::isTessarineDatabase(freshDb));
+
+        // A first setup's usual mistakes name the step that mends them.
+        const QString role = QStringLiteral("tess_hint_%1").arg(QCoreApplication::applicationPid());
+        const QString asRole = schematest::pgConnInfo(fresh.pgName()).replace(
+            QRegularExpression("user=\\S+"), "user=" + role);
+        r = admin({"init-db", "--pg", asRole});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("CREATE ROLE " + role + " LOGIN"), qPrintable(r.err));
+        TestDb notOwned("pg");
+        QVERIFY(QSqlQuery(db).exec("CREATE ROLE " + role + " LOGIN"));
+        r = admin({"init-db", "--pg", schematest::pgConnInfo(notOwned.pgName()).replace(QRegularExpression("user=\\S+"),
+                                                                              "user=" + role)});
+        QSqlQuery(db).exec("DROP ROLE " + role);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("createdb -O ROLE DATABASE"), qPrintable(r.err));
 
         // A server that is not there.
         r = admin({"set-password", "admin", "--pg", "host=127.0.0.1 port=1 dbname=x connect_timeout=3"}, "x\n");

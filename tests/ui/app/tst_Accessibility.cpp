@@ -12,6 +12,7 @@
 #include "app/NewPasswordDialog.h"
 #include "app/users/UserEdit.h"
 #include "app/web/WebConnectionDialog.h"
+#include "app/PgConnectionDialog.h"
 #include "lists/GroupNameDialog.h"
 #include "lists/ListWindow.h"
 #include "lists/commands/RegisterRecordCommands.h"
@@ -97,6 +98,9 @@ private slots:
         WebConnectionDialog web(QStringLiteral("http://localhost/"), QString());
         web.show();
         VERIFY_ACCESSIBLE(&web);
+        PgConnectionDialog pg(PgServerSettings(), QString(), false);
+        pg.show();
+        VERIFY_ACCESSIBLE(&pg);
         GroupNameDialog group;
         group.show();
         VERIFY_ACCESSIBLE(&group);

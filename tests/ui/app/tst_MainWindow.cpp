@@ -5,6 +5,7 @@
 #include "app/settings/IniFile.h"
 #include "app/ListWindowFactory.h"
 #include "app/MainWindow.h"
+#include "app/StartUp.h"
 #include "app/Session.h"
 #include "app/WindowRoutines.h"
 #include "app/AboutDialog.h"
@@ -76,6 +77,7 @@ private slots:
     void firstStartOpensLargeWithEveryButton();
     void databaseSettingMeansOneThing_data();
     void databaseSettingMeansOneThing();
+    void webDatabaseAsksItsLoginAtOnce();
 
 private:
     MainWindow *openMain();
@@ -158,7 +160,7 @@ void tst_MainWindow::menusAndToolbar()
                                             "Import Contacts from vCard files", "Import Tasks from iCalendar files",
                                             "Import Calendar from iCalendar files", "Import Documents from E-mails", "-",
                                             "Send Email", "Exit"}));
-    QCOMPARE(items("mnuConnect"), QStringList({"Local Database file", "Remote Web database"}));
+    QCOMPARE(items("mnuConnect"), QStringList({"Local Database file", "Remote Web database", "PostgreSQL server"}));
     QCOMPARE(items("mnuView"), QStringList({"Project List", "Tasks of Project", "Calendar", "Persons", "Materials",
                                             "Money", "Documents", "Companies"}));
     QCOMPARE(items("mnuHelp"), QStringList({"Contents", "About"}));
@@ -557,6 +559,29 @@ void tst_MainWindow::databaseSettingMeansOneThing()
     QCOMPARE(w->databasePath(), expected);
     QCOMPARE(DatabaseSettings(programSettings()).databasePath(), expected);
     QCOMPARE(DatabaseTarget::programDefault().sqliteFile, expected);
+}
+
+void tst_MainWindow::webDatabaseAsksItsLoginAtOnce()
+{
+    answerLoginsAs(1);
+    MainWindow *w = openMain();
+    w->startUp();
+    QVERIFY(Session::isLoggedIn());
+    const qsizetype logins = m_loginRequests.size();
+    // The program's own wiring, with a web database nobody answers at.
+    StartUp::setUpState(w);
+    whenModal([](QWidget *dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("dlgWebService"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtAddress"))->setText(QStringLiteral("http://127.0.0.1:1/"));
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    w->findChild<QAction *>(QStringLiteral("mnuWeb"))->trigger();
+    // The local user is not the web database's: its login comes at once,
+    // and without it no window is left half open.
+    QCOMPARE(m_loginRequests.size(), logins + 1);
+    QVERIFY(!Session::isLoggedIn());
+    QVERIFY(w->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(w->findChild<QAction *>(QStringLiteral("mnuWeb"))->isChecked());
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -72,6 +72,28 @@ private slots:
         QVERIFY(dialog.caFile().isEmpty());
     }
 
+    // The fixed "http://" stands before a bare address only; an address
+    // typed whole shows its own scheme alone.
+    void schemeLabelOnlyForBareAddresses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("schemeShown");
+        QTest::newRow("bare") << QStringLiteral("server/tessarine/") << true;
+        QTest::newRow("https") << QStringLiteral("https://server.example:8443/tessarine/") << false;
+        QTest::newRow("http") << QStringLiteral("http://server/") << false;
+    }
+
+    void schemeLabelOnlyForBareAddresses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, schemeShown);
+        WebConnectionDialog stored(typed, QString());
+        QCOMPARE(!stored.findChild<QLabel *>("lblHttp")->isHidden(), schemeShown);
+        WebConnectionDialog typing {QString(), QString()};
+        typing.findChild<QLineEdit *>("txtAddress")->setText(typed);
+        QCOMPARE(!typing.findChild<QLabel *>("lblHttp")->isHidden(), schemeShown);
+    }
+
     void fileWithoutCertificateKeepsTheWindowOpen()
     {
         const QString junk = writeFile("junk.pem", "not a certificate");

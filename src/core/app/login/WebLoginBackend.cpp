@@ -34,6 +34,9 @@ LogonResult WebLoginBackend::logon(const QString &userName, const QString &passw
     if (!answer.status) {
         result.outcome = LogonResult::Outcome::Failed;
         result.error = answer.status;
+        if (answer.status.number == DataErrorCode::ConnectionFailed)
+            result.error.description = QStringLiteral("The web database server at %1 does not answer: %2")
+                                           .arg(m_webBase(), answer.status.description);
         return result;
     }
     if (!answer.accepted) {

@@ -7,6 +7,8 @@
 #include "app/dbfiles/DatabaseFileReplacer.h"
 #include "app/dbfiles/DatabaseSettings.h"
 #include "app/dbfiles/DatabaseValidator.h"
+#include "app/settings/PgServerSettings.h"
+#include "data/ConnectionCache.h"
 #include "data/DataGateway.h"
 #include "schema/Schema.h"
 
@@ -142,6 +144,7 @@ bool DatabaseFileCommands::connectLocalFile()
     m_gateway.setWebMode(false);
     settings.writeDatabasePath(chosen, false);
     settings.writeWebFlag(false);
+    PgServerSettings::setInUse(m_settings, false);
 
     ConnectionSettings connection;
     connection.kind = QStringLiteral("1");
@@ -172,7 +175,9 @@ QString DatabaseFileCommands::databaseInUse() const
 {
     // "New" names the file of the next start while the program goes on
     // with the one it opened: that one is what a backup must hold.
-    const QString open = m_gateway.connection().database;
+    const QString open = engineOfKind(m_gateway.connectionKind()) == DatabaseEngine::SQLite
+                             ? m_gateway.connection().database
+                             : QString();
     return open.isEmpty() ? DatabaseSettings(m_settings).databasePath() : open;
 }
 
@@ -182,6 +187,12 @@ bool DatabaseFileCommands::backup()
     if (m_gateway.webMode()) {
         Prompter::instance().warn(tr("The database in use is served by the web database server; back it up on the "
                                      "server (tessarine-admin backup)."));
+        return false;
+    }
+    if (engineOfKind(m_gateway.connectionKind()) == DatabaseEngine::PostgreSQL) {
+        Prompter::instance().warn(tr("The database in use is on the PostgreSQL server (%1); back it up there with "
+                                     "pg_dump, as the README shows.")
+                                      .arg(PgServerSettings::load(m_settings).describe()));
         return false;
     }
     const QString database = databaseInUse();

@@ -1,5 +1,7 @@
 #include "WebConnectionDialog.h"
 
+#include "CaFile.h"
+
 #include "app/Prompter.h"
 #include "app/login/WebLoginBackend.h"
 
@@ -8,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSslCertificate>
 #include <QVBoxLayout>
 
 namespace tess {
@@ -26,6 +27,13 @@ WebConnectionDialog::WebConnectionDialog(const QString &storedAddress, const QSt
     m_edit->setObjectName(QStringLiteral("txtAddress"));
     m_edit->setMinimumWidth(320);
     prompt->setBuddy(m_edit);
+    // The fixed scheme goes in front of a bare address only: an address
+    // typed whole ("https://...") keeps its own.
+    const auto showScheme = [scheme](const QString &text) {
+        scheme->setVisible(!text.trimmed().contains(QLatin1String("://")));
+    };
+    showScheme(storedAddress);
+    connect(m_edit, &QLineEdit::textChanged, scheme, showScheme);
     auto *caLabel = new QLabel(QStringLiteral("CA certificate file (optional)"), this);
     caLabel->setObjectName(QStringLiteral("lblCaFile"));
     m_caEdit = new QLineEdit(storedCaFile, this);
@@ -62,11 +70,7 @@ WebConnectionDialog::WebConnectionDialog(const QString &storedAddress, const QSt
 
 void WebConnectionDialog::browseCaFile()
 {
-    Prompter::FileDialog d;
-    d.title = QStringLiteral("CA certificate file");
-    d.filter = QStringLiteral("Certificates (*.pem *.crt *.cer);;All files (*)");
-    d.fileName = m_caEdit->text();
-    const QString chosen = Prompter::instance().openFile(d);
+    const QString chosen = CaFile::choose(m_caEdit->text());
     if (!chosen.isEmpty())
         m_caEdit->setText(chosen);
 }
@@ -74,9 +78,8 @@ void WebConnectionDialog::browseCaFile()
 void WebConnectionDialog::accept()
 {
     const QString caFile = m_caEdit->text().trimmed();
-    if (!caFile.isEmpty() && QSslCertificate::fromPath(caFile).isEmpty()) {
-        Prompter::instance().message(QStringLiteral("The file \"%1\" holds no certificate.").arg(caFile), QString(),
-                                     Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    if (const QString problem = CaFile::problem(caFile); !problem.isEmpty()) {
+        Prompter::instance().message(problem, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
         m_caEdit->setFocus();
         return;
     }

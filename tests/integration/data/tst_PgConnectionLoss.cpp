@@ -1,0 +1,167 @@
+// The program's PostgreSQL connection dropped by the server (a restart, an
+// administrator ending the sessions): the next read, save or unit of work
+// goes on on a fresh connection; while the server stays away the user gets
+// one plain message and keeps the changes.
+#include "EngineDatabases.h"
+
+#include "data/DataGateway.h"
+#include "data/InsertProtocol.h"
+#include "data/Recordset.h"
+#include "data/SaveOutcome.h"
+
+#include <QtTest>
+
+using namespace tess;
+
+class tst_PgConnectionLoss : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void goesOnAfterTheConnectionsWereEnded();
+    void unitOfWorkCutOffMidway();
+    void plainMessageWhileTheServerStaysAway();
+
+private:
+    // Ends every session of the test database but the fixture's own.
+    void endSessions();
+    void allowConnections(bool on);
+    QString companyName(int key);
+    int m_key = 0;
+    EngineDatabases m_db;
+    std::unique_ptr<DataGateway> m_boot;
+};
+
+void tst_PgConnectionLoss::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("TESSARINE_PG_HOST"))
+        QSKIP("no PostgreSQL test server (TESSARINE_PG_HOST)");
+    const QString error = m_db.create(QStringLiteral("tess_loss"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_boot = EngineDatabases::gateway(m_db.pgBoot);
+    auto g = EngineDatabases::gateway(m_db.pg);
+    Recordset rs;
+    QVERIFY(g->openRecordset(rs, QStringLiteral("select * from company where PKey=0")));
+    rs.addNew();
+    rs.setValue(QStringLiteral("CompanyName"), QStringLiteral("Before"));
+    const DataStatus st = InsertProtocol::saveRecord(*g, rs, QStringLiteral("company"), 1, &m_key);
+    QVERIFY2(st, qPrintable(st.text()));
+}
+
+void tst_PgConnectionLoss::cleanupTestCase()
+{
+    if (m_boot) {
+        allowConnections(true);
+        m_boot.reset();
+    }
+    m_db.drop();
+}
+
+void tst_PgConnectionLoss::endSessions()
+{
+    QVERIFY(EngineDatabases::execError(*m_boot,
+                                       QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                                      "where datname = '%1' and pid <> pg_backend_pid()")
+                                           .arg(m_db.pg.database))
+                .isEmpty());
+}
+
+void tst_PgConnectionLoss::allowConnections(bool on)
+{
+    EngineDatabases::execError(*m_boot, QStringLiteral("alter database %1 allow_connections %2")
+                                            .arg(m_db.pg.database, on ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+QString tst_PgConnectionLoss::companyName(int key)
+{
+    auto other = EngineDatabases::gateway(m_db.pg);
+    return EngineDatabases::scalar(*other, QStringLiteral("select CompanyName from company where PKey=%1").arg(key))
+        .toString();
+}
+
+void tst_PgConnectionLoss::goesOnAfterTheConnectionsWereEnded()
+{
+    auto g = EngineDatabases::gateway(m_db.pg);
+    Recordset rs;
+    QVERIFY(g->openRecordset(rs, QStringLiteral("select * from company where PKey=%1").arg(m_key)));
+
+    // A save, a read and a unit of work, each the first thing after the
+    // server ended the connection.
+    endSessions();
+    rs.setValue(QStringLiteral("CompanyName"), QStringLiteral("Saved after the loss"));
+    DataStatus st = g->saveRecordset(rs);
+    QVERIFY2(st, qPrintable(st.text()));
+    QCOMPARE(companyName(m_key), QStringLiteral("Saved after the loss"));
+
+    endSessions();
+    Recordset again;
+    st = g->openRecordset(again, QStringLiteral("select * from company where PKey=%1").arg(m_key));
+    QVERIFY2(st, qPrintable(st.text()));
+    QCOMPARE(again.value(QStringLiteral("CompanyName")).toString(), QStringLiteral("Saved after the loss"));
+
+    endSessions();
+    {
+        DataGateway::Transaction unit(*g);
+        QVERIFY2(unit.status(), qPrintable(unit.status().text()));
+        again.setValue(QStringLiteral("CompanyName"), QStringLiteral("In a unit"));
+        QVERIFY(g->saveRecordset(again));
+        QVERIFY(unit.commit());
+    }
+    QCOMPARE(companyName(m_key), QStringLiteral("In a unit"));
+}
+
+void tst_PgConnectionLoss::unitOfWorkCutOffMidway()
+{
+    auto g = EngineDatabases::gateway(m_db.pg);
+    Recordset rs;
+    QVERIFY(g->openRecordset(rs, QStringLiteral("select * from company where PKey=%1").arg(m_key)));
+    const QString before = rs.value(QStringLiteral("CompanyName")).toString();
+    {
+        DataGateway::Transaction unit(*g);
+        QVERIFY(unit.status());
+        rs.setValue(QStringLiteral("CompanyName"), QStringLiteral("Half"));
+        endSessions();
+        // The unit's transaction died: nothing is tried again behind the
+        // user's back, and the change stays pending for the next OK.
+        const DataStatus st = g->saveRecordset(rs);
+        QVERIFY(!st);
+        QCOMPARE(st.number, DataErrorCode::ServerGone);
+        QVERIFY(!unit.commit());
+    }
+    QVERIFY(rs.hasPendingChanges());
+    QCOMPARE(companyName(m_key), before);
+    {
+        DataGateway::Transaction unit(*g);
+        QVERIFY2(unit.status(), qPrintable(unit.status().text()));
+        QVERIFY(g->saveRecordset(rs));
+        QVERIFY(unit.commit());
+    }
+    QCOMPARE(companyName(m_key), QStringLiteral("Half"));
+}
+
+void tst_PgConnectionLoss::plainMessageWhileTheServerStaysAway()
+{
+    auto g = EngineDatabases::gateway(m_db.pg);
+    Recordset rs;
+    QVERIFY(g->openRecordset(rs, QStringLiteral("select * from company where PKey=%1").arg(m_key)));
+    rs.setValue(QStringLiteral("CompanyName"), QStringLiteral("Kept on screen"));
+    allowConnections(false);
+    endSessions();
+    DataStatus st = g->saveRecordset(rs);
+    allowConnections(true);
+    QVERIFY(!st);
+    QCOMPARE(st.number, DataErrorCode::ServerGone);
+    QVERIFY2(st.text().startsWith(QStringLiteral("The database server does not answer: ")), qPrintable(st.text()));
+    const SaveOutcome told = SaveOutcome::of(st);
+    QVERIFY2(told.message.endsWith(QStringLiteral("; your changes are still on screen.")), qPrintable(told.message));
+    QVERIFY2(!told.message.contains(QStringLiteral("Error ")), qPrintable(told.message));
+    QVERIFY(rs.hasPendingChanges());
+
+    st = g->saveRecordset(rs);
+    QVERIFY2(st, qPrintable(st.text()));
+    QCOMPARE(companyName(m_key), QStringLiteral("Kept on screen"));
+}
+
+QTEST_GUILESS_MAIN(tst_PgConnectionLoss)
+#include "tst_PgConnectionLoss.moc"
