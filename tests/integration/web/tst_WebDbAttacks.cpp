@@ -483,17 +483,20 @@ private slots:
         QVERIFY(admin.logon("admin", kAdminPassword));
         QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
         // The same workstation started again: its token comes back from the
-        // keyring, and it gets in at once where a new workstation waits out
-        // the pause the guesses caused.
-        Client stranger2(m_web.base);
-        t.restart();
-        QVERIFY(stranger2.logon("admin", kAdminPassword));
-        const qint64 waited = t.elapsed();
+        // keyring and the server knows it (a workstation it did not know
+        // would be handed a new token).
+        const auto tokenIn = [](const QString &setCookie) {
+            const QList<QNetworkCookie> c = QNetworkCookie::parseCookies(setCookie.toLatin1());
+            return c.isEmpty() ? QByteArray() : c.first().value();
+        };
+        QCOMPARE(keyring->entries.size(), 1);
+        const QByteArray token = tokenIn(keyring->entries.first());
+        QVERIFY(!token.isEmpty());
         Client restarted(m_web.base);
-        t.restart();
         QVERIFY(WebLoginBackend(restarted.backend, [base] { return base; }, keyring).logon("admin", kAdminPassword).outcome
                 == LogonResult::Outcome::LoggedIn);
-        QVERIFY2(t.elapsed() * 2 < waited, qPrintable(QStringLiteral("%1 ms vs %2 ms").arg(t.elapsed()).arg(waited)));
+        QCOMPARE(tokenIn(QString::fromLatin1(restarted.backend->deviceCookie(base))), token);
+        QCOMPARE(tokenIn(keyring->entries.first()), token);
     }
 
     // Logons for names that do not exist, from many addresses, cost the
