@@ -23,6 +23,9 @@ pids=()
 finish() {
     local rc=$?
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    # The README's server block starts the web server as a child of its
+    # shell: it is found by the work folder on its command line.
+    pkill -f -- "$work/etc/server.crt" 2>/dev/null || true
     wait 2>/dev/null || true
     as_pg "$pgbin/pg_ctl" -D "$work/pg/data" -m fast -w stop >/dev/null 2>&1 || true
     if [ $rc -ne 0 ]; then

@@ -457,10 +457,20 @@ QString HttpServer::bind()
             return QString::fromStdString(error);
     }
     beast::error_code ec;
+    // A name ("localhost", the server's host name) listens on its first
+    // address, as a numeric address listens on itself.
+    tcp::endpoint endpoint;
     const auto address = asio::ip::make_address(d.options.host, ec);
-    if (ec)
-        return QStringLiteral("Cannot listen on %1.").arg(QString::fromStdString(d.options.host));
-    const tcp::endpoint endpoint(address, static_cast<unsigned short>(d.options.port));
+    if (!ec) {
+        endpoint = tcp::endpoint(address, static_cast<unsigned short>(d.options.port));
+    } else {
+        tcp::resolver resolver(d.ioc);
+        const auto found = resolver.resolve(d.options.host, std::to_string(d.options.port),
+                                            tcp::resolver::passive, ec);
+        if (ec || found.empty())
+            return QStringLiteral("Cannot listen on %1.").arg(QString::fromStdString(d.options.host));
+        endpoint = found.begin()->endpoint();
+    }
     d.acceptor.open(endpoint.protocol(), ec);
     if (!ec)
         d.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
