@@ -227,7 +227,13 @@ void WorkDetailDialog::restoreSize()
 {
     const QString section = sizeSection(m_request.kind);
     const QString fallback = fallbackSizeSection(m_request.kind);
-    resize(px(this, sizeSetting(section, fallback, QStringLiteral("MWidth"), DefaultWidthTwips)),
+    // Every column in view when the window opens (the rates sit at the
+    // right end); a remembered size that is wider stays.
+    int columnsTwips = 0;
+    for (int c = 0; c < m_grid->Cols(); ++c)
+        columnsTwips += qMax(0, m_grid->ColWidth(c));
+    const int least = columnsTwips + 600; // the row marks, frame and scroll bar
+    resize(px(this, qMax(least, sizeSetting(section, fallback, QStringLiteral("MWidth"), DefaultWidthTwips))),
            px(this, sizeSetting(section, fallback, QStringLiteral("MHeight"), DefaultHeightTwips)));
 }
 

@@ -14,6 +14,8 @@
 #include "widgets/EditGrid.h"
 
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 using namespace tess;
 
@@ -97,6 +99,28 @@ private slots:
         QCOMPARE(rows[1].from.date(), QDate(2024, 6, 6)); // typed backwards, turned round
         QCOMPARE(m_db->scalar("select count(*) from PersonJob").toInt(), 0);
         QCOMPARE(readSetting("StaffActual", "MWidth").isEmpty(), false);
+    }
+
+    // The window opens wide enough for every column, the rates at the
+    // right end included, even where a narrow width was remembered.
+    void everyColumnShowsWhenTheWindowOpens()
+    {
+        writeSetting("StaffActual", "MWidth", "4500");
+        PendingWorkRows pending;
+        int needed = 0;
+        int width = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<WorkDetailDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            for (int c = 0; c < d->grid()->Cols(); ++c)
+                needed += qMax(0, d->grid()->ColWidth(c)) * d->logicalDpiX() / 1440;
+            width = d->width();
+            d->reject();
+        });
+        WorkDetailDialog::open(pending, *m_db->m_gateway, request(WorkRowKind::JobActual), nullptr, QPoint());
+        QVERIFY(needed > 0);
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     // Hours (or a rate) typed as letters are refused by name, in the
