@@ -3,6 +3,7 @@
 #include "app/settings/DefaultDatabase.h"
 #include "app/settings/ProgramFolder.h"
 #include "app/settings/Settings.h"
+#include "data/LibpqValue.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -17,14 +18,6 @@ bool isConnInfo(const QString &arg)
 {
     return arg.contains(QLatin1Char('=')) || arg.startsWith(QLatin1String("postgres://"))
         || arg.startsWith(QLatin1String("postgresql://"));
-}
-
-QString quoteValue(const QString &value)
-{
-    QString v = value;
-    v.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    v.replace(QLatin1String("'"), QLatin1String("\\'"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
 
 } // namespace
@@ -248,7 +241,7 @@ bool DatabaseTarget::open(const QString &connectionName, QSqlDatabase *db, QStri
                 }
                 db->setPort(port);
             } else {
-                options << p.first + QLatin1Char('=') + quoteValue(p.second);
+                options << p.first + QLatin1Char('=') + libpqValue(p.second);
             }
         }
         if (!options.isEmpty())

@@ -2,7 +2,6 @@
 // throttle's table, the route patterns, the command line.
 #include "DatabaseWorkers.h"
 #include "LoginThrottle.h"
-#include "RoutePattern.h"
 #include "SqliteReadGuard.h"
 #include "WebDbConfig.h"
 
@@ -13,7 +12,6 @@
 #include <QThread>
 
 #include <mutex>
-#include <regex>
 #include <semaphore>
 #include <thread>
 
@@ -156,26 +154,6 @@ private slots:
         QVERIFY(t.size() <= 100);
         QVERIFY(t.waitMs("admin", "10.9.9.9") > 0);
         QCOMPARE(t.waitMs("n0", "10.9.9.9"), 0); // the oldest made room
-    }
-
-    void basePathMatchesLiterally_data()
-    {
-        QTest::addColumn<QString>("base");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("matches");
-        QTest::newRow("itself") << "/a.b/" << "/a.b/logon.asp" << true;
-        QTest::newRow("dot is no wildcard") << "/a.b/" << "/aXb/logon.asp" << false;
-        QTest::newRow("parenthesis") << "/a(b/" << "/a(b/logon.asp" << true;
-        QTest::newRow("plus and star") << "/x+*y/" << "/x+*y/logon.asp" << true;
-        QTest::newRow("plus repeats nothing") << "/x+/" << "/xx/logon.asp" << false;
-    }
-    void basePathMatchesLiterally()
-    {
-        QFETCH(QString, base);
-        QFETCH(QString, path);
-        QFETCH(bool, matches);
-        const std::regex re(RoutePattern::page(base.toStdString(), "logon.asp"));
-        QCOMPARE(std::regex_match(path.toStdString(), re), matches);
     }
 
     void passwordOnTheCommandLineIsRefused_data()

@@ -1,6 +1,7 @@
 #include "PgServerSettings.h"
 
 #include "data/DataGateway.h"
+#include "data/LibpqValue.h"
 
 namespace tess {
 
@@ -18,15 +19,6 @@ const Key kKeys[] = {
     {"PgSslMode", &PgServerSettings::sslMode}, {"PgCaFile", &PgServerSettings::caFile},
     {"PgOptions", &PgServerSettings::options},
 };
-
-// A value as libpq reads it inside a connection string.
-QString libpqValue(const QString &value)
-{
-    QString v = value;
-    v.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    v.replace(QLatin1String("'"), QLatin1String("\\'"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
-}
 
 } // namespace
 
