@@ -18,15 +18,14 @@ ListAutoRefresh::ListAutoRefresh(ListWindow *list) : QObject(list), m_list(list)
 
 bool ListAutoRefresh::mayRefreshNow() const
 {
-    if (!m_list->isVisible())
-        return false;
     const QWidget *modal = QApplication::activeModalWidget();
     return !modal || modal->isAncestorOf(m_list);
 }
 
 void ListAutoRefresh::tryRefresh()
 {
-    if (!m_list->showsOldData())
+    // A hidden list reads again when it is shown (ListWindow::showEvent).
+    if (!m_list->showsOldData() || !m_list->isVisible())
         return;
     if (!mayRefreshNow()) {
         m_retry.start();

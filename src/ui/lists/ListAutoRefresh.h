@@ -9,9 +9,10 @@ class ListWindow;
 
 // Keeps a list window's rows current after writes made elsewhere in the
 // program (editors, imports, commands): on DataChangeNotice's `settled`
-// the window reads its node again if it shows old data. A window hidden
-// or behind a modal dialog waits: reading under a question the user is
-// answering could move the rows a running command works on.
+// the window reads its node again if it shows old data. A hidden window
+// reads when it is shown again; one behind a modal dialog waits: reading
+// under a question the user is answering could move the rows a running
+// command works on.
 class ListAutoRefresh : public QObject
 {
     Q_OBJECT

@@ -454,6 +454,8 @@ void ListWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_loaded)
         load();
+    else
+        refreshChangedData(); // written to while it was hidden
     fitCaptions();
     // Shown again and again: a unique connection needs a member function.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
