@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 
 namespace tess {
@@ -840,6 +841,34 @@ void EditGrid::loadRecordset(const Recordset &rs)
 void EditGrid::ColName(int col, const QString &name)
 {
     m_model->setText(0, col, name);
+}
+
+int EditGrid::neededWidth(int col, bool captionOnly) const
+{
+    QFont bold = m_view->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics header(bold);
+    const QFontMetrics cells(m_view->font());
+    int widest = header.horizontalAdvance(m_model->text(0, col));
+    for (int r = 1; !captionOnly && r < Rows(); ++r)
+        widest = std::max(widest, cells.horizontalAdvance(m_model->text(r, col)));
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_view) + 8;
+    return pixelsToTwips(widest + margin, logicalDpiX() > 0 ? logicalDpiX() : 96);
+}
+
+void EditGrid::widenToCaptions()
+{
+    for (int c = 0; c < Cols(); ++c) {
+        const int width = ColWidth(c);
+        const int needed = neededWidth(c, true);
+        if (!isHiddenColumnWidth(width) && needed > width)
+            setColWidth(c, needed);
+    }
+}
+
+void EditGrid::placeTotalsUnder(int estimateCol, int actualCol, const QString &totalText)
+{
+    TotalPos(ColPos(estimateCol), ColWidth(estimateCol), ColWidth(actualCol), totalText);
 }
 
 // --- Report -------------------------------------------------------------

@@ -84,6 +84,13 @@ public:
     void setColWidth(int col, int twips);
     // Twips from the grid's left edge to column `col` (hidden columns count 0).
     int ColPos(int col) const;
+    // Twips the column needs for its caption (bold, as the header shows it)
+    // and, unless captionOnly, its cells' texts.
+    int neededWidth(int col, bool captionOnly = false) const;
+    // Widens every shown column whose caption would be cut; never narrows
+    // one, so a grid's designed layout stays where it fits. Names are left
+    // to their designed width so a long one cannot push the numbers away.
+    void widenToCaptions();
     int ColData(int col) const;
     void setColData(int col, int kind);
 
@@ -136,6 +143,8 @@ public:
     void loadRecordset(const Recordset &recordset);
     void ColName(int col, const QString &name);
     void TotalPos(int x, int width1, int width2, const QString &totalText);
+    // The totals boxes under their columns, wherever the widths put them.
+    void placeTotalsUnder(int estimateCol, int actualCol, const QString &totalText);
     void CalcJob();
     // Prints the grid through the report builder in a modal preview.
     bool PreviewGrid(const QString &aCaption, const QString &fCaption = QString());

@@ -79,7 +79,8 @@ bool PersonJobsPage::load(DataGateway &gateway, PendingWorkRows &pending, int pe
     g->setEstRateNumber(kEstimateRateColumn);
     g->setActRateNumber(kActualRateColumn);
     g->setTotalVisible(true);
-    g->TotalPos(5000, 1200, 1200, QStringLiteral("Total cost of work"));
+    g->widenToCaptions();
+    g->placeTotalsUnder(kEstimateColumn, kActualColumn, QStringLiteral("Total cost of work"));
     formatRates();
     g->CalcJob();
     return true;

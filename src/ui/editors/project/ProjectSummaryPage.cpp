@@ -10,10 +10,7 @@
 #include "widgets/EditGridModel.h"
 #include "widgets/EditGridView.h"
 #include "widgets/SaveFailurePrompt.h"
-#include "reports/Twips.h"
 
-#include <QHeaderView>
-#include <QStyle>
 
 #include <QVBoxLayout>
 
@@ -90,24 +87,9 @@ QVector<int> ProjectSummaryPage::designWidths(const ProjectSummaryLayout &layout
     return widths;
 }
 
-// Captions (bold in the header) and texts as the grid shows them, with the
-// cell's and the header's margins.
 QVector<int> ProjectSummaryPage::fittedWidths() const
 {
-    EditGridView *view = m_grid->grid();
-    QFont bold = view->horizontalHeader()->font();
-    bold.setBold(true);
-    const QFontMetrics header(bold);
-    const QFontMetrics cells(view->font());
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view) + 8;
-    auto *model = qobject_cast<EditGridModel *>(view->model());
-    return m_layout.fittedWidths([&](int column) {
-        int widest = header.horizontalAdvance(m_layout.columns.at(column).caption);
-        for (int r = 1; model && r < m_grid->Rows(); ++r)
-            widest = std::max(widest, cells.horizontalAdvance(model->text(r, column)));
-        return pixelsToTwips(widest + margin, dpi);
-    });
+    return m_layout.fittedWidths([this](int column) { return m_grid->neededWidth(column); });
 }
 
 void ProjectSummaryPage::placeTotals(const QVector<int> &widths)

@@ -81,7 +81,8 @@ void TaskWorkPage::setUpGrid()
     else
         for (int c = 0; c < m_grid->Cols(); ++c)
             m_grid->setTextMatrix(m_grid->Rows() - 1, c, QString());
-    m_grid->TotalPos(3000, 1200, 1200, m_material ? QStringLiteral("Total cost ") : QStringLiteral("Total cost of work"));
+    m_grid->widenToCaptions();
+    m_grid->placeTotalsUnder(2, 3, m_material ? QStringLiteral("Total cost ") : QStringLiteral("Total cost of work"));
     m_grid->CalcJob();
 }
 

@@ -16,6 +16,7 @@
 #include "reports/CellDate.h"
 #include "widgets/CellEditor.h"
 #include "widgets/EditGrid.h"
+#include "widgets/EditGridView.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -254,6 +255,23 @@ private slots:
         QVERIFY(seen);
         QCOMPARE(entryFrom, cellDateText(QDate(2024, 6, 4)));
         QCOMPARE(entryTo, cellDateText(finish));
+    }
+
+    // Captions such as "Estimate,hours" are not cut, and the totals stay
+    // under the columns they add up after the columns widened.
+    void workGridsFitTheirCaptions()
+    {
+        auto e = open(10);
+        showTab(*e, "Job");
+        for (const char *name : {"DataGridStaff", "DataGridMaterial"}) {
+            auto *g = e->findChild<EditGrid *>(name);
+            if (!g->isVisible())
+                continue; // the material page loads when shown
+            for (int c = 1; c <= 5; ++c)
+                QVERIFY2(g->ColWidth(c) >= g->neededWidth(c, true), qPrintable(g->TextMatrix(0, c)));
+            const int estimateLeft = g->grid()->viewport()->mapTo(g, QPoint(g->grid()->columnViewportPosition(2), 0)).x();
+            QVERIFY(qAbs(g->findChild<QLineEdit *>("txtEstJob")->mapTo(g, QPoint(0, 0)).x() - estimateLeft) <= 2);
+        }
     }
 
     void conflictKeepsEverything()
