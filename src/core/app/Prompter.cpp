@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include "data/DataError.h"
+
 #include <QTextStream>
 
 namespace tess {
@@ -22,6 +24,12 @@ void Prompter::inform(const QString &text, const QString &title) { message(text,
 void Prompter::warn(const QString &text, const QString &title) { message(text, title, Buttons::Ok, Icon::Warning); }
 
 void Prompter::error(const QString &text, const QString &title) { message(text, title, Buttons::Ok, Icon::Critical); }
+
+void Prompter::failure(const DataStatus &status, const QString &title)
+{
+    if (!status.ok && !status.reported)
+        error(status.text(), title);
+}
 
 bool Prompter::askYesNo(const QString &text, const QString &title)
 {

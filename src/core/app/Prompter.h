@@ -7,6 +7,8 @@
 
 namespace tess {
 
+struct DataStatus;
+
 // Every message box, question and file dialog of the program goes through
 // this interface, so that windows run headless under test: tests install a
 // scripted prompter that records what was shown and answers from a queue.
@@ -108,6 +110,9 @@ public:
     void inform(const QString &text, const QString &title = QString());
     void warn(const QString &text, const QString &title = QString());
     void error(const QString &text, const QString &title = QString());
+    // A failed read or save, unless the gateway has shown it already (an
+    // unreachable web server is told once, not by every caller).
+    void failure(const DataStatus &status, const QString &title = QString());
     bool askYesNo(const QString &text, const QString &title = QString());
 
     // The prompter in force; windows call this, tests replace it.

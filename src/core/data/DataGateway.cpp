@@ -57,20 +57,36 @@ bool DataGateway::inTransaction() const { return d->unit != nullptr; }
 
 bool DataGateway::savesDeferred() const { return d->unit && d->unit->collectsSaves(); }
 
-void DataGateway::askForLogin()
+QString DataGateway::loginReason() const { return d->loginReason; }
+
+bool DataGateway::askForLogin(const QString &reason)
 {
-    if (!showLogin || d->inLogin || d->unit)
-        return;
+    if (!showLogin || d->inLogin || d->unit || d->quiet())
+        return false;
     // The login window may read through the gateway (not busy, and not
     // asked to log in again meanwhile).
     const bool wasBusy = d->busy;
     d->busy = false;
     d->inLogin = true;
+    d->loginReason = reason;
     ScopeGuard restore([&] {
         d->inLogin = false;
         d->busy = wasBusy;
+        d->loginReason.clear();
     });
-    showLogin();
+    if (showLogin()) {
+        d->sessionLost = false;
+        return true;
+    }
+    beQuiet(DataStatus::failure(DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in.")));
+    return false;
+}
+
+void DataGateway::beQuiet(const DataStatus &st)
+{
+    d->quietFailure = st;
+    d->quietFailure.reported = true;
+    d->quietUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(quietAfterFailureMs);
 }
 
 // ---------------------------------------------------------------- open
@@ -119,7 +135,9 @@ DataStatus DataGateway::guardedRead(const std::function<DataStatus()> &read)
     if (isLoggedIn && !isLoggedIn()) {
         if (d->unit)
             return notLoggedInDuringUnit();
-        askForLogin();
+        if (d->webMode && d->quiet())
+            return d->quietFailure;
+        askForLogin(d->webMode ? QStringLiteral("Not logged in to the web database.") : QString());
     }
     BusyCursor cursor(setBusyCursor);
     return read();

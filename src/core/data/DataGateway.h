@@ -168,6 +168,12 @@ public:
     std::function<void(bool busy)> setBusyCursor;
     std::function<void()> logOut;            // clears the logged-in flag (failed web request)
     std::function<void(const QString &text)> showError; // a failure the user must see (critical message)
+    // Why showLogin is being asked (a lost session, nobody logged in);
+    // empty outside showLogin.
+    QString loginReason() const;
+    // How long after a reported unreachable server or a declined login
+    // further web reads fail at once without asking again.
+    int quietAfterFailureMs = 3000;
     // Something was written: after a save outside a unit of work, or when a
     // unit commits. Called once per save, so listeners must be cheap (the
     // program hands it to DataChangeNotice).
@@ -235,7 +241,13 @@ public:
                                       std::function<QString(const QString &, const QString &)> columnName);
 
 private:
-    void askForLogin();
+    // Shows the login with its reason; true when someone is logged in after.
+    bool askForLogin(const QString &reason);
+    // A web request's failure: an unreachable server is told once in plain
+    // words (while no unit is open); the status comes back reported.
+    DataStatus reportWebFailure(DataStatus st);
+    void beQuiet(const DataStatus &st);
+    void sessionEnded();
     DataStatus openWeb(Recordset &rs, const QString &sql);
     DataStatus openLocal(Recordset &rs, const QString &sql);
     // The busy flag, login and busy cursor around one read.

@@ -9,6 +9,7 @@
 #include "SqlDialect.h"
 #include "UnitOfWork.h"
 
+#include <chrono>
 #include <memory>
 
 namespace tess {
@@ -26,6 +27,16 @@ struct DataGateway::Data {
 
     bool busy = false;
     bool inLogin = false; // the login window is up (it may read through the gateway)
+    // After the user was told the server does not answer, or declined the
+    // login, the reads a window makes next fail quietly for a moment
+    // instead of repeating the message or the login once per read.
+    std::chrono::steady_clock::time_point quietUntil;
+    DataStatus quietFailure; // what the reads get meanwhile (reported)
+    QString loginReason;
+    // The web server said this workstation's session is gone; cleared by
+    // the next login.
+    bool sessionLost = false;
+    bool quiet() const { return std::chrono::steady_clock::now() < quietUntil; }
 
     std::unique_ptr<UnitOfWork> unit; // an open DataGateway::Transaction
     quint64 changeCount = 0;

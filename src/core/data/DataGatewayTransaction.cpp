@@ -16,6 +16,14 @@ DataGateway::Transaction::Transaction(DataGateway &gateway) : m_gateway(gateway)
         return;
     }
     if (d.webMode) {
+        // A session lost at an earlier save: the login comes before the
+        // unit, which asks nobody, so that pressing OK again saves.
+        const bool loggedIn = !d.sessionLost && (!m_gateway.isLoggedIn || m_gateway.isLoggedIn());
+        if (!loggedIn && !m_gateway.askForLogin(QStringLiteral("Not logged in to the web database."))) {
+            m_status = notLoggedInDuringUnit();
+            m_status.reported = m_gateway.showLogin != nullptr;
+            return;
+        }
         d.unit = std::make_unique<UnitOfWork>(nullptr);
         m_owner = true;
         return;

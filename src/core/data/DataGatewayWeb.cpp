@@ -21,6 +21,8 @@ DataStatus DataGateway::openWeb(Recordset &rs, const QString &sql)
     if (!d->web)
         return noWebDatabase();
     for (int attempt = 0;; ++attempt) {
+        if (!d->unit && d->quiet())
+            return d->quietFailure;
         DataStatus st = d->web->open(rs, d->webBase, sql);
         if (st) {
             if (rs.source().isEmpty())
@@ -30,25 +32,42 @@ DataStatus DataGateway::openWeb(Recordset &rs, const QString &sql)
         rs.close();
         // The server answered and refused this statement: that answer is
         // the caller's to report, and logging in again would not change
-        // it. Only a lost connection or session goes through the login.
-        if (st.number != DataErrorCode::ConnectionFailed && st.number != DataErrorCode::NotLoggedIn)
-            return st;
-        if (logOut)
-            logOut();
+        // it. Only a lost session goes through the login.
+        if (st.number != DataErrorCode::NotLoggedIn || attempt > 0)
+            return reportWebFailure(st);
+        sessionEnded();
         // A unit of work asks nobody: its caller reports after it ends.
         if (d->unit)
             return st;
-        if (attempt == 0) {
-            askForLogin();
-            continue;
+        if (!askForLogin(st.description)) {
+            st.reported = showLogin && !d->inLogin; // declined, or declined a moment ago
+            return st;
         }
-        d->busy = false;
-        if (showError) {
-            showError(QStringLiteral("Error connect"));
-            st.reported = true;
-        }
-        return st;
     }
+}
+
+void DataGateway::sessionEnded()
+{
+    d->sessionLost = true;
+    if (logOut)
+        logOut();
+}
+
+DataStatus DataGateway::reportWebFailure(DataStatus st)
+{
+    if (st.number == DataErrorCode::NotLoggedIn)
+        sessionEnded(); // the next unit of work asks for the login before it begins
+    if (st.number != DataErrorCode::ConnectionFailed)
+        return st;
+    st.description = webServerNotAnswering(d->webBase, st.description);
+    if (d->unit)
+        return st;
+    if (showError) {
+        showError(st.description);
+        st.reported = true;
+    }
+    beQuiet(st); // from when the message was closed
+    return st;
 }
 
 DataStatus DataGateway::saveWeb(Recordset &rs)
@@ -56,8 +75,18 @@ DataStatus DataGateway::saveWeb(Recordset &rs)
     if (!d->web)
         return noWebDatabase();
     UnitOfWork *unit = d->unit.get();
-    if (!unit)
-        return d->web->save(rs, d->webBase);
+    if (!unit) {
+        if (d->quiet())
+            return d->quietFailure;
+        DataStatus st = d->web->save(rs, d->webBase);
+        // A lost session saved nothing: after the login the save goes again.
+        if (st.number == DataErrorCode::NotLoggedIn) {
+            sessionEnded();
+            if (askForLogin(st.description))
+                st = d->web->save(rs, d->webBase);
+        }
+        return st ? st : reportWebFailure(st);
+    }
     if (!rs.isOpen())
         return DataStatus::failure(DataErrorCode::ClosedRecordset,
                                    QStringLiteral("Operation is not allowed when the object is closed."));
@@ -85,7 +114,7 @@ DataStatus DataGateway::sendDeferredSaves()
         BusyCursor cursor(setBusyCursor);
         const DataStatus st = d->web->saveBatch(sets, d->webBase);
         if (!st)
-            return st;
+            return reportWebFailure(st); // inside the unit: told by its caller
     }
     unit->sent();
     return DataStatus::success();

@@ -13,11 +13,19 @@ namespace tess {
 // What DataGateway expects of it in web mode:
 // - open() gets the SQL text as the program wrote it (Jet forms included:
 //   the server translates for its own engine) and fills `rs` (Recordset::
-//   load) or returns a failure; the gateway clears the logged-in flag,
-//   shows the login window, tries once more, then shows "Error connect".
+//   load) or returns a failure. A server that does not answer
+//   (DataErrorCode::ConnectionFailed) is reported once in plain words; a
+//   lost session (DataErrorCode::NotLoggedIn) clears the logged-in flag,
+//   asks for the login with the reason and tries once more.
 // - save() posts the pending rows only; on success it writes the keys the
 //   server assigned into the new rows and calls rs.acceptChanges(), so the
 //   current row stays current and the insert protocol reads its key from it.
+// What the user reads when the web database server does not answer.
+inline QString webServerNotAnswering(const QString &webBase, const QString &reason)
+{
+    return QStringLiteral("The web database server at %1 does not answer: %2").arg(webBase, reason);
+}
+
 class WebBackend
 {
 public:

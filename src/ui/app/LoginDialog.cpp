@@ -45,7 +45,7 @@ const QString kNoKeyring = QStringLiteral("No keyring is available on this compu
 LoginDialog::LoginDialog(QWidget *parent)
     : QDialog(parent), m_userName(new QLineEdit(this)), m_password(new QLineEdit(this)),
       m_save(new QCheckBox(QStringLiteral("Save"), this)), m_keyringNote(new QLabel(this)),
-      m_ok(new QPushButton(QStringLiteral("&OK"), this)), m_cancel(new QPushButton(QStringLiteral("&Cancel"), this))
+      m_reason(new QLabel(this)), m_ok(new QPushButton(QStringLiteral("&OK"), this)), m_cancel(new QPushButton(QStringLiteral("&Cancel"), this))
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login"));
@@ -57,6 +57,9 @@ LoginDialog::LoginDialog(QWidget *parent)
     m_keyringNote->setObjectName(QStringLiteral("lblKeyring"));
     m_keyringNote->setWordWrap(true);
     m_keyringNote->hide();
+    m_reason->setObjectName(QStringLiteral("lblReason"));
+    m_reason->setWordWrap(true);
+    m_reason->hide();
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_ok->setDefault(true);
@@ -79,6 +82,7 @@ LoginDialog::LoginDialog(QWidget *parent)
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_reason);
     layout->addLayout(grid);
     layout->addWidget(m_keyringNote);
     layout->addLayout(buttons);
@@ -94,6 +98,12 @@ LoginDialog::LoginDialog(QWidget *parent)
         NewPasswordDialog dialog(userName, this);
         return dialog.exec() == QDialog::Accepted ? dialog.password() : QString();
     };
+}
+
+void LoginDialog::setReason(const QString &reason)
+{
+    m_reason->setText(reason);
+    m_reason->setVisible(!reason.isEmpty());
 }
 
 void LoginDialog::loadSaved()

@@ -25,6 +25,9 @@ public:
     void setEmptyPsw(bool on) { m_emptyPsw = on; }
     bool pbEmptyPsw() const { return m_emptyPsw; }
     bool LoginSucceeded() const { return m_succeeded; }
+    // Why the login is asked for when the program asks on its own (a lost
+    // web session); shown above the boxes, hidden when empty.
+    void setReason(const QString &reason);
 
     // Asks for an account's first password; empty when cancelled. Tests and
     // callers may replace it; the default shows NewPasswordDialog.
@@ -46,6 +49,7 @@ private:
     QLineEdit *m_password;
     QCheckBox *m_save;
     QLabel *m_keyringNote;
+    QLabel *m_reason;
     QPushButton *m_ok;
     QPushButton *m_cancel;
     bool m_emptyPsw = false;

@@ -98,6 +98,7 @@ MainWindow::MainWindow(QWidget *parent)
     loginDialog = [this](bool emptyPassword) {
         LoginDialog login(this);
         login.setEmptyPsw(emptyPassword);
+        login.setReason(m_loginReason);
         login.exec();
         return login.LoginSucceeded();
     };
@@ -318,9 +319,12 @@ bool MainWindow::showLogin(bool emptyPassword)
     return loginDialog ? loginDialog(emptyPassword) : false;
 }
 
-bool MainWindow::loginForData()
+bool MainWindow::loginForData(const QString &reason)
 {
-    if (!showLogin(false))
+    m_loginReason = reason;
+    const bool loggedIn = showLogin(false);
+    m_loginReason.clear();
+    if (!loggedIn)
         return false;
     if (DataStatus st = Session::loadRights(AppState::instance().user.userKey); !st)
         Prompter::instance().error(st.description, QStringLiteral("Tessarine"));

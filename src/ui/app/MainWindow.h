@@ -34,10 +34,13 @@ public:
     // login alone.
     bool showLogin(bool emptyPassword);
     // The login the data gateway asks for when a read finds nobody logged
-    // in: after a successful one the rights of whoever logged in apply.
-    bool loginForData();
-    // Replaces the login window (tests).
+    // in (or the web session gone, the reason says): after a successful one
+    // the rights of whoever logged in apply.
+    bool loginForData(const QString &reason = QString());
+    // Replaces the login window (tests). loginReason() is what the window
+    // shows above its boxes while it is up.
     std::function<bool(bool emptyPassword)> loginDialog;
+    const QString &loginReason() const { return m_loginReason; }
     // Ends the program at once ("Exit"); tests replace it.
     std::function<void()> quitNow;
     // After connectDatabase() chose local or web mode: the login backend
@@ -107,6 +110,7 @@ private:
     QString m_pgPassword;
     QTimer *m_reminderTimer;
     int m_reminderPeriod = 5;
+    QString m_loginReason; // while the gateway's login is up
     int m_buttonWidth = 0;
     QString m_databasePath;
     bool m_exiting = false;

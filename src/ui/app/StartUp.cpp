@@ -223,7 +223,9 @@ void StartUp::setUpState(MainWindow *mainWindow)
     MainCommands::registerHandler(MainCommands::PgDatabase,
                                   [](QWidget *w) { switchToPostgres(qobject_cast<MainWindow *>(w)); });
     state.gateway->isLoggedIn = [] { return Session::isLoggedIn(); };
-    state.gateway->showLogin = [main] { return main && main->loginForData(); };
+    state.gateway->showLogin = [main] {
+        return main && main->loginForData(AppState::instance().gateway->loginReason());
+    };
     state.gateway->showError = [](const QString &text) {
         Prompter::instance().message(text, QString(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
     };

@@ -221,7 +221,7 @@ void EventEditor::fillLookup(QComboBox *box, const QString &sql, const QString &
 {
     const DataStatus st = fillLookupCombo(box, *m_gateway, sql, textField);
     if (!st && !st.reported)
-        Prompter::instance().error(st.text(), windowTitle());
+        Prompter::instance().failure(st, windowTitle());
 }
 
 void EventEditor::loadRecord()
@@ -244,7 +244,7 @@ void EventEditor::loadRecord()
         m_gateway->openRecordset(m_rs, QStringLiteral("select * from calendar where PKey = ") + QString::number(pbTekKey));
     if (!st) {
         if (!st.reported)
-            Prompter::instance().error(st.text(), windowTitle());
+            Prompter::instance().failure(st, windowTitle());
         setEnabled(false);
         return;
     }
@@ -304,7 +304,7 @@ void EventEditor::loadParticipants()
         rs, QStringLiteral("select * from calparticipantlist where CalendarKey=") + QString::number(pbTekKey));
     if (!st) {
         if (!st.reported)
-            Prompter::instance().error(st.text(), windowTitle());
+            Prompter::instance().failure(st, windowTitle());
         return;
     }
     m_participants->loadRecordset(rs);
@@ -407,7 +407,7 @@ void EventEditor::choosePerson(int row)
         rs, QStringLiteral("select FirstName,MiddleName,LastName from Person where PKey=") + QString::number(chosen));
     if (!st || rs.recordCount() == 0) {
         if (!st && !st.reported)
-            Prompter::instance().error(st.text(), windowTitle());
+            Prompter::instance().failure(st, windowTitle());
         return;
     }
     rs.moveFirst();

@@ -70,7 +70,7 @@ void fillGroups(QComboBox *box, DataGateway &gateway, const QString &table)
     QVector<Choice> choices;
     const DataStatus st = ChoiceLists::groups(gateway, table, &choices);
     if (!st)
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
     fill(box, choices);
 }
 
@@ -79,7 +79,7 @@ void fillLookup(QComboBox *box, DataGateway &gateway, const QString &table, cons
     QVector<Choice> choices;
     const DataStatus st = ChoiceLists::lookup(gateway, table, textColumn, &choices);
     if (!st)
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
     fill(box, choices);
 }
 

@@ -1181,7 +1181,7 @@ bool ListWindow::moveRecordToNode(qint64 key, const QString &nodeKey)
         }
     }
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return false;
     }
     requery(); // re-applies the remembered sort
@@ -1240,7 +1240,7 @@ void ListWindow::newGroup()
         return;
     }
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     if (groupId <= 0) {
@@ -1264,7 +1264,7 @@ void ListWindow::renameGroup()
         return;
     const DataStatus st = GroupRows::rename(*gateway(), m_treeDescription.treeMode, n, name, parent);
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     rebuildTreeAndSelect(key);

@@ -31,7 +31,7 @@ DataStatus fillGroupCombo(QComboBox *box, DataGateway &gateway, const QString &t
 void fillGroupComboOrTell(QComboBox *box, DataGateway &gateway, const QString &table)
 {
     if (const DataStatus st = fillGroupCombo(box, gateway, table); !st)
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
 }
 
 DataStatus fillLookupCombo(QComboBox *box, DataGateway &gateway, const QString &sql, const QString &textColumn)

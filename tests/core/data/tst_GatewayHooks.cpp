@@ -15,6 +15,7 @@ class FakeWeb : public WebBackend
 {
 public:
     int failuresLeft = 0;
+    int failure = DataErrorCode::ConnectionFailed;
     int opens = 0;
     int saves = 0;
     QStringList sqls;
@@ -24,7 +25,9 @@ public:
         sqls << sql;
         if (failuresLeft > 0) {
             --failuresLeft;
-            return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("host unreachable"));
+            return DataStatus::failure(failure, failure == DataErrorCode::ConnectionFailed
+                                                    ? QStringLiteral("host unreachable")
+                                                    : QStringLiteral("Not logged in to the web database."));
         }
         QVector<FieldInfo> f(1);
         f[0].name = QStringLiteral("PKey");
@@ -215,26 +218,32 @@ private slots:
         QCOMPARE(logins, 1);
     }
 
-    void webRetryOnceThenErrorConnect()
+    // A lost session asks for the login once, with the reason, and reads
+    // again; a server that does not answer is told once in plain words and
+    // the reads right after fail quietly instead of repeating it; a declined
+    // login is not asked again by the next read, and the next unit of work
+    // asks for it before it begins.
+    void webLostSessionAndUnreachableServer()
     {
         DataGateway g;
         auto web = std::make_shared<FakeWeb>();
         g.setWebBackend(web);
         g.setWebMode(true);
         g.setWebBase(QStringLiteral("http://example.test/"));
+        g.quietAfterFailureMs = 200;
         QVERIFY(g.webMode());
-        int logouts = 0, logins = 0;
+        int logouts = 0;
         g.logOut = [&] { ++logouts; };
-        QStringList errors;
+        QStringList errors, reasons;
         g.showError = [&](const QString &text) { errors << text; };
-        bool busyDuringLogin = false;
+        bool busyDuringLogin = false, acceptLogin = true;
         g.showLogin = [&] {
-            ++logins;
+            reasons << g.loginReason();
             busyDuringLogin |= g.isBusy();
-            return true;
+            return acceptLogin;
         };
 
-        // Fails once: login, second try succeeds.
+        web->failure = DataErrorCode::NotLoggedIn;
         web->failuresLeft = 1;
         Recordset rs;
         DataStatus st = g.openRecordset(rs, QStringLiteral("select * from t where a like '%x%'"));
@@ -242,22 +251,45 @@ private slots:
         QVERIFY(rs.isOpen());
         QCOMPARE(web->opens, 2);
         QCOMPARE(logouts, 1);
-        QCOMPARE(logins, 1);
+        QCOMPARE(reasons, QStringList{QStringLiteral("Not logged in to the web database.")});
+        QVERIFY(g.loginReason().isEmpty());
         QVERIFY(errors.isEmpty());
         QCOMPARE(web->sqls.last(), QStringLiteral("select * from t where a like '%x%'")); // as written
         QVERIFY(!busyDuringLogin);
 
-        // Fails twice: "Error connect", closed, reported.
-        web->failuresLeft = 2;
-        st = g.openRecordset(rs, QStringLiteral("select 1"));
-        QVERIFY(!st.ok);
-        QVERIFY(st.reported);
-        QVERIFY(!rs.isOpen());
-        QCOMPARE(web->opens, 4);
-        QCOMPARE(logouts, 3);
-        QCOMPARE(logins, 2);
-        QCOMPARE(errors, QStringList{QStringLiteral("Error connect")});
+        web->failure = DataErrorCode::ConnectionFailed;
+        web->failuresLeft = 100;
+        for (int read = 0; read < 4; ++read) {
+            st = g.openRecordset(rs, QStringLiteral("select 1"));
+            QVERIFY(!st.ok);
+            QVERIFY(st.reported);
+            QVERIFY(!rs.isOpen());
+        }
+        QCOMPARE(web->opens, 3); // the three reads after the message did not wait on the server
+        QCOMPARE(reasons.size(), 1);
+        QCOMPARE(errors, QStringList{QStringLiteral("The web database server at http://example.test/ does not answer: "
+                                                    "host unreachable")});
         QVERIFY(!g.isBusy());
+        QTest::qWait(250);
+        web->failuresLeft = 0;
+        QVERIFY(g.openRecordset(rs, QStringLiteral("select 1")).ok);
+
+        web->failure = DataErrorCode::NotLoggedIn;
+        web->failuresLeft = 1;
+        acceptLogin = false;
+        st = g.openRecordset(rs, QStringLiteral("select 1"));
+        QVERIFY(!st.ok && st.reported);
+        QCOMPARE(reasons.size(), 2);
+        QVERIFY(!g.openRecordset(rs, QStringLiteral("select 1")).ok);
+        QCOMPARE(reasons.size(), 2);
+        QCOMPARE(errors.size(), 1);
+        QTest::qWait(250);
+        acceptLogin = true;
+        {
+            DataGateway::Transaction unit(g);
+            QVERIFY(unit.status().ok);
+            QCOMPARE(reasons.size(), 3);
+        }
 
         // Save delegates.
         web->failuresLeft = 0;

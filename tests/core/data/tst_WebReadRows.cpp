@@ -20,7 +20,7 @@ public:
         ++opens;
         if (failReads > 0) {
             --failReads;
-            return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("host unreachable"));
+            return DataStatus::failure(DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
         }
         QVector<FieldInfo> fields(2);
         fields[0] = {QStringLiteral("PKey"), FieldType::Integer, {}, {}, true, true};

@@ -39,7 +39,7 @@ public:
         ++opens;
         if (failReads > 0) {
             --failReads;
-            return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("host unreachable"));
+            return DataStatus::failure(DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
         }
         rs.load(fields(), {});
         return DataStatus::success();

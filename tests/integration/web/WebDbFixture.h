@@ -66,6 +66,7 @@ public:
     // PostgreSQL: the read role's connection (TESSARINE_PG_READ_USER, which
     // gets SELECT on every table but users, as the README sets it up).
     ConnectionSettings readConnection;
+    int m_pausedPort = 0;
     // Settings a test changes before prepare() starts the server.
     WebDbConfig config;
 
@@ -147,9 +148,10 @@ public:
         return start(skip);
     }
 
-    bool start(QString *error)
+    // On `port`, or on a free one when 0.
+    bool start(QString *error, int port = 0)
     {
-        config.port = 0;
+        config.port = port;
         config.database = connection;
         if (config.readDatabase.kind.isEmpty())
             config.readDatabase = readConnection;
@@ -174,6 +176,18 @@ public:
         server.reset();
         config = WebDbConfig();
     }
+
+    // An outage: the server stops, and resume() starts it again on the same
+    // address, so the workstations' web base stays right (their sessions
+    // are gone, as after a real restart).
+    void pause()
+    {
+        m_pausedPort = server ? server->port() : 0;
+        const WebDbConfig kept = config;
+        stop();
+        config = kept;
+    }
+    bool resume(QString *error) { return start(error, m_pausedPort); }
 
     // Restarts the server with `change` applied to its settings (the
     // database stays); false with `error` set when it does not start.

@@ -186,7 +186,9 @@ private slots:
         QCOMPARE(count("select count(*) from Person where Phone = '1'"), 1);
     }
 
-    void failedRequestAsksForLoginThenSaysErrorConnect()
+    // Nothing listens there: no login (it cannot help), one message in
+    // plain words, and the reads right after do not repeat it.
+    void unreachableServerIsToldOnce()
     {
         Client c(QStringLiteral("http://127.0.0.1:1/nothing/"));
         c.backend->setTimeoutMs(2000);
@@ -197,8 +199,12 @@ private slots:
         };
         Recordset rs;
         QVERIFY(!c.gateway.openRecordset(rs, "select * from Person"));
-        QCOMPARE(logins, 1);
-        QVERIFY(m_prompter->texts().contains(QStringLiteral("Error connect")));
+        QVERIFY(!c.gateway.openRecordset(rs, "select * from Task"));
+        QCOMPARE(logins, 0);
+        const QStringList told = m_prompter->texts();
+        QVERIFY2(told.size() == 1
+                     && told.first().startsWith("The web database server at http://127.0.0.1:1/nothing/ does not answer: "),
+                 qPrintable(told.join(u'|')));
     }
 
     void logNamesNoPassword()

@@ -75,6 +75,12 @@ void tst_LoginDialog::captions()
     QVERIFY(labels.contains(QStringLiteral("&User Name:")));
     QVERIFY(labels.contains(QStringLiteral("&Password:")));
     QCOMPARE(edit(w, "txtUserName")->text(), QStringLiteral("admin")); // default name
+    // Asked by the program itself, the window says why.
+    auto *reason = w->findChild<QLabel *>(QStringLiteral("lblReason"));
+    QVERIFY(reason->isHidden());
+    w->setReason(QStringLiteral("Not logged in to the web database."));
+    QVERIFY(reason->isVisible());
+    QCOMPARE(reason->text(), QStringLiteral("Not logged in to the web database."));
 }
 
 void tst_LoginDialog::wrongPasswordKeepsTheWindowOpen()

@@ -3,6 +3,7 @@
 #include "app/passwords/Keyring.h"
 #include "data/web/HttpWebBackend.h"
 #include "data/Recordset.h"
+#include "data/WebBackend.h"
 
 namespace tess {
 
@@ -35,8 +36,7 @@ LogonResult WebLoginBackend::logon(const QString &userName, const QString &passw
         result.outcome = LogonResult::Outcome::Failed;
         result.error = answer.status;
         if (answer.status.number == DataErrorCode::ConnectionFailed)
-            result.error.description = QStringLiteral("The web database server at %1 does not answer: %2")
-                                           .arg(m_webBase(), answer.status.description);
+            result.error.description = webServerNotAnswering(m_webBase(), answer.status.description);
         return result;
     }
     if (!answer.accepted) {

@@ -223,7 +223,7 @@ void UserEdit::loadRecord()
     const DataStatus st =
         m_gateway->openRecordset(m_rs, QStringLiteral("select * from users where PKey=") + QString::number(pbTekKey));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         setEnabled(false);
         return;
     }
@@ -280,7 +280,7 @@ void UserEdit::setPerson(qint64 key, bool useFullname)
     const DataStatus st = m_gateway->openRecordset(
         rs, QStringLiteral("select FirstName,MiddleName,LastName,Fullname from Person where PKey=") + QString::number(key));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     if (rs.recordCount() == 0)
@@ -348,7 +348,7 @@ bool UserEdit::save()
             same, QStringLiteral("select pkey from users where UserName='") + sqlText(name) + QStringLiteral("' and PKey<>")
                       + QString::number(ownKey));
         if (!st) {
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
             return false;
         }
         if (same.recordCount() > 0)
@@ -370,7 +370,7 @@ bool UserEdit::save()
         const DataStatus st = m_gateway->openRecordset(
             admins, QStringLiteral("select pkey from users where Status=0 and PKey<>") + QString::number(ownKey));
         if (!st) {
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
             return false;
         }
         if (admins.recordCount() == 0)

@@ -253,7 +253,7 @@ void CompanyGeneralPage::setParent(DataGateway &gateway, int companyKey, int own
     DataStatus st;
     const QString why = CompanyFamily::parentRefusal(gateway, ownKey, companyKey, &st);
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     if (!why.isEmpty()) {

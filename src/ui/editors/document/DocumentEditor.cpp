@@ -89,7 +89,7 @@ bool DocumentEditor::mayEdit() const
 void DocumentEditor::fillLookupList(QComboBox *box, const QString &sql, const QString &textField)
 {
     if (const DataStatus st = fillLookupCombo(box, *m_gateway, sql, textField); !st)
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
 }
 
 void DocumentEditor::selectData(QComboBox *box, qint64 value) { box->setCurrentIndex(box->findData(value)); }
@@ -104,7 +104,7 @@ void DocumentEditor::loadRecord()
     const DataStatus st =
         m_gateway->openRecordset(m_rs, QStringLiteral("select * from Document where PKey=") + QString::number(pbTekKey));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         setEnabled(false);
         return;
     }
@@ -230,7 +230,7 @@ void DocumentEditor::showLink(Link link, qint64 key)
         break;
     }
     if (!st)
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
     m_links[link].box->setText(name);
     m_links[link].box->setProperty("key", key > 0 ? key : qint64(0));
 }
@@ -261,7 +261,7 @@ void DocumentEditor::chooseLink(Link link)
             return;
         }
         if (!st) {
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
             return;
         }
     }
@@ -270,7 +270,7 @@ void DocumentEditor::chooseLink(Link link)
         DataStatus st;
         const qint64 project = LinkNames::projectOfTask(*m_gateway, chosen, &st);
         if (!st)
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
         else if (project > 0)
             showLink(Project, project);
     }
@@ -336,7 +336,7 @@ bool DocumentEditor::save()
         Recordset same;
         const DataStatus st = m_gateway->openRecordset(same, DocumentChecks::sameNameQuery(name, pbTekKey));
         if (!st) {
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
             return false;
         }
         if (same.recordCount() > 0)

@@ -121,7 +121,7 @@ bool DocumentEditor::loadGrid(EditGrid *grid, const QString &sql)
     Recordset rs;
     const DataStatus st = m_gateway->openRecordset(rs, sql);
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return false;
     }
     showRows(grid, rs);
@@ -166,7 +166,7 @@ void DocumentEditor::loadMaterial()
     const DataStatus st = m_gateway->openRecordset(
         rs, QStringLiteral("select * from MaterialDocument where DocumentKey=") + keyText(pbTekKey));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     // Outgoing quantities are stored negative and read as positive.
@@ -349,7 +349,7 @@ void DocumentEditor::chooseAssignedPerson(int row)
     DataStatus st;
     const QString name = LinkNames::personPlain(*m_gateway, person, &st);
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     m_assign->setTextMatrix(row, AssignColumn::Person, name);
@@ -394,7 +394,7 @@ bool DocumentEditor::pickOrderRecord(const QString &kind, EditGrid *grid, const 
         return false;
     const DataStatus st = m_gateway->openRecordset(rs, select + QString::number(*key));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return false;
     }
     if (rs.recordCount() == 0)
@@ -446,7 +446,7 @@ void DocumentEditor::chooseAccount(int row)
     DataStatus st;
     const QString rate = gridCellText(latestCurrencyRate(*m_gateway, int(account), &st), FieldType::Double);
     if (!st)
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
     fillOrderRow(m_money, row,
                  {nullToEmpty(rs.value(QStringLiteral("AccountName"))), nullToEmpty(rs.value(QStringLiteral("CurrencyName")))},
                  rate, MoneyColumn::AccountKey, account, &m_moneyChanged);

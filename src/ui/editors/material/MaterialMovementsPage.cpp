@@ -73,7 +73,7 @@ void MaterialMovementsPage::load(DataGateway &gateway, qint64 materialKey)
     if (st)
         st = MaterialMovements::documentKeys(gateway, materialKey, &m_documentKeys);
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     m_grid->setNegativeColor(255);

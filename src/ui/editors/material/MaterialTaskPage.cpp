@@ -74,7 +74,7 @@ void MaterialTaskPage::load(DataGateway &gateway, qint64 materialKey)
         rs, QStringLiteral("select * from MatActionSumTask where MaterialKey=")
                 + QString::number(materialKey > 0 ? materialKey : -1));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     m_grid->setNegativeColor(255);

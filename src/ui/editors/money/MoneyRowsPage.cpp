@@ -92,7 +92,7 @@ void MoneyRowsPage::load(DataGateway &gateway, qint64 ownerKey)
     Recordset rs;
     const DataStatus st = gateway.openRecordset(rs, moneyGridQuery(m_owner, m_party, ownerKey));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     m_grid->setNegativeColor(Red);

@@ -132,7 +132,7 @@ void TabbedEditor::loadGroups(const QString &groupTable, const QString &typeTabl
                                             std::tuple{m_type, typeTable, QStringLiteral("cType")}}) {
         const DataStatus st = fillGroupCombo(box, *gateway(), table);
         if (!st)
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
         chooseGroup(box, wholeOrZero(m_rs.value(field)));
     }
 }

@@ -75,7 +75,7 @@ bool readFirstRow(DataGateway &gateway, const QString &sql, Recordset &rs)
     const DataStatus st = gateway.openRecordset(rs, sql);
     if (!st) {
         if (!st.reported)
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
         return false;
     }
     if (rs.recordCount() == 0)

@@ -34,7 +34,7 @@ bool GridPage::load(DataGateway &gateway, const QString &sql, const QVector<Grid
     const DataStatus st = gateway.openRecordset(rs, sql);
     if (!st) {
         if (!st.reported)
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
         return false;
     }
     m_grid->setRedraw(false);

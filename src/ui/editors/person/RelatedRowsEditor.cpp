@@ -77,7 +77,7 @@ bool RelatedRowsEditor::openRecord(DataGateway &gateway, Recordset &rs, const QS
         gateway.openRecordset(rs, QStringLiteral("select * from %1 where PKey=%2").arg(table).arg(pbTekKey));
     if (!st) {
         if (!st.reported)
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
         setEnabled(false);
         return false;
     }

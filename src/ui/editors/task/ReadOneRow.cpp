@@ -9,7 +9,7 @@ bool readOneRow(DataGateway &gateway, const QString &sql, Recordset *rs)
 {
     const DataStatus st = gateway.openRecordset(*rs, sql);
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return false;
     }
     if (rs->recordCount() == 0)

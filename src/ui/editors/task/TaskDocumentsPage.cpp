@@ -36,7 +36,7 @@ bool TaskDocumentsPage::load(DataGateway &gateway, qint64 task, qint64 project)
                            "DocumentList where TaskKey=")
                 + QString::number(task) + QStringLiteral(" order by DateCreate"));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return false;
     }
     const int top = m_grid->TopRow();

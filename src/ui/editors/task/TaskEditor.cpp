@@ -358,7 +358,7 @@ void TaskEditor::fillLists()
         Recordset rs;
         const DataStatus st = m_gateway->openRecordset(rs, sql);
         if (!st) {
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
             return;
         }
         for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
@@ -389,7 +389,7 @@ void TaskEditor::loadRecord()
     }
     DataStatus st = m_gateway->openRecordset(m_rs, QStringLiteral("select * from task where PKey=") + QString::number(pbTekKey));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         m_loading = false;
         return;
     }

@@ -269,7 +269,7 @@ bool TaskEditor::save()
     if (st)
         st = ParentProjectDates::questionsForTasks(*m_gateway, spans, &questions);
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return false;
     }
     QVector<ProjectDateQuestion> widen;

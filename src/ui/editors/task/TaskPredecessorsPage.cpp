@@ -99,7 +99,7 @@ bool TaskPredecessorsPage::load(DataGateway &gateway, qint64 task)
     Recordset types;
     DataStatus st = gateway.openRecordset(types, QStringLiteral("select * from PredType"));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return false;
     }
     for (types.moveFirst(); !types.isEof(); types.moveNext()) {
@@ -111,7 +111,7 @@ bool TaskPredecessorsPage::load(DataGateway &gateway, qint64 task)
         Recordset rs;
         st = gateway.openRecordset(rs, QStringLiteral("select * from PredTaskList where TaskKey=") + QString::number(task));
         if (!st) {
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
             return false;
         }
         for (rs.moveFirst(); !rs.isEof(); rs.moveNext()) {
@@ -153,7 +153,7 @@ void TaskPredecessorsPage::chooseTask(int row, qint64 key)
     ScheduleGraph stored;
     DataStatus st = ScheduleStore::load(*m_gateway, &stored);
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     if (stored.wouldCycle(m_task, key)) {

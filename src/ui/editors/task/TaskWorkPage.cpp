@@ -100,7 +100,7 @@ bool TaskWorkPage::load(DataGateway &gateway, qint64 task)
     Recordset rs;
     const DataStatus st = gateway.openRecordset(rs, sql + QString::number(task));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return false;
     }
     m_grid->loadRecordset(rs);

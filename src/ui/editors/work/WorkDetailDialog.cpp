@@ -100,7 +100,7 @@ bool WorkDetailDialog::load(const Request &request)
     const DataStatus st =
         m_pending.set(request.kind).load(m_gateway, request.task, request.other, &rows);
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return false;
     }
     m_shown = rows;

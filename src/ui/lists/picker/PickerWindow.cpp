@@ -233,7 +233,7 @@ void PickerWindow::findInDatabase(const QString &text)
     Recordset found;
     DataStatus st = gw->openRecordset(found, m_list->selectPart() + QStringLiteral(" where ") + condition);
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     if (found.recordCount() == 0) {
@@ -250,7 +250,7 @@ void PickerWindow::findInDatabase(const QString &text)
     st = gw->openRecordset(group, QStringLiteral("select categories from ") + m_list->info().table
                                       + QStringLiteral(" where PKey=") + QString::number(key));
     if (!st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     if (group.recordCount() > 0) {

@@ -130,6 +130,50 @@ private slots:
         QVERIFY2(m_prompter->texts() == QStringList{"Save or don't save?"}, qPrintable(m_prompter->texts().join(u'|')));
         QCOMPARE(m_web.count(QStringLiteral("select count(*) from Task where PKey=%1").arg(key)), 0);
     }
+
+    // While the server is away OK says so once in plain words and keeps the
+    // edits; once it answers again (its sessions gone with the restart) the
+    // same OK saves after one login that says why it is asked.
+    void okWorksAgainOnceTheServerAnswers()
+    {
+        QVERIFY(m_admin.logOnAsAdministrator(m_web));
+        const qint64 dig = addRow("Task", {{"TskName", "Dig"},
+                                           {"StartDate", QDateTime(QDate(2024, 6, 1), QTime(8, 0))},
+                                           {"DeliveryDate", QDateTime(QDate(2024, 6, 3), QTime(8, 0))}});
+        QVERIFY(dig > 0);
+        QStringList reasons;
+        DataGateway &g = m_admin.gateway();
+        g.quietAfterFailureMs = 300;
+        g.showLogin = [&] {
+            reasons << g.loginReason();
+            return m_admin.client->logon("admin", kAdminPassword);
+        };
+        auto e = std::make_unique<TaskEditor>();
+        e->pbTekKey = dig;
+        e->loadRecord();
+        e->show();
+        auto *name = e->findChild<QLineEdit *>("txtTaskName");
+        name->selectAll();
+        QTest::keyClicks(name, "Dig deeper");
+
+        m_web.pause();
+        m_prompter->shown.clear();
+        QVERIFY(!e->save());
+        const QStringList told = m_prompter->texts();
+        QVERIFY2(told.size() == 1, qPrintable(told.join(u"|")));
+        QVERIFY2(told.first().startsWith("The web database server at " + m_web.base + " does not answer: "),
+                 qPrintable(told.first()));
+        QCOMPARE(name->text(), QStringLiteral("Dig deeper"));
+        QVERIFY(reasons.isEmpty()); // no login can help a server that does not answer
+
+        QString why;
+        QVERIFY2(m_web.resume(&why), qPrintable(why));
+        QTest::qWait(350);
+        m_prompter->shown.clear();
+        QVERIFY2(e->save(), qPrintable(m_prompter->texts().join(u'|')));
+        QCOMPARE(reasons, QStringList{"Not logged in to the web database."});
+        QCOMPARE(m_web.count(QStringLiteral("select count(*) from Task where TskName='Dig deeper'")), 1);
+    }
 };
 
 QTEST_MAIN(tst_TaskEditorWeb)

@@ -97,7 +97,7 @@ void ListCharts::redraw(ListWindow &window)
         // Nothing dated under this node: the chart stays empty.
         view->setSheet(nullptr);
         if (!st && !st.reported)
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
         return;
     }
     if (period->dayCount() > ChartPeriod::WarnDays) {
@@ -125,7 +125,7 @@ void ListCharts::redraw(ListWindow &window)
     if (!st) {
         view->setSheet(nullptr);
         if (!st.reported)
-            Prompter::instance().error(st.text());
+            Prompter::instance().failure(st);
         return;
     }
     sheet->title = listChartCaption(window.pbRegim());
