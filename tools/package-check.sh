@@ -97,7 +97,7 @@ check "desktop-file-validate" desktop-file-validate /usr/share/applications/tess
 # has one the plain name stays and this is a note, not a failure.
 check "appstreamcli validate" appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
     /usr/share/metainfo/tessarine.metainfo.xml
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
 rc=$?
 echo "-- lintian says:"; cat "$work/lintian.txt"
 check "lintian shows no error" test "$rc" = 0
