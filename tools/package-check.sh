@@ -21,7 +21,7 @@ check() { # check DESCRIPTION COMMAND...
 }
 
 bash "$ROOT/tools/package" || { echo "FAILED: building the package"; exit 1; }
-deb=$(ls -t "$TESSARINE_BUILD"/packages/tessarine_*.deb | head -1)
+deb=$(readlink -f "$(ls -t "$TESSARINE_BUILD"/packages/tessarine_*.deb | head -1)")
 work="$(mktemp -d /tmp/tessarine-package.XXXXXX)"
 chmod 755 "$work"
 had_user=0; getent passwd tessarine >/dev/null && had_user=1
@@ -39,7 +39,10 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== installing $(basename "$deb")"
-$sudo env DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" || { echo "FAILED: dpkg -i"; exit 1; }
+# apt-get installs the package through dpkg, and what it depends on that
+# is not there yet (Qt's plugins, adduser).
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$deb" \
+    || { echo "FAILED: installing the package"; exit 1; }
 
 nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u TESSARINE_SHARE_DIR "$@"; }
 
