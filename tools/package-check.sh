@@ -32,7 +32,7 @@ cleanup() {
     $sudo dpkg --purge tessarine >/dev/null 2>&1
     # What the package leaves for an office (its user, its database) goes
     # too, unless it was there before the check.
-    [ $had_state = 1 ] || $sudo rm -rf /var/lib/tessarine /var/log/tessarine
+    [ $had_state = 1 ] || $sudo rm -rf /var/lib/tessarine
     [ $had_user = 1 ] || $sudo deluser --system --quiet tessarine >/dev/null 2>&1
     rm -rf "$work"
 }

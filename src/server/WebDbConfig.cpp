@@ -17,7 +17,8 @@ int WebDbConfig::defaultWorkers()
 
 namespace {
 
-// Every option takes a value, so each is one key of a configuration file.
+// Every option takes a value, so each is one key of a configuration file
+// (an option added to parse() is added here too).
 const QStringList &optionNames()
 {
     static const QStringList names = {
