@@ -25,18 +25,33 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tessarine-admin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
     QStringList args = app.arguments().mid(1);
+    QTextStream out(stdout);
     QTextStream err(stderr);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        err << "usage: tessarine-admin COMMAND [ARGS]\n";
+    const auto usage = [](QTextStream &to) {
+        to << "usage: tessarine-admin COMMAND [ARGS]\n"
+              "       tessarine-admin --help | --version\n"
+              "commands (COMMAND --help tells more):\n";
         for (const AdminCommand *c : AdminCommand::all())
-            err << "  " << c->usage << '\n';
-        return args.isEmpty() ? 2 : 0;
+            to << "  " << c->usage << '\n';
+    };
+    if (args.isEmpty()) {
+        usage(err);
+        return 2;
     }
     const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        usage(out);
+        return 0;
+    }
+    if (name == QLatin1String("--version")) {
+        out << "tessarine-admin " << TESSARINE_VERSION << '\n';
+        return 0;
+    }
     for (const AdminCommand *c : AdminCommand::all()) {
         if (c->name == name)
             return c->run(args);
     }
-    err << "tessarine-admin: unknown command \"" << name << "\"\n";
+    err << "tessarine-admin: unknown " << (name.startsWith(u'-') ? "option" : "command") << " \"" << name << "\"\n";
+    usage(err);
     return 2;
 }

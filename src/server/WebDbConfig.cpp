@@ -1,5 +1,6 @@
 #include "WebDbConfig.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -14,10 +15,81 @@ int WebDbConfig::defaultWorkers()
     return std::max(4, 2 * int(std::thread::hardware_concurrency()));
 }
 
+namespace {
+
+// Every option takes a value, so each is one key of a configuration file
+// (an option added to parse() is added here too).
+const QStringList &optionNames()
+{
+    static const QStringList names = {
+        QStringLiteral("sqlite"),      QStringLiteral("pg"),
+        QStringLiteral("pg-read"),     QStringLiteral("listen"),
+        QStringLiteral("base-path"),   QStringLiteral("tls-cert"),
+        QStringLiteral("tls-key"),     QStringLiteral("log"),
+        QStringLiteral("statement-timeout"), QStringLiteral("max-answer-mb"),
+        QStringLiteral("max-request-mb"),    QStringLiteral("workers"),
+        QStringLiteral("workers-per-user"),  QStringLiteral("connections"),
+        QStringLiteral("connections-per-address"), QStringLiteral("keep-alive"),
+        QStringLiteral("request-seconds"),   QStringLiteral("session-minutes")};
+    return names;
+}
+
+// The options that name one setting: the database is --sqlite or --pg.
+QString settingOf(const QString &option)
+{
+    return option == QLatin1String("pg") ? QStringLiteral("sqlite") : option;
+}
+
+} // namespace
+
+QString WebDbConfig::withConfigFile(const QStringList &arguments, QStringList *expanded)
+{
+    QStringList commandLine;
+    QString file;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != QLatin1String("--config")) {
+            commandLine << arguments[i];
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            return QStringLiteral("--config needs a file.");
+        file = arguments[++i];
+    }
+    *expanded = commandLine;
+    if (file.isEmpty())
+        return {};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("The configuration file \"%1\" cannot be read: %2.").arg(file, f.errorString());
+    QStringList given;
+    for (const QString &a : commandLine) {
+        if (a.startsWith(QLatin1String("--")))
+            given << settingOf(a.mid(2));
+    }
+    QStringList fromFile;
+    int lineNumber = 0;
+    while (!f.atEnd()) {
+        ++lineNumber;
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const int eq = line.indexOf(u'=');
+        const QString key = line.left(eq).trimmed();
+        if (eq < 0)
+            return QStringLiteral("%1, line %2: \"%3\" is not key=value.").arg(file).arg(lineNumber).arg(line);
+        if (!optionNames().contains(key))
+            return QStringLiteral("%1, line %2: unknown key \"%3\".").arg(file).arg(lineNumber).arg(key);
+        if (!given.contains(settingOf(key)))
+            fromFile << QStringLiteral("--") + key << line.mid(eq + 1).trimmed();
+    }
+    *expanded = fromFile + commandLine;
+    return {};
+}
+
 QString WebDbConfig::usage()
 {
     return QStringLiteral(
-        "usage: tessarine-webdb (--sqlite FILE | --pg CONNINFO --pg-read CONNINFO) [--listen ADDR:PORT]\n"
+        "usage: tessarine-webdb [--config FILE] (--sqlite FILE | --pg CONNINFO --pg-read CONNINFO) [--listen ADDR:PORT]\n"
         "                       [--base-path /path/] [--tls-cert FILE --tls-key FILE] [--log FILE]\n"
         "                       [--statement-timeout MS] [--max-answer-mb N] [--max-request-mb N]\n"
         "                       [--workers N] [--workers-per-user N] [--connections N] [--connections-per-address N]\n"
@@ -27,7 +99,10 @@ QString WebDbConfig::usage()
         "  --pg: the owner role (logon, putdata); --pg-read: the role getdata runs as, which may\n"
         "  only SELECT the program's tables and views (not users: see the README).\n"
         "  CONNINFO: \"host=H port=P dbname=D user=U\"; the password comes from PGPASSWORD or\n"
-        "  ~/.pgpass (never the command line, which every local user can read).\n");
+        "  ~/.pgpass (never the command line, which every local user can read).\n"
+        "  --config FILE: options as key=value lines (sqlite=/var/lib/tessarine/office.db); the\n"
+        "  command line wins. Without --log the request lines go to standard error.\n"
+        "  tessarine-webdb --help | --version\n");
 }
 
 ConnectionSettings WebDbConfig::fromConnInfo(const QString &conninfo, QString *error)
@@ -89,8 +164,11 @@ ConnectionSettings WebDbConfig::fromConnInfo(const QString &conninfo, QString *e
     return s;
 }
 
-QString WebDbConfig::parse(const QStringList &args)
+QString WebDbConfig::parse(const QStringList &arguments)
 {
+    QStringList args;
+    if (const QString error = withConfigFile(arguments, &args); !error.isEmpty())
+        return error;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto next = [&](QString *out) {

@@ -34,7 +34,14 @@ struct WebDbConfig {
     int requestSeconds = 10;                    // a request (a TLS handshake too) must arrive whole within this
 
     // Parses the command line; returns an error text, empty on success.
+    // --config FILE reads options from FILE first (see withConfigFile).
     QString parse(const QStringList &arguments);
+    // The command line with the options of its --config FILE put before
+    // the rest: one "key=value" per line, the key a long option without
+    // its dashes, # comments and blank lines skipped. An option the command
+    // line gives itself is not taken from the file (--sqlite and --pg
+    // count as one: the database).
+    static QString withConfigFile(const QStringList &arguments, QStringList *expanded);
     static QString usage();
     static int defaultWorkers();
     // "host=... port=... dbname=... user=..." into the settings of a

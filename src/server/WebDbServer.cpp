@@ -159,7 +159,10 @@ WebDbServer::WebDbServer(WebDbConfig config)
 {
     if (!m_config.logFile.isEmpty()) {
         m_log = std::make_unique<QFile>(m_config.logFile);
-        if (!m_log->open(QIODevice::Append | QIODevice::Text))
+        const bool open = m_config.logFile == QLatin1String("-")
+            ? m_log->open(stderr, QIODevice::WriteOnly | QIODevice::Text) // "-": standard error
+            : m_log->open(QIODevice::Append | QIODevice::Text);
+        if (!open)
             m_log.reset();
     }
 }

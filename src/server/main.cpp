@@ -16,14 +16,18 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessarine-webdb"));
     QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        QTextStream(stdout) << tess::WebDbConfig::usage();
+        return 0;
+    }
+    if (args.contains(QLatin1String("--version"))) {
+        QTextStream(stdout) << "tessarine-webdb " << TESSARINE_VERSION << '\n';
+        return 0;
+    }
     if (sodium_init() < 0) {
         err << "tessarine-webdb: the cryptography library cannot start.\n";
         return 1;
-    }
-    const QStringList args = app.arguments().mid(1);
-    if (args.contains(QLatin1String("--help"))) {
-        err << tess::WebDbConfig::usage();
-        return 0;
     }
     tess::DataGateway::setDefaultSchemaHooks(tess::Schema::columnType, tess::Schema::canonicalColumnName);
     tess::WebDbConfig config;
@@ -32,6 +36,10 @@ int main(int argc, char *argv[])
         err << "tessarine-webdb: " << error << '\n' << tess::WebDbConfig::usage();
         return 2;
     }
+    // Without a log file the request lines go to standard error: the
+    // journal, when the server runs as a service.
+    if (config.logFile.isEmpty())
+        config.logFile = QStringLiteral("-");
     // Each connection takes a descriptor: raise the soft limit as far as
     // the system lets, and keep a margin for the database and the log.
     rlimit files{};

@@ -14,7 +14,10 @@ namespace tess {
 
 AlarmSound::AlarmSound(QObject *parent) : QObject(parent) {}
 
-QString AlarmSound::defaultPath() { return ProgramFolder::filePath(QStringLiteral("alarm.wav")); }
+QString AlarmSound::defaultPath()
+{
+    return ProgramFolder::userOrShareFile(QStringLiteral("alarm.wav"), QStringLiteral("sounds/alarm.wav"));
+}
 
 void AlarmSound::play(const QString &wavPath)
 {

@@ -18,7 +18,8 @@ public:
     explicit AlarmSound(QObject *parent = nullptr);
     void play(const QString &wavPath);
 
-    // "alarm.wav" in the program folder.
+    // "alarm.wav" in the program folder when the user put one there, else
+    // the installed sound.
     static QString defaultPath();
 
 private:

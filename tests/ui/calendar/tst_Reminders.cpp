@@ -16,7 +16,9 @@
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tess;
@@ -151,10 +153,33 @@ private slots:
         w.load();
         QCOMPARE(files.size(), played);
         if (played)
-            QCOMPARE(files.first(), ProgramFolder::filePath(QStringLiteral("alarm.wav")));
+            QCOMPARE(files.first(), AlarmSound::defaultPath());
         // The program only reads the setting.
         QCOMPARE(IniFile(ProgramFolder::filePath(QStringLiteral("Calendar.ini"))).read("Main", "Sound", "none"),
                  setting.isNull() ? QStringLiteral("none") : setting);
+    }
+
+    // A new user hears the installed alarm (a WAV file the program can
+    // play); an alarm.wav the user put in the program folder replaces it.
+    void defaultSoundIsInstalledUnlessTheUserHasOne()
+    {
+        const QString before = ProgramFolder::path();
+        QTemporaryDir home;
+        ProgramFolder::setPath(home.path());
+        auto restore = qScopeGuard([&] { ProgramFolder::setPath(before); });
+        const QString own = ProgramFolder::filePath(QStringLiteral("alarm.wav"));
+        QVERIFY(!QFile::exists(own));
+        const QString installed = AlarmSound::defaultPath();
+        QCOMPARE(installed, ProgramFolder::shareFile(QStringLiteral("sounds/alarm.wav")));
+        QFile wav(installed);
+        QVERIFY2(wav.open(QIODevice::ReadOnly), qPrintable(installed));
+        const QByteArray header = wav.read(44);
+        QVERIFY(header.startsWith("RIFF") && header.mid(8, 8) == "WAVEfmt ");
+        QVERIFY(wav.size() > 22050); // more than a click
+        QFile mine(own);
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.close();
+        QCOMPARE(AlarmSound::defaultPath(), own);
     }
 
     // No alarm file (a default installation before the sound is put in

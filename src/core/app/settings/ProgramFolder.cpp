@@ -69,4 +69,10 @@ QString ProgramFolder::shareFolder()
 
 QString ProgramFolder::shareFile(const QString &relativePath) { return QDir(shareFolder()).filePath(relativePath); }
 
+QString ProgramFolder::userOrShareFile(const QString &fileName, const QString &shareRelativePath)
+{
+    const QString own = filePath(fileName);
+    return QFileInfo::exists(own) ? own : shareFile(shareRelativePath);
+}
+
 } // namespace tess
