@@ -16,6 +16,10 @@ struct CalendarTask {
     int statusKey = 0;       // key of the status list (0: none given)
     int priorityKey = 0;     // key of the priority list (0: none given)
     int percentComplete = -1; // -1: none given
+    // For writing: the UID (empty: made from the record's key) and the
+    // record's stamp (DTSTAMP and LAST-MODIFIED; invalid: now).
+    QString uid;
+    QDateTime modified;
 
     bool operator==(const CalendarTask &) const = default;
 };
@@ -36,6 +40,8 @@ struct CalendarEvent {
     bool reminderSet = false;
     int reminderMinutes = 0; // before the start
     QVector<CalendarAttendee> attendees;
+    QString uid;        // as CalendarTask's
+    QDateTime modified;
 
     bool operator==(const CalendarEvent &) const = default;
 };
