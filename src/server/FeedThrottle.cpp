@@ -1,8 +1,8 @@
 #include "FeedThrottle.h"
 
-#include <QElapsedTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace tess {
@@ -15,14 +15,8 @@ FeedThrottle::FeedThrottle(int capacity, int burst, qint64 refillMs, Clock clock
 
 qint64 FeedThrottle::now() const
 {
-    if (m_clock)
-        return m_clock();
-    static const QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return started.elapsed();
+    using namespace std::chrono;
+    return m_clock ? m_clock() : duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 FeedThrottle::Entry &FeedThrottle::entry(const QString &key, qint64 now)
