@@ -21,7 +21,12 @@ struct CalendarTask {
     QString uid;
     QDateTime modified;
 
-    bool operator==(const CalendarTask &) const = default;
+    // The same to-do: what it says, not where it was written from.
+    bool operator==(const CalendarTask &o) const
+    {
+        return summary == o.summary && start == o.start && due == o.due && notes == o.notes
+            && statusKey == o.statusKey && priorityKey == o.priorityKey && percentComplete == o.percentComplete;
+    }
 };
 
 struct CalendarAttendee {
@@ -43,7 +48,13 @@ struct CalendarEvent {
     QString uid;        // as CalendarTask's
     QDateTime modified;
 
-    bool operator==(const CalendarEvent &) const = default;
+    // The same event: what it says, not where it was written from.
+    bool operator==(const CalendarEvent &o) const
+    {
+        return summary == o.summary && location == o.location && start == o.start && end == o.end
+            && notes == o.notes && reminderSet == o.reminderSet && reminderMinutes == o.reminderMinutes
+            && attendees == o.attendees;
+    }
 };
 
 // The status list's keys for the iCalendar statuses and back.

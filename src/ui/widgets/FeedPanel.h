@@ -22,7 +22,6 @@ struct FeedState;
 // and "Renew" gives a new address (the old one stops working at once).
 class FeedPanel : public QGroupBox
 {
-    Q_OBJECT
 public:
     explicit FeedPanel(QWidget *parent = nullptr);
 
