@@ -2,6 +2,7 @@
 
 #include "app/passwords/PasswordHash.h"
 #include "data/DataGateway.h"
+#include "schema/FeedTokenTable.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,6 +43,9 @@ QString makeUsersView(QSqlDatabase &db, const QString &readRole)
         QStringLiteral("CREATE VIEW tess_read.users AS SELECT %1 FROM public.users").arg(columns),
         QStringLiteral("GRANT USAGE ON SCHEMA tess_read TO %1").arg(quoteIdent(readRole)),
         QStringLiteral("GRANT SELECT ON tess_read.users TO %1").arg(quoteIdent(readRole)),
+        // Default privileges may have handed it the feed table when it was
+        // made: the token hashes are the server's alone.
+        QStringLiteral("REVOKE ALL ON public.feedtoken FROM %1").arg(quoteIdent(readRole)),
         QStringLiteral("COMMIT")};
     for (const QString &step : steps) {
         if (!q.exec(step)) {
@@ -64,7 +68,8 @@ QString checkReadRole(const ConnectionSettings &settings)
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral(
             "select (select rolsuper or rolbypassrls from pg_roles where rolname = current_user), "
-            "has_column_privilege('public.users', 'upassword', 'SELECT'), "
+            "has_column_privilege('public.users', 'upassword', 'SELECT') "
+            "or has_table_privilege('public.feedtoken', 'SELECT'), "
             "exists (select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace "
             "        where n.nspname not in ('pg_catalog', 'information_schema') and c.relkind in ('r','v','m','p') "
             "        and has_table_privilege(c.oid, 'INSERT, UPDATE, DELETE, TRUNCATE'))"))
@@ -73,8 +78,8 @@ QString checkReadRole(const ConnectionSettings &settings)
     if (q.value(0).toBool())
         return QStringLiteral("The read role (--pg-read) must not be a superuser.");
     if (q.value(1).toBool())
-        return QStringLiteral("The read role (--pg-read) may read users.UPassword: revoke its SELECT on users "
-                              "(see the README).");
+        return QStringLiteral("The read role (--pg-read) may read users.UPassword or the feed tokens: revoke its "
+                              "SELECT on users and FeedToken (see the README).");
     if (q.value(2).toBool())
         return QStringLiteral("The read role (--pg-read) may change tables: it must only SELECT (see the README).");
     q.finish();
@@ -149,6 +154,8 @@ QString run(const WebDbConfig &config)
     hashClearPasswords(db, &error);
     if (!error.isEmpty())
         return error;
+    if (const DataStatus made = FeedTokenTable::ensure(db); !made)
+        return made.description;
     if (db.driverName() != QLatin1String("QPSQL"))
         return {};
     QString readRole;

@@ -8,10 +8,11 @@ namespace tess {
 
 // What the server does to a database before it answers anybody: stored
 // passwords still in clear text (an imported database) are replaced by
-// their hashes, and on PostgreSQL the view the read role sees users
+// their hashes, the feed table is made when missing (FeedTokenTable), and
+// on PostgreSQL the view the read role sees users
 // through (tess_read.users, every column but the password) is made and
 // the read role is checked: it must not be able to write, nor read the
-// password column, nor be a superuser, nor reach other sessions (end or
+// password column or the feed tokens, nor be a superuser, nor reach other sessions (end or
 // cancel them, read their statements, hold locks past its request) or
 // anything outside the database (WAL messages, large objects, files,
 // dblink).

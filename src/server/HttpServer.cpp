@@ -16,6 +16,8 @@
 #include <boost/beast/ssl.hpp>
 
 #include <limits>
+#include <tuple>
+#include <vector>
 #include <map>
 #include <optional>
 #include <thread>
@@ -98,6 +100,7 @@ public:
     HttpServerOptions options;
     Hooks hooks;
     std::map<std::pair<std::string, std::string>, Handler> routes;
+    std::vector<std::tuple<std::string, std::string, Handler>> prefixRoutes; // method, path head, handler
     ConnectionRegistry registry; // outlives the connections the context still holds
     asio::io_context ioc;
     std::optional<asio::ssl::context> tls;
@@ -108,12 +111,18 @@ public:
     void accept();
     void handle(const HttpRequest &req, HttpResponse &res) const
     {
-        auto it = routes.find({req.method, req.path});
-        if (it == routes.end()) {
+        const Handler *handler = nullptr;
+        if (auto it = routes.find({req.method, req.path}); it != routes.end())
+            handler = &it->second;
+        for (const auto &[method, head, h] : prefixRoutes) {
+            if (!handler && method == req.method && req.path.size() > head.size() && req.path.starts_with(head))
+                handler = &h;
+        }
+        if (!handler) {
             refuse(res, 404, 404, QStringLiteral("No such page."));
             return;
         }
-        it->second(req, res);
+        (*handler)(req, res);
         if (hooks.finish)
             hooks.finish(req, res);
     }
@@ -443,6 +452,11 @@ HttpServer::~HttpServer()
 void HttpServer::route(const std::string &method, const std::string &path, Handler handler)
 {
     m_impl->routes[{method, path}] = std::move(handler);
+}
+
+void HttpServer::routeUnder(const std::string &method, const std::string &pathHead, Handler handler)
+{
+    m_impl->prefixRoutes.emplace_back(method, pathHead, std::move(handler));
 }
 
 int HttpServer::port() const { return m_impl->port; }

@@ -55,6 +55,9 @@ public:
     HttpServer &operator=(const HttpServer &) = delete;
 
     void route(const std::string &method, const std::string &path, Handler handler);
+    // Every path that starts with `pathHead` and goes on (a page whose path
+    // carries a value, such as a feed's token); exact routes go first.
+    void routeUnder(const std::string &method, const std::string &pathHead, Handler handler);
     // Listens; returns an error text, empty on success.
     QString bind();
     int port() const;

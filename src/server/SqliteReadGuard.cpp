@@ -135,6 +135,9 @@ int decide(int action, const char *arg1, const char *arg2)
         // sends).
         if (arg1 && arg2 && qstricmp(arg1, "users") == 0 && qstricmp(arg2, "UPassword") == 0)
             return SQLITE_IGNORE;
+        // The feed tokens' hashes are the server's alone.
+        if (arg1 && qstricmp(arg1, "FeedToken") == 0)
+            return SQLITE_DENY;
         return SQLITE_OK;
     case SQLITE_FUNCTION:
         return arg2 && allowedFunctions().contains(QByteArray(arg2).toLower()) ? SQLITE_OK : SQLITE_DENY;

@@ -1,6 +1,7 @@
 #include "WebDbServer.h"
 
 #include "DatabasePreparation.h"
+#include "FeedPages.h"
 #include "GetDataReader.h"
 #include "ConnectionLiveness.h"
 #include "HttpServer.h"
@@ -237,6 +238,15 @@ QString WebDbServer::bind()
     m_http->route("POST", base + "getdata.asp", [this](const auto &req, auto &res) { handleGetData(req, res); });
     m_http->route("POST", base + "putdata.asp", [this](const auto &req, auto &res) { handlePutData(req, res); });
     m_http->route("GET", base + "logout.asp", [this](const auto &req, auto &res) { handleLogout(req, res); });
+    m_feeds = std::make_unique<FeedPages>(
+        base, [this](int userKey, const auto &job) { onWorker(userKey, [&] { job(*gateways().writer); }); },
+        [this](const HttpRequest &req, const QString &page, const QString &outcome, int userKey) {
+            log(req, page, outcome, userKey);
+        },
+        [](HttpResponse &res, int number, const QString &text) { answerError(res, number, text); });
+    m_http->routeUnder("GET", m_feeds->feedPathHead(), [this](const auto &req, auto &res) { m_feeds->handleFeed(req, res); });
+    for (const char *method : {"GET", "POST"})
+        m_http->route(method, m_feeds->settingsPath(), [this](const auto &req, auto &res) { handleFeedSettings(req, res); });
     const QString bound = m_http->bind();
     if (!bound.isEmpty())
         return bound;
@@ -512,6 +522,17 @@ bool WebDbServer::refuseGoneUser(const HttpRequest &req, HttpResponse &res, int 
     log(req, page, "user gone", userKey);
     answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("The user no longer exists."));
     return true;
+}
+
+void WebDbServer::handleFeedSettings(const HttpRequest &req, HttpResponse &res)
+{
+    const auto s = session(req);
+    if (!s) {
+        log(req, "feed.asp", "no session");
+        answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
+        return;
+    }
+    m_feeds->handleSettings(req, res, s->userKey);
 }
 
 void WebDbServer::handleLogout(const HttpRequest &req, HttpResponse &res)

@@ -17,6 +17,7 @@ namespace tess {
 
 class DataGateway;
 class DatabaseWorkers;
+class FeedPages;
 class HttpServer;
 
 // The web database: logon, getdata, putdata and logout pages over one
@@ -52,6 +53,7 @@ private:
     void handleGetData(const HttpRequest &req, HttpResponse &res);
     void handlePutData(const HttpRequest &req, HttpResponse &res);
     void handleLogout(const HttpRequest &req, HttpResponse &res);
+    void handleFeedSettings(const HttpRequest &req, HttpResponse &res);
 
     // A user whose row is gone loses the session: true when refused (the
     // answer is written).
@@ -76,6 +78,7 @@ private:
     // How long a password check takes here (a moving mean): a logon for a
     // name that does not exist is answered after as long, without a check.
     std::atomic<int> m_checkMs{100};
+    std::unique_ptr<FeedPages> m_feeds;
     // Last: its handler threads use everything above.
     std::unique_ptr<HttpServer> m_http;
 };

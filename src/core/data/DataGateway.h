@@ -4,6 +4,8 @@
 #include "Recordset.h"
 #include "RowStream.h"
 
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -80,6 +82,9 @@ public:
     QString webBase() const;
     void setWebBase(const QString &base);
     void setWebBackend(std::shared_ptr<WebBackend> backend);
+    // Web mode: one of the server's other pages (WebBackend::page), as the
+    // logged-on user; a failure in any other mode.
+    DataStatus webPage(Recordset &rs, const QString &page, const QList<QPair<QString, QString>> &query, bool change);
 
     bool isBusy() const;
 

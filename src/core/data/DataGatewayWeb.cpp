@@ -16,6 +16,14 @@ DataStatus noWebDatabase()
 
 } // namespace
 
+DataStatus DataGateway::webPage(Recordset &rs, const QString &page, const QList<QPair<QString, QString>> &query,
+                                bool change)
+{
+    if (!d->web || !webMode())
+        return noWebDatabase();
+    return d->web->page(rs, d->webBase, page, query, change);
+}
+
 DataStatus DataGateway::openWeb(Recordset &rs, const QString &sql)
 {
     if (!d->web)

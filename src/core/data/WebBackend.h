@@ -42,6 +42,19 @@ public:
         Q_UNUSED(webBase);
         return DataStatus::failure(0, QStringLiteral("This web database cannot save several rowsets at once."));
     }
+    // One of the server's other pages for a logged-on user (`page` such as
+    // "feed.asp", the query's values as given): GET to read, POST to
+    // change. The answer's rows go into `rs`; a refusal is the server's.
+    virtual DataStatus page(Recordset &rs, const QString &webBase, const QString &page,
+                            const QList<QPair<QString, QString>> &query, bool change)
+    {
+        Q_UNUSED(rs);
+        Q_UNUSED(webBase);
+        Q_UNUSED(page);
+        Q_UNUSED(query);
+        Q_UNUSED(change);
+        return DataStatus::failure(0, QStringLiteral("This web database has no such page."));
+    }
 };
 
 } // namespace tess

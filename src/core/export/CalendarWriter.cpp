@@ -9,7 +9,7 @@ namespace tess {
 
 namespace {
 
-icaltimetype icalTime(const QDateTime &dt)
+icaltimetype wallClock(const QDateTime &dt)
 {
     icaltimetype t = icaltime_null_time();
     t.year = dt.date().year();
@@ -19,8 +19,37 @@ icaltimetype icalTime(const QDateTime &dt)
     t.minute = dt.time().minute();
     t.second = dt.time().second();
     t.is_date = 0;
-    return t; // floating: the wall clock as stored
+    return t;
 }
+
+// A stored wall-clock value read as `zone`'s, in UTC.
+icaltimetype utcTime(const QDateTime &wall, const QTimeZone &zone)
+{
+    const QDateTime local(wall.date(), wall.time(), zone);
+    icaltimetype t = wallClock(local.toUTC());
+    t.zone = icaltimezone_get_utc_timezone();
+    return t;
+}
+
+struct Writer {
+    const CalendarWriter::Options &options;
+
+    icaltimetype time(const QDateTime &dt) const
+    {
+        return options.zone.isValid() ? utcTime(dt, options.zone) : wallClock(dt); // floating: as stored
+    }
+
+    // A record stamp as DTSTAMP wants it (UTC); now without one.
+    icaltimetype stamp(const QDateTime &modified) const
+    {
+        if (!modified.isValid())
+            return icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+        return utcTime(modified, options.zone.isValid() ? options.zone : QTimeZone::systemTimeZone());
+    }
+
+    void addCommon(icalcomponent *c, const QString &uid, const QString &summary, const QString &notes,
+                   const QDateTime &modified) const;
+};
 
 icaltimetype icalDate(const QDate &d)
 {
@@ -50,10 +79,13 @@ bool addOnce(QSet<QString> &seen, const QString &value)
     return true;
 }
 
-void addCommon(icalcomponent *c, const QString &uid, const QString &summary, const QString &notes)
+void Writer::addCommon(icalcomponent *c, const QString &uid, const QString &summary, const QString &notes,
+                       const QDateTime &modified) const
 {
     icalcomponent_add_property(c, icalproperty_new_uid(utf8(uid).constData()));
-    icalcomponent_add_property(c, icalproperty_new_dtstamp(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
+    icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp(modified)));
+    if (modified.isValid())
+        icalcomponent_add_property(c, icalproperty_new_lastmodified(stamp(modified)));
     icalcomponent_add_property(c, icalproperty_new_summary(utf8(summary).constData()));
     if (!notes.isEmpty())
         icalcomponent_add_property(c, icalproperty_new_description(utf8(notes).constData()));
@@ -73,19 +105,29 @@ icalproperty_status statusOf(int key)
 } // namespace
 
 QByteArray CalendarWriter::write(const QVector<CalendarTask> &tasks, const QVector<int> &taskKeys,
-                                 const QVector<CalendarEvent> &events, const QVector<int> &eventKeys)
+                                 const QVector<CalendarEvent> &events, const QVector<int> &eventKeys,
+                                 const Options &options)
 {
+    const Writer w{options};
+    const auto uidOf = [](const QString &own, const char *kind, int key) {
+        return own.isEmpty() ? QStringLiteral("%1-%2@tessarine").arg(QLatin1String(kind)).arg(key) : own;
+    };
     icalcomponent *cal = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal, icalproperty_new_prodid("-//Tessarine//Tessarine " TESSARINE_VERSION "//EN"));
+    if (!options.name.isEmpty()) {
+        icalproperty *name = icalproperty_new_x(utf8(options.name).constData());
+        icalproperty_set_x_name(name, "X-WR-CALNAME");
+        icalcomponent_add_property(cal, name);
+    }
     for (int i = 0; i < tasks.size(); ++i) {
         const CalendarTask &t = tasks[i];
         icalcomponent *c = icalcomponent_new(ICAL_VTODO_COMPONENT);
-        addCommon(c, QStringLiteral("task-%1@tessarine").arg(taskKeys.value(i, i + 1)), t.summary, t.notes);
+        w.addCommon(c, uidOf(t.uid, "task", taskKeys.value(i, i + 1)), t.summary, t.notes, t.modified);
         if (t.start.isValid())
-            icalcomponent_add_property(c, icalproperty_new_dtstart(icalTime(t.start)));
+            icalcomponent_add_property(c, icalproperty_new_dtstart(w.time(t.start)));
         if (t.due.isValid())
-            icalcomponent_add_property(c, icalproperty_new_due(icalTime(t.due)));
+            icalcomponent_add_property(c, icalproperty_new_due(w.time(t.due)));
         if (t.percentComplete >= 0)
             icalcomponent_add_property(c, icalproperty_new_percentcomplete(std::clamp(t.percentComplete, 0, 100)));
         if (statusOf(t.statusKey) != ICAL_STATUS_NONE)
@@ -97,7 +139,7 @@ QByteArray CalendarWriter::write(const QVector<CalendarTask> &tasks, const QVect
     for (int i = 0; i < events.size(); ++i) {
         const CalendarEvent &e = events[i];
         icalcomponent *c = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        addCommon(c, QStringLiteral("event-%1@tessarine").arg(eventKeys.value(i, i + 1)), e.summary, e.notes);
+        w.addCommon(c, uidOf(e.uid, "event", eventKeys.value(i, i + 1)), e.summary, e.notes, e.modified);
         if (!e.location.isEmpty())
             icalcomponent_add_property(c, icalproperty_new_location(utf8(e.location).constData()));
         if (isWholeDays(e)) {
@@ -105,9 +147,9 @@ QByteArray CalendarWriter::write(const QVector<CalendarTask> &tasks, const QVect
             icalcomponent_add_property(c, icalproperty_new_dtend(icalDate(e.end.date())));
         } else {
             if (e.start.isValid())
-                icalcomponent_add_property(c, icalproperty_new_dtstart(icalTime(e.start)));
+                icalcomponent_add_property(c, icalproperty_new_dtstart(w.time(e.start)));
             if (e.end.isValid() && e.end >= e.start)
-                icalcomponent_add_property(c, icalproperty_new_dtend(icalTime(e.end)));
+                icalcomponent_add_property(c, icalproperty_new_dtend(w.time(e.end)));
         }
         QSet<QString> written; // a person who takes part twice is one attendee
         for (const CalendarAttendee &a : e.attendees) {

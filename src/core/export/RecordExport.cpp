@@ -2,6 +2,7 @@
 
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
+#include "data/SqlDialect.h"
 
 #include <QHash>
 #include <QStringList>
@@ -119,7 +120,8 @@ DataStatus tasks(DataGateway &g, const QVector<qint64> &keys, QVector<CalendarTa
     out->clear();
     outKeys->clear();
     const QString select = selectOf(
-        {"PKey", "TskName", "StartDate", "DeliveryDate", "Notes", "Status", "Priority", "PercentComplete"}, "Task");
+        {"PKey", "TskName", "StartDate", "DeliveryDate", "Notes", "Status", "Priority", "PercentComplete", "TimeRecord"},
+        "Task");
     return readChosen(g, select, QStringLiteral("PKey"), keys, [&](const StreamRow &r) {
         CalendarTask t;
         t.summary = text(r, 1);
@@ -129,6 +131,7 @@ DataStatus tasks(DataGateway &g, const QVector<qint64> &keys, QVector<CalendarTa
         t.statusKey = wholeOrZero(r.value(5));
         t.priorityKey = wholeOrZero(r.value(6));
         t.percentComplete = r.value(7).isNull() ? -1 : wholeOrZero(r.value(7));
+        t.modified = date(r, 8);
         out->append(t);
         outKeys->append(wholeOrZero(r.value(0)));
         return true;
@@ -151,7 +154,8 @@ DataStatus events(DataGateway &g, const QVector<qint64> &keys, QVector<CalendarE
     if (!st)
         return st;
     const QString select =
-        selectOf({"PKey", "ESubject", "ELocation", "StartDate", "FinishDate", "Notes", "Remind", "RemDate"}, "Calendar");
+        selectOf({"PKey", "ESubject", "ELocation", "StartDate", "FinishDate", "Notes", "Remind", "RemDate", "TimeRecord"},
+                 "Calendar");
     return readChosen(g, select, QStringLiteral("PKey"), keys, [&](const StreamRow &r) {
         CalendarEvent e;
         const int key = wholeOrZero(r.value(0));
@@ -165,19 +169,25 @@ DataStatus events(DataGateway &g, const QVector<qint64> &keys, QVector<CalendarE
         const QDateTime remDate = date(r, 7);
         e.reminderMinutes = e.start.isValid() && remDate.isValid() ? int(remDate.secsTo(e.start) / 60) : 0;
         e.attendees = attendees.value(key);
+        e.modified = date(r, 8);
         out->append(e);
         outKeys->append(key);
         return true;
     });
 }
 
-DataStatus eventKeysOf(DataGateway &g, int userKey, int personKey, QVector<qint64> *out)
+DataStatus eventKeysOf(DataGateway &g, int userKey, int personKey, QVector<qint64> *out, const QDateTime &from,
+                       const QDateTime &to)
 {
     out->clear();
-    QString sql = QStringLiteral("select PKey from Calendar where UserRecord=") + QString::number(userKey);
+    QString sql = QStringLiteral("select PKey from Calendar where (UserRecord=") + QString::number(userKey);
     if (personKey > 0)
         sql += QStringLiteral(" or PKey in (select CalendarKey from CalParticipant where PersonKey=")
             + QString::number(personKey) + QLatin1Char(')');
+    sql += QLatin1Char(')');
+    if (from.isValid() && to.isValid())
+        sql += QStringLiteral(" and StartDate <= ") + g.dialect().dateLiteral(to)
+            + QStringLiteral(" and coalesce(FinishDate, StartDate) >= ") + g.dialect().dateLiteral(from);
     sql += QStringLiteral(" order by StartDate, PKey");
     return g.readRows(sql, [out](const StreamRow &r) {
         out->append(wholeOrZero(r.value(0)));

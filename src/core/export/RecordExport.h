@@ -26,8 +26,10 @@ DataStatus persons(DataGateway &gateway, const QVector<qint64> &keys, QVector<VC
 DataStatus tasks(DataGateway &gateway, const QVector<qint64> &keys, QVector<CalendarTask> *out, QVector<int> *outKeys);
 DataStatus events(DataGateway &gateway, const QVector<qint64> &keys, QVector<CalendarEvent> *out, QVector<int> *outKeys);
 // The keys of the events `userKey` created or `personKey` takes part in
-// (what the calendar shows that user), by start.
-DataStatus eventKeysOf(DataGateway &gateway, int userKey, int personKey, QVector<qint64> *out);
+// (what the calendar shows that user), by start; with `from` and `to`
+// valid, only those that touch that span.
+DataStatus eventKeysOf(DataGateway &gateway, int userKey, int personKey, QVector<qint64> *out,
+                       const QDateTime &from = {}, const QDateTime &to = {});
 } // namespace RecordExport
 
 } // namespace tess

@@ -16,8 +16,17 @@ struct CalendarTask {
     int statusKey = 0;       // key of the status list (0: none given)
     int priorityKey = 0;     // key of the priority list (0: none given)
     int percentComplete = -1; // -1: none given
+    // For writing: the UID (empty: made from the record's key) and the
+    // record's stamp (DTSTAMP and LAST-MODIFIED; invalid: now).
+    QString uid;
+    QDateTime modified;
 
-    bool operator==(const CalendarTask &) const = default;
+    // The same to-do: what it says, not where it was written from.
+    bool operator==(const CalendarTask &o) const
+    {
+        return summary == o.summary && start == o.start && due == o.due && notes == o.notes
+            && statusKey == o.statusKey && priorityKey == o.priorityKey && percentComplete == o.percentComplete;
+    }
 };
 
 struct CalendarAttendee {
@@ -36,8 +45,16 @@ struct CalendarEvent {
     bool reminderSet = false;
     int reminderMinutes = 0; // before the start
     QVector<CalendarAttendee> attendees;
+    QString uid;        // as CalendarTask's
+    QDateTime modified;
 
-    bool operator==(const CalendarEvent &) const = default;
+    // The same event: what it says, not where it was written from.
+    bool operator==(const CalendarEvent &o) const
+    {
+        return summary == o.summary && location == o.location && start == o.start && end == o.end
+            && notes == o.notes && reminderSet == o.reminderSet && reminderMinutes == o.reminderMinutes
+            && attendees == o.attendees;
+    }
 };
 
 // The status list's keys for the iCalendar statuses and back.

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "FeedTokenTable.h"
 #include "SchemaModel.h"
 
 #include "app/settings/ProgramFolder.h"
@@ -219,6 +220,7 @@ QStringList Schema::ddl(Engine engine)
         out << createIndexSql(t, engine);
     for (const ViewDef &v : views(engine))
         out << createViewSql(v);
+    out << FeedTokenTable::createSql(engine);
     return out;
 }
 

@@ -43,8 +43,9 @@ class Schema
 public:
     enum class Engine { SQLite, PostgreSQL };
 
-    // Version of this schema, stored in SQLite's user_version.
-    static constexpr int Version = 1;
+    // Version of this schema, stored in SQLite's user_version. 2 added the
+    // feed table (FeedTokenTable.h, which brings older databases up).
+    static constexpr int Version = 2;
     // SQLite application_id of a Tessarine database ("TESS").
     static constexpr int SqliteApplicationId = 0x54455353;
 

@@ -2,9 +2,11 @@
 
 #include "SpinButtons.h"
 
+#include "app/AppState.h"
 #include "app/FormFont.h"
 #include "app/settings/Settings.h"
 #include "calendar/ReminderClock.h"
+#include "widgets/FeedPanel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -69,6 +71,12 @@ CalendarOptionsDialog::CalendarOptionsDialog(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(m_on);
+    // The user's own feed (a web database serves it).
+    auto *feed = new FeedPanel(this);
+    const AppState &app = AppState::instance();
+    if (app.user.loggedIn)
+        feed->setUser(app.gateway.get(), app.user.userKey);
+    layout->addWidget(feed);
     layout->addLayout(buttons);
     applyFormFont(this);
 }

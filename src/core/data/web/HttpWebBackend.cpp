@@ -183,15 +183,31 @@ DataStatus HttpWebBackend::open(Recordset &rs, const QString &webBase, const QSt
     }
     if (!s)
         return s;
+    s = readRows(body, rs);
+    if (s)
+        rs.setSource(sql);
+    return s;
+}
+
+DataStatus HttpWebBackend::readRows(const QByteArray &body, Recordset &rs)
+{
     // The server answers a refused request with its result document.
     if (PutDataAnswer::isResultDocument(body)) {
         const PutDataAnswer refused = PutDataAnswer::parse(body);
         return refused.status ? DataStatus::failure(0, QStringLiteral("The web database sent no rows.")) : refused.status;
     }
-    s = RowsetXml::read(body, rs);
-    if (s)
-        rs.setSource(sql);
-    return s;
+    return RowsetXml::read(body, rs);
+}
+
+DataStatus HttpWebBackend::page(Recordset &rs, const QString &webBase, const QString &page,
+                                const QList<QPair<QString, QString>> &query, bool change)
+{
+    rs.close();
+    QByteArray body;
+    const QUrl url = pageUrl(webBase, page, query);
+    const DataStatus s = change ? post(url, QByteArray(), &body, QStringLiteral("text/plain; charset=utf-8"))
+                                : get(url, &body);
+    return s ? readRows(body, rs) : s;
 }
 
 DataStatus HttpWebBackend::save(Recordset &rs, const QString &webBase)

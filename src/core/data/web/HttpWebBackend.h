@@ -36,6 +36,8 @@ public:
     DataStatus open(Recordset &rs, const QString &webBase, const QString &sql) override;
     DataStatus save(Recordset &rs, const QString &webBase) override;
     DataStatus saveBatch(const std::vector<Recordset *> &sets, const QString &webBase) override;
+    DataStatus page(Recordset &rs, const QString &webBase, const QString &page,
+                    const QList<QPair<QString, QString>> &query, bool change) override;
 
     LogonResult logon(const QString &webBase, const QString &user, const QString &password);
     DataStatus logout(const QString &webBase, int userKey);
@@ -66,6 +68,8 @@ public:
     static QUrl pageUrl(const QString &webBase, const QString &page, const QList<QPair<QString, QString>> &query);
 
 private:
+    // A page's rowset answer into `rs`, or the server's refusal.
+    static DataStatus readRows(const QByteArray &body, Recordset &rs);
     DataStatus wait(QNetworkReply *reply, QByteArray *body);
     void applyCaFile(QNetworkRequest &request) const;
     QByteArray acceptedEncoding(const QUrl &url) const;

@@ -8,6 +8,7 @@
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/InsertProtocol.h"
+#include "widgets/FeedPanel.h"
 #include "widgets/GroupCombo.h"
 #include "widgets/PersonPicker.h"
 #include "lists/ListWindowHooks.h"
@@ -152,6 +153,8 @@ void UserEdit::buildUi()
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_rights);
+    m_feed = new FeedPanel(this);
+    layout->addWidget(m_feed);
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -265,6 +268,7 @@ void UserEdit::loadRecord()
 
     const QString name = m_userName->text();
     setWindowTitle((name.isEmpty() ? QStringLiteral("New") : name) + QStringLiteral(" - User"));
+    m_feed->setUser(m_gateway, existing ? int(pbTekKey) : 0);
     applyFormFont(this);
     m_loaded = true;
     m_ok->setEnabled(false);

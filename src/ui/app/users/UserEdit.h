@@ -19,6 +19,7 @@ class QToolButton;
 namespace tess {
 
 class DataGateway;
+class FeedPanel;
 
 // The editor of one row of table users: login name, password, status,
 // the person the user is, category and type, and the 23 rights of a user
@@ -71,6 +72,7 @@ private:
     QComboBox *m_category = nullptr;
     QComboBox *m_type = nullptr;
     QGroupBox *m_rights = nullptr;
+    FeedPanel *m_feed = nullptr;
     QHash<QString, QCheckBox *> m_checks;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

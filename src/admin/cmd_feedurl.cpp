@@ -1,0 +1,140 @@
+// tessarine-admin feed-url: the address of a user's calendar feed on the
+// web database server. A token is made when the user has none; --renew
+// replaces it, and the old address stops working at once. Only the token's
+// hash is stored, so the address of an existing token cannot be shown
+// again: it is shown once, when made.
+
+#include "AdminCommand.h"
+#include "PgHints.h"
+
+#include "feeds/FeedToken.h"
+#include "feeds/FeedTokenStore.h"
+#include "schema/DatabaseTarget.h"
+#include "schema/FeedTokenTable.h"
+#include "schema/Schema.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QUrl>
+#include <QUuid>
+
+using tess::DatabaseTarget;
+
+namespace {
+
+int fail(QTextStream &err, const QString &message, int rc = 1)
+{
+    err << "tessarine-admin feed-url: " << message << '\n';
+    return rc;
+}
+
+// The value of `option` (removed from `args` with it); empty when absent.
+bool takeValue(QStringList &args, const QString &option, QString *value, QString *error)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == option) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value").arg(option);
+                return false;
+            }
+            *value = args[i + 1];
+            args.remove(i, 2);
+            return true;
+        }
+        if (args[i].startsWith(option + u'=')) {
+            *value = args[i].mid(option.size() + 1);
+            args.removeAt(i);
+            return true;
+        }
+    }
+    return true;
+}
+
+int feedUrl(const QStringList &arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = arguments;
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        out << "usage: tessarine-admin feed-url USER (--sqlite FILE | --pg CONNINFO) --base URL [--renew]\n"
+               "  Prints the address of USER's calendar feed on the web database server whose\n"
+               "  address (with its base path) is URL, making a feed token when USER has none.\n"
+               "  Only a hash of the token is kept, so an existing feed's address cannot be\n"
+               "  shown again: --renew makes a new token, and the old address stops working.\n";
+        return 0;
+    }
+    DatabaseTarget target;
+    QString error;
+    if (!DatabaseTarget::takeFromArguments(args, &target, &error))
+        return fail(err, error, 2);
+    QString base;
+    if (!takeValue(args, QStringLiteral("--base"), &base, &error))
+        return fail(err, error, 2);
+    const bool renew = args.removeAll(QStringLiteral("--renew")) > 0;
+    for (const QString &a : args) {
+        if (a.startsWith(QLatin1String("--")))
+            return fail(err, QStringLiteral("unknown option \"%1\"").arg(a), 2);
+    }
+    if (args.size() != 1 || args.first().trimmed().isEmpty())
+        return fail(err, QStringLiteral("name exactly one USER"), 2);
+    if (target.kind == DatabaseTarget::Kind::None)
+        return fail(err, QStringLiteral("name the database with --sqlite FILE or --pg CONNINFO"), 2);
+    const QUrl baseUrl(base);
+    if (base.isEmpty() || !baseUrl.isValid() || (baseUrl.scheme() != QLatin1String("http") && baseUrl.scheme() != QLatin1String("https")))
+        return fail(err, QStringLiteral("give the web database's address with --base (http:// or https://)"), 2);
+    const QString userName = args.first().trimmed();
+
+    const QString name = QStringLiteral("tess-admin-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    int rc = 0;
+    {
+        QSqlDatabase db;
+        auto run = [&]() -> int {
+            if (!target.open(name, &db, &error))
+                return fail(err, withPgHint(error));
+            QString reason;
+            if (!tess::Schema::isTessarineDatabase(db, &reason))
+                return fail(err, QStringLiteral("%1 is not a Tessarine database: %2").arg(target.describe(), reason));
+            if (const tess::DataStatus made = tess::FeedTokenTable::ensure(db); !made)
+                return fail(err, made.description);
+            QSqlQuery find(db);
+            find.prepare(QStringLiteral("SELECT PKey, UserName FROM users WHERE upper(UserName) = upper(?)"));
+            find.addBindValue(userName);
+            if (!find.exec())
+                return fail(err, QStringLiteral("cannot read the users: ") + find.lastError().text());
+            if (!find.next())
+                return fail(err, QStringLiteral("there is no user \"%1\" in %2").arg(userName, target.describe()));
+            const int key = find.value(0).toInt();
+            const QString storedName = find.value(1).toString();
+            find.finish();
+
+            tess::FeedTokenStore store(db);
+            tess::FeedState state;
+            if (const tess::DataStatus st = store.state(key, &state); !st)
+                return fail(err, st.description);
+            if (state.exists && !renew)
+                return fail(err,
+                            QStringLiteral("\"%1\" has a feed since %2; its address was shown when it was made and "
+                                           "cannot be shown again. --renew makes a new one (the old one stops working).")
+                                .arg(storedName, state.made.toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
+                            3);
+            if (const tess::DataStatus st = store.renew(key, &state); !st)
+                return fail(err, st.description);
+            out << tess::FeedToken::url(base, state.token) << '\n';
+            return 0;
+        };
+        rc = run();
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rc;
+}
+
+const AdminCommand command(QStringLiteral("feed-url"),
+                           QStringLiteral("feed-url USER (--sqlite FILE | --pg CONNINFO) --base URL [--renew]   "
+                                          "print a user's calendar feed address"),
+                           feedUrl);
+
+} // namespace
