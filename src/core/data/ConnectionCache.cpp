@@ -35,6 +35,7 @@ ConnectionCache::~ConnectionCache() { close(); }
 
 void ConnectionCache::close()
 {
+    m_statements.release(); // no statement outlives its connection
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -66,6 +67,7 @@ QSqlDatabase ConnectionCache::fail(DataStatus failure, DataStatus *status)
 {
     if (status)
         *status = std::move(failure);
+    m_statements.release();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
     return QSqlDatabase();
