@@ -111,10 +111,8 @@ DataStatus DataGateway::execute(const QString &sql, const QVector<QVariant> &bin
                                    QStringLiteral("Operation cannot be performed while executing asynchronously."));
     if (d->unit && d->unit->rollbackOnly())
         return UnitOfWork::rollbackOnlyFailure();
-    if (!hasConnection())
-        return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("No database is set."));
     DataStatus status;
-    QSqlDatabase db = database(&status);
+    QSqlDatabase db = database(&status); // "No database is set." without one
     if (!db.isOpen())
         return status;
     StatementCache oneRun(0);

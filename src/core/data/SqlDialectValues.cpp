@@ -2,6 +2,9 @@
 // database (its requests carry SQL text only).
 #include "SqlDialect.h"
 
+#include "ColumnTypes.h"
+#include "Recordset.h"
+
 namespace tess {
 
 namespace {
@@ -10,22 +13,15 @@ QString literal(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return QStringLiteral("NULL");
-    switch (v.typeId()) {
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort: return v.toString();
-    case QMetaType::Double:
-    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 17);
-    case QMetaType::QDateTime:
-    case QMetaType::QDate: return QLatin1Char('#') + SqlDialect::toDateText(v.toDateTime()) + QLatin1Char('#');
-    default: break;
-    }
+    const int type = ColumnTypes::fromMetaType(v.typeId());
+    if (type == FieldType::Boolean)
+        return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    if (type == FieldType::SmallInt || type == FieldType::Integer)
+        return v.toString();
+    if (FieldType::isNumeric(type))
+        return QString::number(v.toDouble(), 'g', 17);
+    if (type == FieldType::Date && v.typeId() != QMetaType::QTime)
+        return QLatin1Char('#') + SqlDialect::toDateText(v.toDateTime()) + QLatin1Char('#');
     QString text = v.toString();
     text.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');

@@ -251,6 +251,43 @@ private slots:
         QCOMPARE(scalar("select DeliveryDate from Task where PKey=3").toString(), QStringLiteral("2024-06-20 08:00:00"));
     }
 
+    // The moved dates are written back only where the row still holds the
+    // dates it was read with, whatever form they were stored in.
+    void writeDatesWhereStillHeld_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("stored form") << "2024-06-01 08:00:00" << "2024-06-02 08:00:00" << false;
+        QTest::newRow("ISO with T") << "2024-06-01T08:00:00" << "2024-06-02T08:00:00" << false;
+        QTest::newRow("date only") << "2024-06-01" << "2024-06-02" << false;
+        QTest::newRow("changed meanwhile") << "2024-06-01 08:00:00" << "2024-06-02 08:00:00" << true;
+    }
+    void writeDatesWhereStillHeld()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, finish);
+        QFETCH(bool, changedMeanwhile);
+        addTask(1, "Dig", "2024-06-10 08:00:00", "2024-06-11 08:00:00");
+        addTask(2, "Pour", start, finish);
+        addLink(2, 1, 1, "1d");
+        ScheduleGraph graph;
+        QVERIFY(ScheduleStore::load(*m_gw, &graph).ok);
+        const ScheduleGraph::Result r = graph.propagate({1});
+        QCOMPARE(r.moved, QVector<qint64>{2});
+        if (changedMeanwhile)
+            exec("update Task set StartDate='2024-07-01 08:00:00' where PKey=2");
+        const DataStatus st = ScheduleStore::writeDates(*m_gw, graph, r.moved);
+        if (changedMeanwhile) {
+            QCOMPARE(st.number, DataErrorCode::UpdateConflict);
+            QCOMPARE(scalar("select StartDate from Task where PKey=2").toString(), QStringLiteral("2024-07-01 08:00:00"));
+            return;
+        }
+        QVERIFY2(st.ok, qPrintable(st.text()));
+        QCOMPARE(scalar("select StartDate from Task where PKey=2").toString(), QStringLiteral("2024-06-12 08:00:00"));
+        QCOMPARE(scalar("select DeliveryDate from Task where PKey=2").toString(), QStringLiteral("2024-06-13 08:00:00"));
+    }
+
     void cycleInDatabaseWritesNothing()
     {
         addTask(1, "Dig", "2024-06-10 08:00:00", "2024-06-11 08:00:00");
