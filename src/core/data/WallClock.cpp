@@ -28,6 +28,54 @@ QDateTime fromSeconds(qint64 seconds)
 
 QDateTime at(const QDate &day, const QTime &time) { return QDateTime(day, time); }
 
+QString text(qint64 seconds)
+{
+    qint64 day = seconds / Day;
+    qint64 rest = seconds % Day;
+    if (rest < 0) {
+        rest += Day;
+        --day;
+    }
+    int y, m, d;
+    QDate::fromJulianDay(day).getDate(&y, &m, &d);
+    if (y < 0 || y > 9999)
+        return QDateTime(QDate::fromJulianDay(day), QTime(0, 0).addSecs(int(rest))).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const int parts[] = {y / 100, y % 100, m, d, int(rest / 3600), int(rest / 60 % 60), int(rest % 60)};
+    const char separators[] = {0, '-', '-', ' ', ':', ':', 0};
+    QChar out[19];
+    int n = 0;
+    for (int i = 0; i < 7; ++i) {
+        if (i > 1)
+            out[n++] = QLatin1Char(separators[i - 1]);
+        out[n++] = QLatin1Char(char('0' + parts[i] / 10));
+        out[n++] = QLatin1Char(char('0' + parts[i] % 10));
+    }
+    return QString(out, n);
+}
+
+bool secondsOfText(QStringView t, qint64 *seconds)
+{
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':' || t[16] != u':')
+        return false;
+    int v[6];
+    const int at[6] = {0, 5, 8, 11, 14, 17};
+    for (int i = 0; i < 6; ++i) {
+        int x = 0;
+        for (int k = at[i]; k < at[i] + (i == 0 ? 4 : 2); ++k) {
+            const char16_t c = t[k].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            x = x * 10 + (c - u'0');
+        }
+        v[i] = x;
+    }
+    const QDate day(v[0], v[1], v[2]);
+    if (!day.isValid() || v[3] > 23 || v[4] > 59 || v[5] > 59)
+        return false;
+    *seconds = day.toJulianDay() * Day + v[3] * 3600 + v[4] * 60 + v[5];
+    return true;
+}
+
 QDateTime addMinutes(const QDateTime &value, qint64 minutes)
 {
     const QDateTime shifted = asUtc(value).addSecs(minutes * 60);

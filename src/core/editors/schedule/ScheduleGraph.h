@@ -29,6 +29,9 @@ public:
     void setTask(qint64 key, const QDateTime &start, const QDateTime &finish);
     bool hasTask(qint64 key) const { return m_index.contains(key); }
     TaskDates dates(qint64 key) const;
+    // The same as WallClock seconds (LinkRules::NoDate for a missing date).
+    void setTaskSeconds(qint64 key, qint64 start, qint64 finish);
+    std::pair<qint64, qint64> seconds(qint64 key) const;
     // The dates as the database held them when read (SQLite: their stored
     // text), for writing back only what still holds them.
     struct Stored {

@@ -6,6 +6,7 @@
 #include "data/FieldHelpers.h"
 #include "data/LoadedValues.h"
 #include "data/SqlDialect.h"
+#include "data/WallClock.h"
 #include "data/Recordset.h"
 
 #include <QHash>
@@ -31,22 +32,30 @@ QString keysFrom(const QVector<qint64> &tasks, int from)
 DataStatus load(DataGateway &gateway, ScheduleGraph *graph)
 {
     // Dates come as stored (SQLite: text), kept beside the graph so that
-    // writing back compares like with like.
-    const auto dateOf = [](const QVariant &stored) {
-        if (stored.typeId() != QMetaType::QString)
-            return stored.toDateTime();
-        const QDateTime iso = SqlDialect::parseIsoDateTime(*static_cast<const QString *>(stored.constData()));
-        if (iso.isValid())
-            return iso;
-        QVariant v = stored;
-        convertLoadedValue(v, ValueConversion::Date);
-        return v.toDateTime();
+    // writing back compares like with like; the stored form is read
+    // straight into seconds.
+    const auto secondsOf = [](const QVariant &stored) {
+        qint64 s = LinkRules::NoDate;
+        if (stored.isNull())
+            return s;
+        if (stored.typeId() == QMetaType::QString
+            && WallClock::secondsOfText(*static_cast<const QString *>(stored.constData()), &s))
+            return s;
+        QDateTime date = stored.typeId() == QMetaType::QString
+            ? SqlDialect::parseIsoDateTime(*static_cast<const QString *>(stored.constData()))
+            : stored.toDateTime();
+        if (!date.isValid() && stored.typeId() == QMetaType::QString) {
+            QVariant v = stored;
+            convertLoadedValue(v, ValueConversion::Date);
+            date = v.toDateTime();
+        }
+        return date.isValid() ? WallClock::seconds(date) : LinkRules::NoDate;
     };
     DataStatus st = gateway.readRows(
         QStringLiteral("select PKey,StartDate,DeliveryDate from Task"),
         [&](const StreamRow &row) {
             const qint64 key = row.value(0).toLongLong();
-            graph->setTask(key, dateOf(row.value(1)), dateOf(row.value(2)));
+            graph->setTaskSeconds(key, secondsOf(row.value(1)), secondsOf(row.value(2)));
             graph->setStored(key, {row.value(1), row.value(2)});
             return true;
         },
@@ -102,12 +111,15 @@ DataStatus writeDatesAsRows(DataGateway &gateway, const ScheduleGraph &graph, co
 // HH:mm:ss" (or null): then stored text compares with stored text.
 bool ownForm(const QVariant &stored)
 {
-    if (stored.isNull())
-        return true;
-    if (stored.typeId() != QMetaType::QString)
-        return false;
-    const QString &text = *static_cast<const QString *>(stored.constData());
-    return text.size() == 19 && SqlDialect::toDateText(SqlDialect::parseIsoDateTime(text)) == text;
+    qint64 seconds;
+    return stored.isNull()
+        || (stored.typeId() == QMetaType::QString
+            && WallClock::secondsOfText(*static_cast<const QString *>(stored.constData()), &seconds));
+}
+
+QVariant dateText(qint64 seconds)
+{
+    return seconds == LinkRules::NoDate ? QVariant() : QVariant(WallClock::text(seconds));
 }
 
 } // namespace
@@ -129,11 +141,12 @@ DataStatus writeDates(DataGateway &gateway, const ScheduleGraph &graph, const QV
     DataStatus st = unit.status();
     for (int i = 0; st && i < tasks.size(); ++i) {
         const qint64 key = tasks.at(i);
-        const TaskDates d = graph.dates(key);
+        const auto [start, finish] = graph.seconds(key);
         const ScheduleGraph::Stored was = graph.stored(key);
         const bool sameForm = !postgres && ownForm(was.start) && ownForm(was.finish);
         int rows = 0;
-        st = gateway.execute(sameForm ? asText : asDates, {d.start, d.finish, key, was.start, was.finish}, &rows);
+        st = gateway.execute(sameForm ? asText : asDates, {dateText(start), dateText(finish), key, was.start, was.finish},
+                             &rows);
         if (st && rows == 0)
             st = DataStatus::failure(DataErrorCode::UpdateConflict,
                                      QStringLiteral("Row cannot be located for updating. Some values may have been "
