@@ -4,7 +4,6 @@ standard email module and insert one Document row a message into an SQLite
 file (skipping Message-IDs already there), in one transaction.
 Usage: reference_import.py MAILDIR DATABASE"""
 import email
-import email.policy
 import email.utils
 import os
 import sqlite3
@@ -18,13 +17,17 @@ for sub in ("cur", "new"):
     folder = os.path.join(maildir, sub)
     for name in sorted(os.listdir(folder)):
         with open(os.path.join(folder, name), "rb") as f:
-            msg = email.message_from_binary_file(f, policy=email.policy.default)
+            msg = email.message_from_binary_file(f)
         key = msg.get("Message-ID", "")
         if db.execute("SELECT 1 FROM Document WHERE MessageID=?", (key,)).fetchone():
             continue
-        body = msg.get_body(preferencelist=("plain", "html"))
-        text = body.get_content() if body is not None else ""
-        files = [part.get_filename() for part in msg.iter_attachments()]
+        text, files = "", []
+        for part in msg.walk():
+            if part.get_filename():
+                files.append(part.get_filename())
+                part.get_payload(decode=True)
+            elif part.get_content_type() == "text/plain" and not text:
+                text = part.get_payload(decode=True).decode(part.get_content_charset() or "latin-1", "replace")
         date = email.utils.parsedate_to_datetime(msg["Date"]) if msg["Date"] else None
         db.execute(
             "INSERT INTO Document (DocumentName, Subject, DateCreate, EmailFrom, EmailTo, "

@@ -163,6 +163,11 @@ QSqlDatabase ConnectionCache::database(const ConnectionSettings &s, DatabaseEngi
             } else {
                 q.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
                 q.exec(QStringLiteral("PRAGMA journal_mode = WAL")); // may stay as is (read-only file)
+                // Every save inside a unit of work is a savepoint whose
+                // journal would spill into a file in /var/tmp page by page
+                // (an import writes thousands): temporary data stays in
+                // memory, as the recordsets do anyway.
+                q.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
                 q.finish();
                 {
                     QSqlQuery check(db);

@@ -313,7 +313,7 @@ DataStatus DataGateway::saveLocalOnce(Recordset &rs, bool *sent)
 
     if (UnitOfWork *unit = d->unit.get(); unit && unit->transaction()) {
         Recordset::RowSnapshot before = rs.takeRowSnapshot();
-        SqlSavepoint step(db);
+        SqlSavepoint step(db, d->engine == DatabaseEngine::SQLite ? d->statements() : nullptr);
         if (!step.begin(&err))
             return statusFromError(err, DataErrorCode::CommandFailed);
         st = writer.write(rs);
