@@ -2,12 +2,26 @@
 
 #include <QTimeZone>
 
+#include <utility>
+
 namespace tess::WallClock {
 
 namespace {
 constexpr qint64 Day = 24 * 3600;
 
 QDateTime asUtc(const QDateTime &value) { return QDateTime(value.date(), value.time(), QTimeZone::utc()); }
+
+// Julian day and seconds into it (rounding towards the earlier day).
+std::pair<qint64, int> dayAndRest(qint64 seconds)
+{
+    qint64 day = seconds / Day;
+    qint64 rest = seconds % Day;
+    if (rest < 0) {
+        rest += Day;
+        --day;
+    }
+    return {day, int(rest)};
+}
 } // namespace
 
 qint64 seconds(const QDateTime &value)
@@ -17,30 +31,20 @@ qint64 seconds(const QDateTime &value)
 
 QDateTime fromSeconds(qint64 seconds)
 {
-    qint64 day = seconds / Day;
-    qint64 rest = seconds % Day;
-    if (rest < 0) {
-        rest += Day;
-        --day;
-    }
-    return QDateTime(QDate::fromJulianDay(day), QTime(0, 0).addSecs(int(rest)));
+    const auto [day, rest] = dayAndRest(seconds);
+    return QDateTime(QDate::fromJulianDay(day), QTime(0, 0).addSecs(rest));
 }
 
 QDateTime at(const QDate &day, const QTime &time) { return QDateTime(day, time); }
 
 QString text(qint64 seconds)
 {
-    qint64 day = seconds / Day;
-    qint64 rest = seconds % Day;
-    if (rest < 0) {
-        rest += Day;
-        --day;
-    }
+    const auto [day, rest] = dayAndRest(seconds);
     int y, m, d;
     QDate::fromJulianDay(day).getDate(&y, &m, &d);
     if (y < 0 || y > 9999)
-        return QDateTime(QDate::fromJulianDay(day), QTime(0, 0).addSecs(int(rest))).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const int parts[] = {y / 100, y % 100, m, d, int(rest / 3600), int(rest / 60 % 60), int(rest % 60)};
+        return fromSeconds(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const int parts[] = {y / 100, y % 100, m, d, rest / 3600, rest / 60 % 60, rest % 60};
     const char separators[] = {0, '-', '-', ' ', ':', ':', 0};
     QChar out[19];
     int n = 0;

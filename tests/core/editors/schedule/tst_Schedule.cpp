@@ -167,6 +167,33 @@ private slots:
         QCOMPARE(WallClock::addSeconds(at(3, 31, 1, 30), 3600), at(3, 31, 2, 30));
     }
 
+    // Long schedules are read and written as stored text without date
+    // objects: only the stored form is taken, and it comes back the same.
+    void wallClockStoredText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("stored form") << "2024-06-01 08:05:09" << true;
+        QTest::newRow("leap day") << "2024-02-29 23:59:59" << true;
+        QTest::newRow("early year") << "0999-01-01 00:00:00" << true;
+        QTest::newRow("no such day") << "2023-02-29 00:00:00" << false;
+        QTest::newRow("hour 24") << "2024-06-01 24:00:00" << false;
+        QTest::newRow("ISO with T") << "2024-06-01T08:00:00" << false;
+        QTest::newRow("date only") << "2024-06-01" << false;
+        QTest::newRow("letters") << "2024-0a-01 08:00:00" << false;
+    }
+    void wallClockStoredText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        qint64 seconds = 0;
+        QCOMPARE(WallClock::secondsOfText(text, &seconds), taken);
+        if (!taken)
+            return;
+        QCOMPARE(WallClock::text(seconds), text);
+        QCOMPARE(seconds, WallClock::seconds(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    }
+
     void cycleTest()
     {
         ScheduleGraph g;
