@@ -1,7 +1,11 @@
 # Sourced by the run.sh scripts that time a command against a reference.
 # seconds CMD...: the elapsed seconds of one run (output thrown away).
 seconds() {
-    { /usr/bin/time -f '%e' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1
+    local out
+    out=$(mktemp)
+    /usr/bin/time -f '%e' -o "$out" "$@" >/dev/null 2>&1 || true
+    tail -1 "$out"
+    rm -f "$out"
 }
 # median of five figures.
 median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
