@@ -42,25 +42,44 @@ QByteArray message(int i)
     return m;
 }
 
+// The Maildir of `count` messages under `dir` and an empty database beside it.
+bool generate(const QString &dir, int count, QString *maildir, QString *db)
+{
+    *maildir = QDir(dir).filePath(QStringLiteral("Maildir"));
+    for (const char *sub : {"/cur", "/new", "/tmp"})
+        QDir().mkpath(*maildir + QLatin1String(sub));
+    for (int i = 0; i < count; ++i) {
+        QFile f(*maildir + QStringLiteral("/cur/%1.bench:2,S").arg(i, 6, 10, QLatin1Char('0')));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(message(i));
+    }
+    *db = QDir(dir).filePath(QStringLiteral("bench.db"));
+    QFile::remove(*db);
+    return bool(tess::Schema::createSqliteFile(*db));
+}
+
 } // namespace
 
+// bench_import_mail generate DIR [COUNT]: only writes DIR/Maildir and the
+// empty DIR/bench.db (for run.sh, which times tessarine-admin import-mail
+// against reference_import.py on them).
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     QTextStream out(stdout);
-    QTemporaryDir dir;
-    const QString maildir = dir.filePath(QStringLiteral("Maildir"));
-    QDir().mkpath(maildir + QStringLiteral("/cur"));
-    QDir().mkpath(maildir + QStringLiteral("/new"));
-    QDir().mkpath(maildir + QStringLiteral("/tmp"));
-    for (int i = 0; i < count; ++i) {
-        QFile f(maildir + QStringLiteral("/cur/%1.bench:2,S").arg(i, 6, 10, QLatin1Char('0')));
-        f.open(QIODevice::WriteOnly);
-        f.write(message(i));
+    QString maildir, db;
+    if (argc > 2 && qstrcmp(argv[1], "generate") == 0) {
+        const int count = argc > 3 ? std::atoi(argv[3]) : 10000;
+        if (!generate(QString::fromLocal8Bit(argv[2]), count, &maildir, &db)) {
+            out << "cannot write the Maildir or the database\n";
+            return 1;
+        }
+        return 0;
     }
-    const QString db = dir.filePath(QStringLiteral("bench.db"));
-    if (!tess::Schema::createSqliteFile(db)) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    QTemporaryDir dir;
+    if (!generate(dir.path(), count, &maildir, &db)) {
         out << "cannot create the database\n";
         return 1;
     }

@@ -35,6 +35,7 @@ ConnectionCache::~ConnectionCache() { close(); }
 
 void ConnectionCache::close()
 {
+    m_statements.release(); // no statement outlives its connection
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -66,6 +67,7 @@ QSqlDatabase ConnectionCache::fail(DataStatus failure, DataStatus *status)
 {
     if (status)
         *status = std::move(failure);
+    m_statements.release();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
     return QSqlDatabase();
@@ -161,6 +163,11 @@ QSqlDatabase ConnectionCache::database(const ConnectionSettings &s, DatabaseEngi
             } else {
                 q.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
                 q.exec(QStringLiteral("PRAGMA journal_mode = WAL")); // may stay as is (read-only file)
+                // Every save inside a unit of work is a savepoint whose
+                // journal would spill into a file in /var/tmp page by page
+                // (an import writes thousands): temporary data stays in
+                // memory, as the recordsets do anyway.
+                q.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
                 q.finish();
                 {
                     QSqlQuery check(db);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataError.h"
+#include "StatementCache.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -37,11 +38,14 @@ public:
     // was dropped, or the server restarted): asked after a failure, with one
     // round trip. False for other engines and when nothing is cached.
     bool lost() const;
+    // The prepared statements of the open connection; they go with it.
+    StatementCache &statements() { return m_statements; }
 
 private:
     QSqlDatabase fail(DataStatus failure, DataStatus *status);
 
     QString m_name;
+    StatementCache m_statements;
 };
 
 } // namespace tess

@@ -91,10 +91,62 @@ void DataGateway::beQuiet(const DataStatus &st)
 
 // ---------------------------------------------------------------- open
 
-DataStatus DataGateway::openRecordset(Recordset &rs, const QString &sql)
+DataStatus DataGateway::openRecordset(Recordset &rs, const QString &sql, const QVector<QVariant> &binds)
 {
     rs.close();
-    return guardedRead([&] { return d->webMode ? openWeb(rs, sql) : openLocal(rs, sql); });
+    return guardedRead(
+        [&] { return d->webMode ? openWeb(rs, SqlDialect::withValues(sql, binds)) : openLocal(rs, sql, binds); });
+}
+
+DataStatus DataGateway::singleValue(const QString &sql, const QVector<QVariant> &binds, QVariant *value)
+{
+    *value = QVariant();
+    return guardedRead([&] {
+        if (d->webMode) {
+            Recordset rs;
+            const DataStatus st = openWeb(rs, SqlDialect::withValues(sql, binds));
+            if (st && rs.isOpen() && rs.recordCount() > 0 && rs.fieldCount() > 0)
+                *value = rs.valueAt(0, 0);
+            return st;
+        }
+        return readLocal(sql, [&](RecordsetReader &reader, const QString &text) {
+            return reader.firstValue(text, binds, value);
+        });
+    });
+}
+
+DataStatus DataGateway::execute(const QString &sql, const QVector<QVariant> &binds, int *rowsAffected)
+{
+    if (rowsAffected)
+        *rowsAffected = 0;
+    if (d->webMode)
+        return DataStatus::failure(DataErrorCode::NotUpdatable,
+                                   QStringLiteral("The web database takes changes only as saved rows."));
+    if (d->busy)
+        return DataStatus::failure(DataErrorCode::Busy,
+                                   QStringLiteral("Operation cannot be performed while executing asynchronously."));
+    if (d->unit && d->unit->rollbackOnly())
+        return UnitOfWork::rollbackOnlyFailure();
+    DataStatus status;
+    QSqlDatabase db = database(&status); // "No database is set." without one
+    if (!db.isOpen())
+        return status;
+    StatementCache oneRun(0);
+    StatementCache *kept = d->statements();
+    StatementCache::Lease q = (kept ? *kept : oneRun).take(db, d->translated(sql));
+    if (!q.exec(binds)) {
+        // On PostgreSQL the unit's transaction is dead now; SQLite undid
+        // the statement alone, but the unit's work is incomplete either way.
+        if (d->unit)
+            d->unit->markRollbackOnly();
+        return statusFromError(q.lastError(), DataErrorCode::CommandFailed);
+    }
+    const int n = q.query().numRowsAffected();
+    if (rowsAffected)
+        *rowsAffected = n;
+    if (n > 0 && !d->unit)
+        noteWritten();
+    return DataStatus::success();
 }
 
 DataStatus DataGateway::readRows(const QString &sql, const RowCallback &row, RowValues values)
@@ -143,9 +195,10 @@ DataStatus DataGateway::guardedRead(const std::function<DataStatus()> &read)
     return read();
 }
 
-DataStatus DataGateway::openLocal(Recordset &rs, const QString &sql)
+DataStatus DataGateway::openLocal(Recordset &rs, const QString &sql, const QVector<QVariant> &binds)
 {
-    return readLocal(sql, [&](RecordsetReader &reader, const QString &text) { return reader.read(rs, text, sql); });
+    return readLocal(sql,
+                     [&](RecordsetReader &reader, const QString &text) { return reader.read(rs, text, sql, binds); });
 }
 
 DataStatus DataGateway::readLocal(const QString &sql,
@@ -153,6 +206,12 @@ DataStatus DataGateway::readLocal(const QString &sql,
                                   const bool *delivered)
 {
     DataStatus st = readLocalOnce(sql, read);
+    // A kept statement whose plan the schema outdated: all were dropped,
+    // and the read runs once more on freshly prepared ones.
+    if (!st && !(delivered && *delivered) && d->connections.statements().takeStalePlan()) {
+        clearSchemaCache();
+        st = readLocalOnce(sql, read);
+    }
     if (st || !connectionLost())
         return st;
     // Reading again is harmless unless rows went out already, or the read
@@ -175,7 +234,8 @@ DataStatus DataGateway::readLocalOnce(const QString &sql,
     if (!db.isOpen())
         return status;
     if (d->engine == DatabaseEngine::SQLite)
-        d->catalog.checkSqliteSchemaVersion(db);
+        if (d->catalog.checkSqliteSchemaVersion(db, d->connections.statements()))
+            d->connections.statements().clear();
 
     // Inside a unit a failed read is undone alone: on PostgreSQL it would
     // otherwise abort the whole unit.
@@ -187,7 +247,11 @@ DataStatus DataGateway::readLocalOnce(const QString &sql,
             return statusFromError(err, DataErrorCode::CommandFailed);
     }
     RecordsetReader reader(db, d->engine, d->postgresDialect(), d->catalog, schemaColumnType, schemaColumnName);
-    const DataStatus st = read(reader, d->dialect.translate(sql));
+    // SQLite prepares in this process: any text that may come again is
+    // kept. PostgreSQL prepares on the server (a round trip more, and one to
+    // free it): only texts with bound values, which are made to come again.
+    reader.setStatements(d->statements(), d->engine == DatabaseEngine::SQLite);
+    const DataStatus st = read(reader, d->translated(sql));
     if (st && step) {
         QSqlError err;
         if (!step->release(&err))
@@ -228,6 +292,10 @@ DataStatus DataGateway::saveLocal(Recordset &rs)
 {
     bool sent = false;
     DataStatus st = saveLocalOnce(rs, &sent);
+    if (!st && !d->unit && d->connections.statements().takeStalePlan()) {
+        clearSchemaCache();
+        st = saveLocalOnce(rs, &sent);
+    }
     if (st || !connectionLost())
         return st;
     if (!d->unit && !sent) {
@@ -255,7 +323,7 @@ DataStatus DataGateway::saveLocalOnce(Recordset &rs, bool *sent)
     const bool sqlite = d->engine == DatabaseEngine::SQLite;
     // Declared before the transaction: a failed batch is rolled back
     // first, then its statements are freed.
-    RecordsetWriter writer(db, sqlite, d->postgresDialect());
+    RecordsetWriter writer(db, sqlite, d->postgresDialect(), d->statements());
     DataStatus st = writer.prepare(rs);
     if (!st)
         return st;
@@ -263,7 +331,7 @@ DataStatus DataGateway::saveLocalOnce(Recordset &rs, bool *sent)
 
     if (UnitOfWork *unit = d->unit.get(); unit && unit->transaction()) {
         Recordset::RowSnapshot before = rs.takeRowSnapshot();
-        SqlSavepoint step(db);
+        SqlSavepoint step(db, d->engine == DatabaseEngine::SQLite ? d->statements() : nullptr);
         if (!step.begin(&err))
             return statusFromError(err, DataErrorCode::CommandFailed);
         st = writer.write(rs);
@@ -289,6 +357,30 @@ DataStatus DataGateway::saveLocalOnce(Recordset &rs, bool *sent)
         return statusFromError(err, DataErrorCode::CommandFailed);
     writer.finish(rs);
     return DataStatus::success();
+}
+
+// ---------------------------------------------------------------- statements
+
+QString DataGateway::Data::translated(const QString &sql)
+{
+    if (translatedFor != dialect.engine()) {
+        translations.clear();
+        translatedFor = dialect.engine();
+    }
+    const auto hit = translations.constFind(sql);
+    if (hit != translations.constEnd())
+        return *hit;
+    constexpr qsizetype kept = 1000;
+    if (translations.size() >= kept)
+        translations.clear();
+    const QString text = dialect.translate(sql);
+    translations.insert(sql, text);
+    return text;
+}
+
+StatementCache *DataGateway::Data::statements()
+{
+    return engine == DatabaseEngine::SQLite || engine == DatabaseEngine::PostgreSQL ? &connections.statements() : nullptr;
 }
 
 // ---------------------------------------------------------------- lost connections

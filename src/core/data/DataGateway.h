@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -111,7 +113,23 @@ public:
     // forward-only query; fields report their type codes from the declared
     // column types (through views as well) and, where the result comes from
     // one table, its base table, column, key and counter.
-    DataStatus openRecordset(Recordset &rs, const QString &sql);
+    // `binds` fill the ? marks of `sql` in order (values, never SQL): a
+    // text opened again and again with other values is prepared once (in
+    // web mode they are written into the text as literals).
+    DataStatus openRecordset(Recordset &rs, const QString &sql, const QVector<QVariant> &binds = {});
+    // One value: the first column of the first row of `sql` (null when it
+    // gives no row), with `binds` as for openRecordset. For lookups that
+    // want a key, a count or whether a row exists: nothing is described
+    // and no recordset is made. The value comes as the engine gives it
+    // (numbers, text; a date on SQLite as its stored text).
+    DataStatus singleValue(const QString &sql, const QVector<QVariant> &binds, QVariant *value);
+    // Runs one INSERT, UPDATE or DELETE with `binds` on the local database
+    // (web mode: NotUpdatable, the server takes changes only as saves).
+    // The statement stays prepared: many rows of one shape are written by
+    // calling this in a loop inside one unit of work. Inside a unit a failure
+    // makes the whole unit roll back; outside, it is one statement on its
+    // own. `rowsAffected` (optional) gets the number of rows it touched.
+    DataStatus execute(const QString &sql, const QVector<QVariant> &binds, int *rowsAffected = nullptr);
     // The same read row by row without keeping the rows (exports of long
     // lists): `row` gets each row as openRecordset would have loaded it
     // (StreamRow), and may stop the read by returning false. Locally the
@@ -254,7 +272,7 @@ private:
     void beQuiet(const DataStatus &st);
     void sessionEnded();
     DataStatus openWeb(Recordset &rs, const QString &sql);
-    DataStatus openLocal(Recordset &rs, const QString &sql);
+    DataStatus openLocal(Recordset &rs, const QString &sql, const QVector<QVariant> &binds);
     // The busy flag, login and busy cursor around one read.
     DataStatus guardedRead(const std::function<DataStatus()> &read);
     // One read of `sql` (translated) against the local database, in a

@@ -95,7 +95,13 @@ void DataGateway::setWebBackend(std::shared_ptr<WebBackend> backend) { d->web = 
 
 const SqlDialect &DataGateway::dialect() const { return d->dialect; }
 
-void DataGateway::clearSchemaCache() { d->catalog.clear(); }
+void DataGateway::clearSchemaCache()
+{
+    d->catalog.clear();
+    // Kept statements may have been planned for the old schema
+    // (PostgreSQL refuses to run those whose result columns changed).
+    d->connections.statements().clear();
+}
 
 void DataGateway::closeConnections()
 {

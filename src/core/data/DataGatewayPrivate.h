@@ -9,6 +9,8 @@
 #include "SqlDialect.h"
 #include "UnitOfWork.h"
 
+#include <QHash>
+
 #include <chrono>
 #include <memory>
 
@@ -41,8 +43,17 @@ struct DataGateway::Data {
     std::unique_ptr<UnitOfWork> unit; // an open DataGateway::Transaction
     quint64 changeCount = 0;
 
+    // The same texts come again and again (lookups in a loop, a list read
+    // anew): each is translated once for the dialect it was translated for.
+    QHash<QString, QString> translations;
+    SqlDialect::Engine translatedFor = SqlDialect::Engine::Generic;
+
     // PostgreSQL, directly or through ODBC.
     bool postgresDialect() const { return dialect.engine() == SqlDialect::Engine::PostgreSQL; }
+    QString translated(const QString &sql);
+    // The connection's kept statements (SQLite and PostgreSQL; ODBC drivers
+    // differ too much in what a kept statement survives): null otherwise.
+    StatementCache *statements();
 };
 
 // Why a unit of work does not ask who is logged in.

@@ -231,15 +231,33 @@ void RecordsetReader::respell(FieldInfo &f, const QHash<QString, QString> &spell
         f.name = m_columnName(single->name, f.name);
 }
 
-DataStatus RecordsetReader::read(Recordset &rs, const QString &text, const QString &sql)
+StatementCache::Lease RecordsetReader::statement(const QString &text, const QVector<QVariant> &binds)
+{
+    return (m_statements ? *m_statements : m_oneRun).take(m_db, text, m_statements && (m_keepUnbound || !binds.isEmpty()));
+}
+
+DataStatus RecordsetReader::firstValue(const QString &text, const QVector<QVariant> &binds, QVariant *value)
+{
+    StatementCache::Lease lease = statement(text, binds);
+    if (!lease.exec(binds))
+        return statusFromError(lease.lastError(), DataErrorCode::CommandFailed);
+    QSqlQuery &q = lease.query();
+    if (q.isSelect() && q.next())
+        *value = q.value(0);
+    if (q.lastError().isValid())
+        return statusFromError(q.lastError(), DataErrorCode::CommandFailed);
+    return DataStatus::success();
+}
+
+DataStatus RecordsetReader::read(Recordset &rs, const QString &text, const QString &sql, const QVector<QVariant> &binds)
 {
     Columns columns;
     std::vector<Recordset::Row> rows;
     {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.exec(text))
-            return statusFromError(q.lastError(), DataErrorCode::CommandFailed);
+        StatementCache::Lease lease = statement(text, binds);
+        if (!lease.exec(binds))
+            return statusFromError(lease.lastError(), DataErrorCode::CommandFailed);
+        QSqlQuery &q = lease.query();
         if (!q.isSelect())
             return DataStatus::success(); // nothing to show: the recordset stays closed
         describe(q, columns);

@@ -3,6 +3,7 @@
 #include "ConnectionCache.h"
 #include "DataError.h"
 #include "RowStream.h"
+#include "StatementCache.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -34,10 +35,22 @@ public:
     RecordsetReader(QSqlDatabase db, DatabaseEngine engine, bool postgresDialect, RelationCatalog &catalog,
                     const ColumnTypeHook &columnType, const ColumnNameHook &columnName);
 
+    // Statements come from `cache` (the connection's): texts with bound
+    // values always stay prepared there, others only with `keepUnbound`.
+    // Without a cache every statement is made for one run.
+    void setStatements(StatementCache *cache, bool keepUnbound)
+    {
+        m_statements = cache;
+        m_keepUnbound = keepUnbound;
+    }
+
     // `text` is the statement as the engine runs it, `source` as the caller
-    // wrote it (kept on the recordset). A statement that returns no rows
-    // leaves `rs` closed and succeeds.
-    DataStatus read(Recordset &rs, const QString &text, const QString &source);
+    // wrote it (kept on the recordset); `binds` fill its ? marks in order.
+    // A statement that returns no rows leaves `rs` closed and succeeds.
+    DataStatus read(Recordset &rs, const QString &text, const QString &source, const QVector<QVariant> &binds = {});
+    // The first column of the first row as the engine gives it (null when
+    // there is no row); nothing is described.
+    DataStatus firstValue(const QString &text, const QVector<QVariant> &binds, QVariant *value);
     // read() hands each row to `check` before keeping it and stops with its
     // failure.
     void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }
@@ -50,6 +63,7 @@ public:
     DataStatus stream(const QString &text, const RowCallback &row, RowValues values = RowValues::Converted);
 
 private:
+    StatementCache::Lease statement(const QString &text, const QVector<QVariant> &binds);
     struct Columns;
     void describe(QSqlQuery &q, Columns &columns) const;
     // Declared types and base columns of SQLite's result columns.
@@ -71,6 +85,9 @@ private:
     const ColumnTypeHook &m_columnType;
     const ColumnNameHook &m_columnName;
     RowCheck m_rowCheck;
+    StatementCache *m_statements = nullptr;
+    bool m_keepUnbound = false;
+    StatementCache m_oneRun{0};
 };
 
 } // namespace tess

@@ -22,8 +22,8 @@ DataStatus conflict()
 
 } // namespace
 
-RecordsetWriter::RecordsetWriter(QSqlDatabase db, bool sqlite, bool postgres)
-    : m_db(std::move(db)), m_sqlite(sqlite), m_postgres(postgres)
+RecordsetWriter::RecordsetWriter(QSqlDatabase db, bool sqlite, bool postgres, StatementCache *statements)
+    : m_db(std::move(db)), m_sqlite(sqlite), m_postgres(postgres), m_statements(statements ? statements : &m_own)
 {
 }
 
@@ -95,29 +95,18 @@ void RecordsetWriter::addSame(int col, const QVariant &orig, QStringList &where,
     }
 }
 
-bool RecordsetWriter::run(const QString &sql, const QVector<QVariant> &binds, QSqlQuery **out)
+bool RecordsetWriter::run(const QString &sql, const QVector<QVariant> &binds,
+                          std::optional<StatementCache::Lease> &out)
 {
-    auto it = m_prepared.find(sql);
-    if (it == m_prepared.end()) {
-        auto q = std::make_shared<QSqlQuery>(m_db);
-        if (!q->prepare(sql)) {
-            m_error = q->lastError();
-            return false;
-        }
-        it = m_prepared.insert(sql, q);
-    }
-    QSqlQuery *q = it->get();
-    for (int k = 0; k < binds.size(); ++k)
-        q->bindValue(k, binds[k]);
-    if (!q->exec()) {
-        m_error = q->lastError();
+    out.emplace(m_statements->take(m_db, sql));
+    if (!out->exec(binds)) {
+        m_error = out->lastError();
         return false;
     }
-    *out = q;
     return true;
 }
 
-void RecordsetWriter::releaseStatements() { m_prepared.clear(); }
+void RecordsetWriter::releaseStatements() { m_own.release(); }
 
 void RecordsetWriter::finish(Recordset &rs)
 {
@@ -149,7 +138,7 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
         auto original = [&](int c) -> const QVariant & {
             return r.original.isEmpty() ? r.values[c] : r.original[c];
         };
-        QSqlQuery *q = nullptr;
+        std::optional<StatementCache::Lease> lease;
         if (r.state == RowState::New) {
             QStringList names, marks;
             QVector<QVariant> binds;
@@ -176,15 +165,15 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
                     ret << quoteIdentifier(fields[c].baseColumn);
                 sql += QStringLiteral(" RETURNING ") + ret.join(QStringLiteral(", "));
             }
-            if (!run(sql, binds, &q))
+            if (!run(sql, binds, lease))
                 return statusOfError();
             if (pg && !returned.isEmpty()) {
-                if (q->next())
+                if (lease->query().next())
                     for (int k = 0; k < returned.size(); ++k)
-                        assigned.push_back({ri, returned[k], q->value(k).toInt()});
-                q->finish();
+                        assigned.push_back({ri, returned[k], lease->query().value(k).toInt()});
+                lease->query().finish();
             } else if (!returned.isEmpty()) {
-                const QVariant id = q->lastInsertId();
+                const QVariant id = lease->query().lastInsertId();
                 for (int c : returned)
                     if (fields[c].isAutoIncrement && id.isValid())
                         assigned.push_back({ri, c, id.toInt()});
@@ -210,9 +199,9 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
             const QString sql = QStringLiteral("UPDATE ") + qTable + QStringLiteral(" SET ")
                                 + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
                                 + (keyWhere + where).join(QStringLiteral(" AND "));
-            if (!run(sql, setBinds + keyBinds + whereBinds, &q))
+            if (!run(sql, setBinds + keyBinds + whereBinds, lease))
                 return statusOfError();
-            if (q->numRowsAffected() == 0)
+            if (lease->query().numRowsAffected() == 0)
                 return conflict();
         } else if (r.state == RowState::Deleted) {
             QStringList where;
@@ -228,9 +217,9 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
             }
             const QString sql = QStringLiteral("DELETE FROM ") + qTable + QStringLiteral(" WHERE ")
                                 + where.join(QStringLiteral(" AND "));
-            if (!run(sql, binds, &q))
+            if (!run(sql, binds, lease))
                 return statusOfError();
-            if (q->numRowsAffected() == 0)
+            if (lease->query().numRowsAffected() == 0)
                 return conflict();
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataError.h"
+#include "StatementCache.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -9,9 +10,8 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
-
-class QSqlQuery;
 
 namespace tess {
 
@@ -28,8 +28,10 @@ class RecordsetWriter
 {
 public:
     // `postgres`: PostgreSQL, directly or through ODBC (RETURNING, IS NOT
-    // DISTINCT FROM).
-    RecordsetWriter(QSqlDatabase db, bool sqlite, bool postgres);
+    // DISTINCT FROM). Statements are kept in `statements` (the
+    // connection's) for the next save of the same shape; without it, for
+    // this save only.
+    RecordsetWriter(QSqlDatabase db, bool sqlite, bool postgres, StatementCache *statements = nullptr);
     ~RecordsetWriter();
     RecordsetWriter(const RecordsetWriter &) = delete;
     RecordsetWriter &operator=(const RecordsetWriter &) = delete;
@@ -46,7 +48,7 @@ public:
     void finish(Recordset &rs);
 
 private:
-    bool run(const QString &sql, const QVector<QVariant> &binds, QSqlQuery **out);
+    bool run(const QString &sql, const QVector<QVariant> &binds, std::optional<StatementCache::Lease> &out);
     void addSame(int column, const QVariant &original, QStringList &where, QVector<QVariant> &binds) const;
 
     struct Assigned {
@@ -64,7 +66,8 @@ private:
     const Recordset *m_rs = nullptr;
     std::vector<Assigned> m_assigned;
     QSqlError m_error;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    StatementCache m_own{16};
+    StatementCache *m_statements;
 };
 
 } // namespace tess

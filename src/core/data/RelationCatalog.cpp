@@ -1,5 +1,7 @@
 #include "RelationCatalog.h"
 
+#include "StatementCache.h"
+
 #include "ColumnTypes.h"
 #include "SqlSupport.h"
 
@@ -26,6 +28,28 @@ void RelationCatalog::checkSqliteSchemaVersion(QSqlDatabase &db)
             m_schemaVersion = v;
         }
     }
+}
+
+bool RelationCatalog::checkSqliteSchemaVersion(QSqlDatabase &db, StatementCache &statements)
+{
+    StatementCache::Lease q = statements.take(db, QStringLiteral("PRAGMA schema_version"));
+    if (!q.exec() || !q.query().next())
+        return false;
+    const qint64 v = q.query().value(0).toLongLong();
+    if (v == m_schemaVersion)
+        return false;
+    const bool moved = m_schemaVersion != -1;
+    m_relations.clear();
+    m_schemaVersion = v;
+    if (moved) {
+        // The connection still holds the old schema: a statement prepared
+        // now would be made for it and grow columns when SQLite prepares it
+        // again on its first step (the Qt driver counts them beforehand).
+        // Reading the schema table makes the connection load the new one.
+        QSqlQuery reload(db);
+        reload.exec(QStringLiteral("select 1 from sqlite_master limit 1"));
+    }
+    return moved;
 }
 
 const RelationInfo *RelationCatalog::relation(QSqlDatabase &db, const QString &name, Source source)

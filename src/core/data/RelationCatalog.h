@@ -9,6 +9,8 @@
 
 namespace tess {
 
+class StatementCache;
+
 // A column of a table or view, as the schema declares it.
 struct ColumnMeta {
     QString name;
@@ -52,6 +54,9 @@ public:
     void clear();
     // SQLite: forgets everything when PRAGMA schema_version moved.
     void checkSqliteSchemaVersion(QSqlDatabase &db);
+    // The same with the PRAGMA kept prepared in `statements`; true when
+    // the version moved (the catalog was cleared).
+    bool checkSqliteSchemaVersion(QSqlDatabase &db, StatementCache &statements);
 
 private:
     static void loadSqlite(QSqlDatabase &db, const QString &name, RelationInfo &info);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariant>
 #include <QVector>
 
 class QSqlDatabase;
@@ -74,6 +75,13 @@ public:
     QString dateLiteral(const QDateTime &value) const;
 
     static QVector<SqlToken> tokenize(QStringView sql);
+
+    // `sql` with each ? mark (outside strings and names) replaced by the
+    // literal of the next of `values`, for a server that takes SQL text
+    // only: null as NULL, booleans as -1 / 0, numbers as written, dates as
+    // Jet date literals, anything else as a quoted string. Marks without a
+    // value stay.
+    static QString withValues(const QString &sql, const QVector<QVariant> &values);
 
     // "yyyy-MM-dd HH:mm:ss": the stored and bound form of dates (both engines).
     static QString sqliteDateFormat() { return QStringLiteral("yyyy-MM-dd HH:mm:ss"); }

@@ -1,5 +1,7 @@
 #include "SqlTransaction.h"
 
+#include "StatementCache.h"
+
 #include <QSqlQuery>
 
 #include <utility>
@@ -64,20 +66,35 @@ void SqlTransaction::rollback()
         m_db.rollback();
 }
 
-SqlSavepoint::SqlSavepoint(QSqlDatabase db) : m_db(std::move(db)) {}
+SqlSavepoint::SqlSavepoint(QSqlDatabase db, StatementCache *statements)
+    : m_db(std::move(db)), m_statements(statements)
+{
+}
 
 SqlSavepoint::~SqlSavepoint()
 {
     if (!m_active)
         return;
     // Back to the savepoint, then drop it (ROLLBACK TO keeps it).
-    run(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint, nullptr);
-    run(m_db, QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint, nullptr);
+    run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint, nullptr);
+    run(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint, nullptr);
+}
+
+bool SqlSavepoint::run(const QString &sql, QSqlError *error)
+{
+    if (!m_statements)
+        return tess::run(m_db, sql, error);
+    StatementCache::Lease q = m_statements->take(m_db, sql);
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
 }
 
 bool SqlSavepoint::begin(QSqlError *error)
 {
-    if (!run(m_db, QStringLiteral("SAVEPOINT ") + kSavepoint, error))
+    if (!run(QStringLiteral("SAVEPOINT ") + kSavepoint, error))
         return false;
     m_active = true;
     return true;
@@ -85,7 +102,7 @@ bool SqlSavepoint::begin(QSqlError *error)
 
 bool SqlSavepoint::release(QSqlError *error)
 {
-    if (!run(m_db, QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint, error))
+    if (!run(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint, error))
         return false;
     m_active = false;
     return true;

@@ -6,6 +6,8 @@
 
 namespace tess {
 
+class StatementCache;
+
 // One database transaction: begin(), commit(); anything else rolls back
 // when the object goes away. SQLite takes the write lock at once (BEGIN
 // IMMEDIATE) so that the busy timeout covers the wait for it, instead of a
@@ -36,7 +38,9 @@ private:
 class SqlSavepoint
 {
 public:
-    explicit SqlSavepoint(QSqlDatabase db);
+    // `statements` (SQLite only: PostgreSQL prepares no SAVEPOINT) keeps
+    // the savepoint's statements prepared; a unit of work makes one a save.
+    explicit SqlSavepoint(QSqlDatabase db, StatementCache *statements = nullptr);
     ~SqlSavepoint();
     SqlSavepoint(const SqlSavepoint &) = delete;
     SqlSavepoint &operator=(const SqlSavepoint &) = delete;
@@ -45,7 +49,10 @@ public:
     bool release(QSqlError *error);
 
 private:
+    bool run(const QString &sql, QSqlError *error);
+
     QSqlDatabase m_db;
+    StatementCache *m_statements;
     bool m_active = false;
 };
 

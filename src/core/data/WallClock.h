@@ -20,6 +20,12 @@ qint64 minutesBetween(const QDateTime &from, const QDateTime &to);
 // A wall-clock value of `day` at `time` (no zone conversion).
 QDateTime at(const QDate &day, const QTime &time);
 
+// The stored form "yyyy-MM-dd HH:mm:ss" of `seconds` and back, without
+// making a QDateTime (long schedules are read and written this way). A text
+// in any other form is refused (false).
+QString text(qint64 seconds);
+bool secondsOfText(QStringView text, qint64 *seconds);
+
 } // namespace WallClock
 
 } // namespace tess

@@ -86,8 +86,8 @@ DataStatus AttachmentStore::store(DataGateway &gateway, const QString &attachFol
     }
 
     Recordset rs;
-    DataStatus st = gateway.openRecordset(rs, QStringLiteral("select * from DocumentFiles where DocumentKey=")
-                                                  + QString::number(documentKey) + QStringLiteral(" order by PKey"));
+    DataStatus st = gateway.openRecordset(rs, QStringLiteral("select * from DocumentFiles where DocumentKey=? order by PKey"),
+                                          {documentKey});
     if (!st)
         return st;
     // Rows of an earlier import lie in the document's folder: they are

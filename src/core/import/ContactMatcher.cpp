@@ -11,8 +11,6 @@
 
 namespace tess {
 
-using ImportSql::quoted;
-
 ContactMatcher::ContactMatcher(DataGateway &gateway) : m_gateway(gateway) {}
 
 QString ContactMatcher::fullName(const QString &first, const QString &middle, const QString &last)
@@ -25,25 +23,22 @@ QString ContactMatcher::fullName(const QString &first, const QString &middle, co
     return parts.join(QLatin1Char(' '));
 }
 
-int ContactMatcher::firstKey(const QString &sql)
+int ContactMatcher::firstKey(const QString &sql, const QVector<QVariant> &binds)
 {
-    Recordset rs;
-    const DataStatus st = m_gateway.openRecordset(rs, sql);
+    QVariant key;
+    const DataStatus st = m_gateway.singleValue(sql, binds, &key);
     if (!st) {
         if (m_status)
             m_status = st;
         return 0;
     }
-    if (rs.recordCount() == 0)
-        return 0;
-    rs.moveFirst();
-    return wholeOrZero(rs.value(0));
+    return wholeOrZero(key);
 }
 
 int ContactMatcher::addRow(const QString &table, const std::function<void(Recordset &)> &fill)
 {
     Recordset rs;
-    DataStatus st = m_gateway.openRecordset(rs, QStringLiteral("select * from ") + table + QStringLiteral(" where PKey=0"));
+    DataStatus st = m_newRows.open(m_gateway, table, &rs);
     if (st) {
         rs.addNew();
         fill(rs);
@@ -62,7 +57,7 @@ int ContactMatcher::companyByEmail(const QString &address)
     const QString a = address.trimmed();
     if (a.isEmpty())
         return 0;
-    return firstKey(QStringLiteral("select PKey from Company where Email=") + quoted(a) + QStringLiteral(" order by PKey"));
+    return firstKey(QStringLiteral("select PKey from Company where Email=? order by PKey"), {a});
 }
 
 int ContactMatcher::personByEmail(const QString &address)
@@ -70,8 +65,7 @@ int ContactMatcher::personByEmail(const QString &address)
     const QString a = address.trimmed();
     if (a.isEmpty())
         return 0;
-    return firstKey(QStringLiteral("select PKey from Person where EmailAddress=") + quoted(a)
-                    + QStringLiteral(" order by PKey"));
+    return firstKey(QStringLiteral("select PKey from Person where EmailAddress=? order by PKey"), {a});
 }
 
 int ContactMatcher::findOrAddCompany(const QString &name, bool add, const ContactFacts &f)
@@ -79,8 +73,7 @@ int ContactMatcher::findOrAddCompany(const QString &name, bool add, const Contac
     const QString n = name.trimmed();
     if (n.isEmpty())
         return 0;
-    if (const int key = firstKey(QStringLiteral("select PKey from Company where CompanyName=") + quoted(n)
-                                 + QStringLiteral(" order by PKey")))
+    if (const int key = firstKey(QStringLiteral("select PKey from Company where CompanyName=? order by PKey"), {n}))
         return key;
     if (!add || !m_status)
         return 0;
@@ -110,10 +103,14 @@ int ContactMatcher::findOrAddPerson(const ImportedPersonName &names, bool add, c
     const QString last = names.last.trimmed();
     if (first.isEmpty() && last.isEmpty())
         return 0;
-    QString where = ImportSql::personNamesWhere(first, middle, last);
-    if (!f.email.trimmed().isEmpty())
-        where += QStringLiteral(" and EmailAddress=") + quoted(f.email.trimmed());
-    if (const int key = firstKey(QStringLiteral("select PKey from Person where ") + where + QStringLiteral(" order by PKey")))
+    QVector<QVariant> binds;
+    QString where = ImportSql::personNamesWhere(first, middle, last, &binds);
+    if (!f.email.trimmed().isEmpty()) {
+        where += QStringLiteral(" and EmailAddress=?");
+        binds.append(f.email.trimmed());
+    }
+    if (const int key = firstKey(QStringLiteral("select PKey from Person where ") + where + QStringLiteral(" order by PKey"),
+                                 binds))
         return key;
     if (!add || !m_status)
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportedName.h"
+#include "NewRows.h"
 
 #include "data/DataError.h"
 
@@ -25,7 +26,7 @@ struct ContactFacts {
 // Finds the companies and persons an imported message or order names, and
 // adds the missing ones on request. Addresses are compared whole, without
 // regard to case (never as substrings), names exactly; imported values only
-// enter SQL as quoted literals through sqlText.
+// enter SQL as bound values.
 class ContactMatcher
 {
 public:
@@ -49,11 +50,12 @@ public:
     static QString fullName(const QString &first, const QString &middle, const QString &last);
 
 private:
-    int firstKey(const QString &sql);
+    int firstKey(const QString &sql, const QVector<QVariant> &binds);
     int addRow(const QString &table, const std::function<void(Recordset &)> &fill);
 
     DataGateway &m_gateway;
     DataStatus m_status;
+    NewRows m_newRows;
 };
 
 } // namespace tess

@@ -197,16 +197,27 @@ EmailImporter::Result EmailImporter::importMessage(const ImportedMessage &m, con
     const QString key = messageKey(m);
     if (key.isEmpty())
         return skip(fileName, QStringLiteral("the message has no Message-ID, sender or date to know it by"));
-    Recordset doc;
-    DataStatus st = m_gateway.openRecordset(doc, QStringLiteral("select * from Document where MessageID='") + sqlText(key)
-                                                     + QStringLiteral("' order by PKey"));
+    // Most messages are new: only the key of one already there is asked
+    // for, and the whole row read only when it is to be updated.
+    QVariant found;
+    DataStatus st =
+        m_gateway.singleValue(QStringLiteral("select PKey from Document where MessageID=? order by PKey"), {key}, &found);
     if (!st)
         return skip(fileName, st.text());
-    const bool exists = doc.recordCount() > 0;
+    bool exists = !found.isNull();
     if (exists && !m_options.updateExisting) {
         ++m_summary.alreadyThere;
         return Result::AlreadyThere;
     }
+    Recordset doc;
+    if (exists) {
+        st = m_gateway.openRecordset(doc, QStringLiteral("select * from Document where PKey=?"), {found});
+        exists = st && doc.recordCount() > 0; // deleted meanwhile: added again
+    }
+    if (st && !exists)
+        st = m_newRows.open(m_gateway, QStringLiteral("Document"), &doc);
+    if (!st)
+        return skip(fileName, st.text());
     if (exists) {
         doc.moveFirst();
     } else {

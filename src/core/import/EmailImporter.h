@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ContactMatcher.h"
+#include "NewRows.h"
 #include "ImportSummary.h"
 #include "ImportProgress.h"
 #include "ImportedMessage.h"
@@ -92,6 +93,7 @@ private:
     ContactMatcher m_contacts;
     std::unique_ptr<OrderImporter> m_orders;
     ImportSummary m_summary;
+    NewRows m_newRows;
 };
 
 } // namespace tess

@@ -1,5 +1,7 @@
 #include "RecordImporters.h"
 
+#include "NewRows.h"
+
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
 #include "data/Recordset.h"
@@ -9,16 +11,17 @@ namespace tess {
 ImportSummary TaskImporter::run(const QVector<CalendarTask> &tasks, const ImportProgress &progress)
 {
     ImportSummary summary;
+    NewRows newRows;
     for (int i = 0; i < tasks.size(); ++i) {
         const CalendarTask &t = tasks[i];
         if (t.summary.trimmed().isEmpty()) {
             summary.skip(QStringLiteral("to-do %1").arg(i + 1), QStringLiteral("it has no name"));
             continue;
         }
-        Recordset rs;
-        DataStatus st = m_gateway.openRecordset(rs, QStringLiteral("select * from Task where TskName='")
-                                                        + sqlText(t.summary) + QStringLiteral("' order by PKey"));
-        if (st && rs.recordCount() > 0) {
+        QVariant found;
+        DataStatus st = m_gateway.singleValue(QStringLiteral("select PKey from Task where TskName=? order by PKey"),
+                                              {t.summary}, &found);
+        if (st && !found.isNull()) {
             ++summary.alreadyThere;
             continue;
         }
@@ -27,6 +30,9 @@ ImportSummary TaskImporter::run(const QVector<CalendarTask> &tasks, const Import
             summary.stopped = true;
             break;
         }
+        Recordset rs;
+        if (st)
+            st = newRows.open(m_gateway, QStringLiteral("Task"), &rs);
         if (st) {
             rs.addNew();
             rs.setValue(QStringLiteral("TskName"), t.summary);

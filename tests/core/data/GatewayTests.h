@@ -11,6 +11,7 @@
 #include "data/Recordset.h"
 #include "data/RowStream.h"
 #include "data/SqlDialect.h"
+#include "data/StatementCache.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -36,6 +37,7 @@ private:
     bool m_ready = false;
     QString m_pgDb;
     std::unique_ptr<DataGateway> m_admin; // runs the fixture DDL
+    std::unique_ptr<DataGateway> m_kept;  // keptStatementsRebindEveryValue's, across its rows
 
     bool pg() const { return m_engine == Engine::PostgreSQL; }
     QString ddl(const QString &sqlite, const QString &postgres) const { return pg() ? postgres : sqlite; }
@@ -123,6 +125,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        m_kept.reset();
         if (!m_ready)
             return;
         m_admin.reset();
@@ -944,6 +947,150 @@ private slots:
         QVERIFY2(st.ok, qPrintable(st.description));
         QVERIFY(gid > 0);
         QCOMPARE(scalar(QStringLiteral("select Code from TaskGroup where GroupID = %1").arg(gid)).toInt(), 1);
+    }
+
+    // ------------------------------------------------------------ kept statements
+
+    void keptStatementsRebindEveryValue_data()
+    {
+        QTest::addColumn<QVariant>("name");
+        QTest::addColumn<QVariant>("qty");
+        QTest::addColumn<int>("count");
+        // One text, run again with other values and with nulls: nothing of
+        // an earlier run may stay bound.
+        QTest::newRow("both match") << QVariant(QStringLiteral("alpha")) << QVariant(7) << 2;
+        QTest::newRow("name only") << QVariant(QStringLiteral("gamma")) << QVariant() << 1;
+        QTest::newRow("qty only") << QVariant() << QVariant(5) << 2;
+        QTest::newRow("none") << QVariant() << QVariant() << 0;
+        QTest::newRow("quote in value") << QVariant(QStringLiteral("O'Brien")) << QVariant(-1) << 0;
+    }
+    void keptStatementsRebindEveryValue()
+    {
+        if (!m_kept) // one gateway for every row: its statements are kept (the tables are made anew in between)
+            m_kept = newGateway();
+        DataGateway *g = m_kept.get();
+        QFETCH(QVariant, name);
+        QFETCH(QVariant, qty);
+        QFETCH(int, count);
+        const QString sql = QStringLiteral("select count(*) from Item where Name = ? or Qty = ?");
+        QVariant value;
+        DataStatus st = g->singleValue(sql, {name, qty}, &value);
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QCOMPARE(value.toInt(), count);
+        Recordset rs;
+        st = g->openRecordset(rs, QStringLiteral("select PKey from Item where Name = ? or Qty = ?"), {name, qty});
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QCOMPARE(rs.recordCount(), count);
+        // Too few values for the marks: a failure, never the last run's value.
+        st = g->singleValue(sql, {name}, &value);
+        QVERIFY(!st.ok);
+        QVERIFY(value.isNull());
+    }
+
+    void singleValueAndExecute()
+    {
+        auto g = newGateway();
+        QVariant value;
+        QVERIFY(g->singleValue(QStringLiteral("select PKey from Item where Name = ?"), {QStringLiteral("nobody")}, &value).ok);
+        QVERIFY(value.isNull());
+        // Dates are bound in the stored form.
+        QVERIFY(g->singleValue(QStringLiteral("select Name from Item where Made = ?"), {dt(2024, 5, 1, 10, 30)}, &value).ok);
+        QCOMPARE(value.toString(), QStringLiteral("alpha"));
+
+        int rows = -1;
+        {
+            DataGateway::Transaction unit(*g);
+            QVERIFY(unit.status().ok);
+            for (int qty : {1, 2, 3})
+                QVERIFY(g->execute(QStringLiteral("update Item set Qty = ? where Name = ?"), {qty, QStringLiteral("Beta")}, &rows).ok);
+            QCOMPARE(rows, 1);
+        } // rolled back
+        QCOMPARE(scalar(QStringLiteral("select Qty from Item where Name = 'Beta'")).toInt(), 7);
+        const quint64 before = g->changeCount();
+        QVERIFY(g->execute(QStringLiteral("update Item set Qty = ? where Name = ?"), {3, QStringLiteral("Beta")}, &rows).ok);
+        QCOMPARE(scalar(QStringLiteral("select Qty from Item where Name = 'Beta'")).toInt(), 3);
+        QCOMPARE(g->changeCount(), before + 1);
+        // A failed statement inside a unit fails the whole unit.
+        {
+            DataGateway::Transaction unit(*g);
+            QVERIFY(g->execute(QStringLiteral("update Item set Qty = ? where Name = ?"), {4, QStringLiteral("Beta")}).ok);
+            QVERIFY(!g->execute(QStringLiteral("update Item set Qty = ? where Name = ?"), {5000, QStringLiteral("Beta")}).ok);
+            QVERIFY(!unit.commit().ok);
+        }
+        QCOMPARE(scalar(QStringLiteral("select Qty from Item where Name = 'Beta'")).toInt(), 3);
+    }
+
+    void keptStatementsFollowSchemaAndConnection()
+    {
+        auto g = newGateway();
+        const QString sql = QStringLiteral("select * from Item where Qty = ?");
+        Recordset rs;
+        QVERIFY(g->openRecordset(rs, sql, {5}).ok);
+        QCOMPARE(rs.recordCount(), 2);
+        const int columns = rs.fieldCount();
+        // Another connection adds a column: the kept statement must show it
+        // (PostgreSQL refuses the old plan; it is prepared again).
+        exec(QStringLiteral("alter table Item add column Extra integer"));
+        exec(QStringLiteral("update Item set Extra = 9"));
+        DataStatus st = g->openRecordset(rs, sql, {5});
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QCOMPARE(rs.fieldCount(), columns + 1);
+        rs.moveFirst();
+        QCOMPARE(rs.value(QStringLiteral("Extra")).toInt(), 9);
+        // A save of a kept shape after the change writes the new column too.
+        rs.setValue(QStringLiteral("Extra"), 10);
+        st = g->saveRecordset(rs);
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Item where Extra = 10")).toInt(), 1);
+        // The connection closed and opened again: its statements went with it.
+        g->closeConnections();
+        QVERIFY(g->openRecordset(rs, sql, {7}).ok);
+        QCOMPARE(rs.recordCount(), 1);
+        QVariant value;
+        QVERIFY(g->singleValue(QStringLiteral("select count(*) from Item where Qty = ?"), {5}, &value).ok);
+        QCOMPARE(value.toInt(), 2);
+    }
+
+    void statementLentOutIsNotShared()
+    {
+        auto g = newGateway();
+        DataStatus st;
+        QSqlDatabase db = g->database(&st);
+        QVERIFY(db.isOpen());
+        StatementCache cache(4);
+        const QString sql = QStringLiteral("select Name from Item where Qty = ? order by PKey");
+        {
+            // Two runs of one text at once each read their own rows
+            // (PostgreSQL reads one statement at a time on a connection).
+            StatementCache::Lease a = cache.take(db, sql);
+            QVERIFY(a.exec({5}));
+            QVERIFY(a.query().next());
+            if (pg()) {
+                QVERIFY(a.query().next());
+                QCOMPARE(a.query().value(0).toString(), QStringLiteral("gamma"));
+                a.query().finish();
+            }
+            StatementCache::Lease b = cache.take(db, sql);
+            QVERIFY(&b.query() != &a.query());
+            QVERIFY(b.exec({7}));
+            QVERIFY(b.query().next());
+            QCOMPARE(b.query().value(0).toString(), QStringLiteral("Beta"));
+            if (!pg()) {
+                QVERIFY(a.query().next());
+                QCOMPARE(a.query().value(0).toString(), QStringLiteral("gamma"));
+            }
+        }
+        QCOMPARE(cache.size(), 1);
+        const quint64 prepared = cache.prepareCount();
+        {
+            StatementCache::Lease c = cache.take(db, sql);
+            QVERIFY(c.exec({7}));
+            QVERIFY(c.query().next());
+            QCOMPARE(c.query().value(0).toString(), QStringLiteral("Beta"));
+            cache.clear(); // the connection goes while it is lent out
+        }
+        QCOMPARE(cache.prepareCount(), prepared);
+        QCOMPARE(cache.size(), 0);
     }
 
     void bigRecordsetRoundTrip()

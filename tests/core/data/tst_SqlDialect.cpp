@@ -110,6 +110,28 @@ private slots:
         QCOMPARE(SqlDialect(SqlDialect::Engine::PostgreSQL).translate(jet), postgres.isNull() ? sqlite : postgres);
     }
 
+    void withValues_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text and number") << "select * from T where A=? and B = ?" << QVariantList{"it's", 5}
+                                         << "select * from T where A='it''s' and B = 5";
+        QTest::newRow("marks in strings and names stay") << "select '?', [a?] from T where A=?" << QVariantList{1.5}
+                                                         << "select '?', [a?] from T where A=1.5";
+        QTest::newRow("null, boolean, date") << "values (?, ?, ?)"
+                                             << QVariantList{QVariant(), true, QDateTime(QDate(2024, 5, 1), QTime(8, 30))}
+                                             << "values (NULL, -1, #2024-05-01 08:30:00#)";
+        QTest::newRow("more marks than values") << "A=? or B=?" << QVariantList{7} << "A=7 or B=?";
+    }
+    void withValues()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, expected);
+        QCOMPARE(SqlDialect::withValues(sql, QVector<QVariant>(values.begin(), values.end())), expected);
+    }
+
     void tokenizerKeepsText_data()
     {
         QTest::addColumn<QString>("sql");

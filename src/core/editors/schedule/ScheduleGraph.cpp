@@ -53,6 +53,19 @@ void ScheduleGraph::setTask(qint64 key, const QDateTime &start, const QDateTime 
     m_finish[i] = toSeconds(finish);
 }
 
+void ScheduleGraph::setTaskSeconds(qint64 key, qint64 start, qint64 finish)
+{
+    const int i = indexOf(key);
+    m_start[i] = start;
+    m_finish[i] = finish;
+}
+
+std::pair<qint64, qint64> ScheduleGraph::seconds(qint64 key) const
+{
+    const int i = m_index.value(key, -1);
+    return i < 0 ? std::pair{LinkRules::NoDate, LinkRules::NoDate} : std::pair{m_start.at(i), m_finish.at(i)};
+}
+
 TaskDates ScheduleGraph::dates(qint64 key) const
 {
     const int i = m_index.value(key, -1);

@@ -3,6 +3,7 @@
 #include "LinkRules.h"
 
 #include <QHash>
+#include <QVariant>
 #include <QVector>
 
 #include <utility>
@@ -28,6 +29,17 @@ public:
     void setTask(qint64 key, const QDateTime &start, const QDateTime &finish);
     bool hasTask(qint64 key) const { return m_index.contains(key); }
     TaskDates dates(qint64 key) const;
+    // The same as WallClock seconds (LinkRules::NoDate for a missing date).
+    void setTaskSeconds(qint64 key, qint64 start, qint64 finish);
+    std::pair<qint64, qint64> seconds(qint64 key) const;
+    // The dates as the database held them when read (SQLite: their stored
+    // text), for writing back only what still holds them.
+    struct Stored {
+        QVariant start;
+        QVariant finish;
+    };
+    void setStored(qint64 key, Stored stored) { m_stored.insert(key, std::move(stored)); }
+    Stored stored(qint64 key) const { return m_stored.value(key); }
     void addLink(const ScheduleLink &link);
     // Replaces the links of `task` (the editor's grid stands for them).
     void setPredecessors(qint64 task, const QVector<ScheduleLink> &links);
@@ -76,6 +88,7 @@ private:
     QVector<QVector<int>> m_predLinks; // link indices by dependent task
     QVector<QVector<int>> m_succLinks; // link indices by predecessor
     QVector<Link> m_links;
+    QHash<qint64, Stored> m_stored;
     int m_removedLinks = 0;
 };
 

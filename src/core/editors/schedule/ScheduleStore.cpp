@@ -4,6 +4,9 @@
 
 #include "data/DataGateway.h"
 #include "data/FieldHelpers.h"
+#include "data/LoadedValues.h"
+#include "data/SqlDialect.h"
+#include "data/WallClock.h"
 #include "data/Recordset.h"
 
 #include <QHash>
@@ -28,8 +31,35 @@ QString keysFrom(const QVector<qint64> &tasks, int from)
 
 DataStatus load(DataGateway &gateway, ScheduleGraph *graph)
 {
-    Recordset tasks;
-    DataStatus st = gateway.openRecordset(tasks, QStringLiteral("select PKey,StartDate,DeliveryDate from Task"));
+    // Dates come as stored (SQLite: text), kept beside the graph so that
+    // writing back compares like with like; the stored form is read
+    // straight into seconds.
+    const auto secondsOf = [](const QVariant &stored) {
+        qint64 s = LinkRules::NoDate;
+        if (stored.isNull())
+            return s;
+        if (stored.typeId() == QMetaType::QString
+            && WallClock::secondsOfText(*static_cast<const QString *>(stored.constData()), &s))
+            return s;
+        QDateTime date = stored.typeId() == QMetaType::QString
+            ? SqlDialect::parseIsoDateTime(*static_cast<const QString *>(stored.constData()))
+            : stored.toDateTime();
+        if (!date.isValid() && stored.typeId() == QMetaType::QString) {
+            QVariant v = stored;
+            convertLoadedValue(v, ValueConversion::Date);
+            date = v.toDateTime();
+        }
+        return date.isValid() ? WallClock::seconds(date) : LinkRules::NoDate;
+    };
+    DataStatus st = gateway.readRows(
+        QStringLiteral("select PKey,StartDate,DeliveryDate from Task"),
+        [&](const StreamRow &row) {
+            const qint64 key = row.value(0).toLongLong();
+            graph->setTaskSeconds(key, secondsOf(row.value(1)), secondsOf(row.value(2)));
+            graph->setStored(key, {row.value(1), row.value(2)});
+            return true;
+        },
+        RowValues::DatesAsText);
     if (!st)
         return st;
     Recordset links;
@@ -37,13 +67,7 @@ DataStatus load(DataGateway &gateway, ScheduleGraph *graph)
                                QStringLiteral("select TaskKey,PredTask,PredType,Lag from Predecessor order by PKey"));
     if (!st)
         return st;
-    graph->reserve(tasks.recordCount(), links.recordCount());
-    const int key = tasks.fieldIndex(QStringLiteral("PKey"));
-    const int start = tasks.fieldIndex(QStringLiteral("StartDate"));
-    const int finish = tasks.fieldIndex(QStringLiteral("DeliveryDate"));
-    for (int r = 0; r < tasks.recordCount(); ++r)
-        graph->setTask(tasks.valueAt(r, key).toLongLong(), tasks.valueAt(r, start).toDateTime(),
-                       tasks.valueAt(r, finish).toDateTime());
+    graph->reserve(graph->taskCount(), links.recordCount());
     const int task = links.fieldIndex(QStringLiteral("TaskKey"));
     const int pred = links.fieldIndex(QStringLiteral("PredTask"));
     const int code = links.fieldIndex(QStringLiteral("PredType"));
@@ -58,7 +82,10 @@ DataStatus load(DataGateway &gateway, ScheduleGraph *graph)
     return DataStatus::success();
 }
 
-DataStatus writeDates(DataGateway &gateway, const ScheduleGraph &graph, const QVector<qint64> &tasks)
+namespace {
+
+// The web database takes changes only as saved rows.
+DataStatus writeDatesAsRows(DataGateway &gateway, const ScheduleGraph &graph, const QVector<qint64> &tasks)
 {
     for (int from = 0; from < tasks.size(); from += KeysPerRead) {
         Recordset rs;
@@ -78,6 +105,56 @@ DataStatus writeDates(DataGateway &gateway, const ScheduleGraph &graph, const QV
         }
     }
     return DataStatus::success();
+}
+
+// A date as SQLite stores it in the program's own form "yyyy-MM-dd
+// HH:mm:ss" (or null): then stored text compares with stored text.
+bool ownForm(const QVariant &stored)
+{
+    qint64 seconds;
+    return stored.isNull()
+        || (stored.typeId() == QMetaType::QString
+            && WallClock::secondsOfText(*static_cast<const QString *>(stored.constData()), &seconds));
+}
+
+QVariant dateText(qint64 seconds)
+{
+    return seconds == LinkRules::NoDate ? QVariant() : QVariant(WallClock::text(seconds));
+}
+
+} // namespace
+
+DataStatus writeDates(DataGateway &gateway, const ScheduleGraph &graph, const QVector<qint64> &tasks)
+{
+    if (gateway.webMode())
+        return writeDatesAsRows(gateway, graph, tasks);
+    // One prepared UPDATE a row shape; the row must still hold the dates it
+    // was read with (another workstation may have moved it meanwhile).
+    const bool postgres = gateway.dialect().engine() == SqlDialect::Engine::PostgreSQL;
+    const QString set = QStringLiteral("update Task set StartDate=?, DeliveryDate=? where PKey=? and ");
+    const QString asText = set + QStringLiteral("StartDate is ? and DeliveryDate is ?");
+    const QString asDates = postgres
+        ? set + QStringLiteral("date_trunc('second', StartDate) is not distinct from ? and "
+                               "date_trunc('second', DeliveryDate) is not distinct from ?")
+        : set + QStringLiteral("datetime(StartDate) is datetime(?) and datetime(DeliveryDate) is datetime(?)");
+    DataGateway::Transaction unit(gateway); // joins the caller's
+    DataStatus st = unit.status();
+    for (int i = 0; st && i < tasks.size(); ++i) {
+        const qint64 key = tasks.at(i);
+        const auto [start, finish] = graph.seconds(key);
+        const ScheduleGraph::Stored was = graph.stored(key);
+        const bool sameForm = !postgres && ownForm(was.start) && ownForm(was.finish);
+        int rows = 0;
+        st = gateway.execute(sameForm ? asText : asDates, {dateText(start), dateText(finish), key, was.start, was.finish},
+                             &rows);
+        if (st && rows == 0)
+            st = DataStatus::failure(DataErrorCode::UpdateConflict,
+                                     QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                                    "changed since it was last read."));
+    }
+    if (st)
+        st = unit.commit();
+    return st;
 }
 
 Followers follow(DataGateway &gateway, qint64 task, const TaskDates &dates, const QVector<ScheduleLink> &links)

@@ -167,6 +167,33 @@ private slots:
         QCOMPARE(WallClock::addSeconds(at(3, 31, 1, 30), 3600), at(3, 31, 2, 30));
     }
 
+    // Long schedules are read and written as stored text without date
+    // objects: only the stored form is taken, and it comes back the same.
+    void wallClockStoredText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("stored form") << "2024-06-01 08:05:09" << true;
+        QTest::newRow("leap day") << "2024-02-29 23:59:59" << true;
+        QTest::newRow("early year") << "0999-01-01 00:00:00" << true;
+        QTest::newRow("no such day") << "2023-02-29 00:00:00" << false;
+        QTest::newRow("hour 24") << "2024-06-01 24:00:00" << false;
+        QTest::newRow("ISO with T") << "2024-06-01T08:00:00" << false;
+        QTest::newRow("date only") << "2024-06-01" << false;
+        QTest::newRow("letters") << "2024-0a-01 08:00:00" << false;
+    }
+    void wallClockStoredText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        qint64 seconds = 0;
+        QCOMPARE(WallClock::secondsOfText(text, &seconds), taken);
+        if (!taken)
+            return;
+        QCOMPARE(WallClock::text(seconds), text);
+        QCOMPARE(seconds, WallClock::seconds(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    }
+
     void cycleTest()
     {
         ScheduleGraph g;
@@ -249,6 +276,43 @@ private slots:
         QCOMPARE(out.moved, 2);
         QCOMPARE(scalar("select StartDate from Task where PKey=3").toString(), QStringLiteral("2024-06-18 08:00:00"));
         QCOMPARE(scalar("select DeliveryDate from Task where PKey=3").toString(), QStringLiteral("2024-06-20 08:00:00"));
+    }
+
+    // The moved dates are written back only where the row still holds the
+    // dates it was read with, whatever form they were stored in.
+    void writeDatesWhereStillHeld_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("stored form") << "2024-06-01 08:00:00" << "2024-06-02 08:00:00" << false;
+        QTest::newRow("ISO with T") << "2024-06-01T08:00:00" << "2024-06-02T08:00:00" << false;
+        QTest::newRow("date only") << "2024-06-01" << "2024-06-02" << false;
+        QTest::newRow("changed meanwhile") << "2024-06-01 08:00:00" << "2024-06-02 08:00:00" << true;
+    }
+    void writeDatesWhereStillHeld()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, finish);
+        QFETCH(bool, changedMeanwhile);
+        addTask(1, "Dig", "2024-06-10 08:00:00", "2024-06-11 08:00:00");
+        addTask(2, "Pour", start, finish);
+        addLink(2, 1, 1, "1d");
+        ScheduleGraph graph;
+        QVERIFY(ScheduleStore::load(*m_gw, &graph).ok);
+        const ScheduleGraph::Result r = graph.propagate({1});
+        QCOMPARE(r.moved, QVector<qint64>{2});
+        if (changedMeanwhile)
+            exec("update Task set StartDate='2024-07-01 08:00:00' where PKey=2");
+        const DataStatus st = ScheduleStore::writeDates(*m_gw, graph, r.moved);
+        if (changedMeanwhile) {
+            QCOMPARE(st.number, DataErrorCode::UpdateConflict);
+            QCOMPARE(scalar("select StartDate from Task where PKey=2").toString(), QStringLiteral("2024-07-01 08:00:00"));
+            return;
+        }
+        QVERIFY2(st.ok, qPrintable(st.text()));
+        QCOMPARE(scalar("select StartDate from Task where PKey=2").toString(), QStringLiteral("2024-06-12 08:00:00"));
+        QCOMPARE(scalar("select DeliveryDate from Task where PKey=2").toString(), QStringLiteral("2024-06-13 08:00:00"));
     }
 
     void cycleInDatabaseWritesNothing()
