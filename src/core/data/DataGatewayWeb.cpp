@@ -21,7 +21,8 @@ DataStatus DataGateway::webPage(Recordset &rs, const QString &page, const QList<
 {
     if (!d->web || !webMode())
         return noWebDatabase();
-    return d->web->page(rs, d->webBase, page, query, change);
+    const DataStatus st = d->web->page(rs, d->webBase, page, query, change);
+    return st ? st : reportWebFailure(st);
 }
 
 DataStatus DataGateway::openWeb(Recordset &rs, const QString &sql)

@@ -27,6 +27,8 @@ FeedPanel::FeedPanel(QWidget *parent) : QGroupBox(QStringLiteral("Calendar feed"
     m_url->setObjectName(QStringLiteral("txtFeedUrl"));
     m_url->setAccessibleName(QStringLiteral("Calendar feed address"));
     m_url->setReadOnly(true);
+    // Most of an address shows, so the user sees what Copy takes.
+    m_url->setMinimumWidth(m_url->fontMetrics().averageCharWidth() * 48);
     m_copy = new QPushButton(QStringLiteral("Copy"), this);
     m_copy->setObjectName(QStringLiteral("cmdFeedCopy"));
     m_copy->setAccessibleName(QStringLiteral("Copy the calendar feed address"));
@@ -85,6 +87,21 @@ void FeedPanel::display(const FeedState &state)
     }
     m_url->setVisible(!m_url->text().isEmpty());
     m_copy->setEnabled(!m_url->text().isEmpty());
+    makeRoom();
+}
+
+// A longer text or the address appearing needs room the window may not have
+// had; the window grows, never shrinks under the user.
+void FeedPanel::makeRoom()
+{
+    QWidget *w = window();
+    if (w == this || !w->isVisible() || !w->layout())
+        return;
+    w->layout()->activate();
+    QSize wanted = w->sizeHint();
+    if (w->layout()->hasHeightForWidth())
+        wanted.setHeight(qMax(wanted.height(), w->layout()->totalHeightForWidth(qMax(w->width(), wanted.width()))));
+    w->resize(w->size().expandedTo(wanted));
 }
 
 void FeedPanel::renew()
@@ -99,7 +116,7 @@ void FeedPanel::renew()
             != Prompter::Answer::Yes)
         return;
     if (const DataStatus st = FeedLink(*m_gateway).renew(m_userKey, &state); !st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     display(state);
@@ -111,7 +128,7 @@ void FeedPanel::setBirthdays(bool on)
         return;
     FeedState state;
     if (const DataStatus st = FeedLink(*m_gateway).setBirthdays(m_userKey, on, &state); !st) {
-        Prompter::instance().error(st.text());
+        Prompter::instance().failure(st);
         return;
     }
     const QString url = m_url->text();

@@ -32,6 +32,7 @@ private:
     void renew();
     void setBirthdays(bool on);
     void display(const FeedState &state);
+    void makeRoom();
 
     DataGateway *m_gateway = nullptr;
     int m_userKey = 0;
