@@ -5,7 +5,7 @@
 // again: it is shown once, when made.
 
 #include "AdminCommand.h"
-#include "PgHints.h"
+#include "AdminDatabase.h"
 
 #include "feeds/FeedToken.h"
 #include "feeds/FeedTokenStore.h"
@@ -18,7 +18,6 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QUrl>
-#include <QUuid>
 
 using tess::DatabaseTarget;
 
@@ -86,50 +85,31 @@ int feedUrl(const QStringList &arguments)
         return fail(err, QStringLiteral("give the web database's address with --base (http:// or https://)"), 2);
     const QString userName = args.first().trimmed();
 
-    const QString name = QStringLiteral("tess-admin-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    int rc = 0;
-    {
-        QSqlDatabase db;
-        auto run = [&]() -> int {
-            if (!target.open(name, &db, &error))
-                return fail(err, withPgHint(error));
-            QString reason;
-            if (!tess::Schema::isTessarineDatabase(db, &reason))
-                return fail(err, QStringLiteral("%1 is not a Tessarine database: %2").arg(target.describe(), reason));
-            if (const tess::DataStatus made = tess::FeedTokenTable::ensure(db); !made)
-                return fail(err, made.description);
-            QSqlQuery find(db);
-            find.prepare(QStringLiteral("SELECT PKey, UserName FROM users WHERE upper(UserName) = upper(?)"));
-            find.addBindValue(userName);
-            if (!find.exec())
-                return fail(err, QStringLiteral("cannot read the users: ") + find.lastError().text());
-            if (!find.next())
-                return fail(err, QStringLiteral("there is no user \"%1\" in %2").arg(userName, target.describe()));
-            const int key = find.value(0).toInt();
-            const QString storedName = find.value(1).toString();
-            find.finish();
+    const auto report = [&](const QString &message) { return fail(err, message); };
+    return AdminDatabase::run(target, report, [&](QSqlDatabase &db) -> int {
+        if (const tess::DataStatus made = tess::FeedTokenTable::ensure(db); !made)
+            return fail(err, made.description);
+        const std::optional<AdminDatabase::User> user = AdminDatabase::findUser(db, target, userName, true, &error);
+        if (!user)
+            return fail(err, error);
+        const int key = user->key;
+        const QString &storedName = user->name;
 
-            tess::FeedTokenStore store(db);
-            tess::FeedState state;
-            if (const tess::DataStatus st = store.state(key, &state); !st)
-                return fail(err, st.description);
-            if (state.exists && !renew)
-                return fail(err,
-                            QStringLiteral("\"%1\" has a feed since %2; its address was shown when it was made and "
-                                           "cannot be shown again. --renew makes a new one (the old one stops working).")
-                                .arg(storedName, state.made.toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
-                            3);
-            if (const tess::DataStatus st = store.renew(key, &state); !st)
-                return fail(err, st.description);
-            out << tess::FeedToken::url(base, state.token) << '\n';
-            return 0;
-        };
-        rc = run();
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rc;
+        tess::FeedTokenStore store(db);
+        tess::FeedState state;
+        if (const tess::DataStatus st = store.state(key, &state); !st)
+            return fail(err, st.description);
+        if (state.exists && !renew)
+            return fail(err,
+                        QStringLiteral("\"%1\" has a feed since %2; its address was shown when it was made and "
+                                       "cannot be shown again. --renew makes a new one (the old one stops working).")
+                            .arg(storedName, state.made.toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
+                        3);
+        if (const tess::DataStatus st = store.renew(key, &state); !st)
+            return fail(err, st.description);
+        out << tess::FeedToken::url(base, state.token) << '\n';
+        return 0;
+    });
 }
 
 const AdminCommand command(QStringLiteral("feed-url"),

@@ -7,7 +7,7 @@
 // sets one.
 
 #include "AdminCommand.h"
-#include "PgHints.h"
+#include "AdminDatabase.h"
 
 #include "app/passwords/PasswordHash.h"
 #include "app/settings/ProgramFolder.h"
@@ -19,7 +19,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
-#include <QUuid>
 
 #include <cstdio>
 #include <cstring>
@@ -180,67 +179,48 @@ int setPassword(const QStringList &arguments)
     if (target.kind == DatabaseTarget::Kind::None)
         target = DatabaseTarget::programDefault();
 
-    const QString name = QStringLiteral("tess-admin-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    int rc = 0;
-    {
-        QSqlDatabase db;
-        auto run = [&]() -> int {
-            if (!target.open(name, &db, &error))
-                return fail(err, withPgHint(error));
-            QString reason;
-            if (!Schema::isTessarineDatabase(db, &reason))
-                return fail(err, QStringLiteral("%1 is not a Tessarine database: %2").arg(target.describe(), reason));
+    const auto report = [&](const QString &message) { return fail(err, message); };
+    return AdminDatabase::run(target, report, [&](QSqlDatabase &db) -> int {
+        const std::optional<AdminDatabase::User> user =
+            AdminDatabase::findUser(db, target, userName, false, &error);
+        if (!user)
+            return fail(err, error);
+        const int key = user->key;
+        const QString &storedName = user->name;
 
-            QSqlQuery find(db);
-            find.prepare(QStringLiteral("SELECT PKey, UserName FROM users WHERE UserName = ?"));
-            find.addBindValue(userName);
-            if (!find.exec())
-                return fail(err, QStringLiteral("cannot read the users: ") + find.lastError().text());
-            if (!find.next())
-                return fail(err, QStringLiteral("there is no user \"%1\" in %2").arg(userName, target.describe()));
-            const int key = find.value(0).toInt();
-            const QString storedName = find.value(1).toString();
-            find.finish();
+        QString hash;
+        if (!clear) {
+            std::string first;
+            QString why;
+            if (!readNewPassword(storedName, &first, &why))
+                return fail(err, why);
+            if (first.empty())
+                return fail(err, QStringLiteral("the password is empty; nothing was changed (use --clear to "
+                                                "remove a password)"));
+            QString password = QString::fromLocal8Bit(first.data(), static_cast<qsizetype>(first.size()));
+            wipe(first);
+            hash = tess::PasswordHash::hash(password);
+            password.fill(QLatin1Char(' '));
+            if (hash.isEmpty())
+                return fail(err, QStringLiteral("the password could not be hashed (libsodium failed)"));
+        }
 
-            QString hash;
-            if (!clear) {
-                std::string first;
-                QString why;
-                if (!readNewPassword(storedName, &first, &why))
-                    return fail(err, why);
-                if (first.empty())
-                    return fail(err, QStringLiteral("the password is empty; nothing was changed (use --clear to "
-                                                    "remove a password)"));
-                QString password = QString::fromLocal8Bit(first.data(), static_cast<qsizetype>(first.size()));
-                wipe(first);
-                hash = tess::PasswordHash::hash(password);
-                password.fill(QLatin1Char(' '));
-                if (hash.isEmpty())
-                    return fail(err, QStringLiteral("the password could not be hashed (libsodium failed)"));
-            }
-
-            QSqlQuery update(db);
-            update.prepare(QStringLiteral("UPDATE users SET UPassword = ?, TimeRecord = ? WHERE PKey = ?"));
-            update.addBindValue(clear ? QVariant(QMetaType(QMetaType::QString)) : QVariant(hash));
-            update.addBindValue(Schema::sqliteDateTime(QDateTime::currentDateTime()));
-            update.addBindValue(key);
-            if (!update.exec())
-                return fail(err, QStringLiteral("cannot store the password: ") + update.lastError().text());
-            if (update.numRowsAffected() != 1)
-                return fail(err, QStringLiteral("the user \"%1\" vanished while the password was set").arg(storedName));
-            if (clear)
-                out << "The password of \"" << storedName << "\" in " << target.describe()
-                    << " is removed; the next login sets one.\n";
-            else
-                out << "The password of \"" << storedName << "\" in " << target.describe() << " is set.\n";
-            return 0;
-        };
-        rc = run();
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rc;
+        QSqlQuery update(db);
+        update.prepare(QStringLiteral("UPDATE users SET UPassword = ?, TimeRecord = ? WHERE PKey = ?"));
+        update.addBindValue(clear ? QVariant(QMetaType(QMetaType::QString)) : QVariant(hash));
+        update.addBindValue(Schema::sqliteDateTime(QDateTime::currentDateTime()));
+        update.addBindValue(key);
+        if (!update.exec())
+            return fail(err, QStringLiteral("cannot store the password: ") + update.lastError().text());
+        if (update.numRowsAffected() != 1)
+            return fail(err, QStringLiteral("the user \"%1\" vanished while the password was set").arg(storedName));
+        if (clear)
+            out << "The password of \"" << storedName << "\" in " << target.describe()
+                << " is removed; the next login sets one.\n";
+        else
+            out << "The password of \"" << storedName << "\" in " << target.describe() << " is set.\n";
+        return 0;
+    });
 }
 
 const AdminCommand command(QStringLiteral("set-password"),
