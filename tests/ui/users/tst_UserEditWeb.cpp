@@ -7,7 +7,11 @@
 #include "app/users/UserEdit.h"
 #include "widgets/PersonPicker.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -63,6 +67,17 @@ class tst_UserEditWeb : public QObject
         return rs.value(0).toInt();
     }
 
+    static int statusOf(const QString &address)
+    {
+        QNetworkAccessManager manager;
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(address))));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    }
+
 private slots:
     TESS_WEBDB_TEST_SETUP(m_web, m_prompter)
 
@@ -95,6 +110,30 @@ private slots:
         }
         QVERIFY(logsOn("clerk", "changed over the web"));
         QVERIFY(!logsOn("clerk", kClerkPassword));
+    }
+
+    // The administrator makes a user's calendar feed from the editor: the
+    // address shows and the feed answers there; a second renewal, asked
+    // first, makes the first address stop working.
+    void feedAddressFromTheEditor()
+    {
+        logOnAsAdministrator();
+        auto e = open(clerkKey());
+        QVERIFY(e->findChild<QWidget *>("fraFeed")->isVisible());
+        auto *url = e->findChild<QLineEdit *>("txtFeedUrl");
+        QVERIFY(!url->isVisible());
+        e->findChild<QPushButton *>("cmdFeedRenew")->click();
+        const QString first = url->text();
+        QVERIFY2(first.startsWith(m_web.base + "feeds/") && first.endsWith("/calendar.ics"), qPrintable(first));
+        QVERIFY(url->isVisible());
+        QCOMPARE(statusOf(first), 200);
+
+        m_prompter->answers.enqueue(Prompter::Answer::Yes);
+        e->findChild<QPushButton *>("cmdFeedRenew")->click();
+        QVERIFY(url->text() != first);
+        QCOMPARE(statusOf(url->text()), 200);
+        QCOMPARE(statusOf(first), 404);
+        QCOMPARE(m_prompter->texts(), QStringList{"The current feed address stops working. Renew it?"});
     }
 
     void newUserOverTheWeb()
