@@ -46,7 +46,7 @@ bool appendCodePoint(QByteArray &out, uint cp)
 } // namespace
 
 RowsetDataScanner::RowsetDataScanner(const QStringList &attributeNames, const QVector<int> &types)
-    : m_types(types), m_seen(types.size(), false)
+    : m_types(types), m_seen(types.size(), false), m_dates(size_t(types.size()))
 {
     m_names.reserve(attributeNames.size());
     for (const QString &n : attributeNames)
@@ -112,17 +112,23 @@ bool RowsetDataScanner::readAttributeValue(const char **text, qsizetype *size)
     // Entities and character references; literal white space becomes a
     // blank, as XML's attribute value normalization says.
     m_decoded.clear();
+    m_decoded.reserve(stop - start);
     for (const char *p = start; p < stop;) {
+        // Plain runs go over in one piece (text columns are mostly words
+        // between blanks).
+        const char *run = p;
+        while (p < stop && *p != '&' && !isSpace(*p))
+            ++p;
+        if (p > run)
+            m_decoded.append(run, p - run);
+        if (p >= stop)
+            break;
         if (isSpace(*p)) {
             // A line end CR LF is one line end before it becomes a blank.
             if (*p == '\r' && p + 1 < stop && p[1] == '\n')
                 ++p;
             m_decoded += ' ';
             ++p;
-            continue;
-        }
-        if (*p != '&') {
-            m_decoded += *p++;
             continue;
         }
         const char *semi = static_cast<const char *>(memchr(p, ';', size_t(stop - p)));
@@ -152,6 +158,47 @@ bool RowsetDataScanner::readAttributeValue(const char **text, qsizetype *size)
     *text = m_decoded.constData();
     *size = m_decoded.size();
     return true;
+}
+
+namespace {
+
+// The digits of the writer's date form "yyyy-MM-ddThh:mm:ss" as one number.
+bool packedDate(const char *text, qsizetype size, qint64 *key)
+{
+    if (size != 19)
+        return false;
+    qint64 n = 0;
+    for (int i = 0; i < 19; ++i) {
+        if (i == 4 || i == 7 || i == 10 || i == 13 || i == 16)
+            continue;
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        n = n * 10 + (text[i] - '0');
+    }
+    *key = n;
+    return true;
+}
+
+} // namespace
+
+// Making a local-time QDateTime asks the C library for the zone every time;
+// equal date texts, common in a rowset (a project's tasks share their
+// dates), share one value, as they do in a local read.
+QVariant RowsetDataScanner::parseValue(int field, const char *text, qsizetype size, bool *ok)
+{
+    constexpr qsizetype cacheLimit = 200000;
+    qint64 key = 0;
+    if (m_types[field] != FieldType::Date || !packedDate(text, size, &key))
+        return RowsetValueText::parseBytes(text, size, m_types[field], ok);
+    QHash<qint64, QVariant> &cache = m_dates[size_t(field)];
+    if (const auto hit = cache.constFind(key); hit != cache.constEnd()) {
+        *ok = true;
+        return *hit;
+    }
+    QVariant value = RowsetValueText::parseBytes(text, size, FieldType::Date, ok);
+    if (*ok && cache.size() < cacheLimit)
+        cache.insert(key, value);
+    return value;
 }
 
 bool RowsetDataScanner::readNulls(const char *text, qsizetype size, QVector<int> *nulls) const
@@ -219,7 +266,7 @@ bool RowsetDataScanner::readRow(QVector<QVariant> *values, QVector<int> *nulls)
             return false;
         m_seen[f] = true;
         bool ok = false;
-        (*values)[f] = RowsetValueText::parseBytes(text, size, m_types[f], &ok);
+        (*values)[f] = parseValue(f, text, size, &ok);
         if (!ok)
             return false;
     }

@@ -3,6 +3,7 @@
 #include "data/Recordset.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -36,6 +37,7 @@ private:
     bool readRow(QVector<QVariant> *values, QVector<int> *nulls);
     bool readAttributeValue(const char **text, qsizetype *size);
     bool readNulls(const char *text, qsizetype size, QVector<int> *nulls) const;
+    QVariant parseValue(int field, const char *text, qsizetype size, bool *ok);
     int fieldOf(const char *name, qsizetype size);
     bool expect(const char *literal);
     void skipSpace();
@@ -45,6 +47,8 @@ private:
     int m_expected = 0;
     QByteArray m_decoded;
     QVector<bool> m_seen;
+    // Each date field's values by their packed digits (see parseValue).
+    std::vector<QHash<qint64, QVariant>> m_dates;
     const char *m_p = nullptr;
     const char *m_end = nullptr;
 };
