@@ -34,6 +34,7 @@ DataStatus DataGateway::openWeb(Recordset &rs, const QString &sql)
             return d->quietFailure;
         DataStatus st = d->web->open(rs, d->webBase, sql);
         if (st) {
+            d->sessionLost = false; // whoever logged in meanwhile, the server knows us
             if (rs.source().isEmpty())
                 rs.setSource(sql);
             return st;
@@ -94,7 +95,10 @@ DataStatus DataGateway::saveWeb(Recordset &rs)
             if (askForLogin(st.description))
                 st = d->web->save(rs, d->webBase);
         }
-        return st ? st : reportWebFailure(st);
+        if (!st)
+            return reportWebFailure(st);
+        d->sessionLost = false;
+        return st;
     }
     if (!rs.isOpen())
         return DataStatus::failure(DataErrorCode::ClosedRecordset,
