@@ -5,7 +5,8 @@
 // again: it is shown once, when made.
 
 #include "AdminCommand.h"
-#include "AdminDatabase.h"
+#include "TargetDatabase.h"
+#include "cmd_import_database.h"
 
 #include "feeds/FeedToken.h"
 #include "feeds/FeedTokenStore.h"
@@ -29,28 +30,6 @@ int fail(QTextStream &err, const QString &message, int rc = 1)
     return rc;
 }
 
-// The value of `option` (removed from `args` with it); empty when absent.
-bool takeValue(QStringList &args, const QString &option, QString *value, QString *error)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == option) {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value").arg(option);
-                return false;
-            }
-            *value = args[i + 1];
-            args.remove(i, 2);
-            return true;
-        }
-        if (args[i].startsWith(option + u'=')) {
-            *value = args[i].mid(option.size() + 1);
-            args.removeAt(i);
-            return true;
-        }
-    }
-    return true;
-}
-
 int feedUrl(const QStringList &arguments)
 {
     QTextStream out(stdout);
@@ -69,9 +48,9 @@ int feedUrl(const QStringList &arguments)
     if (!DatabaseTarget::takeFromArguments(args, &target, &error))
         return fail(err, error, 2);
     QString base;
-    if (!takeValue(args, QStringLiteral("--base"), &base, &error))
+    if (!takeOption(args, QStringLiteral("--base"), &base, &error))
         return fail(err, error, 2);
-    const bool renew = args.removeAll(QStringLiteral("--renew")) > 0;
+    const bool renew = takeFlag(args, QStringLiteral("--renew"));
     for (const QString &a : args) {
         if (a.startsWith(QLatin1String("--")))
             return fail(err, QStringLiteral("unknown option \"%1\"").arg(a), 2);
@@ -86,10 +65,10 @@ int feedUrl(const QStringList &arguments)
     const QString userName = args.first().trimmed();
 
     const auto report = [&](const QString &message) { return fail(err, message); };
-    return AdminDatabase::run(target, report, [&](QSqlDatabase &db) -> int {
+    return TargetDatabase::run(target, report, [&](QSqlDatabase &db) -> int {
         if (const tess::DataStatus made = tess::FeedTokenTable::ensure(db); !made)
             return fail(err, made.description);
-        const std::optional<AdminDatabase::User> user = AdminDatabase::findUser(db, target, userName, true, &error);
+        const std::optional<TargetDatabase::User> user = TargetDatabase::findUser(db, target, userName, true, &error);
         if (!user)
             return fail(err, error);
         const int key = user->key;

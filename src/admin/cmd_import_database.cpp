@@ -55,15 +55,22 @@ bool AdminDatabase::open(QStringList &args, QString *error)
 
 bool takeOption(QStringList &args, const QString &name, QString *value, QString *error)
 {
-    const qsizetype i = args.indexOf(name);
-    if (i < 0)
-        return true;
-    if (i + 1 >= args.size()) {
-        *error = name + QStringLiteral(" needs a value");
-        return false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args.at(i) == name) {
+            if (i + 1 >= args.size()) {
+                *error = name + QStringLiteral(" needs a value");
+                return false;
+            }
+            *value = args.at(i + 1);
+            args.remove(i, 2);
+            return true;
+        }
+        if (args.at(i).startsWith(name + u'=')) { // "--name=VALUE"
+            *value = args.at(i).mid(name.size() + 1);
+            args.removeAt(i);
+            return true;
+        }
     }
-    *value = args.at(i + 1);
-    args.remove(i, 2);
     return true;
 }
 

@@ -17,8 +17,8 @@ struct AdminDatabase {
     bool open(QStringList &args, QString *error);
 };
 
-// Takes "--name VALUE" out of `args`; `fallback` when absent. False with
-// `error` when the value is missing.
+// Takes "--name VALUE" (or "--name=VALUE") out of `args`; `value` stays as
+// it was when absent. False with `error` when the value is missing.
 bool takeOption(QStringList &args, const QString &name, QString *value, QString *error);
 bool takeIntOption(QStringList &args, const QString &name, int *value, QString *error);
 bool takeFlag(QStringList &args, const QString &name);

@@ -7,7 +7,7 @@
 // sets one.
 
 #include "AdminCommand.h"
-#include "AdminDatabase.h"
+#include "TargetDatabase.h"
 
 #include "app/passwords/PasswordHash.h"
 #include "app/settings/ProgramFolder.h"
@@ -180,9 +180,9 @@ int setPassword(const QStringList &arguments)
         target = DatabaseTarget::programDefault();
 
     const auto report = [&](const QString &message) { return fail(err, message); };
-    return AdminDatabase::run(target, report, [&](QSqlDatabase &db) -> int {
-        const std::optional<AdminDatabase::User> user =
-            AdminDatabase::findUser(db, target, userName, false, &error);
+    return TargetDatabase::run(target, report, [&](QSqlDatabase &db) -> int {
+        const std::optional<TargetDatabase::User> user =
+            TargetDatabase::findUser(db, target, userName, false, &error);
         if (!user)
             return fail(err, error);
         const int key = user->key;

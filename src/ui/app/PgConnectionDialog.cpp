@@ -3,6 +3,7 @@
 #include "FormFont.h"
 #include "app/Prompter.h"
 #include "app/web/CaFile.h"
+#include "widgets/OkCancelButtons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -88,14 +89,7 @@ PgConnectionDialog::PgConnectionDialog(const PgServerSettings &stored, const QSt
         layout->addWidget(note);
     }
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &PgConnectionDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &PgConnectionDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this);
     layout->addWidget(buttons);
     setMinimumWidth(420);
     applyFormFont(this);

@@ -206,8 +206,7 @@ void CalendarWindow::FillCalendar(const QDate &day)
         QVector<DayEvent> invited;
         if (st)
             invited = readEvents(*gw, CalendarSql::participantEvents(day, user.personKey), &initiators, &st);
-        if (!st && !st.reported)
-            Prompter::instance().failure(st, windowTitle());
+        Prompter::instance().failure(st, windowTitle());
         m_events = DayGridLayout::merge(own, invited, initiators);
     }
     const QVector<DaySlot> rows = DayGridLayout::layout(m_events);
@@ -277,8 +276,7 @@ void CalendarWindow::buildPlan()
         DataStatus st;
         lines = DayPlan::build(*gw, m_day, env.currentUser ? env.currentUser() : CurrentUser{},
                                env.rights ? env.rights() : Rights::all(), &st);
-        if (!st && !st.reported)
-            Prompter::instance().failure(st, windowTitle());
+        Prompter::instance().failure(st, windowTitle());
     }
     m_plan->setRowCount(int(lines.size()) + 1);
     auto *head = cell(QStringLiteral("Today plan:"));

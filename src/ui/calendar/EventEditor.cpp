@@ -220,8 +220,7 @@ void EventEditor::buildUi()
 void EventEditor::fillLookup(QComboBox *box, const QString &sql, const QString &textField)
 {
     const DataStatus st = fillLookupCombo(box, *m_gateway, sql, textField);
-    if (!st && !st.reported)
-        Prompter::instance().failure(st, windowTitle());
+    Prompter::instance().failure(st, windowTitle());
 }
 
 void EventEditor::loadRecord()
@@ -243,8 +242,7 @@ void EventEditor::loadRecord()
     const DataStatus st =
         m_gateway->openRecordset(m_rs, QStringLiteral("select * from calendar where PKey = ") + QString::number(pbTekKey));
     if (!st) {
-        if (!st.reported)
-            Prompter::instance().failure(st, windowTitle());
+        Prompter::instance().failure(st, windowTitle());
         setEnabled(false);
         return;
     }
@@ -303,8 +301,7 @@ void EventEditor::loadParticipants()
     const DataStatus st = m_gateway->openRecordset(
         rs, QStringLiteral("select * from calparticipantlist where CalendarKey=") + QString::number(pbTekKey));
     if (!st) {
-        if (!st.reported)
-            Prompter::instance().failure(st, windowTitle());
+        Prompter::instance().failure(st, windowTitle());
         return;
     }
     m_participants->loadRecordset(rs);
@@ -406,8 +403,7 @@ void EventEditor::choosePerson(int row)
     const DataStatus st = m_gateway->openRecordset(
         rs, QStringLiteral("select FirstName,MiddleName,LastName from Person where PKey=") + QString::number(chosen));
     if (!st || rs.recordCount() == 0) {
-        if (!st && !st.reported)
-            Prompter::instance().failure(st, windowTitle());
+        Prompter::instance().failure(st, windowTitle());
         return;
     }
     rs.moveFirst();

@@ -22,8 +22,7 @@ SaveFailureChoice reportSaveFailure(const DataStatus &status, const QString &tit
 
 bool succeeded(const DataStatus &status)
 {
-    if (!status && !status.reported)
-        Prompter::instance().error(status.text());
+    Prompter::instance().failure(status);
     return bool(status);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/Prompter.h"
 #include "app/login/WebLoginBackend.h"
+#include "widgets/OkCancelButtons.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -43,14 +44,7 @@ WebConnectionDialog::WebConnectionDialog(const QString &storedAddress, const QSt
     browse->setObjectName(QStringLiteral("cmdCaFile"));
     browse->setAccessibleName(QStringLiteral("Choose the CA certificate file"));
     connect(browse, &QPushButton::clicked, this, &WebConnectionDialog::browseCaFile);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &WebConnectionDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &WebConnectionDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this);
 
     auto *row = new QHBoxLayout;
     row->addWidget(scheme);

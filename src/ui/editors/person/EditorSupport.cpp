@@ -74,8 +74,7 @@ bool readFirstRow(DataGateway &gateway, const QString &sql, Recordset &rs)
 {
     const DataStatus st = gateway.openRecordset(rs, sql);
     if (!st) {
-        if (!st.reported)
-            Prompter::instance().failure(st);
+        Prompter::instance().failure(st);
         return false;
     }
     if (rs.recordCount() == 0)

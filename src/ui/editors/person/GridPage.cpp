@@ -33,8 +33,7 @@ bool GridPage::load(DataGateway &gateway, const QString &sql, const QVector<Grid
     Recordset rs;
     const DataStatus st = gateway.openRecordset(rs, sql);
     if (!st) {
-        if (!st.reported)
-            Prompter::instance().failure(st);
+        Prompter::instance().failure(st);
         return false;
     }
     m_grid->setRedraw(false);

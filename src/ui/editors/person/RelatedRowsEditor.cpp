@@ -76,8 +76,7 @@ bool RelatedRowsEditor::openRecord(DataGateway &gateway, Recordset &rs, const QS
     const DataStatus st =
         gateway.openRecordset(rs, QStringLiteral("select * from %1 where PKey=%2").arg(table).arg(pbTekKey));
     if (!st) {
-        if (!st.reported)
-            Prompter::instance().failure(st);
+        Prompter::instance().failure(st);
         setEnabled(false);
         return false;
     }

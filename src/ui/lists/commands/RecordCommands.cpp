@@ -194,8 +194,7 @@ void deleteRecords(ListWindow &list)
                                              Prompter::Icon::Information);
                 break;
             case RecordDeleter::Result::Failed:
-                if (!out.status.reported)
-                    Prompter::instance().error(out.status.text());
+                Prompter::instance().failure(out.status);
                 break;
             case RecordDeleter::Result::Gone:
             case RecordDeleter::Result::NotDeletable:

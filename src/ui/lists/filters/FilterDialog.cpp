@@ -8,6 +8,7 @@
 #include "data/FieldHelpers.h"
 #include "lists/ListWindowHooks.h"
 #include "lists/filters/FilterBuilder.h"
+#include "widgets/OkCancelButtons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -142,14 +143,7 @@ void FilterDialog::buildRows()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    auto *buttons = new QDialogButtonBox(this);
-    auto *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &FilterDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &FilterDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -96,8 +96,7 @@ void ListCharts::redraw(ListWindow &window)
     if (!st || !period) {
         // Nothing dated under this node: the chart stays empty.
         view->setSheet(nullptr);
-        if (!st && !st.reported)
-            Prompter::instance().failure(st);
+        Prompter::instance().failure(st);
         return;
     }
     if (period->dayCount() > ChartPeriod::WarnDays) {
@@ -124,8 +123,7 @@ void ListCharts::redraw(ListWindow &window)
     }
     if (!st) {
         view->setSheet(nullptr);
-        if (!st.reported)
-            Prompter::instance().failure(st);
+        Prompter::instance().failure(st);
         return;
     }
     sheet->title = listChartCaption(window.pbRegim());

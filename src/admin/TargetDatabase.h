@@ -8,11 +8,12 @@
 #include <functional>
 #include <optional>
 
-// What the commands that work on one named Tessarine database share: a
-// connection of their own, proved to be a Tessarine database first and
+// What the commands that work on a named Tessarine database past the
+// program's gateway (its own SQL on the users table) share: a connection of
+// their own, proved to be a Tessarine database first and
 // closed and removed afterwards whatever the work returns, and the user a
 // command is about.
-namespace AdminDatabase {
+namespace TargetDatabase {
 
 // Runs `work` on the database; `fail` reports a database that cannot be
 // opened or is not ours (and gives the exit code).
@@ -28,4 +29,4 @@ struct User {
 std::optional<User> findUser(QSqlDatabase &db, const tess::DatabaseTarget &target, const QString &name, bool anyCase,
                              QString *error);
 
-} // namespace AdminDatabase
+} // namespace TargetDatabase

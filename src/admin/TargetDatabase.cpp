@@ -1,4 +1,4 @@
-#include "AdminDatabase.h"
+#include "TargetDatabase.h"
 
 #include "PgHints.h"
 
@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-namespace AdminDatabase {
+namespace TargetDatabase {
 
 int run(const tess::DatabaseTarget &target, const std::function<int(const QString &message)> &fail,
         const std::function<int(QSqlDatabase &db)> &work)
@@ -49,4 +49,4 @@ std::optional<User> findUser(QSqlDatabase &db, const tess::DatabaseTarget &targe
     return User{find.value(0).toInt(), find.value(1).toString()};
 }
 
-} // namespace AdminDatabase
+} // namespace TargetDatabase
