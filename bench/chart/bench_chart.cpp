@@ -1,11 +1,11 @@
 // bench_chart [rows]: times the Gantt chart and the person time sheet over
 // generated data in a temporary SQLite database (offscreen platform).
-#include "app/settings/ProgramFolder.h"
-#include "data/DataGateway.h"
-#include "reports/Twips.h"
-#include "reports/chart/ChartLoader.h"
-#include "reports/chart/ChartView.h"
-#include "schema/Schema.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/data/DataGateway.h"
+#include "core/reports/Twips.h"
+#include "core/reports/chart/ChartLoader.h"
+#include "ui/reports/chart/ChartView.h"
+#include "core/schema/Schema.h"
 
 #include <QApplication>
 #include <QFile>

@@ -10,10 +10,10 @@
 //
 // Time the last two as whole processes against the printed sqlite3
 // commands (several runs, e.g. with /usr/bin/time).
-#include "data/DataGateway.h"
-#include "export/CsvWriter.h"
-#include "export/RecordFiles.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/export/CsvWriter.h"
+#include "core/export/RecordFiles.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -3,10 +3,10 @@
 // attachment, imported as documents with new persons; prints the seconds,
 // messages per second and the peak resident memory (memory should stay
 // flat: messages are read one at a time).
-#include "data/DataGateway.h"
-#include "import/EmailImporter.h"
-#include "import/MailSource.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/import/EmailImporter.h"
+#include "core/import/MailSource.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

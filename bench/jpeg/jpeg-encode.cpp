@@ -9,7 +9,7 @@
 // --write-qtables writes the quantisation tables in natural order, one
 // table of 8 lines per component table, as libjpeg's cjpeg -qtables reads.
 
-#include "reports/jpeg/JpegEncoder.h"
+#include "core/reports/jpeg/JpegEncoder.h"
 
 #include <QFile>
 #include <QImage>

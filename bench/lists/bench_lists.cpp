@@ -3,15 +3,15 @@
 // a value in the last row, and the process's peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen bench_lists [rows]
-#include "app/settings/ProgramFolder.h"
-#include "app/settings/Settings.h"
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
-#include "lists/ListTableModel.h"
-#include "lists/ListWindowHooks.h"
-#include "lists/RowOrder.h"
-#include "lists/ListWindow.h"
-#include "schema/Schema.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/app/settings/Settings.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
+#include "ui/lists/ListTableModel.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "core/lists/RowOrder.h"
+#include "ui/lists/ListWindow.h"
+#include "core/schema/Schema.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -3,9 +3,9 @@
 // client to a server that keeps nothing (tools/services/smtp.sh prints its
 // port as TESSARINE_SMTP_SINK_PORT), then prints messages per second and
 // the process's CPU time.
-#include "app/settings/IniFile.h"
-#include "mail/SendMailSettings.h"
-#include "mail/SmtpClient.h"
+#include "core/app/settings/IniFile.h"
+#include "core/mail/SendMailSettings.h"
+#include "core/mail/SmtpClient.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

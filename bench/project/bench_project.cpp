@@ -10,13 +10,13 @@
 // (TESSARINE_PG_HOST, _PORT, _USER, _DB as tools/services prints them),
 // which is dropped at the end.
 
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
-#include "editors/project/ProjectExpenses.h"
-#include "editors/project/ProjectFamily.h"
-#include "editors/project/ProjectStore.h"
-#include "editors/project/ProjectSummaries.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
+#include "core/editors/project/ProjectExpenses.h"
+#include "core/editors/project/ProjectFamily.h"
+#include "core/editors/project/ProjectStore.h"
+#include "core/editors/project/ProjectSummaries.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

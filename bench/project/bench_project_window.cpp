@@ -4,11 +4,11 @@
 // every summary tab shown once, as a user clicking through them would.
 // Runs on the offscreen platform; prints each run and the median.
 
-#include "app/login/Rights.h"
-#include "data/DataGateway.h"
-#include "editors/project/ProjectEditor.h"
-#include "lists/ListWindowHooks.h"
-#include "schema/Schema.h"
+#include "core/app/login/Rights.h"
+#include "core/data/DataGateway.h"
+#include "ui/editors/project/ProjectEditor.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "core/schema/Schema.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,8 +10,8 @@
 // The default SELECT is "select PKey, FirstName, MiddleName, LastName,
 // Phone from PersonList". Both sides keep one open connection across
 // repeats; the bare query reads every value of every row.
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

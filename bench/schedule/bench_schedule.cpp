@@ -3,12 +3,12 @@
 // through the data gateway on SQLite (one transaction). The SQLite files are
 // left in DIR (default: a temporary folder) for `tessarine-admin reschedule`.
 
-#include "data/DataGateway.h"
-#include "editors/schedule/LagText.h"
-#include "editors/schedule/LinkRules.h"
-#include "editors/schedule/ScheduleGraph.h"
-#include "editors/schedule/ScheduleStore.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/editors/schedule/LagText.h"
+#include "core/editors/schedule/LinkRules.h"
+#include "core/editors/schedule/ScheduleGraph.h"
+#include "core/editors/schedule/ScheduleStore.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 // The rows both web database benchmarks run on: the administrator's
 // password "bench" and `tasks` tasks of one month each.
-#include "app/passwords/PasswordHash.h"
+#include "core/app/passwords/PasswordHash.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

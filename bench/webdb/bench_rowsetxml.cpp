@@ -2,10 +2,10 @@
 // reading it into a recordset (the program), against opening the same rows
 // from the local database. Run under `valgrind --tool=callgrind` for counts
 // that do not depend on the machine's load.
-#include "app/passwords/PasswordHash.h"
-#include "data/DataGateway.h"
-#include "data/web/RowsetXml.h"
-#include "schema/Schema.h"
+#include "core/app/passwords/PasswordHash.h"
+#include "core/data/DataGateway.h"
+#include "core/data/web/RowsetXml.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,12 +2,12 @@
 // 10,000 task rows, putdata of 1,000 changed rows, and 20 concurrent clients
 // saving 50 new rows each (all rows must arrive).
 #include "BenchRows.h"
-#include "WebDbServer.h"
-#include "data/DataGateway.h"
-#include "data/web/GzipAnswer.h"
-#include "data/web/HttpWebBackend.h"
-#include "data/web/RowsetXml.h"
-#include "schema/Schema.h"
+#include "server/WebDbServer.h"
+#include "core/data/DataGateway.h"
+#include "core/data/web/GzipAnswer.h"
+#include "core/data/web/HttpWebBackend.h"
+#include "core/data/web/RowsetXml.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

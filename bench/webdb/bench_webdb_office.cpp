@@ -13,10 +13,10 @@
 //   bench-webdb-office [--users 64] [--seconds 20] [--think-ms 200] [--slow N]
 //                      [--pg CONNINFO --pg-read CONNINFO] [-- server options]
 #include "BenchRows.h"
-#include "WebDbConfig.h"
-#include "data/web/HttpWebBackend.h"
-#include "data/web/RowsetXml.h"
-#include "schema/Schema.h"
+#include "server/WebDbConfig.h"
+#include "core/data/web/HttpWebBackend.h"
+#include "core/data/web/RowsetXml.h"
+#include "core/schema/Schema.h"
 
 #include <httplib.h>
 

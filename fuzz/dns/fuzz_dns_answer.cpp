@@ -1,6 +1,6 @@
 // Feeds arbitrary datagrams to the MX answer parser: it must never read
 // outside the datagram, loop without end or return names over 255 octets.
-#include "mail/DnsMessage.h"
+#include "core/mail/DnsMessage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // encoder's; at quality 100 without subsampling the
 // decoded picture must be close to the input.
 
-#include "reports/jpeg/JpegEncoder.h"
+#include "core/reports/jpeg/JpegEncoder.h"
 
 #include <QImage>
 

@@ -1,5 +1,5 @@
-#include "import/OrderFields.h"
-#include "import/OrderParser.h"
+#include "core/import/OrderFields.h"
+#include "core/import/OrderParser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "data/Recordset.h"
-#include "data/web/PutDataBatch.h"
+#include "core/data/Recordset.h"
+#include "core/data/web/PutDataBatch.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "data/Recordset.h"
-#include "data/web/RowsetXml.h"
+#include "core/data/Recordset.h"
+#include "core/data/web/RowsetXml.h"
 
 #include <cstddef>
 #include <cstdint>

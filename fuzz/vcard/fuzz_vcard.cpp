@@ -1,5 +1,5 @@
-#include "export/VCardWriter.h"
-#include "import/VCardReader.h"
+#include "core/export/VCardWriter.h"
+#include "core/import/VCardReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schema/DatabaseTarget.h"
+#include "core/schema/DatabaseTarget.h"
 
 #include <QSqlDatabase>
 #include <QString>

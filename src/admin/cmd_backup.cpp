@@ -1,6 +1,6 @@
 #include "AdminCommand.h"
 
-#include "app/dbfiles/DatabaseBackup.h"
+#include "core/app/dbfiles/DatabaseBackup.h"
 
 #include <QTextStream>
 

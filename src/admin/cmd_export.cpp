@@ -5,13 +5,13 @@
 #include "AdminCommand.h"
 #include "cmd_import_database.h"
 
-#include "data/FieldHelpers.h"
-#include "data/RowStream.h"
-#include "export/CsvWriter.h"
-#include "export/ExportFile.h"
-#include "export/RecordFiles.h"
-#include "lists/ColumnSet.h"
-#include "lists/ListKind.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/RowStream.h"
+#include "core/export/CsvWriter.h"
+#include "core/export/ExportFile.h"
+#include "core/export/RecordFiles.h"
+#include "core/lists/ColumnSet.h"
+#include "core/lists/ListKind.h"
 
 #include <QFile>
 #include <QTextStream>

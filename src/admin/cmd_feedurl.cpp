@@ -8,11 +8,11 @@
 #include "TargetDatabase.h"
 #include "cmd_import_database.h"
 
-#include "feeds/FeedToken.h"
-#include "feeds/FeedTokenStore.h"
-#include "schema/DatabaseTarget.h"
-#include "schema/FeedTokenTable.h"
-#include "schema/Schema.h"
+#include "core/feeds/FeedToken.h"
+#include "core/feeds/FeedTokenStore.h"
+#include "core/schema/DatabaseTarget.h"
+#include "core/schema/FeedTokenTable.h"
+#include "core/schema/Schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

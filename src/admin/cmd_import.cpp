@@ -6,12 +6,12 @@
 #include "AdminCommand.h"
 #include "cmd_import_database.h"
 
-#include "import/CalendarReader.h"
-#include "import/EmailImporter.h"
-#include "import/MailSource.h"
-#include "import/RecordImporters.h"
-#include "import/SenderOptions.h"
-#include "import/VCardReader.h"
+#include "core/import/CalendarReader.h"
+#include "core/import/EmailImporter.h"
+#include "core/import/MailSource.h"
+#include "core/import/RecordImporters.h"
+#include "core/import/SenderOptions.h"
+#include "core/import/VCardReader.h"
 
 #include <QDir>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "cmd_import_database.h"
 
-#include "schema/DatabaseTarget.h"
-#include "schema/Schema.h"
+#include "core/schema/DatabaseTarget.h"
+#include "core/schema/Schema.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

@@ -6,8 +6,8 @@
 #include "AdminCommand.h"
 #include "PgHints.h"
 
-#include "schema/DatabaseTarget.h"
-#include "schema/Schema.h"
+#include "core/schema/DatabaseTarget.h"
+#include "core/schema/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>

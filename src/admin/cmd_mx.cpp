@@ -1,6 +1,6 @@
 #include "AdminCommand.h"
 
-#include "mail/MxLookup.h"
+#include "core/mail/MxLookup.h"
 
 #include <QTextStream>
 

@@ -6,10 +6,10 @@
 
 #include "AdminCommand.h"
 
-#include "data/DataGateway.h"
-#include "editors/schedule/ScheduleStore.h"
-#include "schema/DatabaseTarget.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/editors/schedule/ScheduleStore.h"
+#include "core/schema/DatabaseTarget.h"
+#include "core/schema/Schema.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "AdminCommand.h"
 
-#include "app/settings/ProgramFolder.h"
-#include "mail/SmtpClient.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/mail/SmtpClient.h"
 
 #include <QCommandLineParser>
 #include <QFile>

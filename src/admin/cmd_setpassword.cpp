@@ -9,10 +9,10 @@
 #include "AdminCommand.h"
 #include "TargetDatabase.h"
 
-#include "app/passwords/PasswordHash.h"
-#include "app/settings/ProgramFolder.h"
-#include "schema/DatabaseTarget.h"
-#include "schema/Schema.h"
+#include "core/app/passwords/PasswordHash.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/schema/DatabaseTarget.h"
+#include "core/schema/Schema.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

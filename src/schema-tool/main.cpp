@@ -4,7 +4,7 @@
 //   tessarine-schema-tool sqlite FILE        creates a new SQLite database FILE
 //   tessarine-schema-tool ddl sqlite|pg      prints the DDL script
 
-#include "schema/Schema.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ConnectionLiveness.h"
 
-#include "data/DataGateway.h"
+#include "core/data/DataGateway.h"
 
 #include <libpq-fe.h>
 

@@ -1,6 +1,6 @@
 #include "CurrentUserRow.h"
 
-#include "data/SqlSupport.h"
+#include "core/data/SqlSupport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "DatabasePreparation.h"
 
-#include "app/passwords/PasswordHash.h"
-#include "data/DataGateway.h"
-#include "schema/FeedTokenTable.h"
+#include "core/app/passwords/PasswordHash.h"
+#include "core/data/DataGateway.h"
+#include "core/schema/FeedTokenTable.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

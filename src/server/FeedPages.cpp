@@ -2,14 +2,14 @@
 
 #include "CurrentUserRow.h"
 
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
-#include "data/web/GzipAnswer.h"
-#include "data/web/RowsetXml.h"
-#include "feeds/CalendarFeed.h"
-#include "feeds/FeedStateRows.h"
-#include "feeds/FeedToken.h"
-#include "feeds/FeedTokenStore.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
+#include "core/data/web/GzipAnswer.h"
+#include "core/data/web/RowsetXml.h"
+#include "core/feeds/CalendarFeed.h"
+#include "core/feeds/FeedStateRows.h"
+#include "core/feeds/FeedToken.h"
+#include "core/feeds/FeedTokenStore.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 
 #include "ConnectionLiveness.h"
 #include "SqliteReadGuard.h"
-#include "data/RecordsetReader.h"
-#include "data/SqlDialect.h"
+#include "core/data/RecordsetReader.h"
+#include "core/data/SqlDialect.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>

@@ -2,8 +2,8 @@
 
 #include <QSet>
 
-#include "data/DataGateway.h"
-#include "data/RelationCatalog.h"
+#include "core/data/DataGateway.h"
+#include "core/data/RelationCatalog.h"
 
 #include <chrono>
 

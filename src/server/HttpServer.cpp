@@ -2,8 +2,8 @@
 
 #include "ConnectionRegistry.h"
 #include "TlsSettings.h"
-#include "data/DataError.h"
-#include "data/web/GzipAnswer.h"
+#include "core/data/DataError.h"
+#include "core/data/web/GzipAnswer.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>

@@ -6,8 +6,8 @@
 #include "WriteRules.h"
 #include "WriteTarget.h"
 
-#include "data/DataGateway.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/schema/Schema.h"
 
 namespace tess {
 

@@ -1,10 +1,10 @@
 #include "ServerSetColumns.h"
 
-#include "data/SqlSupport.h"
+#include "core/data/SqlSupport.h"
 
-#include "app/passwords/PasswordHash.h"
-#include "data/RecordStamp.h"
-#include "schema/Schema.h"
+#include "core/app/passwords/PasswordHash.h"
+#include "core/data/RecordStamp.h"
+#include "core/schema/Schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -3,8 +3,8 @@
 #include "CurrentUserRow.h"
 #include "WriteTarget.h"
 
-#include "data/DataError.h"
-#include "data/Recordset.h"
+#include "core/data/DataError.h"
+#include "core/data/Recordset.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DataGateway.h"
+#include "core/data/DataGateway.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,15 +9,15 @@
 #include "DatabaseWorkers.h"
 #include "PutDataApplier.h"
 
-#include "app/passwords/PasswordHash.h"
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
-#include "data/web/GzipAnswer.h"
-#include "data/web/HttpWebBackend.h"
-#include "data/web/PutDataBatch.h"
-#include "data/web/RowsetXml.h"
-#include "data/web/SqlStatementCheck.h"
-#include "data/web/TableRights.h"
+#include "core/app/passwords/PasswordHash.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
+#include "core/data/web/GzipAnswer.h"
+#include "core/data/web/HttpWebBackend.h"
+#include "core/data/web/PutDataBatch.h"
+#include "core/data/web/RowsetXml.h"
+#include "core/data/web/SqlStatementCheck.h"
+#include "core/data/web/TableRights.h"
 
 #include <sqlite3.h>
 

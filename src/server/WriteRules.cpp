@@ -1,10 +1,10 @@
 #include "WriteRules.h"
 
-#include "data/SqlSupport.h"
+#include "core/data/SqlSupport.h"
 
-#include "data/DataGateway.h"
-#include "data/web/TableRights.h"
-#include "lists/commands/DeleteRules.h"
+#include "core/data/DataGateway.h"
+#include "core/data/web/TableRights.h"
+#include "core/lists/commands/DeleteRules.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "WriteTarget.h"
 
-#include "schema/Schema.h"
+#include "core/schema/Schema.h"
 
 #include <QRegularExpression>
 

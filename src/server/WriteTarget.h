@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/DataError.h"
-#include "data/Recordset.h"
+#include "core/data/DataError.h"
+#include "core/data/Recordset.h"
 
 #include <QHash>
 #include <QString>

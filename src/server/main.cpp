@@ -1,6 +1,6 @@
 #include "WebDbServer.h"
-#include "data/DataGateway.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

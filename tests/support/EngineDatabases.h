@@ -2,8 +2,8 @@
 // A fresh database of the program's schema on SQLite (a temporary file) and,
 // when the test PostgreSQL runs, on PostgreSQL, for tests whose cases run
 // on both engines ("sqlite" / "postgres").
-#include "data/DataGateway.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/passwords/Keyring.h"
+#include "core/app/passwords/Keyring.h"
 
 #include <QMap>
 

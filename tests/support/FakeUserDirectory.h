@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/login/UserDirectory.h"
-#include "app/login/Rights.h"
+#include "core/app/login/UserDirectory.h"
+#include "core/app/login/Rights.h"
 
 #include <map>
 

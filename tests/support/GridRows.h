@@ -1,9 +1,9 @@
 #pragma once
 // The rows of a query as an editor's grid shows them after loading (each
 // value as the grid's cell text), for tests of rows written back.
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
-#include "reports/GridCellText.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
+#include "core/reports/GridCellText.h"
 
 #include <QStringList>
 #include <QVector>

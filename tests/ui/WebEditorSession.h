@@ -4,8 +4,8 @@
 // reading through that workstation.
 #include "../integration/web/WebDbFixture.h"
 
-#include "app/login/Rights.h"
-#include "lists/ListWindowHooks.h"
+#include "core/app/login/Rights.h"
+#include "ui/lists/ListWindowHooks.h"
 
 namespace tess::webtest {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/login/CurrentUser.h"
-#include "app/settings/FontSettings.h"
-#include "app/login/Rights.h"
+#include "core/app/login/CurrentUser.h"
+#include "core/app/settings/FontSettings.h"
+#include "core/app/login/Rights.h"
 
 #include <memory>
 

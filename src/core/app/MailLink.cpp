@@ -1,6 +1,6 @@
 #include "MailLink.h"
 
-#include "app/settings/Settings.h"
+#include "core/app/settings/Settings.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "Prompter.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QTextStream>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/login/LoginBackend.h"
+#include "core/app/login/LoginBackend.h"
 
 namespace tess {
 

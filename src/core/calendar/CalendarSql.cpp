@@ -1,6 +1,6 @@
 #include "CalendarSql.h"
 
-#include "lists/WhereBuilder.h"
+#include "core/lists/WhereBuilder.h"
 
 namespace tess::CalendarSql {
 

@@ -2,10 +2,10 @@
 
 #include "CalendarSql.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "lists/WhereBuilder.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/lists/WhereBuilder.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/login/CurrentUser.h"
-#include "app/login/Rights.h"
-#include "data/DataError.h"
+#include "core/app/login/CurrentUser.h"
+#include "core/app/login/Rights.h"
+#include "core/data/DataError.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "EventTimes.h"
 
-#include "data/WallClock.h"
+#include "core/data/WallClock.h"
 
 #include <QRegularExpression>
 

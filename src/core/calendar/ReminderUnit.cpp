@@ -1,6 +1,6 @@
 #include "ReminderUnit.h"
 
-#include "data/WallClock.h"
+#include "core/data/WallClock.h"
 
 #include <QRegularExpression>
 

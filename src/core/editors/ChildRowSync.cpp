@@ -1,9 +1,9 @@
 #include "ChildRowSync.h"
 
-#include "data/DataGateway.h"
-#include "reports/CellDate.h"
-#include "reports/CellNumber.h"
-#include "reports/GridCellText.h"
+#include "core/data/DataGateway.h"
+#include "core/reports/CellDate.h"
+#include "core/reports/CellNumber.h"
+#include "core/reports/GridCellText.h"
 
 #include <QDateTime>
 #include <QHash>

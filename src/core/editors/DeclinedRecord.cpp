@@ -1,7 +1,7 @@
 #include "DeclinedRecord.h"
 
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "editors/LatestCurrencyRate.h"
+#include "core/editors/LatestCurrencyRate.h"
 
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
 
 namespace tess {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/CalendarItems.h"
+#include "core/import/CalendarItems.h"
 
 #include <QByteArray>
 #include <QTimeZone>

@@ -3,8 +3,8 @@
 #include "ExportFile.h"
 #include "Utf8Text.h"
 
-#include "data/LoadedValues.h"
-#include "data/Recordset.h"
+#include "core/data/LoadedValues.h"
+#include "core/data/Recordset.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "RecordExport.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/SqlDialect.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/SqlDialect.h"
 
 #include <QHash>
 #include <QStringList>

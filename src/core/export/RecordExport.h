@@ -1,9 +1,9 @@
 #pragma once
 
-#include "import/CalendarItems.h"
-#include "import/VCardContact.h"
+#include "core/import/CalendarItems.h"
+#include "core/import/VCardContact.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QVector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/VCardContact.h"
+#include "core/import/VCardContact.h"
 
 #include <QByteArray>
 #include <QVector>

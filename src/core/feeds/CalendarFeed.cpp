@@ -1,10 +1,10 @@
 #include "CalendarFeed.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/SqlDialect.h"
-#include "export/CalendarWriter.h"
-#include "export/RecordExport.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/SqlDialect.h"
+#include "core/export/CalendarWriter.h"
+#include "core/export/RecordExport.h"
 
 namespace tess::CalendarFeed {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "import/CalendarItems.h"
+#include "core/import/CalendarItems.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QByteArray>
 #include <QDate>

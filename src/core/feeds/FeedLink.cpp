@@ -3,8 +3,8 @@
 #include "FeedStateRows.h"
 #include "FeedToken.h"
 
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
 
 namespace tess {
 

@@ -2,7 +2,7 @@
 
 #include "FeedTokenStore.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 namespace tess {
 

@@ -2,7 +2,7 @@
 
 #include "FeedTokenStore.h"
 
-#include "data/Recordset.h"
+#include "core/data/Recordset.h"
 
 namespace tess {
 

@@ -2,7 +2,7 @@
 
 #include "FeedToken.h"
 
-#include "schema/Schema.h"
+#include "core/schema/Schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 #include "ChoiceLists.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "lists/GroupHierarchy.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/lists/GroupHierarchy.h"
 
 namespace tess::ChoiceLists {
 

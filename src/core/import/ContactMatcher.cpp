@@ -2,10 +2,10 @@
 
 #include "ImportSql.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/InsertProtocol.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/InsertProtocol.h"
+#include "core/data/Recordset.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "ImportedName.h"
 #include "NewRows.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QString>
 

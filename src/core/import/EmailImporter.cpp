@@ -4,10 +4,10 @@
 #include "MessageKey.h"
 #include "MessageParser.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/InsertProtocol.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/InsertProtocol.h"
+#include "core/data/Recordset.h"
 
 #include <optional>
 

@@ -1,11 +1,11 @@
 #include "ContactMatcher.h"
 #include "RecordImporters.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/InsertProtocol.h"
-#include "data/Recordset.h"
-#include "lists/WhereBuilder.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/InsertProtocol.h"
+#include "core/data/Recordset.h"
+#include "core/lists/WhereBuilder.h"
 
 #include <QSet>
 

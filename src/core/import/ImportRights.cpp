@@ -2,9 +2,9 @@
 
 #include "EmailImporter.h"
 
-#include "app/login/CurrentUser.h"
-#include "app/login/Rights.h"
-#include "lists/ListKind.h"
+#include "core/app/login/CurrentUser.h"
+#include "core/app/login/Rights.h"
+#include "core/lists/ListKind.h"
 
 namespace tess {
 

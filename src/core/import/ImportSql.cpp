@@ -1,6 +1,6 @@
 #include "ImportSql.h"
 
-#include "data/FieldHelpers.h"
+#include "core/data/FieldHelpers.h"
 
 namespace tess::ImportSql {
 

@@ -2,7 +2,7 @@
 
 #include "NameWords.h"
 
-#include "mail/EmailAddressIn.h"
+#include "core/mail/EmailAddressIn.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "NewRows.h"
 
-#include "data/DataGateway.h"
+#include "core/data/DataGateway.h"
 
 namespace tess {
 

@@ -3,7 +3,7 @@
 #include "OrderParser.h"
 #include "SenderOptions.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "NameWords.h"
 #include "OrderText.h"
 
-#include "data/FieldHelpers.h"
+#include "core/data/FieldHelpers.h"
 
 #include <QStringList>
 

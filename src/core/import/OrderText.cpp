@@ -1,6 +1,6 @@
 #include "OrderText.h"
 
-#include "data/FieldHelpers.h"
+#include "core/data/FieldHelpers.h"
 
 namespace tess::OrderText {
 

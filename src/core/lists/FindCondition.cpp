@@ -3,8 +3,8 @@
 #include "LikeCondition.h"
 #include "WhereBuilder.h"
 
-#include "data/SqlDialect.h"
-#include "reports/CellDate.h"
+#include "core/data/SqlDialect.h"
+#include "core/reports/CellDate.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "GridLayoutStore.h"
 
-#include "app/settings/IniFile.h"
-#include "app/settings/ProgramFolder.h"
+#include "core/app/settings/IniFile.h"
+#include "core/app/settings/ProgramFolder.h"
 
 namespace tess {
 

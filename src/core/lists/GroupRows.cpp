@@ -1,8 +1,8 @@
 #include "GroupRows.h"
 
-#include "data/DataGateway.h"
-#include "data/InsertProtocol.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/InsertProtocol.h"
+#include "core/data/Recordset.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "LikeCondition.h"
 
-#include "data/FieldHelpers.h"
+#include "core/data/FieldHelpers.h"
 
 namespace tess {
 

@@ -1,6 +1,6 @@
 #include "RowOrder.h"
 
-#include "data/Recordset.h"
+#include "core/data/Recordset.h"
 
 #include <QDateTime>
 #include <QStringList>

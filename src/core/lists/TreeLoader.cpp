@@ -2,8 +2,8 @@
 
 #include "NodeKey.h"
 
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
 
 #include <QDateTime>
 #include <QHash>

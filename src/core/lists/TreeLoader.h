@@ -4,7 +4,7 @@
 #include "GroupTree.h"
 #include "ListKind.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QDate>
 #include <QString>

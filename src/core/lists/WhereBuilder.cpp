@@ -4,7 +4,7 @@
 #include "LikeCondition.h"
 #include "NodeKey.h"
 
-#include "data/FieldHelpers.h"
+#include "core/data/FieldHelpers.h"
 
 #include <QDate>
 

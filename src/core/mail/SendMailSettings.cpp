@@ -1,6 +1,6 @@
 #include "SendMailSettings.h"
 
-#include "app/settings/Settings.h"
+#include "core/app/settings/Settings.h"
 
 namespace tess {
 

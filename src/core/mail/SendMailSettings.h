@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/IniFile.h"
+#include "core/app/settings/IniFile.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "CellDate.h"
 #include "ReportData.h"
 
-#include "data/Recordset.h"
+#include "core/data/Recordset.h"
 
 #include <QDateTime>
 

@@ -1,9 +1,9 @@
 #include "DatabaseTarget.h"
 
-#include "app/settings/DefaultDatabase.h"
-#include "app/settings/ProgramFolder.h"
-#include "app/settings/Settings.h"
-#include "data/LibpqValue.h"
+#include "core/app/settings/DefaultDatabase.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/app/settings/Settings.h"
+#include "core/data/LibpqValue.h"
 
 #include <QFileInfo>
 #include <QSqlError>

@@ -3,8 +3,8 @@
 #include "FeedTokenTable.h"
 #include "SchemaModel.h"
 
-#include "app/settings/ProgramFolder.h"
-#include "data/Recordset.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/data/Recordset.h"
 
 #include <QDateTime>
 #include <QFile>

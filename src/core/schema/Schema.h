@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

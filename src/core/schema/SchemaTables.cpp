@@ -1,6 +1,6 @@
 #include "SchemaModel.h"
 
-#include "data/Recordset.h"
+#include "core/data/Recordset.h"
 
 namespace tess::schema {
 

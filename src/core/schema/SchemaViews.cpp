@@ -1,6 +1,6 @@
 #include "SchemaModel.h"
 
-#include "data/Recordset.h"
+#include "core/data/Recordset.h"
 
 // The database's views. Every view is one SELECT written in SQL that both
 // engines accept; the few engine differences go through the helpers of

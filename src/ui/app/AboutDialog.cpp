@@ -1,7 +1,7 @@
 #include "AboutDialog.h"
 
 #include "FormFont.h"
-#include "app/Prompter.h"
+#include "core/app/Prompter.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

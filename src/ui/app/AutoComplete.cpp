@@ -1,6 +1,6 @@
 #include "AutoComplete.h"
 
-#include "app/settings/RememberedValues.h"
+#include "core/app/settings/RememberedValues.h"
 
 #include <QLineEdit>
 

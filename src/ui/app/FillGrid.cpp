@@ -1,7 +1,7 @@
 #include "FillGrid.h"
 
 #include "RecordsetGridModel.h"
-#include "app/settings/WindowPlacement.h"
+#include "core/app/settings/WindowPlacement.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,8 +1,8 @@
 #include "FormFont.h"
 
-#include "app/AppState.h"
-#include "app/settings/FontSettings.h"
-#include "reports/WindowsColor.h"
+#include "core/app/AppState.h"
+#include "core/app/settings/FontSettings.h"
+#include "core/reports/WindowsColor.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

@@ -1,6 +1,6 @@
 #include "FormFontDialog.h"
 
-#include "reports/WindowsColor.h"
+#include "core/reports/WindowsColor.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -2,12 +2,12 @@
 
 #include "FormFont.h"
 #include "NewPasswordDialog.h"
-#include "app/AppState.h"
-#include "app/passwords/Keyring.h"
-#include "app/Prompter.h"
-#include "app/login/SavedLogin.h"
-#include "app/Session.h"
-#include "app/settings/Settings.h"
+#include "core/app/AppState.h"
+#include "core/app/passwords/Keyring.h"
+#include "core/app/Prompter.h"
+#include "core/app/login/SavedLogin.h"
+#include "core/app/Session.h"
+#include "core/app/settings/Settings.h"
 
 #include <QApplication>
 #include <QCheckBox>

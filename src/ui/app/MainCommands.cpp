@@ -1,6 +1,6 @@
 #include "MainCommands.h"
 
-#include "app/Prompter.h"
+#include "core/app/Prompter.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "NewPasswordDialog.h"
 
 #include "FormFont.h"
-#include "app/Prompter.h"
+#include "core/app/Prompter.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
 #include "PgConnectionDialog.h"
 
 #include "FormFont.h"
-#include "app/Prompter.h"
-#include "app/web/CaFile.h"
-#include "widgets/OkCancelButtons.h"
+#include "core/app/Prompter.h"
+#include "ui/app/web/CaFile.h"
+#include "ui/widgets/OkCancelButtons.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/PgServerSettings.h"
+#include "core/app/settings/PgServerSettings.h"
 
 #include <QDialog>
 

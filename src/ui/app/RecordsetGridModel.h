@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Recordset.h"
+#include "core/data/Recordset.h"
 
 #include <QAbstractTableModel>
 

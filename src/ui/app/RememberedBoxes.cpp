@@ -1,7 +1,7 @@
 #include "RememberedBoxes.h"
 
-#include "app/AutoComplete.h"
-#include "app/Prompter.h"
+#include "ui/app/AutoComplete.h"
+#include "core/app/Prompter.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

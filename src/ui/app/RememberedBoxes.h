@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/RememberedValues.h"
+#include "core/app/settings/RememberedValues.h"
 
 #include <QObject>
 #include <QString>

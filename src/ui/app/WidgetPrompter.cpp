@@ -1,6 +1,6 @@
 #include "WidgetPrompter.h"
 
-#include "app/FormFontDialog.h"
+#include "ui/app/FormFontDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #include "WindowRoutines.h"
 
-#include "app/MailLink.h"
-#include "app/Prompter.h"
-#include "app/ShellOpenPolicy.h"
+#include "core/app/MailLink.h"
+#include "core/app/Prompter.h"
+#include "core/app/ShellOpenPolicy.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "AlarmSound.h"
 
-#include "app/settings/ProgramFolder.h"
+#include "core/app/settings/ProgramFolder.h"
 
 #include <QApplication>
 #include <QFileInfo>

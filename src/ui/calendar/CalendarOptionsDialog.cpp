@@ -2,11 +2,11 @@
 
 #include "SpinButtons.h"
 
-#include "app/AppState.h"
-#include "app/FormFont.h"
-#include "app/settings/Settings.h"
-#include "calendar/ReminderClock.h"
-#include "widgets/FeedPanel.h"
+#include "core/app/AppState.h"
+#include "ui/app/FormFont.h"
+#include "core/app/settings/Settings.h"
+#include "core/calendar/ReminderClock.h"
+#include "ui/widgets/FeedPanel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

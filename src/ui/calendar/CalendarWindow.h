@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/DayGridLayout.h"
+#include "core/calendar/DayGridLayout.h"
 
 #include <QDate>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/settings/RememberedValues.h"
-#include "data/Recordset.h"
+#include "core/app/settings/RememberedValues.h"
+#include "core/data/Recordset.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -6,8 +6,8 @@
 #include "ReminderService.h"
 #include "ReminderWindow.h"
 
-#include "app/ListWindowFactory.h"
-#include "app/MainWindow.h"
+#include "ui/app/ListWindowFactory.h"
+#include "ui/app/MainWindow.h"
 
 #include <QTimer>
 

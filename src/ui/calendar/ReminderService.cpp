@@ -2,9 +2,9 @@
 
 #include "ReminderWindow.h"
 
-#include "calendar/ReminderQueries.h"
-#include "data/DataGateway.h"
-#include "lists/ListWindowHooks.h"
+#include "core/calendar/ReminderQueries.h"
+#include "core/data/DataGateway.h"
+#include "ui/lists/ListWindowHooks.h"
 
 #include <QApplication>
 #include <QWidget>

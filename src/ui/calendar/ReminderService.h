@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/ReminderClock.h"
+#include "core/calendar/ReminderClock.h"
 
 #include <QDateTime>
 #include <QObject>

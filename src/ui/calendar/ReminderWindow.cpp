@@ -3,17 +3,17 @@
 #include "AlarmSound.h"
 #include "SpinButtons.h"
 
-#include "app/FormFont.h"
-#include "app/Prompter.h"
-#include "app/settings/IniFile.h"
-#include "app/settings/ProgramFolder.h"
-#include "calendar/ReminderQueries.h"
-#include "calendar/ReminderUnit.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "lists/ListWindowHooks.h"
-#include "reports/WindowsColor.h"
-#include "widgets/SaveFailurePrompt.h"
+#include "ui/app/FormFont.h"
+#include "core/app/Prompter.h"
+#include "core/app/settings/IniFile.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/calendar/ReminderQueries.h"
+#include "core/calendar/ReminderUnit.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "core/reports/WindowsColor.h"
+#include "ui/widgets/SaveFailurePrompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "ExportProgress.h"
 
-#include "app/Prompter.h"
-#include "export/RecordFiles.h"
+#include "core/app/Prompter.h"
+#include "core/export/RecordFiles.h"
 
 namespace tess::EventExport {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/login/CurrentUser.h"
+#include "core/app/login/CurrentUser.h"
 
 #include <QString>
 

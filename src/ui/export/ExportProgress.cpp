@@ -1,7 +1,7 @@
 #include "ExportProgress.h"
 
-#include "app/Prompter.h"
-#include "export/ExportFile.h"
+#include "core/app/Prompter.h"
+#include "core/export/ExportFile.h"
 
 #include <QApplication>
 #include <QProgressDialog>

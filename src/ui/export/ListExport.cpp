@@ -2,13 +2,13 @@
 
 #include "ExportProgress.h"
 
-#include "app/Prompter.h"
-#include "data/Recordset.h"
-#include "export/ExportFile.h"
-#include "export/RecordFiles.h"
-#include "lists/ListTableModel.h"
-#include "lists/ListWindow.h"
-#include "lists/ListWindowHooks.h"
+#include "core/app/Prompter.h"
+#include "core/data/Recordset.h"
+#include "core/export/ExportFile.h"
+#include "core/export/RecordFiles.h"
+#include "ui/lists/ListTableModel.h"
+#include "ui/lists/ListWindow.h"
+#include "ui/lists/ListWindowHooks.h"
 
 #include <QFileInfo>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/CsvWriter.h"
+#include "core/export/CsvWriter.h"
 
 #include <QString>
 

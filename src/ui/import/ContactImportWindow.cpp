@@ -2,9 +2,9 @@
 
 #include "ImportForm.h"
 
-#include "import/ImportRights.h"
-#include "import/RecordImporters.h"
-#include "import/VCardReader.h"
+#include "core/import/ImportRights.h"
+#include "core/import/RecordImporters.h"
+#include "core/import/VCardReader.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -4,15 +4,15 @@
 #include "MessagePickerDialog.h"
 #include "OrderOptionsPage.h"
 
-#include "app/Prompter.h"
-#include "app/settings/ProgramFolder.h"
-#include "app/settings/Settings.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "import/ImportRights.h"
-#include "import/MailFolders.h"
-#include "lists/ListWindowHooks.h"
+#include "core/app/Prompter.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/app/settings/Settings.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/import/ImportRights.h"
+#include "core/import/MailFolders.h"
+#include "ui/lists/ListWindowHooks.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/EmailImporter.h"
+#include "core/import/EmailImporter.h"
 
 #include <QDialog>
 

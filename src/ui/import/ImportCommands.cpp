@@ -4,14 +4,14 @@
 #include "EmailImportWindow.h"
 #include "TaskImportWindow.h"
 
-#include "app/ColorByName.h"
-#include "app/MainCommands.h"
-#include "app/Prompter.h"
-#include "import/CalendarReader.h"
-#include "import/RecordImporters.h"
-#include "lists/ListWindowHooks.h"
-#include "lists/picker/PickerWindow.h"
-#include "reports/WindowsColor.h"
+#include "core/app/ColorByName.h"
+#include "ui/app/MainCommands.h"
+#include "core/app/Prompter.h"
+#include "core/import/CalendarReader.h"
+#include "core/import/RecordImporters.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "ui/lists/picker/PickerWindow.h"
+#include "core/reports/WindowsColor.h"
 
 #include <QApplication>
 #include <QPalette>

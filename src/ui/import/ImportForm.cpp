@@ -1,8 +1,8 @@
 #include "ImportForm.h"
 
-#include "app/Prompter.h"
-#include "import/ImportRights.h"
-#include "lists/ListWindowHooks.h"
+#include "core/app/Prompter.h"
+#include "core/import/ImportRights.h"
+#include "ui/lists/ListWindowHooks.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/ChoiceLists.h"
+#include "core/import/ChoiceLists.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "MessagePickerDialog.h"
 
-#include "import/MessageParser.h"
+#include "core/import/MessageParser.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

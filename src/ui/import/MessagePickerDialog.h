@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/MailSource.h"
+#include "core/import/MailSource.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 
 #include "ImportForm.h"
 
-#include "app/Prompter.h"
-#include "import/OrderFields.h"
+#include "core/app/Prompter.h"
+#include "core/import/OrderFields.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/SenderOptions.h"
+#include "core/import/SenderOptions.h"
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 
 #include "ImportForm.h"
 
-#include "app/Prompter.h"
-#include "lists/ListWindowHooks.h"
+#include "core/app/Prompter.h"
+#include "ui/lists/ListWindowHooks.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "import/ImportProgress.h"
-#include "import/ImportSummary.h"
+#include "core/import/ImportProgress.h"
+#include "core/import/ImportSummary.h"
 
 #include <QDialog>
 #include <QStringList>

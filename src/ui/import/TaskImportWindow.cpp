@@ -2,12 +2,12 @@
 
 #include "ImportForm.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "import/CalendarReader.h"
-#include "import/ImportRights.h"
-#include "import/RecordImporters.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/import/CalendarReader.h"
+#include "core/import/ImportRights.h"
+#include "core/import/RecordImporters.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
 #include "GroupNameDialog.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
-#include "lists/GroupHierarchy.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
+#include "core/lists/GroupHierarchy.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

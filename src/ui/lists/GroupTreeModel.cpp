@@ -2,7 +2,7 @@
 
 #include "ListTableModel.h"
 
-#include "reports/WindowsColor.h"
+#include "core/reports/WindowsColor.h"
 
 #include <QBrush>
 #include <QFont>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/GroupTree.h"
+#include "core/lists/GroupTree.h"
 
 #include <QAbstractItemModel>
 

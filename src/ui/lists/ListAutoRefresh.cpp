@@ -2,7 +2,7 @@
 
 #include "ListWindow.h"
 
-#include "data/DataChangeNotice.h"
+#include "core/data/DataChangeNotice.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "ListOptions.h"
 
-#include "lists/ListKind.h"
+#include "core/lists/ListKind.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

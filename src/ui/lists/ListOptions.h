@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/ListOptionsState.h"
+#include "core/lists/ListOptionsState.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "ListTableModel.h"
 
-#include "data/Recordset.h"
-#include "lists/RowOrder.h"
-#include "reports/ListCellText.h"
+#include "core/data/Recordset.h"
+#include "core/lists/RowOrder.h"
+#include "core/reports/ListCellText.h"
 
 #include <QDateTime>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "ListWindow.h"
 
-#include "lists/GroupRows.h"
+#include "core/lists/GroupRows.h"
 
 #include "GroupTreeModel.h"
 #include "ListOptions.h"
@@ -9,16 +9,16 @@
 #include "ListWindowHooks.h"
 #include "GroupNameDialog.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "data/InsertProtocol.h"
-#include "data/Recordset.h"
-#include "lists/GridLayoutStore.h"
-#include "lists/ListSettings.h"
-#include "lists/NodeKey.h"
-#include "lists/TreeLoader.h"
-#include "lists/WhereBuilder.h"
-#include "reports/WindowsColor.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/data/InsertProtocol.h"
+#include "core/data/Recordset.h"
+#include "core/lists/GridLayoutStore.h"
+#include "core/lists/ListSettings.h"
+#include "core/lists/NodeKey.h"
+#include "core/lists/TreeLoader.h"
+#include "core/lists/WhereBuilder.h"
+#include "core/reports/WindowsColor.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lists/ColumnSet.h"
-#include "lists/GroupMode.h"
-#include "lists/ListKind.h"
+#include "core/lists/ColumnSet.h"
+#include "core/lists/GroupMode.h"
+#include "core/lists/ListKind.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/login/CurrentUser.h"
-#include "app/login/Rights.h"
+#include "core/app/login/CurrentUser.h"
+#include "core/app/login/Rights.h"
 
 #include <QString>
 

@@ -8,19 +8,19 @@
 // Kept inline so that ui_lists does not link the main window's library;
 // the program, which links both, compiles it.
 
-#include "app/AppState.h"
-#include "app/HelpWindow.h"
-#include "app/ListWindowFactory.h"
-#include "app/MainWindow.h"
-#include "data/Recordset.h"
-#include "lists/ColumnSet.h"
-#include "lists/ListTableModel.h"
-#include "lists/ListWindowHooks.h"
-#include "lists/ListWindow.h"
-#include "reports/PrintGridReport.h"
-#include "reports/PrinterControl.h"
-#include "reports/ReportDestination.h"
-#include "reports/chart/listcharts/ListCharts.h"
+#include "core/app/AppState.h"
+#include "ui/app/HelpWindow.h"
+#include "ui/app/ListWindowFactory.h"
+#include "ui/app/MainWindow.h"
+#include "core/data/Recordset.h"
+#include "core/lists/ColumnSet.h"
+#include "ui/lists/ListTableModel.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "ui/lists/ListWindow.h"
+#include "ui/reports/PrintGridReport.h"
+#include "ui/reports/PrinterControl.h"
+#include "ui/reports/ReportDestination.h"
+#include "ui/reports/chart/listcharts/ListCharts.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mail/massmail/MailRecipients.h"
-#include "mail/massmail/MassMailSettings.h"
-#include "mail/massmail/MassMailer.h"
+#include "core/mail/massmail/MailRecipients.h"
+#include "core/mail/massmail/MassMailSettings.h"
+#include "core/mail/massmail/MassMailer.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "SmtpOptionsDialog.h"
 
-#include "app/AppState.h"
-#include "app/FormFont.h"
-#include "app/Prompter.h"
+#include "core/app/AppState.h"
+#include "ui/app/FormFont.h"
+#include "core/app/Prompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

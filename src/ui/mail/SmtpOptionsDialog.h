@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail/massmail/MassMailSettings.h"
+#include "core/mail/massmail/MassMailSettings.h"
 
 #include <QDialog>
 

@@ -5,14 +5,14 @@
 #include "RecordsetReportData.h"
 #include "ReportRenderer.h"
 
-#include "app/Prompter.h"
-#include "app/settings/Settings.h"
-#include "data/DataError.h"
-#include "data/Recordset.h"
-#include "reports/ListCellText.h"
-#include "reports/ListReport.h"
-#include "reports/RecordSheet.h"
-#include "reports/ReportDocument.h"
+#include "core/app/Prompter.h"
+#include "core/app/settings/Settings.h"
+#include "core/data/DataError.h"
+#include "core/data/Recordset.h"
+#include "core/reports/ListCellText.h"
+#include "core/reports/ListReport.h"
+#include "core/reports/RecordSheet.h"
+#include "core/reports/ReportDocument.h"
 
 #include <QApplication>
 #include <QGuiApplication>

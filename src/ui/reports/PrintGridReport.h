@@ -2,9 +2,9 @@
 
 #include "ReportDestination.h"
 
-#include "reports/ListReport.h"
-#include "reports/RecordSheet.h"
-#include "reports/ReportLayout.h"
+#include "core/reports/ListReport.h"
+#include "core/reports/RecordSheet.h"
+#include "core/reports/ReportLayout.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Recordset.h"
-#include "reports/ReportData.h"
+#include "core/data/Recordset.h"
+#include "core/reports/ReportData.h"
 
 namespace tess {
 

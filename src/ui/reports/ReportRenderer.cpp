@@ -1,7 +1,7 @@
 #include "ReportRenderer.h"
 
-#include "app/AppState.h"
-#include "reports/ReportLayout.h"
+#include "core/app/AppState.h"
+#include "core/reports/ReportLayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

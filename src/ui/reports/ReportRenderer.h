@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/ReportDocument.h"
-#include "reports/ReportPagination.h"
+#include "core/reports/ReportDocument.h"
+#include "core/reports/ReportPagination.h"
 
 #include <QFont>
 #include <QSizeF>

@@ -1,8 +1,8 @@
 #include "CellEditor.h"
 
-#include "reports/CellDate.h"
-#include "reports/CellNumber.h"
-#include "reports/WindowsColor.h"
+#include "core/reports/CellDate.h"
+#include "core/reports/CellNumber.h"
+#include "core/reports/WindowsColor.h"
 
 #include <QApplication>
 #include <QDateEdit>

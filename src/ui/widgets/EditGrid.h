@@ -2,7 +2,7 @@
 
 #include "CellEditorKind.h"
 
-#include "data/Recordset.h"
+#include "core/data/Recordset.h"
 
 #include <QPersistentModelIndex>
 #include <QPointer>

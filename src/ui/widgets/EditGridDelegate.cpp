@@ -3,7 +3,7 @@
 #include "CellEditor.h"
 #include "EditGridModel.h"
 
-#include "reports/CellDate.h"
+#include "core/reports/CellDate.h"
 
 namespace tess {
 

@@ -1,7 +1,7 @@
 #include "EditGridModel.h"
 
-#include "reports/CellNumber.h"
-#include "reports/WindowsColor.h"
+#include "core/reports/CellNumber.h"
+#include "core/reports/WindowsColor.h"
 
 #include <QBrush>
 

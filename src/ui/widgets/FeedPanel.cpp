@@ -1,7 +1,7 @@
 #include "FeedPanel.h"
 
-#include "app/Prompter.h"
-#include "feeds/FeedLink.h"
+#include "core/app/Prompter.h"
+#include "core/feeds/FeedLink.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "GroupCombo.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "lists/GroupHierarchy.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/lists/GroupHierarchy.h"
 
 #include <QComboBox>
 

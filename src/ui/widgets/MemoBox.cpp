@@ -1,6 +1,6 @@
 #include "MemoBox.h"
 
-#include "reports/WindowsColor.h"
+#include "core/reports/WindowsColor.h"
 
 #include <QKeyEvent>
 

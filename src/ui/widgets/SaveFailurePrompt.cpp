@@ -1,7 +1,7 @@
 #include "SaveFailurePrompt.h"
 
-#include "app/Prompter.h"
-#include "data/SaveOutcome.h"
+#include "core/app/Prompter.h"
+#include "core/data/SaveOutcome.h"
 
 namespace tess {
 

@@ -1,6 +1,6 @@
-#include "app/CharsetFromLocale.h"
-#include "app/settings/FontSettings.h"
-#include "app/settings/IniFile.h"
+#include "core/app/CharsetFromLocale.h"
+#include "core/app/settings/FontSettings.h"
+#include "core/app/settings/IniFile.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "app/passwords/Encryption.h"
+#include "core/app/passwords/Encryption.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "app/settings/IniFile.h"
+#include "core/app/settings/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #include "FakeUserDirectory.h"
 
-#include "app/AppState.h"
-#include "app/login/LocalLoginBackend.h"
-#include "app/passwords/PasswordHash.h"
-#include "app/Session.h"
-#include "app/login/SqlUserDirectory.h"
+#include "core/app/AppState.h"
+#include "core/app/login/LocalLoginBackend.h"
+#include "core/app/passwords/PasswordHash.h"
+#include "core/app/Session.h"
+#include "core/app/login/SqlUserDirectory.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

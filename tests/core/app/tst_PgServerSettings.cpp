@@ -1,8 +1,8 @@
 // The PostgreSQL server a workstation connects to: from a --pg connection
 // string to the settings and the gateway's connection, the password never
 // among the settings.
-#include "app/settings/PgServerSettings.h"
-#include "data/DataGateway.h"
+#include "core/app/settings/PgServerSettings.h"
+#include "core/data/DataGateway.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "FakeKeyring.h"
 
-#include "app/passwords/Encryption.h"
-#include "app/login/SavedLogin.h"
+#include "core/app/passwords/Encryption.h"
+#include "core/app/login/SavedLogin.h"
 
 #include <QFile>
 #include <QtTest>

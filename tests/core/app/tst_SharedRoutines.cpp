@@ -1,10 +1,10 @@
-#include "app/ColorByName.h"
-#include "app/settings/IniFile.h"
-#include "app/MailLink.h"
-#include "app/settings/RememberedValues.h"
-#include "app/ShellOpenPolicy.h"
-#include "app/WaitSeconds.h"
-#include "app/settings/WindowPlacement.h"
+#include "core/app/ColorByName.h"
+#include "core/app/settings/IniFile.h"
+#include "core/app/MailLink.h"
+#include "core/app/settings/RememberedValues.h"
+#include "core/app/ShellOpenPolicy.h"
+#include "core/app/WaitSeconds.h"
+#include "core/app/settings/WindowPlacement.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The calendar's own queries run on every engine: the day's events by date
 // range, and the reminders due by comparing dates.
-#include "calendar/CalendarSql.h"
-#include "calendar/ReminderQueries.h"
+#include "core/calendar/CalendarSql.h"
+#include "core/calendar/ReminderQueries.h"
 
 #include "CalendarEngines.h"
 

@@ -1,6 +1,6 @@
-#include "calendar/CalendarSql.h"
-#include "calendar/DayGridLayout.h"
-#include "calendar/EventTimes.h"
+#include "core/calendar/CalendarSql.h"
+#include "core/calendar/DayGridLayout.h"
+#include "core/calendar/EventTimes.h"
 
 #include <QTest>
 

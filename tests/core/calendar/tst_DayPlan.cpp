@@ -1,4 +1,4 @@
-#include "calendar/DayPlan.h"
+#include "core/calendar/DayPlan.h"
 
 
 #include "CalendarEngines.h"

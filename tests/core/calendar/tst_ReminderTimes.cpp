@@ -1,5 +1,5 @@
-#include "calendar/ReminderClock.h"
-#include "calendar/ReminderUnit.h"
+#include "core/calendar/ReminderClock.h"
+#include "core/calendar/ReminderUnit.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The chart queries against a database of the real schema: the period of
 // a node's rows, the period filter with its last day, and each kind's rows.
-#include "app/settings/ProgramFolder.h"
-#include "data/DataGateway.h"
-#include "reports/chart/ChartLoader.h"
-#include "schema/Schema.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/data/DataGateway.h"
+#include "core/reports/chart/ChartLoader.h"
+#include "core/schema/Schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

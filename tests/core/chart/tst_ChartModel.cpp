@@ -1,12 +1,12 @@
 // Bars, arrow routes, time-sheet cells, balances, totals, paging and the
 // preview's rules, without widgets.
-#include "reports/chart/BalanceSheet.h"
-#include "reports/chart/ChartPageLayout.h"
-#include "reports/chart/CriticalPath.h"
-#include "reports/chart/GanttChart.h"
-#include "reports/chart/GanttRoutes.h"
-#include "reports/chart/PersonSheet.h"
-#include "reports/chart/PreviewMath.h"
+#include "core/reports/chart/BalanceSheet.h"
+#include "core/reports/chart/ChartPageLayout.h"
+#include "core/reports/chart/CriticalPath.h"
+#include "core/reports/chart/GanttChart.h"
+#include "core/reports/chart/GanttRoutes.h"
+#include "core/reports/chart/PersonSheet.h"
+#include "core/reports/chart/PreviewMath.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "data/DataGateway.h"
-#include "lists/commands/DeleteRules.h"
-#include "lists/commands/NewRecordPresets.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/lists/commands/DeleteRules.h"
+#include "core/lists/commands/NewRecordPresets.h"
+#include "core/schema/Schema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

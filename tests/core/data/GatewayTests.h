@@ -4,14 +4,14 @@
 // tst_DataGateway) and PostgreSQL (tests/integration/data,
 // tst_DataGatewayPg, skipped without TESSARINE_PG_HOST).
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/InsertProtocol.h"
-#include "data/RecordStamp.h"
-#include "data/Recordset.h"
-#include "data/RowStream.h"
-#include "data/SqlDialect.h"
-#include "data/StatementCache.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/InsertProtocol.h"
+#include "core/data/RecordStamp.h"
+#include "core/data/Recordset.h"
+#include "core/data/RowStream.h"
+#include "core/data/SqlDialect.h"
+#include "core/data/StatementCache.h"
 
 #include <QCoreApplication>
 #include <QSqlError>

@@ -1,5 +1,5 @@
 // The field-value helpers.
-#include "data/FieldHelpers.h"
+#include "core/data/FieldHelpers.h"
 
 #include <QLocale>
 #include <QTest>

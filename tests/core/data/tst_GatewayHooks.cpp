@@ -1,7 +1,7 @@
 // The gateway's connection texts, its busy flag and user-interface hooks,
 // and the web-mode retry rule (with a scripted web backend).
-#include "data/DataGateway.h"
-#include "data/WebBackend.h"
+#include "core/data/DataGateway.h"
+#include "core/data/WebBackend.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // TemporaryStamp: range, formula, uniqueness; the stamp query table.
-#include "data/InsertProtocol.h"
-#include "data/RecordStamp.h"
+#include "core/data/InsertProtocol.h"
+#include "core/data/RecordStamp.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Recordset services on recordsets filled in memory.
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
 
 #include <QElapsedTimer>
 #include <QTest>

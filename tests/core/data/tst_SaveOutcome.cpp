@@ -1,5 +1,5 @@
 // What the user is told after a save.
-#include "data/SaveOutcome.h"
+#include "core/data/SaveOutcome.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The Jet-to-engine translation of SQL texts, the tokenizer and the
 // functions registered in SQLite.
-#include "data/SqlDialect.h"
+#include "core/data/SqlDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

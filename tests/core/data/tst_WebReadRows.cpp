@@ -1,7 +1,7 @@
 // readRows in web mode: the server's recordset is opened whole (with the
 // usual login retry) and handed over row by row.
-#include "data/DataGateway.h"
-#include "data/WebBackend.h"
+#include "core/data/DataGateway.h"
+#include "core/data/WebBackend.h"
 
 #include <QTest>
 

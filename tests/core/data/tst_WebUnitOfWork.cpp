@@ -1,9 +1,9 @@
 // The unit of work in web mode, against a scripted web backend: saves are
 // collected and posted in one batch at commit, reads still go to the
 // server, and nobody is asked anything while the unit is open.
-#include "data/DataGateway.h"
-#include "data/InsertProtocol.h"
-#include "data/WebBackend.h"
+#include "core/data/DataGateway.h"
+#include "core/data/InsertProtocol.h"
+#include "core/data/WebBackend.h"
 
 #include <QTest>
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "schema/Schema.h"
+#include "core/schema/Schema.h"
 
 #include <sqlite3.h>
 #include <zip.h>

@@ -1,6 +1,6 @@
 #include "TestDatabases.h"
 
-#include "app/dbfiles/DatabaseBackup.h"
+#include "core/app/dbfiles/DatabaseBackup.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 #include "SqliteHolder.h"
 #include "TestDatabases.h"
 
-#include "app/dbfiles/DatabaseFileLock.h"
-#include "app/dbfiles/DatabaseFileReplacer.h"
+#include "core/app/dbfiles/DatabaseFileLock.h"
+#include "core/app/dbfiles/DatabaseFileReplacer.h"
 
 #include <QDir>
 #include <QTemporaryDir>

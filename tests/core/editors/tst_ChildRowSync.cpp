@@ -2,11 +2,11 @@
 // inserted, updated and deleted in the stored rows, whatever the order of
 // the grid's rows.
 
-#include "editors/ChildRowSync.h"
+#include "core/editors/ChildRowSync.h"
 
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
-#include "reports/CellDate.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
+#include "core/reports/CellDate.h"
 
 #include <QCoreApplication>
 #include <QSqlError>

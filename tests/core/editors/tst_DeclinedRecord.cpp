@@ -2,7 +2,7 @@
 // rows that only mean something with it, or kept while other records were
 // filed under it. On SQLite, then on PostgreSQL when the test server runs.
 
-#include "editors/DeclinedRecord.h"
+#include "core/editors/DeclinedRecord.h"
 
 #include "EngineDatabases.h"
 

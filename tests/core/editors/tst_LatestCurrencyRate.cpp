@@ -1,7 +1,7 @@
 // An account's rate is its newest movement's rate; no movement or a rate of
 // 0 or nothing counts at 1, so money totals never vanish.
 
-#include "editors/LatestCurrencyRate.h"
+#include "core/editors/LatestCurrencyRate.h"
 
 #include "../../support/EngineDatabases.h"
 

@@ -4,15 +4,15 @@
 #include "../import/ImportTestData.h"
 #include "PythonCsv.h"
 
-#include "export/CalendarWriter.h"
-#include "export/CsvWriter.h"
-#include "export/ExportFile.h"
-#include "export/RecordFiles.h"
-#include "export/RecordExport.h"
-#include "export/VCardWriter.h"
-#include "import/CalendarReader.h"
-#include "import/RecordImporters.h"
-#include "import/VCardReader.h"
+#include "core/export/CalendarWriter.h"
+#include "core/export/CsvWriter.h"
+#include "core/export/ExportFile.h"
+#include "core/export/RecordFiles.h"
+#include "core/export/RecordExport.h"
+#include "core/export/VCardWriter.h"
+#include "core/import/CalendarReader.h"
+#include "core/import/RecordImporters.h"
+#include "core/import/VCardReader.h"
 
 #include <QBuffer>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
-#include "app/settings/IniFile.h"
-#include "lists/filters/FilterBuilder.h"
+#include "core/app/settings/IniFile.h"
+#include "core/lists/filters/FilterBuilder.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "data/DataGateway.h"
-#include "lists/ListKind.h"
-#include "lists/filters/FilterBuilder.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/lists/ListKind.h"
+#include "core/lists/filters/FilterBuilder.h"
+#include "core/schema/Schema.h"
 
 #include <QTemporaryDir>
 #include <QTest>

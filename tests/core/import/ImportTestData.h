@@ -3,9 +3,9 @@
 // program's schema and one-value queries through its gateway.
 #include "EngineDatabases.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,11 +2,11 @@
 // stores and order e-mails, against a fresh SQLite database.
 #include "ImportTestData.h"
 
-#include "import/AttachmentStore.h"
-#include "import/EmailImporter.h"
-#include "import/MailSource.h"
-#include "import/MessageParser.h"
-#include "import/SenderOptions.h"
+#include "core/import/AttachmentStore.h"
+#include "core/import/EmailImporter.h"
+#include "core/import/MailSource.h"
+#include "core/import/MessageParser.h"
+#include "core/import/SenderOptions.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
 // Names and company names read from a sender or addressee text.
-#include "import/ImportedName.h"
+#include "core/import/ImportedName.h"
 
 #include <QTest>
 

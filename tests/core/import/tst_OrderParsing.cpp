@@ -1,9 +1,9 @@
 // Order e-mails: text routines, delimiter choice, line parsing, mapping,
 // sender option files.
-#include "import/OrderFields.h"
-#include "import/OrderParser.h"
-#include "import/OrderText.h"
-#include "import/SenderOptions.h"
+#include "core/import/OrderFields.h"
+#include "core/import/OrderParser.h"
+#include "core/import/OrderText.h"
+#include "core/import/SenderOptions.h"
 
 #include <QTemporaryDir>
 #include <QTest>

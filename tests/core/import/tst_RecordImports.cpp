@@ -2,9 +2,9 @@
 // and imported into a fresh SQLite database.
 #include "ImportTestData.h"
 
-#include "import/CalendarReader.h"
-#include "import/RecordImporters.h"
-#include "import/VCardReader.h"
+#include "core/import/CalendarReader.h"
+#include "core/import/RecordImporters.h"
+#include "core/import/VCardReader.h"
 
 #include <QScopeGuard>
 

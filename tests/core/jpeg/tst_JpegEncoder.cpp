@@ -4,8 +4,8 @@
 // are exact (flat grey blocks), the Huffman tables and the coded data must
 // equal those of libjpeg-turbo's cjpeg -optimize byte for byte.
 
-#include "reports/jpeg/JpegHuffman.h"
-#include "reports/jpeg/JpegEncoder.h"
+#include "core/reports/jpeg/JpegHuffman.h"
+#include "core/reports/jpeg/JpegEncoder.h"
 
 #include <QDir>
 #include <QFile>

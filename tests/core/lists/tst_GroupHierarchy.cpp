@@ -1,9 +1,9 @@
-#include "app/settings/ProgramFolder.h"
-#include "app/settings/Settings.h"
-#include "lists/ColumnSet.h"
-#include "lists/GroupHierarchy.h"
-#include "lists/GroupTree.h"
-#include "lists/ListOptionsState.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/app/settings/Settings.h"
+#include "core/lists/ColumnSet.h"
+#include "core/lists/GroupHierarchy.h"
+#include "core/lists/GroupTree.h"
+#include "core/lists/ListOptionsState.h"
 
 #include <QTemporaryDir>
 #include <QTest>

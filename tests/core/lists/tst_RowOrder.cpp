@@ -1,5 +1,5 @@
-#include "data/Recordset.h"
-#include "lists/RowOrder.h"
+#include "core/data/Recordset.h"
+#include "core/lists/RowOrder.h"
 
 #include <QDateTime>
 #include <QTest>

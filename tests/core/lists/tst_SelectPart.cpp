@@ -1,6 +1,6 @@
-#include "app/settings/ProgramFolder.h"
-#include "lists/ColumnSet.h"
-#include "lists/ListKind.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/lists/ColumnSet.h"
+#include "core/lists/ListKind.h"
 
 #include <QFile>
 #include <QTemporaryDir>

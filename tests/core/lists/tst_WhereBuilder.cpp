@@ -1,8 +1,8 @@
-#include "lists/GroupMode.h"
-#include "lists/ListKind.h"
-#include "lists/NodeKey.h"
-#include "lists/TreeLoader.h"
-#include "lists/WhereBuilder.h"
+#include "core/lists/GroupMode.h"
+#include "core/lists/ListKind.h"
+#include "core/lists/NodeKey.h"
+#include "core/lists/TreeLoader.h"
+#include "core/lists/WhereBuilder.h"
 
 #include <QTest>
 

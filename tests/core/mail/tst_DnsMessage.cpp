@@ -1,5 +1,5 @@
-#include "mail/DnsMessage.h"
-#include "mail/ResolverConfig.h"
+#include "core/mail/DnsMessage.h"
+#include "core/mail/ResolverConfig.h"
 
 #include <QTest>
 

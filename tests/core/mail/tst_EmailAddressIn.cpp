@@ -1,4 +1,4 @@
-#include "mail/EmailAddressIn.h"
+#include "core/mail/EmailAddressIn.h"
 
 #include <QTest>
 

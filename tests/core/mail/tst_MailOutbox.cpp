@@ -1,4 +1,4 @@
-#include "mail/massmail/MailOutbox.h"
+#include "core/mail/massmail/MailOutbox.h"
 
 #include <QFile>
 #include <QTemporaryDir>

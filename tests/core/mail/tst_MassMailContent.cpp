@@ -1,9 +1,9 @@
-#include "mail/massmail/MailRecipients.h"
-#include "mail/massmail/MassMailSettings.h"
-#include "mail/massmail/MassMailer.h"
-#include "mail/massmail/Salutation.h"
+#include "core/mail/massmail/MailRecipients.h"
+#include "core/mail/massmail/MassMailSettings.h"
+#include "core/mail/massmail/MassMailer.h"
+#include "core/mail/massmail/Salutation.h"
 
-#include "app/passwords/Encryption.h"
+#include "core/app/passwords/Encryption.h"
 
 #include "FakeKeyring.h"
 

@@ -1,7 +1,7 @@
-#include "mail/MailAddress.h"
-#include "mail/MailEncoding.h"
-#include "mail/MessageBody.h"
-#include "mail/MessageWriter.h"
+#include "core/mail/MailAddress.h"
+#include "core/mail/MailEncoding.h"
+#include "core/mail/MessageBody.h"
+#include "core/mail/MessageWriter.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

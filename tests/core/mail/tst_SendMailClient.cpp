@@ -1,6 +1,6 @@
-#include "app/settings/IniFile.h"
-#include "mail/SendMailSettings.h"
-#include "mail/SmtpClient.h"
+#include "core/app/settings/IniFile.h"
+#include "core/mail/SendMailSettings.h"
+#include "core/mail/SmtpClient.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The printed record sheet: caption/value pairs as a two-column report.
 
-#include "reports/RecordSheet.h"
-#include "reports/ReportLayout.h"
+#include "core/reports/RecordSheet.h"
+#include "core/reports/ReportLayout.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
-#include "reports/CellNumber.h"
-#include "reports/GridColumns.h"
-#include "reports/ListReport.h"
-#include "reports/ReportDocument.h"
-#include "reports/ReportLayout.h"
-#include "reports/ReportPagination.h"
-#include "reports/ReportTotals.h"
+#include "core/reports/CellNumber.h"
+#include "core/reports/GridColumns.h"
+#include "core/reports/ListReport.h"
+#include "core/reports/ReportDocument.h"
+#include "core/reports/ReportLayout.h"
+#include "core/reports/ReportPagination.h"
+#include "core/reports/ReportTotals.h"
 
 #include <QtTest>
 

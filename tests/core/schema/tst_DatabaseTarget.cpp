@@ -1,7 +1,7 @@
 // Command-line naming of a database (--sqlite FILE, --pg [CONNINFO]) and
 // libpq connection strings.
 
-#include "schema/DatabaseTarget.h"
+#include "core/schema/DatabaseTarget.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // tess::PasswordHash: argon2id hashes that verify the password they were
 // made from and nothing else.
 
-#include "app/passwords/PasswordHash.h"
+#include "core/app/passwords/PasswordHash.h"
 
 #include <QtTest>
 

@@ -5,8 +5,8 @@
 
 #include "SchemaTestDb.h"
 
-#include "data/Recordset.h"
-#include "schema/Schema.h"
+#include "core/data/Recordset.h"
+#include "core/schema/Schema.h"
 
 #include <QSqlField>
 #include <QSqlRecord>

@@ -2,7 +2,7 @@
 // share folder, found through ProgramFolder, Tessarine databases with the
 // lookup rows and the administrator without a password.
 
-#include "schema/Schema.h"
+#include "core/schema/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>

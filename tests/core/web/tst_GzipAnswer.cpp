@@ -1,6 +1,6 @@
 // Compressed answers: which clients take them, and that what a client
 // unpacks is what was sent, within its limit, never a damaged body.
-#include "data/web/GzipAnswer.h"
+#include "core/data/web/GzipAnswer.h"
 
 #include <QTest>
 

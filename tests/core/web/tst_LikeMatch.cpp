@@ -1,6 +1,6 @@
 // The program's LIKE matcher against a naive reference, and its time on
 // patterns that make a backtracking matcher take the product of the lengths.
-#include "data/SqlDialect.h"
+#include "core/data/SqlDialect.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
-#include "data/Recordset.h"
-#include "data/web/HttpWebBackend.h"
-#include "data/web/RowsetXml.h"
+#include "core/data/Recordset.h"
+#include "core/data/web/HttpWebBackend.h"
+#include "core/data/web/RowsetXml.h"
 
 #include <QTest>
 #include <QUrlQuery>

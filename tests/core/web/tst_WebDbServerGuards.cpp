@@ -1,8 +1,8 @@
 // The web database server's guards that need no socket: who makes room
 // when connections run out, and how a known workstation's logons are
 // judged apart from guesses elsewhere.
-#include "ConnectionRegistry.h"
-#include "LoginThrottle.h"
+#include "server/ConnectionRegistry.h"
+#include "server/LoginThrottle.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Pieces of the web database server that need no database: the logon
 // throttle's table, the route patterns, the command line.
-#include "DatabaseWorkers.h"
-#include "LoginThrottle.h"
-#include "SqliteReadGuard.h"
-#include "WebDbConfig.h"
+#include "server/DatabaseWorkers.h"
+#include "server/LoginThrottle.h"
+#include "server/SqliteReadGuard.h"
+#include "server/WebDbConfig.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "app/login/WebLoginBackend.h"
+#include "core/app/login/WebLoginBackend.h"
 
 #include <QTest>
 

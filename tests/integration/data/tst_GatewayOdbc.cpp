@@ -1,9 +1,9 @@
 // Connection kinds "3" and "4" (ODBC data sources), against the test
 // PostgreSQL through the psqlODBC driver with a data source of our own
 // (ODBCINI). Skipped without PostgreSQL, the QODBC plugin or the driver.
-#include "data/DataGateway.h"
-#include "data/InsertProtocol.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/InsertProtocol.h"
+#include "core/data/Recordset.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,11 +3,11 @@
 // insert protocol on the real tables. SQLite always; PostgreSQL when
 // TESSARINE_PG_HOST is set (a database of its own, dropped at the end).
 #include "EngineDatabases.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/InsertProtocol.h"
-#include "data/Recordset.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/InsertProtocol.h"
+#include "core/data/Recordset.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QSqlError>

@@ -4,10 +4,10 @@
 // one plain message and keeps the changes.
 #include "EngineDatabases.h"
 
-#include "data/DataGateway.h"
-#include "data/InsertProtocol.h"
-#include "data/Recordset.h"
-#include "data/SaveOutcome.h"
+#include "core/data/DataGateway.h"
+#include "core/data/InsertProtocol.h"
+#include "core/data/Recordset.h"
+#include "core/data/SaveOutcome.h"
 
 #include <QtTest>
 

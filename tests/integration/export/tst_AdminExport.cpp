@@ -2,9 +2,9 @@
 // texts that need quoting and escaping.
 #include "../../core/export/PythonCsv.h"
 
-#include "import/CalendarReader.h"
-#include "import/VCardReader.h"
-#include "schema/Schema.h"
+#include "core/import/CalendarReader.h"
+#include "core/import/VCardReader.h"
+#include "core/schema/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,11 +4,11 @@
 
 #include "../../core/import/ImportTestData.h"
 
-#include "export/CsvWriter.h"
-#include "export/RecordExport.h"
-#include "export/RecordFiles.h"
-#include "import/CalendarReader.h"
-#include "import/VCardReader.h"
+#include "core/export/CsvWriter.h"
+#include "core/export/RecordExport.h"
+#include "core/export/RecordFiles.h"
+#include "core/import/CalendarReader.h"
+#include "core/import/VCardReader.h"
 
 #include <QBuffer>
 

@@ -4,8 +4,8 @@
 
 #include "../../core/import/ImportTestData.h"
 
-#include "import/EmailImporter.h"
-#include "import/RecordImporters.h"
+#include "core/import/EmailImporter.h"
+#include "core/import/RecordImporters.h"
 
 #include <QTemporaryDir>
 

@@ -5,16 +5,16 @@
 // PostgreSQL when TESSARINE_PG_HOST is set (a database of its own, dropped
 // at the end).
 #include "EngineDatabases.h"
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
-#include "lists/FindCondition.h"
-#include "lists/GroupMode.h"
-#include "lists/LikeCondition.h"
-#include "lists/ListKind.h"
-#include "lists/TreeLoader.h"
-#include "lists/filters/FilterBuilder.h"
-#include "lists/filters/FilterState.h"
-#include "schema/Schema.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
+#include "core/lists/FindCondition.h"
+#include "core/lists/GroupMode.h"
+#include "core/lists/LikeCondition.h"
+#include "core/lists/ListKind.h"
+#include "core/lists/TreeLoader.h"
+#include "core/lists/filters/FilterBuilder.h"
+#include "core/lists/filters/FilterState.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QLocale>

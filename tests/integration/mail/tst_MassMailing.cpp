@@ -3,13 +3,13 @@
 #include "EngineDatabases.h"
 #include "FakeKeyring.h"
 
-#include "app/settings/IniFile.h"
-#include "mail/SendMailSettings.h"
-#include "mail/SmtpClient.h"
-#include "mail/massmail/ClientSetup.h"
-#include "mail/massmail/MailOutbox.h"
-#include "mail/massmail/MassMailSettings.h"
-#include "mail/massmail/MassMailer.h"
+#include "core/app/settings/IniFile.h"
+#include "core/mail/SendMailSettings.h"
+#include "core/mail/SmtpClient.h"
+#include "core/mail/massmail/ClientSetup.h"
+#include "core/mail/massmail/MailOutbox.h"
+#include "core/mail/massmail/MassMailSettings.h"
+#include "core/mail/massmail/MassMailer.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

@@ -1,7 +1,7 @@
-#include "app/settings/IniFile.h"
-#include "mail/SendMailSettings.h"
-#include "mail/SmtpClient.h"
-#include "mail/MxLookup.h"
+#include "core/app/settings/IniFile.h"
+#include "core/mail/SendMailSettings.h"
+#include "core/mail/SmtpClient.h"
+#include "core/mail/MxLookup.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "PeerSpool.h"
 
-#include "app/settings/IniFile.h"
-#include "mail/SendMailSettings.h"
-#include "mail/SmtpClient.h"
+#include "core/app/settings/IniFile.h"
+#include "core/mail/SendMailSettings.h"
+#include "core/mail/SmtpClient.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

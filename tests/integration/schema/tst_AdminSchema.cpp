@@ -2,8 +2,8 @@
 
 #include "SchemaTestDb.h"
 
-#include "app/passwords/PasswordHash.h"
-#include "schema/Schema.h"
+#include "core/app/passwords/PasswordHash.h"
+#include "core/schema/Schema.h"
 
 #include <QElapsedTimer>
 #include <QFile>

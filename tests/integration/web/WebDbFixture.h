@@ -4,12 +4,12 @@
 // (may look at tasks, change nothing).
 #include "ScriptedPrompter.h"
 
-#include "DatabasePreparation.h"
-#include "WebDbServer.h"
-#include "app/passwords/PasswordHash.h"
-#include "data/DataGateway.h"
-#include "data/web/HttpWebBackend.h"
-#include "schema/Schema.h"
+#include "server/DatabasePreparation.h"
+#include "server/WebDbServer.h"
+#include "core/app/passwords/PasswordHash.h"
+#include "core/data/DataGateway.h"
+#include "core/data/web/HttpWebBackend.h"
+#include "core/schema/Schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

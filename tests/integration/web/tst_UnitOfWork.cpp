@@ -3,7 +3,7 @@
 // server applies all or nothing.
 #include "WebDbFixture.h"
 
-#include "data/InsertProtocol.h"
+#include "core/data/InsertProtocol.h"
 
 using namespace tess;
 using namespace tess::webtest;

@@ -1,12 +1,12 @@
 // What a hostile client tries against tessarine-webdb, over SQLite and (when
 // the test PostgreSQL runs) over PostgreSQL: each attack once got through.
-#include "app/login/WebLoginBackend.h"
+#include "core/app/login/WebLoginBackend.h"
 #include "FakeKeyring.h"
 #include "RawHttp.h"
 #include "WebDbFixture.h"
 
-#include "data/DataGateway.h"
-#include "data/web/GzipAnswer.h"
+#include "core/data/DataGateway.h"
+#include "core/data/web/GzipAnswer.h"
 
 #include <httplib.h>
 

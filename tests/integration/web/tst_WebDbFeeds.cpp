@@ -3,8 +3,8 @@
 // conditional answers, its tokens, and a reader that is not ours.
 #include "WebDbFixture.h"
 
-#include "feeds/FeedLink.h"
-#include "import/CalendarReader.h"
+#include "core/feeds/FeedLink.h"
+#include "core/import/CalendarReader.h"
 
 #include <httplib.h>
 

@@ -2,7 +2,7 @@
 // database worker, and answers go compressed to clients that ask.
 #include "WebDbFixture.h"
 
-#include "data/web/GzipAnswer.h"
+#include "core/data/web/GzipAnswer.h"
 
 #include <httplib.h>
 

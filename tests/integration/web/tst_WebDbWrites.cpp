@@ -5,8 +5,8 @@
 // request.
 #include "WebDbFixture.h"
 
-#include "data/RecordStamp.h"
-#include "data/web/RowsetXml.h"
+#include "core/data/RecordStamp.h"
+#include "core/data/web/RowsetXml.h"
 
 #include <QSqlRecord>
 

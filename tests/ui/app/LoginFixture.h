@@ -4,11 +4,11 @@
 #include "FakeUserDirectory.h"
 #include "ScriptedPrompter.h"
 
-#include "app/AppState.h"
-#include "app/login/LocalLoginBackend.h"
-#include "app/passwords/PasswordHash.h"
-#include "app/settings/ProgramFolder.h"
-#include "app/settings/Settings.h"
+#include "core/app/AppState.h"
+#include "core/app/login/LocalLoginBackend.h"
+#include "core/app/passwords/PasswordHash.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/app/settings/Settings.h"
 
 #include <QTemporaryDir>
 

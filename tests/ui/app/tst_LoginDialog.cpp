@@ -1,10 +1,10 @@
 #include "LoginFixture.h"
 #include "ModalHelper.h"
 
-#include "app/passwords/Encryption.h"
-#include "app/login/SavedLogin.h"
-#include "app/Session.h"
-#include "app/LoginDialog.h"
+#include "core/app/passwords/Encryption.h"
+#include "core/app/login/SavedLogin.h"
+#include "core/app/Session.h"
+#include "ui/app/LoginDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>

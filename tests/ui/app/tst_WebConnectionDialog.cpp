@@ -2,7 +2,7 @@
 // workstation trusts for the server's HTTPS.
 #include "ScriptedPrompter.h"
 
-#include "app/web/WebConnectionDialog.h"
+#include "ui/app/web/WebConnectionDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "ModalHelper.h"
 
-#include "app/WidgetPrompter.h"
+#include "ui/app/WidgetPrompter.h"
 
 #include <QDialogButtonBox>
 #include <QInputDialog>

@@ -1,14 +1,14 @@
 #include "ScriptedPrompter.h"
 
-#include "app/AutoComplete.h"
-#include "app/FillGrid.h"
-#include "app/settings/FontSettings.h"
-#include "app/FormFont.h"
-#include "app/MakeFormReadOnly.h"
-#include "app/RecordsetGridModel.h"
-#include "app/settings/RememberedValues.h"
-#include "app/WindowRoutines.h"
-#include "data/Recordset.h"
+#include "ui/app/AutoComplete.h"
+#include "ui/app/FillGrid.h"
+#include "core/app/settings/FontSettings.h"
+#include "ui/app/FormFont.h"
+#include "ui/app/MakeFormReadOnly.h"
+#include "ui/app/RecordsetGridModel.h"
+#include "core/app/settings/RememberedValues.h"
+#include "ui/app/WindowRoutines.h"
+#include "core/data/Recordset.h"
 
 #include <QCheckBox>
 #include <QComboBox>

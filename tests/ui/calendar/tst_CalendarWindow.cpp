@@ -2,9 +2,9 @@
 
 #include "AccessibilityAudit.h"
 
-#include "calendar/CalendarWindow.h"
-#include "calendar/EventEditor.h"
-#include "import/CalendarReader.h"
+#include "ui/calendar/CalendarWindow.h"
+#include "ui/calendar/EventEditor.h"
+#include "core/import/CalendarReader.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -2,11 +2,11 @@
 
 #include "AccessibilityAudit.h"
 
-#include "calendar/EventEditor.h"
-#include "calendar/SpinButtons.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
-#include "widgets/PersonPicker.h"
+#include "ui/calendar/EventEditor.h"
+#include "ui/calendar/SpinButtons.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
+#include "ui/widgets/PersonPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>

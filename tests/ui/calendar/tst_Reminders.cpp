@@ -2,14 +2,14 @@
 
 #include "AccessibilityAudit.h"
 
-#include "app/settings/IniFile.h"
-#include "app/settings/ProgramFolder.h"
-#include "app/settings/Settings.h"
-#include "calendar/AlarmSound.h"
-#include "calendar/CalendarOptionsDialog.h"
-#include "calendar/ReminderQueries.h"
-#include "calendar/ReminderService.h"
-#include "calendar/ReminderWindow.h"
+#include "core/app/settings/IniFile.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/app/settings/Settings.h"
+#include "ui/calendar/AlarmSound.h"
+#include "ui/calendar/CalendarOptionsDialog.h"
+#include "core/calendar/ReminderQueries.h"
+#include "ui/calendar/ReminderService.h"
+#include "ui/calendar/ReminderWindow.h"
 
 #include <QComboBox>
 #include <QFile>

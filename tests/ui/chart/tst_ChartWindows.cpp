@@ -3,13 +3,13 @@
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
 
-#include "app/settings/Settings.h"
-#include "lists/ListSettings.h"
-#include "lists/ListWindow.h"
-#include "lists/ListWindowHooks.h"
-#include "reports/chart/ChartView.h"
-#include "reports/chart/listcharts/ListCharts.h"
-#include "reports/preview/PrintPreviewWindow.h"
+#include "core/app/settings/Settings.h"
+#include "core/lists/ListSettings.h"
+#include "ui/lists/ListWindow.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "ui/reports/chart/ChartView.h"
+#include "ui/reports/chart/listcharts/ListCharts.h"
+#include "ui/reports/preview/PrintPreviewWindow.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -2,14 +2,14 @@
 #include "../lists/ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
-#include "app/settings/Settings.h"
-#include "lists/ListTableModel.h"
-#include "lists/ListWindow.h"
-#include "lists/commands/EditorRegistry.h"
-#include "lists/commands/RecordCommands.h"
-#include "lists/commands/RegisterRecordCommands.h"
-#include "lists/picker/PickerWindow.h"
-#include "editors/task/TaskEditor.h"
+#include "core/app/settings/Settings.h"
+#include "ui/lists/ListTableModel.h"
+#include "ui/lists/ListWindow.h"
+#include "ui/lists/commands/EditorRegistry.h"
+#include "ui/lists/commands/RecordCommands.h"
+#include "ui/lists/commands/RegisterRecordCommands.h"
+#include "ui/lists/picker/PickerWindow.h"
+#include "ui/editors/task/TaskEditor.h"
 
 #include <QComboBox>
 #include <QDateEdit>

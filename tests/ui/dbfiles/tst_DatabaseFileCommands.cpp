@@ -2,11 +2,11 @@
 #include "../../core/dbfiles/TestDatabases.h"
 #include "ScriptedPrompter.h"
 
-#include "app/MainCommands.h"
-#include "app/settings/ProgramFolder.h"
-#include "app/dbfiles/DatabaseFileMenu.h"
-#include "app/dbfiles/DatabaseFileCommands.h"
-#include "data/DataGateway.h"
+#include "ui/app/MainCommands.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "ui/app/dbfiles/DatabaseFileMenu.h"
+#include "ui/app/dbfiles/DatabaseFileCommands.h"
+#include "core/data/DataGateway.h"
 
 #include <QDate>
 #include <QDir>

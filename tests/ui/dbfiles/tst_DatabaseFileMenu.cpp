@@ -2,15 +2,15 @@
 #include "FakeKeyring.h"
 #include "ScriptedPrompter.h"
 
-#include "app/AppState.h"
-#include "app/MainCommands.h"
-#include "app/MainWindow.h"
-#include "app/settings/ProgramFolder.h"
-#include "app/login/Rights.h"
-#include "app/Session.h"
-#include "app/StartUp.h"
-#include "app/dbfiles/DatabaseFileMenu.h"
-#include "data/DataGateway.h"
+#include "core/app/AppState.h"
+#include "ui/app/MainCommands.h"
+#include "ui/app/MainWindow.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/app/login/Rights.h"
+#include "core/app/Session.h"
+#include "ui/app/StartUp.h"
+#include "ui/app/dbfiles/DatabaseFileMenu.h"
+#include "core/data/DataGateway.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

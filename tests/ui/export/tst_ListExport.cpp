@@ -4,10 +4,10 @@
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
 
-#include "export/ListExport.h"
-#include "import/VCardReader.h"
-#include "lists/ListTableModel.h"
-#include "lists/ListWindow.h"
+#include "ui/export/ListExport.h"
+#include "core/import/VCardReader.h"
+#include "ui/lists/ListTableModel.h"
+#include "ui/lists/ListWindow.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "../lists/ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
-#include "app/settings/Settings.h"
-#include "lists/ListWindow.h"
-#include "lists/commands/RegisterRecordCommands.h"
-#include "lists/filters/FilterDialog.h"
+#include "core/app/settings/Settings.h"
+#include "ui/lists/ListWindow.h"
+#include "ui/lists/commands/RegisterRecordCommands.h"
+#include "ui/lists/filters/FilterDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,14 +4,14 @@
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
 
-#include "app/settings/Settings.h"
-#include "import/ContactImportWindow.h"
-#include "import/EmailImportWindow.h"
-#include "import/ImportCommands.h"
-#include "import/MessagePickerDialog.h"
-#include "import/OrderOptionsPage.h"
-#include "import/TaskImportWindow.h"
-#include "import/SenderOptions.h"
+#include "core/app/settings/Settings.h"
+#include "ui/import/ContactImportWindow.h"
+#include "ui/import/EmailImportWindow.h"
+#include "ui/import/ImportCommands.h"
+#include "ui/import/MessagePickerDialog.h"
+#include "ui/import/OrderOptionsPage.h"
+#include "ui/import/TaskImportWindow.h"
+#include "core/import/SenderOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>

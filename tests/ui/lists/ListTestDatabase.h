@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/settings/ProgramFolder.h"
-#include "data/DataGateway.h"
-#include "schema/Schema.h"
-#include "lists/ListWindowHooks.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/data/DataGateway.h"
+#include "core/schema/Schema.h"
+#include "ui/lists/ListWindowHooks.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,11 +1,11 @@
 // A printed list shows each cell as the list grid shows it.
 #include "ScriptedPrompter.h"
 
-#include "app/settings/ProgramFolder.h"
-#include "data/Recordset.h"
-#include "reports/ListCellText.h"
-#include "reports/PrintGridReport.h"
-#include "reports/PrinterControl.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/data/Recordset.h"
+#include "core/reports/ListCellText.h"
+#include "ui/reports/PrintGridReport.h"
+#include "ui/reports/PrinterControl.h"
 
 #include <QLocale>
 #include <QProcess>

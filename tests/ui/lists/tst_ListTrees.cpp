@@ -1,14 +1,14 @@
 #include "ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
-#include "app/settings/Settings.h"
-#include "lists/GridLayoutStore.h"
-#include "lists/GroupTreeModel.h"
-#include "lists/ListTableModel.h"
-#include "lists/ListWindowHooks.h"
-#include "lists/NodeKey.h"
-#include "lists/ListWindow.h"
-#include "schema/Schema.h"
+#include "core/app/settings/Settings.h"
+#include "core/lists/GridLayoutStore.h"
+#include "ui/lists/GroupTreeModel.h"
+#include "ui/lists/ListTableModel.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "core/lists/NodeKey.h"
+#include "ui/lists/ListWindow.h"
+#include "core/schema/Schema.h"
 
 #include <QComboBox>
 #include <QLineEdit>

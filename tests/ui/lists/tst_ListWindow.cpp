@@ -1,16 +1,16 @@
 #include "ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
-#include "app/settings/Settings.h"
-#include "lists/ColumnSet.h"
-#include "lists/GridLayoutStore.h"
-#include "lists/GroupTreeModel.h"
-#include "lists/ListTableModel.h"
-#include "lists/ListWindowHooks.h"
-#include "lists/NodeKey.h"
-#include "lists/ListWindow.h"
-#include "data/DataChangeNotice.h"
-#include "data/Recordset.h"
+#include "core/app/settings/Settings.h"
+#include "core/lists/ColumnSet.h"
+#include "core/lists/GridLayoutStore.h"
+#include "ui/lists/GroupTreeModel.h"
+#include "ui/lists/ListTableModel.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "core/lists/NodeKey.h"
+#include "ui/lists/ListWindow.h"
+#include "core/data/DataChangeNotice.h"
+#include "core/data/Recordset.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,11 +4,11 @@
 #include "ScriptedPrompter.h"
 #include "ScriptedSmtpServer.h"
 
-#include "app/AppState.h"
-#include "app/settings/Settings.h"
-#include "mail/SmtpOptionsDialog.h"
-#include "mail/MassMailDialog.h"
-#include "mail/massmail/MassMailSettings.h"
+#include "core/app/AppState.h"
+#include "core/app/settings/Settings.h"
+#include "ui/mail/SmtpOptionsDialog.h"
+#include "ui/mail/MassMailDialog.h"
+#include "core/mail/massmail/MassMailSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "../lists/ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
-#include "app/settings/Settings.h"
-#include "lists/GroupMode.h"
-#include "lists/ListTableModel.h"
-#include "lists/ListWindow.h"
-#include "lists/picker/PickerWindow.h"
+#include "core/app/settings/Settings.h"
+#include "core/lists/GroupMode.h"
+#include "ui/lists/ListTableModel.h"
+#include "ui/lists/ListWindow.h"
+#include "ui/lists/picker/PickerWindow.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,11 +1,11 @@
-#include "reports/PrintGridReport.h"
-#include "reports/PrinterControl.h"
-#include "reports/ReportDestination.h"
+#include "ui/reports/PrintGridReport.h"
+#include "ui/reports/PrinterControl.h"
+#include "ui/reports/ReportDestination.h"
 
-#include "app/settings/ProgramFolder.h"
-#include "app/settings/Settings.h"
-#include "data/Recordset.h"
-#include "reports/ListReport.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/app/settings/Settings.h"
+#include "core/data/Recordset.h"
+#include "core/reports/ListReport.h"
 
 #include "ScriptedPrompter.h"
 

@@ -1,10 +1,10 @@
 // An editor's record sheet: pairs collected from a page, printed as a
 // two-column report with page breaks.
 
-#include "reports/PrintGridReport.h"
-#include "reports/PrinterControl.h"
-#include "reports/RecordSheetPairs.h"
-#include "reports/ReportDestination.h"
+#include "ui/reports/PrintGridReport.h"
+#include "ui/reports/PrinterControl.h"
+#include "ui/reports/RecordSheetPairs.h"
+#include "ui/reports/ReportDestination.h"
 
 #include "ScriptedPrompter.h"
 

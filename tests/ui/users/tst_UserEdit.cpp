@@ -1,12 +1,12 @@
 #include "../lists/ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
-#include "app/passwords/PasswordHash.h"
-#include "app/login/Rights.h"
-#include "app/settings/Settings.h"
-#include "app/users/UserEdit.h"
-#include "widgets/PersonPicker.h"
-#include "lists/ListWindow.h"
+#include "core/app/passwords/PasswordHash.h"
+#include "core/app/login/Rights.h"
+#include "core/app/settings/Settings.h"
+#include "ui/app/users/UserEdit.h"
+#include "ui/widgets/PersonPicker.h"
+#include "ui/lists/ListWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 // server to hash.
 #include "../WebEditorSession.h"
 
-#include "app/users/UserEdit.h"
-#include "widgets/PersonPicker.h"
+#include "ui/app/users/UserEdit.h"
+#include "ui/widgets/PersonPicker.h"
 
 #include <QEventLoop>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The failed-save message through the prompter: a conflict offers a reload.
 #include "ScriptedPrompter.h"
 
-#include "widgets/SaveFailurePrompt.h"
+#include "ui/widgets/SaveFailurePrompt.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
-#include "widgets/EditGridView.h"
-#include "widgets/MemoBox.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
+#include "ui/widgets/EditGridView.h"
+#include "ui/widgets/MemoBox.h"
 
-#include "data/DataGateway.h"
-#include "reports/CellDate.h"
-#include "reports/ReportDestination.h"
+#include "core/data/DataGateway.h"
+#include "core/reports/CellDate.h"
+#include "ui/reports/ReportDestination.h"
 
 #include "ScriptedPrompter.h"
 

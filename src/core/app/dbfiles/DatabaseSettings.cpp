@@ -1,7 +1,7 @@
 #include "DatabaseSettings.h"
 
-#include "app/settings/DefaultDatabase.h"
-#include "app/settings/ProgramFolder.h"
+#include "core/app/settings/DefaultDatabase.h"
+#include "core/app/settings/ProgramFolder.h"
 
 namespace tess {
 

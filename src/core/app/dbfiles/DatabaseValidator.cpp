@@ -2,7 +2,7 @@
 
 #include "SqliteFile.h"
 
-#include "schema/Schema.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "LocalLoginBackend.h"
 
-#include "app/passwords/PasswordHash.h"
+#include "core/app/passwords/PasswordHash.h"
 
 namespace tess {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/login/LoginBackend.h"
-#include "app/login/UserDirectory.h"
+#include "core/app/login/LoginBackend.h"
+#include "core/app/login/UserDirectory.h"
 
 #include <memory>
 

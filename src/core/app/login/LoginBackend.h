@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/login/UserAccount.h"
-#include "data/DataError.h"
+#include "core/app/login/UserAccount.h"
+#include "core/data/DataError.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "SavedLogin.h"
 
-#include "app/passwords/Encryption.h"
+#include "core/app/passwords/Encryption.h"
 
 #include <QFileInfo>
 

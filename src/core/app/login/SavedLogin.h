@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/settings/IniFile.h"
-#include "app/passwords/Keyring.h"
+#include "core/app/settings/IniFile.h"
+#include "core/app/passwords/Keyring.h"
 
 namespace tess {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/login/UserDirectory.h"
+#include "core/app/login/UserDirectory.h"
 
 #include <QSqlDatabase>
 

@@ -1,9 +1,9 @@
 #include "WebLoginBackend.h"
 
-#include "app/passwords/Keyring.h"
-#include "data/web/HttpWebBackend.h"
-#include "data/Recordset.h"
-#include "data/WebBackend.h"
+#include "core/app/passwords/Keyring.h"
+#include "core/data/web/HttpWebBackend.h"
+#include "core/data/Recordset.h"
+#include "core/data/WebBackend.h"
 
 namespace tess {
 

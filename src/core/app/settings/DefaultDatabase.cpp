@@ -1,6 +1,6 @@
 #include "DefaultDatabase.h"
 
-#include "app/settings/ProgramFolder.h"
+#include "core/app/settings/ProgramFolder.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "FontSettings.h"
 
-#include "app/settings/IniFile.h"
+#include "core/app/settings/IniFile.h"
 
 namespace tess {
 

@@ -1,7 +1,7 @@
 #include "PgServerSettings.h"
 
-#include "data/DataGateway.h"
-#include "data/LibpqValue.h"
+#include "core/data/DataGateway.h"
+#include "core/data/LibpqValue.h"
 
 namespace tess {
 

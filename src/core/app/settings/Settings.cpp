@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "app/settings/ProgramFolder.h"
+#include "core/app/settings/ProgramFolder.h"
 
 namespace tess {
 

@@ -1,6 +1,6 @@
 #include "WindowPlacement.h"
 
-#include "app/settings/IniFile.h"
+#include "core/app/settings/IniFile.h"
 
 #include <cmath>
 

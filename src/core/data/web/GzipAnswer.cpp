@@ -1,4 +1,4 @@
-#include "data/web/GzipAnswer.h"
+#include "core/data/web/GzipAnswer.h"
 
 #include <QByteArrayView>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "data/WebBackend.h"
+#include "core/data/WebBackend.h"
 
 #include <QByteArray>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "data/web/RowsetDataScanner.h"
+#include "core/data/web/RowsetDataScanner.h"
 
-#include "data/web/RowsetValueText.h"
+#include "core/data/web/RowsetValueText.h"
 
 #include <QUtf8StringView>
 

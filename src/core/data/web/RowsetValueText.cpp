@@ -1,6 +1,6 @@
-#include "data/web/RowsetValueText.h"
+#include "core/data/web/RowsetValueText.h"
 
-#include "data/Recordset.h"
+#include "core/data/Recordset.h"
 
 #include <QDateTime>
 

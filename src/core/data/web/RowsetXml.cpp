@@ -1,7 +1,7 @@
 #include "RowsetXml.h"
 
-#include "data/web/RowsetDataScanner.h"
-#include "data/web/RowsetValueText.h"
+#include "core/data/web/RowsetDataScanner.h"
+#include "core/data/web/RowsetValueText.h"
 
 #include <QDateTime>
 #include <QHash>

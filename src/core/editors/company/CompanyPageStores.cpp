@@ -1,6 +1,6 @@
 #include "CompanyPageStores.h"
 
-#include "editors/person/MoneyRowsStore.h"
+#include "core/editors/person/MoneyRowsStore.h"
 
 namespace tess::CompanyPageStores {
 

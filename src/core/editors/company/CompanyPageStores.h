@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/person/ChildPageStore.h"
+#include "core/editors/person/ChildPageStore.h"
 
 namespace tess {
 

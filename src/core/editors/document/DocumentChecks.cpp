@@ -1,7 +1,7 @@
 #include "DocumentChecks.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
 
 #include <QSet>
 

@@ -1,10 +1,10 @@
 #include "DocumentRows.h"
 
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "reports/CellDate.h"
-#include "reports/CellNumber.h"
-#include "reports/GridCellText.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/reports/CellDate.h"
+#include "core/reports/CellNumber.h"
+#include "core/reports/GridCellText.h"
 
 namespace tess {
 

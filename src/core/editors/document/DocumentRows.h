@@ -2,7 +2,7 @@
 
 #include "OrderKinds.h"
 
-#include "editors/ChildRowSync.h"
+#include "core/editors/ChildRowSync.h"
 
 #include <QDateTime>
 #include <QStringList>

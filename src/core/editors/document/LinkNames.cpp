@@ -1,8 +1,8 @@
 #include "LinkNames.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "reports/CellDate.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/reports/CellDate.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editors/money/AmountRows.h"
+#include "core/editors/money/AmountRows.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QSet>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "AmountRows.h"
 
-#include "editors/ChildRowSync.h"
+#include "core/editors/ChildRowSync.h"
 
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
-#include "reports/CellDate.h"
-#include "reports/CellNumber.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
+#include "core/reports/CellDate.h"
+#include "core/reports/CellNumber.h"
 
 #include <QDateTime>
 

@@ -1,10 +1,10 @@
 #include "MoneyRows.h"
 
-#include "reports/CellDate.h"
-#include "reports/CellNumber.h"
-#include "reports/GridCellText.h"
+#include "core/reports/CellDate.h"
+#include "core/reports/CellNumber.h"
+#include "core/reports/GridCellText.h"
 
-#include "data/Recordset.h"
+#include "core/data/Recordset.h"
 
 namespace tess {
 

@@ -2,7 +2,7 @@
 
 #include "AmountRows.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "ChildPageStore.h"
 
-#include "editors/NumberInput.h"
+#include "core/editors/NumberInput.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "reports/CellDate.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/reports/CellDate.h"
 
 namespace tess {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editors/ChildRowSync.h"
+#include "core/editors/ChildRowSync.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,9 +2,9 @@
 
 #include "ProjectFamily.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
 
 namespace tess {
 

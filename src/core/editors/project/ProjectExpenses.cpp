@@ -3,7 +3,7 @@
 #include "ProjectCosts.h"
 #include "ProjectFamily.h"
 
-#include "reports/CellNumber.h"
+#include "core/reports/CellNumber.h"
 
 namespace tess {
 

@@ -1,8 +1,8 @@
 #include "ProjectSpinners.h"
 
-#include "data/FieldHelpers.h"
-#include "editors/NumberInput.h"
-#include "editors/schedule/TaskDateForm.h"
+#include "core/data/FieldHelpers.h"
+#include "core/editors/NumberInput.h"
+#include "core/editors/schedule/TaskDateForm.h"
 
 #include <QLocale>
 

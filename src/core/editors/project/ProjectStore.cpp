@@ -3,9 +3,9 @@
 #include "ProjectFamily.h"
 #include "ProjectSpinners.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/InsertProtocol.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/InsertProtocol.h"
 
 #include <QHash>
 

@@ -2,9 +2,9 @@
 
 #include "ProjectRecord.h"
 
-#include "data/DataError.h"
-#include "data/Recordset.h"
-#include "editors/schedule/ParentProjectDates.h"
+#include "core/data/DataError.h"
+#include "core/data/Recordset.h"
+#include "core/editors/schedule/ParentProjectDates.h"
 
 #include <QDate>
 #include <QVector>

@@ -4,10 +4,10 @@
 #include "ProjectFamily.h"
 #include "ProjectSummaryLayout.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "reports/CellNumber.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/reports/CellNumber.h"
 
 namespace tess::ProjectSummaries {
 

@@ -2,7 +2,7 @@
 
 #include "ProjectTab.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QString>
 

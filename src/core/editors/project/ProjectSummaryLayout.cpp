@@ -1,6 +1,6 @@
 #include "ProjectSummaryLayout.h"
 
-#include "reports/GridColumns.h"
+#include "core/reports/GridColumns.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "LinkRules.h"
 
-#include "data/WallClock.h"
+#include "core/data/WallClock.h"
 
 namespace tess::LinkRules {
 

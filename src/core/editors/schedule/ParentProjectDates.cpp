@@ -1,8 +1,8 @@
 #include "ParentProjectDates.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
 
 #include <QSet>
 

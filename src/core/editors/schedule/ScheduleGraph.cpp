@@ -1,6 +1,6 @@
 #include "ScheduleGraph.h"
 
-#include "data/WallClock.h"
+#include "core/data/WallClock.h"
 
 #include <deque>
 

@@ -2,12 +2,12 @@
 
 #include "LagText.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/LoadedValues.h"
-#include "data/SqlDialect.h"
-#include "data/WallClock.h"
-#include "data/Recordset.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/LoadedValues.h"
+#include "core/data/SqlDialect.h"
+#include "core/data/WallClock.h"
+#include "core/data/Recordset.h"
 
 #include <QHash>
 #include <QStringList>

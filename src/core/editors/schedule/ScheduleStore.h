@@ -3,7 +3,7 @@
 #include "ParentProjectDates.h"
 #include "ScheduleGraph.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QString>
 

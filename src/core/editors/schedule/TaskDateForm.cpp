@@ -1,8 +1,8 @@
 #include "TaskDateForm.h"
 
-#include "data/WallClock.h"
+#include "core/data/WallClock.h"
 
-#include "data/FieldHelpers.h"
+#include "core/data/FieldHelpers.h"
 
 #include <QRegularExpression>
 

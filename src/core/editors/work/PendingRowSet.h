@@ -3,7 +3,7 @@
 #include "WorkRow.h"
 #include "WorkRowKind.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QMap>
 #include <QPair>

@@ -1,7 +1,7 @@
 #include "WorkDetailRows.h"
 
-#include "editors/NumberInput.h"
-#include "reports/CellDate.h"
+#include "core/editors/NumberInput.h"
+#include "core/reports/CellDate.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "DeleteRules.h"
 
-#include "data/DataGateway.h"
+#include "core/data/DataGateway.h"
 
 namespace tess {
 

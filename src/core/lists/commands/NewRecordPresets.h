@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/GroupMode.h"
+#include "core/lists/GroupMode.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "FilterBuilder.h"
 
-#include "app/settings/IniFile.h"
-#include "app/settings/Settings.h"
-#include "data/FieldHelpers.h"
-#include "lists/LikeCondition.h"
-#include "lists/WhereBuilder.h"
+#include "core/app/settings/IniFile.h"
+#include "core/app/settings/Settings.h"
+#include "core/data/FieldHelpers.h"
+#include "core/lists/LikeCondition.h"
+#include "core/lists/WhereBuilder.h"
 
 #include <QLocale>
 

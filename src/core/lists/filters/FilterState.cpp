@@ -1,6 +1,6 @@
 #include "FilterState.h"
 
-#include "app/settings/IniFile.h"
+#include "core/app/settings/IniFile.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #include "ClientSetup.h"
 
-#include "mail/SmtpClient.h"
+#include "core/mail/SmtpClient.h"
 
 namespace tess {
 

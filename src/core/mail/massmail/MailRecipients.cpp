@@ -1,8 +1,8 @@
 #include "MailRecipients.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "lists/LikeCondition.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/lists/LikeCondition.h"
 
 #include <QSet>
 

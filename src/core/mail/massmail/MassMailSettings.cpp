@@ -1,8 +1,8 @@
 #include "MassMailSettings.h"
 
-#include "app/passwords/Encryption.h"
-#include "app/passwords/Keyring.h"
-#include "app/settings/Settings.h"
+#include "core/app/passwords/Encryption.h"
+#include "core/app/passwords/Keyring.h"
+#include "core/app/settings/Settings.h"
 
 #include <QFileInfo>
 

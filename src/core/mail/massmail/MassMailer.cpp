@@ -1,7 +1,7 @@
 #include "MassMailer.h"
 
-#include "data/DataGateway.h"
-#include "mail/SmtpClient.h"
+#include "core/data/DataGateway.h"
+#include "core/mail/SmtpClient.h"
 
 #include <QDateTime>
 #include <QEventLoop>

@@ -4,12 +4,12 @@
 #include "GanttChart.h"
 #include "PersonSheet.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "data/SqlDialect.h"
-#include "editors/schedule/LagText.h"
-#include "lists/WhereBuilder.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/data/SqlDialect.h"
+#include "core/editors/schedule/LagText.h"
+#include "core/lists/WhereBuilder.h"
 
 namespace tess {
 

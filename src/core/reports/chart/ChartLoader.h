@@ -4,8 +4,8 @@
 #include "ChartPeriod.h"
 #include "ChartSheet.h"
 
-#include "data/DataError.h"
-#include "lists/ListSettings.h"
+#include "core/data/DataError.h"
+#include "core/lists/ListSettings.h"
 
 #include <QLocale>
 

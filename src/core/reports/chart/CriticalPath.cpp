@@ -1,7 +1,7 @@
 #include "CriticalPath.h"
 
-#include "data/WallClock.h"
-#include "editors/schedule/LinkRules.h"
+#include "core/data/WallClock.h"
+#include "core/editors/schedule/LinkRules.h"
 
 #include <QHash>
 

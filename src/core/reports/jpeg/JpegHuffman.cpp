@@ -1,6 +1,6 @@
-#include "reports/jpeg/JpegHuffman.h"
+#include "core/reports/jpeg/JpegHuffman.h"
 
-#include "reports/jpeg/JpegEncoder.h"
+#include "core/reports/jpeg/JpegEncoder.h"
 
 #include <algorithm>
 

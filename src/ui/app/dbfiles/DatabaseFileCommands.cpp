@@ -1,16 +1,16 @@
 #include "DatabaseFileCommands.h"
 
-#include "app/Prompter.h"
-#include "app/settings/ProgramFolder.h"
-#include "app/login/SqlUserDirectory.h"
-#include "app/dbfiles/DatabaseBackup.h"
-#include "app/dbfiles/DatabaseFileReplacer.h"
-#include "app/dbfiles/DatabaseSettings.h"
-#include "app/dbfiles/DatabaseValidator.h"
-#include "app/settings/PgServerSettings.h"
-#include "data/ConnectionCache.h"
-#include "data/DataGateway.h"
-#include "schema/Schema.h"
+#include "core/app/Prompter.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/app/login/SqlUserDirectory.h"
+#include "core/app/dbfiles/DatabaseBackup.h"
+#include "core/app/dbfiles/DatabaseFileReplacer.h"
+#include "core/app/dbfiles/DatabaseSettings.h"
+#include "core/app/dbfiles/DatabaseValidator.h"
+#include "core/app/settings/PgServerSettings.h"
+#include "core/data/ConnectionCache.h"
+#include "core/data/DataGateway.h"
+#include "core/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/settings/IniFile.h"
-#include "app/login/UserAccount.h"
+#include "core/app/settings/IniFile.h"
+#include "core/app/login/UserAccount.h"
 
 #include <QDate>
 #include <QString>

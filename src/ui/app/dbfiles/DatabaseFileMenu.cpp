@@ -2,13 +2,13 @@
 
 #include "DatabaseFileCommands.h"
 
-#include "app/AppState.h"
-#include "app/login/LoginBackend.h"
-#include "app/MainCommands.h"
-#include "app/MainWindow.h"
-#include "app/settings/Settings.h"
-#include "app/StartUp.h"
-#include "data/DataGateway.h"
+#include "core/app/AppState.h"
+#include "core/app/login/LoginBackend.h"
+#include "ui/app/MainCommands.h"
+#include "ui/app/MainWindow.h"
+#include "core/app/settings/Settings.h"
+#include "ui/app/StartUp.h"
+#include "core/data/DataGateway.h"
 
 namespace tess {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lists/commands/RecordEditor.h"
+#include "ui/lists/commands/RecordEditor.h"
 
-#include "data/Recordset.h"
+#include "core/data/Recordset.h"
 
 #include <QDialog>
 #include <QHash>

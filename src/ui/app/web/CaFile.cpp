@@ -1,6 +1,6 @@
 #include "CaFile.h"
 
-#include "app/Prompter.h"
+#include "core/app/Prompter.h"
 
 #include <QSslCertificate>
 

@@ -2,9 +2,9 @@
 
 #include "CaFile.h"
 
-#include "app/Prompter.h"
-#include "app/login/WebLoginBackend.h"
-#include "widgets/OkCancelButtons.h"
+#include "core/app/Prompter.h"
+#include "core/app/login/WebLoginBackend.h"
+#include "ui/widgets/OkCancelButtons.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editors/person/RelatedRowsEditor.h"
+#include "ui/editors/person/RelatedRowsEditor.h"
 
-#include "data/DataError.h"
-#include "data/Recordset.h"
+#include "core/data/DataError.h"
+#include "core/data/Recordset.h"
 
 namespace tess {
 

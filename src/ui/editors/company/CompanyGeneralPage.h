@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editors/company/CompanyRememberedValues.h"
+#include "core/editors/company/CompanyRememberedValues.h"
 
-#include "editors/person/EditorSupport.h"
+#include "ui/editors/person/EditorSupport.h"
 
 #include <QWidget>
 

@@ -1,16 +1,16 @@
 #include "CompanyMaterialsPage.h"
 
-#include "editors/money/DocumentRowGuard.h"
-#include "editors/person/EditorPicker.h"
+#include "ui/editors/money/DocumentRowGuard.h"
+#include "ui/editors/person/EditorPicker.h"
 
-#include "editors/person/EditorSupport.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "editors/company/CompanyPageStores.h"
-#include "reports/CellDate.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/editors/person/EditorSupport.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/editors/company/CompanyPageStores.h"
+#include "core/reports/CellDate.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 namespace tess {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/person/GridPage.h"
+#include "ui/editors/person/GridPage.h"
 
 namespace tess {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "editors/document/OrderKinds.h"
-#include "lists/commands/RecordEditor.h"
+#include "core/editors/document/OrderKinds.h"
+#include "ui/lists/commands/RecordEditor.h"
 
-#include "data/Recordset.h"
-#include "reports/ReportDestination.h"
+#include "core/data/Recordset.h"
+#include "ui/reports/ReportDestination.h"
 
 #include <QDialog>
 

@@ -4,15 +4,15 @@
 
 #include "DocumentEditorHooks.h"
 
-#include "app/Prompter.h"
-#include "editors/document/DocumentMail.h"
-#include "editors/document/OrderSubtitle.h"
-#include "lists/ListWindowHooks.h"
-#include "reports/CellDate.h"
-#include "reports/PrintGridReport.h"
-#include "reports/RecordSheetPairs.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "core/app/Prompter.h"
+#include "core/editors/document/DocumentMail.h"
+#include "core/editors/document/OrderSubtitle.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "core/reports/CellDate.h"
+#include "ui/reports/PrintGridReport.h"
+#include "ui/reports/RecordSheetPairs.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -2,8 +2,8 @@
 
 #include "NullableDate.h"
 
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QComboBox>
 #include <QDateEdit>

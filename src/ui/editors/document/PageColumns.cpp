@@ -1,7 +1,7 @@
 #include "PageColumns.h"
 
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 namespace tess {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/money/TabbedEditor.h"
+#include "ui/editors/money/TabbedEditor.h"
 
 class QComboBox;
 class QLineEdit;

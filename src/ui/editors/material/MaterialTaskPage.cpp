@@ -1,15 +1,15 @@
 #include "MaterialTaskPage.h"
 
-#include "editors/money/GridRows.h"
-#include "editors/money/RecordNames.h"
-#include "editors/money/RecordPick.h"
+#include "ui/editors/money/GridRows.h"
+#include "core/editors/money/RecordNames.h"
+#include "ui/editors/money/RecordPick.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "reports/CellNumber.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/reports/CellNumber.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QVBoxLayout>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editors/work/PendingWorkRows.h"
-#include "editors/work/WorkDetailDialog.h"
+#include "core/editors/work/PendingWorkRows.h"
+#include "ui/editors/work/WorkDetailDialog.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QWidget>
 

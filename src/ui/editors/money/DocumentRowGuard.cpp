@@ -1,9 +1,9 @@
 #include "DocumentRowGuard.h"
 
-#include "app/Prompter.h"
-#include "editors/ChildRowSync.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "core/app/Prompter.h"
+#include "core/editors/ChildRowSync.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 namespace tess {
 

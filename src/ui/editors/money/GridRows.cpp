@@ -1,8 +1,8 @@
 #include "GridRows.h"
 
-#include "reports/CellNumber.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "core/reports/CellNumber.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <cmath>
 

@@ -4,14 +4,14 @@
 #include "GridRows.h"
 #include "RecordPick.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "editors/LatestCurrencyRate.h"
-#include "editors/money/RecordNames.h"
-#include "reports/CellDate.h"
-#include "reports/CellNumber.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/editors/LatestCurrencyRate.h"
+#include "core/editors/money/RecordNames.h"
+#include "core/reports/CellDate.h"
+#include "core/reports/CellNumber.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QDate>
 #include <QVBoxLayout>

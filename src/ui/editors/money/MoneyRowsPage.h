@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editors/money/MoneyRows.h"
+#include "core/editors/money/MoneyRows.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QWidget>
 

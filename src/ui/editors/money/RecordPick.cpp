@@ -1,7 +1,7 @@
 #include "RecordPick.h"
 
-#include "lists/ListWindowHooks.h"
-#include "lists/picker/PickerWindow.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "ui/lists/picker/PickerWindow.h"
 
 namespace tess {
 

@@ -1,19 +1,19 @@
 #include "TabbedEditor.h"
 
-#include "widgets/GroupCombo.h"
+#include "ui/widgets/GroupCombo.h"
 
-#include "app/FormFont.h"
-#include "app/HelpWindow.h"
-#include "app/MakeFormReadOnly.h"
-#include "app/Prompter.h"
-#include "app/WindowRoutines.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/InsertProtocol.h"
-#include "lists/ListWindowHooks.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
-#include "widgets/SaveFailurePrompt.h"
+#include "ui/app/FormFont.h"
+#include "ui/app/HelpWindow.h"
+#include "ui/app/MakeFormReadOnly.h"
+#include "core/app/Prompter.h"
+#include "ui/app/WindowRoutines.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/InsertProtocol.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
+#include "ui/widgets/SaveFailurePrompt.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

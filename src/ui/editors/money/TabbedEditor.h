@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lists/commands/RecordEditor.h"
+#include "ui/lists/commands/RecordEditor.h"
 
-#include "data/DataError.h"
-#include "data/Recordset.h"
+#include "core/data/DataError.h"
+#include "core/data/Recordset.h"
 
 #include <QDialog>
 

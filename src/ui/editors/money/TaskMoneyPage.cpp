@@ -1,6 +1,6 @@
 #include "TaskMoneyPage.h"
 
-#include "lists/ListWindowHooks.h"
+#include "ui/lists/ListWindowHooks.h"
 
 namespace tess {
 

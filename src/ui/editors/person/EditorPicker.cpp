@@ -1,6 +1,6 @@
 #include "EditorPicker.h"
 
-#include "lists/picker/PickerWindow.h"
+#include "ui/lists/picker/PickerWindow.h"
 
 namespace tess {
 

@@ -1,13 +1,13 @@
 #include "EditorSupport.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "editors/company/CompanyName.h"
-#include "editors/NumberInput.h"
-#include "lists/ListWindowHooks.h"
-#include "widgets/GroupCombo.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/editors/company/CompanyName.h"
+#include "core/editors/NumberInput.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "ui/widgets/GroupCombo.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/login/Rights.h"
+#include "core/app/login/Rights.h"
 
 #include <QString>
 #include <QVector>

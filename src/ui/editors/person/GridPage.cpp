@@ -1,10 +1,10 @@
 #include "GridPage.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QVBoxLayout>
 

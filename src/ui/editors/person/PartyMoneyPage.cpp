@@ -2,18 +2,18 @@
 
 #include "EditorPicker.h"
 
-#include "editors/money/DocumentRowGuard.h"
+#include "ui/editors/money/DocumentRowGuard.h"
 
-#include "editors/person/EditorSupport.h"
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "editors/LatestCurrencyRate.h"
-#include "reports/CellDate.h"
-#include "reports/CellNumber.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/editors/person/EditorSupport.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/editors/LatestCurrencyRate.h"
+#include "core/reports/CellDate.h"
+#include "core/reports/CellNumber.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 namespace tess {
 

@@ -2,7 +2,7 @@
 
 #include "GridPage.h"
 
-#include "editors/person/MoneyRowsStore.h"
+#include "core/editors/person/MoneyRowsStore.h"
 
 namespace tess {
 

@@ -2,9 +2,9 @@
 
 #include "RelatedRowsEditor.h"
 
-#include "data/DataError.h"
-#include "data/Recordset.h"
-#include "editors/work/PendingWorkRows.h"
+#include "core/data/DataError.h"
+#include "core/data/Recordset.h"
+#include "core/editors/work/PendingWorkRows.h"
 
 namespace tess {
 

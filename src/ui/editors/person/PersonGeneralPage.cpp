@@ -1,13 +1,13 @@
 #include "PersonGeneralPage.h"
 
-#include "app/RememberedBoxes.h"
+#include "ui/app/RememberedBoxes.h"
 
-#include "editors/person/EditorSupport.h"
-#include "app/Prompter.h"
-#include "app/WindowRoutines.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
+#include "ui/editors/person/EditorSupport.h"
+#include "core/app/Prompter.h"
+#include "ui/app/WindowRoutines.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
 
 #include <QComboBox>
 #include <QDateEdit>

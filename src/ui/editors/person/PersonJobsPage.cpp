@@ -2,15 +2,15 @@
 
 #include "EditorPicker.h"
 
-#include "editors/person/EditorSupport.h"
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "editors/work/PendingWorkRows.h"
-#include "reports/CellNumber.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/editors/person/EditorSupport.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/editors/work/PendingWorkRows.h"
+#include "core/reports/CellNumber.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 namespace tess {
 

@@ -2,7 +2,7 @@
 
 #include "GridPage.h"
 
-#include "editors/work/WorkDetailDialog.h"
+#include "ui/editors/work/WorkDetailDialog.h"
 
 #include <functional>
 

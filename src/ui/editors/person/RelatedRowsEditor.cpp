@@ -3,13 +3,13 @@
 #include "EditorSupport.h"
 #include "GridPage.h"
 
-#include "app/MakeFormReadOnly.h"
-#include "app/Prompter.h"
-#include "app/WindowRoutines.h"
-#include "data/DataGateway.h"
-#include "data/Recordset.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/app/MakeFormReadOnly.h"
+#include "core/app/Prompter.h"
+#include "ui/app/WindowRoutines.h"
+#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/commands/RecordEditor.h"
+#include "ui/lists/commands/RecordEditor.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "editors/person/RelatedRowsEditor.h"
+#include "ui/editors/person/RelatedRowsEditor.h"
 
-#include "editors/project/ProjectRecord.h"
-#include "editors/project/ProjectStore.h"
-#include "editors/project/ProjectTab.h"
+#include "core/editors/project/ProjectRecord.h"
+#include "core/editors/project/ProjectStore.h"
+#include "core/editors/project/ProjectTab.h"
 
 #include <QVector>
 

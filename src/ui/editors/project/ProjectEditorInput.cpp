@@ -5,14 +5,14 @@
 
 #include "ProjectGeneralPage.h"
 
-#include "editors/person/EditorPicker.h"
+#include "ui/editors/person/EditorPicker.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "editors/NumberInput.h"
-#include "editors/project/ProjectNames.h"
-#include "editors/project/ProjectSpinners.h"
-#include "widgets/SaveFailurePrompt.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/editors/NumberInput.h"
+#include "core/editors/project/ProjectNames.h"
+#include "core/editors/project/ProjectSpinners.h"
+#include "ui/widgets/SaveFailurePrompt.h"
 
 #include <QToolButton>
 

@@ -6,12 +6,12 @@
 
 #include "ProjectGeneralPage.h"
 
-#include "editors/person/EditorSupport.h"
+#include "ui/editors/person/EditorSupport.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "editors/NumberInput.h"
-#include "widgets/SaveFailurePrompt.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/editors/NumberInput.h"
+#include "ui/widgets/SaveFailurePrompt.h"
 
 #include <QLineEdit>
 #include <QPushButton>

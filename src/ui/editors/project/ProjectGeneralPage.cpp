@@ -1,14 +1,14 @@
 #include "ProjectGeneralPage.h"
 
-#include "calendar/SpinButtons.h"
-#include "editors/person/EditorSupport.h"
-#include "app/RememberedBoxes.h"
+#include "ui/calendar/SpinButtons.h"
+#include "ui/editors/person/EditorSupport.h"
+#include "ui/app/RememberedBoxes.h"
 
-#include "data/DataGateway.h"
-#include "editors/project/ProjectSpinners.h"
-#include "reports/RecordSheetPairs.h"
-#include "widgets/GroupCombo.h"
-#include "widgets/SaveFailurePrompt.h"
+#include "core/data/DataGateway.h"
+#include "core/editors/project/ProjectSpinners.h"
+#include "ui/reports/RecordSheetPairs.h"
+#include "ui/widgets/GroupCombo.h"
+#include "ui/widgets/SaveFailurePrompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/RecordSheet.h"
+#include "core/reports/RecordSheet.h"
 
 #include <QDate>
 #include <QWidget>

@@ -1,15 +1,15 @@
 #include "ProjectSummaryPage.h"
 
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "data/Recordset.h"
-#include "editors/project/ProjectSummaries.h"
-#include "reports/CellNumber.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
-#include "widgets/EditGridModel.h"
-#include "widgets/EditGridView.h"
-#include "widgets/SaveFailurePrompt.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+#include "core/editors/project/ProjectSummaries.h"
+#include "core/reports/CellNumber.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
+#include "ui/widgets/EditGridModel.h"
+#include "ui/widgets/EditGridView.h"
+#include "ui/widgets/SaveFailurePrompt.h"
 
 
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editors/project/ProjectSummaryLayout.h"
-#include "editors/project/ProjectTab.h"
+#include "core/editors/project/ProjectSummaryLayout.h"
+#include "core/editors/project/ProjectTab.h"
 
-#include "data/DataError.h"
+#include "core/data/DataError.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ReadOneRow.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
 
 namespace tess {
 

@@ -1,10 +1,10 @@
 #include "TaskDocumentsPage.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QVBoxLayout>
 

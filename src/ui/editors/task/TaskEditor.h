@@ -2,12 +2,12 @@
 
 #include "TaskDocumentsPage.h"
 
-#include "data/DataError.h"
-#include "data/Recordset.h"
-#include "editors/schedule/LinkRules.h"
-#include "editors/schedule/ParentProjectDates.h"
-#include "editors/work/PendingWorkRows.h"
-#include "lists/commands/RecordEditor.h"
+#include "core/data/DataError.h"
+#include "core/data/Recordset.h"
+#include "core/editors/schedule/LinkRules.h"
+#include "core/editors/schedule/ParentProjectDates.h"
+#include "core/editors/work/PendingWorkRows.h"
+#include "ui/lists/commands/RecordEditor.h"
 
 #include <QDialog>
 

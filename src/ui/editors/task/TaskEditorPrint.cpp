@@ -3,16 +3,16 @@
 
 #include "TaskEditor.h"
 
-#include "editors/money/TaskMoneyPage.h"
-#include "widgets/EditGrid.h"
+#include "ui/editors/money/TaskMoneyPage.h"
+#include "ui/widgets/EditGrid.h"
 
 #include "TaskPredecessorsPage.h"
 #include "TaskWorkPage.h"
 
-#include "reports/PrintGridReport.h"
-#include "reports/RecordSheetPairs.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/reports/PrintGridReport.h"
+#include "ui/reports/RecordSheetPairs.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -3,12 +3,12 @@
 #include "PredecessorDelegate.h"
 #include "ReadOneRow.h"
 
-#include "app/Prompter.h"
-#include "app/settings/WindowPlacement.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "editors/schedule/LagText.h"
-#include "editors/schedule/ScheduleStore.h"
+#include "core/app/Prompter.h"
+#include "core/app/settings/WindowPlacement.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/editors/schedule/LagText.h"
+#include "core/editors/schedule/ScheduleStore.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

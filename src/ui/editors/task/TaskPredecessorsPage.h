@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editors/schedule/LinkRules.h"
-#include "editors/schedule/ScheduleGraph.h"
+#include "core/editors/schedule/LinkRules.h"
+#include "core/editors/schedule/ScheduleGraph.h"
 
 #include <QWidget>
 

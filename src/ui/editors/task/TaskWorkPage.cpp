@@ -2,15 +2,15 @@
 
 #include "ReadOneRow.h"
 
-#include "app/Prompter.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "editors/work/PendingWorkRows.h"
-#include "editors/work/WorkDetailDialog.h"
-#include "reports/CellNumber.h"
-#include "widgets/CellEditor.h"
-#include "widgets/CellEditorKind.h"
-#include "widgets/EditGrid.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/editors/work/PendingWorkRows.h"
+#include "ui/editors/work/WorkDetailDialog.h"
+#include "core/reports/CellNumber.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/CellEditorKind.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QVBoxLayout>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editors/work/WorkRow.h"
-#include "editors/work/WorkRowKind.h"
+#include "core/editors/work/WorkRow.h"
+#include "core/editors/work/WorkRowKind.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 #include "RecordCommands.h"
 
-#include "lists/ListWindow.h"
+#include "ui/lists/ListWindow.h"
 
 #include <QApplication>
 #include <QEvent>

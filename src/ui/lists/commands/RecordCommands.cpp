@@ -2,14 +2,14 @@
 
 #include "EditorRegistry.h"
 
-#include "app/Prompter.h"
-#include "data/DataError.h"
-#include "lists/ListKind.h"
-#include "lists/ListTableModel.h"
-#include "lists/ListWindowHooks.h"
-#include "lists/ListWindow.h"
-#include "lists/commands/DeleteRules.h"
-#include "lists/commands/NewRecordPresets.h"
+#include "core/app/Prompter.h"
+#include "core/data/DataError.h"
+#include "core/lists/ListKind.h"
+#include "ui/lists/ListTableModel.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "ui/lists/ListWindow.h"
+#include "core/lists/commands/DeleteRules.h"
+#include "core/lists/commands/NewRecordPresets.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/commands/NewRecordPresets.h"
+#include "core/lists/commands/NewRecordPresets.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/Prompter.h"
-#include "app/WindowRoutines.h"
-#include "editors/DeclinedRecord.h"
-#include "lists/ListWindow.h"
-#include "lists/commands/NewRecordPresets.h"
+#include "core/app/Prompter.h"
+#include "ui/app/WindowRoutines.h"
+#include "core/editors/DeclinedRecord.h"
+#include "ui/lists/ListWindow.h"
+#include "core/lists/commands/NewRecordPresets.h"
 
 #include <QDialog>
 #include <QString>

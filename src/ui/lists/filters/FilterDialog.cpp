@@ -1,14 +1,14 @@
 #include "FilterDialog.h"
 
-#include "app/FormFont.h"
-#include "app/Prompter.h"
-#include "app/settings/Settings.h"
-#include "app/WindowRoutines.h"
-#include "data/DataGateway.h"
-#include "data/FieldHelpers.h"
-#include "lists/ListWindowHooks.h"
-#include "lists/filters/FilterBuilder.h"
-#include "widgets/OkCancelButtons.h"
+#include "ui/app/FormFont.h"
+#include "core/app/Prompter.h"
+#include "core/app/settings/Settings.h"
+#include "ui/app/WindowRoutines.h"
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "core/lists/filters/FilterBuilder.h"
+#include "ui/widgets/OkCancelButtons.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lists/filters/FilterDefinition.h"
-#include "lists/filters/FilterState.h"
+#include "core/lists/filters/FilterDefinition.h"
+#include "core/lists/filters/FilterState.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "ChartPainter.h"
 
-#include "reports/WindowsColor.h"
+#include "core/reports/WindowsColor.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/chart/ChartSheet.h"
+#include "core/reports/chart/ChartSheet.h"
 
 #include <QFont>
 

@@ -1,7 +1,7 @@
 #include "ChartView.h"
 
-#include "reports/Twips.h"
-#include "reports/WindowsColor.h"
+#include "core/reports/Twips.h"
+#include "core/reports/WindowsColor.h"
 
 #include <QKeyEvent>
 #include <QLabel>

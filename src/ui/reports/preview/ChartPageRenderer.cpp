@@ -1,8 +1,8 @@
 #include "ChartPageRenderer.h"
 
-#include "reports/chart/ChartPainter.h"
-#include "reports/Twips.h"
-#include "reports/WindowsColor.h"
+#include "ui/reports/chart/ChartPainter.h"
+#include "core/reports/Twips.h"
+#include "core/reports/WindowsColor.h"
 
 #include <QPainter>
 

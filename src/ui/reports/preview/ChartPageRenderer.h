@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/chart/ChartPageLayout.h"
-#include "reports/chart/ChartSheet.h"
+#include "core/reports/chart/ChartPageLayout.h"
+#include "core/reports/chart/ChartSheet.h"
 
 #include <QFont>
 #include <QImage>

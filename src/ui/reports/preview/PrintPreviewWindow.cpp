@@ -2,13 +2,13 @@
 
 #include "PreviewPageWidget.h"
 
-#include "app/Prompter.h"
-#include "app/settings/ProgramFolder.h"
-#include "app/settings/Settings.h"
-#include "reports/Twips.h"
-#include "reports/chart/PreviewMath.h"
-#include "reports/chart/WaitCursor.h"
-#include "reports/jpeg/JpegEncoder.h"
+#include "core/app/Prompter.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "core/app/settings/Settings.h"
+#include "core/reports/Twips.h"
+#include "core/reports/chart/PreviewMath.h"
+#include "ui/reports/chart/WaitCursor.h"
+#include "core/reports/jpeg/JpegEncoder.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "ChartPageRenderer.h"
 
-#include "reports/PrinterControl.h"
+#include "ui/reports/PrinterControl.h"
 
 #include <QWidget>
 

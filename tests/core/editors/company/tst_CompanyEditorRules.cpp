@@ -2,12 +2,12 @@
 // may become a parent, renames that reach the companies below, what is
 // remembered of the two addresses, and the material page written back.
 
-#include "editors/company/CompanyFamily.h"
-#include "editors/company/CompanyName.h"
-#include "editors/company/CompanyPageStores.h"
-#include "editors/company/CompanyRememberedValues.h"
+#include "core/editors/company/CompanyFamily.h"
+#include "core/editors/company/CompanyName.h"
+#include "core/editors/company/CompanyPageStores.h"
+#include "core/editors/company/CompanyRememberedValues.h"
 
-#include "data/FieldHelpers.h"
+#include "core/data/FieldHelpers.h"
 
 #include "../../../support/EngineDatabases.h"
 #include "../../../support/GridRows.h"

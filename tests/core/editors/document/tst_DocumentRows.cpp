@@ -2,14 +2,14 @@
 // a document offers, what each kind writes on the material and money rows
 // (and rewrites on a change of kind), and the checks before a save.
 
-#include "editors/document/DocumentChecks.h"
-#include "editors/document/DocumentMail.h"
-#include "editors/document/DocumentRows.h"
-#include "editors/document/OrderKinds.h"
-#include "editors/document/OrderSubtitle.h"
+#include "core/editors/document/DocumentChecks.h"
+#include "core/editors/document/DocumentMail.h"
+#include "core/editors/document/DocumentRows.h"
+#include "core/editors/document/OrderKinds.h"
+#include "core/editors/document/OrderSubtitle.h"
 
-#include "data/Recordset.h"
-#include "reports/CellDate.h"
+#include "core/data/Recordset.h"
+#include "core/reports/CellDate.h"
 
 #include <QFile>
 #include <QHash>

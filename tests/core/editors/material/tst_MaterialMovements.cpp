@@ -1,9 +1,9 @@
 // The material editor's rules: whole-number price steps, stock on hand from
 // the movements, movements written back by key.
 
-#include "editors/material/MaterialMovements.h"
+#include "core/editors/material/MaterialMovements.h"
 
-#include "reports/CellDate.h"
+#include "core/reports/CellDate.h"
 
 #include "../money/RowsDatabase.h"
 #include "../../../support/GridRows.h"

@@ -1,10 +1,10 @@
 // Money rows of tasks and accounts: the rate a new row is offered, the
 // checks before storing, the totals, and the rows written back by key.
 
-#include "editors/money/MoneyRows.h"
+#include "core/editors/money/MoneyRows.h"
 
-#include "reports/CellDate.h"
-#include "reports/GridTotals.h"
+#include "core/reports/CellDate.h"
+#include "core/reports/GridTotals.h"
 
 #include "RowsDatabase.h"
 

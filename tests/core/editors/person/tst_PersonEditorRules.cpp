@@ -1,11 +1,11 @@
 // The person editor's rules: how a name is put together, and how its
 // payments page is written back (by key, rows that count, refusals).
 
-#include "editors/person/PersonName.h"
-#include "editors/person/PersonPageStores.h"
+#include "core/editors/person/PersonName.h"
+#include "core/editors/person/PersonPageStores.h"
 
-#include "data/FieldHelpers.h"
-#include "reports/CellDate.h"
+#include "core/data/FieldHelpers.h"
+#include "core/reports/CellDate.h"
 
 #include "../../../support/EngineDatabases.h"
 #include "../../../support/GridRows.h"

@@ -2,15 +2,15 @@
 // its sums, parents that would close a circle, the one-transaction save,
 // the summary tabs and the spinners.
 
-#include "editors/project/ProjectExpenses.h"
-#include "editors/project/ProjectFamily.h"
-#include "editors/project/ProjectNames.h"
-#include "editors/project/ProjectSpinners.h"
-#include "editors/project/ProjectStore.h"
-#include "editors/project/ProjectSummaries.h"
-#include "editors/project/ProjectSummaryLayout.h"
+#include "core/editors/project/ProjectExpenses.h"
+#include "core/editors/project/ProjectFamily.h"
+#include "core/editors/project/ProjectNames.h"
+#include "core/editors/project/ProjectSpinners.h"
+#include "core/editors/project/ProjectStore.h"
+#include "core/editors/project/ProjectSummaries.h"
+#include "core/editors/project/ProjectSummaryLayout.h"
 
-#include "data/FieldHelpers.h"
+#include "core/data/FieldHelpers.h"
 
 #include "EngineDatabases.h"
 

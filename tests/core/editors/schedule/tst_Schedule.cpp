@@ -2,12 +2,12 @@
 // test, the one-pass propagation of a change along chains, and the parent
 // projects' date check.
 
-#include "editors/schedule/LagText.h"
-#include "editors/schedule/LinkRules.h"
-#include "editors/schedule/ParentProjectDates.h"
-#include "editors/schedule/ScheduleGraph.h"
-#include "editors/schedule/ScheduleStore.h"
-#include "data/WallClock.h"
+#include "core/editors/schedule/LagText.h"
+#include "core/editors/schedule/LinkRules.h"
+#include "core/editors/schedule/ParentProjectDates.h"
+#include "core/editors/schedule/ScheduleGraph.h"
+#include "core/editors/schedule/ScheduleStore.h"
+#include "core/data/WallClock.h"
 
 #include "EngineDatabases.h"
 

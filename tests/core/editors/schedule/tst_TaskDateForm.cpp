@@ -1,6 +1,6 @@
 // The task editor's date, time, duration and percent boxes without widgets.
 
-#include "editors/schedule/TaskDateForm.h"
+#include "core/editors/schedule/TaskDateForm.h"
 
 #include <QTest>
 

@@ -2,13 +2,13 @@
 // dialog's grid becomes, and how the pending sets write the stored rows back
 // by key inside a unit of work.
 
-#include "editors/work/PendingWorkRows.h"
-#include "editors/work/WorkDetailRows.h"
-#include "editors/work/WorkLookups.h"
-#include "editors/work/WorkTotals.h"
+#include "core/editors/work/PendingWorkRows.h"
+#include "core/editors/work/WorkDetailRows.h"
+#include "core/editors/work/WorkLookups.h"
+#include "core/editors/work/WorkTotals.h"
 
 #include "EngineDatabases.h"
-#include "reports/CellDate.h"
+#include "core/reports/CellDate.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -6,11 +6,11 @@
 #include "../money/EditorFixture.h"
 #include "AccessibilityAudit.h"
 
-#include "editors/account/AccountEditor.h"
-#include "editors/money/MoneyRowsPage.h"
-#include "reports/CellDate.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/editors/account/AccountEditor.h"
+#include "ui/editors/money/MoneyRowsPage.h"
+#include "core/reports/CellDate.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

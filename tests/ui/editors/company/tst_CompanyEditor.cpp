@@ -6,14 +6,14 @@
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
 
-#include "app/HelpWindow.h"
-#include "editors/company/CompanyEditor.h"
-#include "editors/person/EditorPicker.h"
-#include "editors/person/PersonEditor.h"
-#include "lists/ListWindowHooks.h"
-#include "lists/commands/EditorRegistry.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/app/HelpWindow.h"
+#include "ui/editors/company/CompanyEditor.h"
+#include "ui/editors/person/EditorPicker.h"
+#include "ui/editors/person/PersonEditor.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "ui/lists/commands/EditorRegistry.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

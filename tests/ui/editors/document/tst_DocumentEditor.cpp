@@ -2,12 +2,12 @@
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
 
-#include "app/login/Rights.h"
-#include "editors/document/DocumentEditor.h"
-#include "editors/document/DocumentEditorHooks.h"
-#include "reports/CellDate.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "core/app/login/Rights.h"
+#include "ui/editors/document/DocumentEditor.h"
+#include "ui/editors/document/DocumentEditorHooks.h"
+#include "core/reports/CellDate.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QComboBox>
 #include <QDateEdit>

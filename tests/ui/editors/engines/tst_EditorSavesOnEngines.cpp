@@ -6,11 +6,11 @@
 #include "EngineDatabases.h"
 #include "ScriptedPrompter.h"
 
-#include "app/settings/ProgramFolder.h"
-#include "editors/company/CompanyEditor.h"
-#include "editors/project/ProjectEditor.h"
-#include "editors/task/TaskEditor.h"
-#include "lists/ListWindowHooks.h"
+#include "core/app/settings/ProgramFolder.h"
+#include "ui/editors/company/CompanyEditor.h"
+#include "ui/editors/project/ProjectEditor.h"
+#include "ui/editors/task/TaskEditor.h"
+#include "ui/lists/ListWindowHooks.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -6,12 +6,12 @@
 #include "../money/EditorFixture.h"
 #include "AccessibilityAudit.h"
 
-#include "editors/material/MaterialEditor.h"
-#include "editors/material/MaterialMovementsPage.h"
-#include "editors/material/MaterialTaskPage.h"
-#include "editors/money/DocumentRowGuard.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/editors/material/MaterialEditor.h"
+#include "ui/editors/material/MaterialMovementsPage.h"
+#include "ui/editors/material/MaterialTaskPage.h"
+#include "ui/editors/money/DocumentRowGuard.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -6,9 +6,9 @@
 #include "../../lists/ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
-#include "editors/money/RecordPick.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/editors/money/RecordPick.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -5,11 +5,11 @@
 #include "AccessibilityAudit.h"
 #include "EditorFixture.h"
 
-#include "editors/money/DocumentRowGuard.h"
-#include "editors/money/TaskMoneyPage.h"
-#include "reports/CellDate.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/editors/money/DocumentRowGuard.h"
+#include "ui/editors/money/TaskMoneyPage.h"
+#include "core/reports/CellDate.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QDialog>
 #include <QLineEdit>

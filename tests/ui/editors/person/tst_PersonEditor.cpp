@@ -6,15 +6,15 @@
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
 
-#include "editors/person/EditorPicker.h"
-#include "editors/person/PersonEditor.h"
-#include "editors/person/PersonJobsPage.h"
-#include "editors/work/PendingWorkRows.h"
-#include "lists/commands/EditorRegistry.h"
-#include "lists/commands/RecordEditor.h"
-#include "reports/RecordSheetPairs.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "ui/editors/person/EditorPicker.h"
+#include "ui/editors/person/PersonEditor.h"
+#include "ui/editors/person/PersonJobsPage.h"
+#include "core/editors/work/PendingWorkRows.h"
+#include "ui/lists/commands/EditorRegistry.h"
+#include "ui/lists/commands/RecordEditor.h"
+#include "ui/reports/RecordSheetPairs.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QDateEdit>
 #include <QFile>

@@ -7,16 +7,16 @@
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
 
-#include "editors/schedule/TaskDateForm.h"
-#include "editors/task/TaskEditor.h"
-#include "editors/task/TaskPredecessorsPage.h"
-#include "editors/task/TaskWorkPage.h"
-#include "editors/work/PendingWorkRows.h"
-#include "editors/work/WorkDetailDialog.h"
-#include "reports/CellDate.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
-#include "widgets/EditGridView.h"
+#include "core/editors/schedule/TaskDateForm.h"
+#include "ui/editors/task/TaskEditor.h"
+#include "ui/editors/task/TaskPredecessorsPage.h"
+#include "ui/editors/task/TaskWorkPage.h"
+#include "core/editors/work/PendingWorkRows.h"
+#include "ui/editors/work/WorkDetailDialog.h"
+#include "core/reports/CellDate.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
+#include "ui/widgets/EditGridView.h"
 
 #include <QDateEdit>
 #include <QFile>

@@ -5,9 +5,9 @@
 // stored by a tab and then declined is taken out through the server too.
 #include "../../WebEditorSession.h"
 
-#include "editors/task/TaskEditor.h"
-#include "editors/task/TaskWorkPage.h"
-#include "editors/work/PendingWorkRows.h"
+#include "ui/editors/task/TaskEditor.h"
+#include "ui/editors/task/TaskWorkPage.h"
+#include "core/editors/work/PendingWorkRows.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

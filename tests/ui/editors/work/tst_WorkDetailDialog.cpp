@@ -6,12 +6,12 @@
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
 
-#include "app/settings/Settings.h"
-#include "editors/work/PendingWorkRows.h"
-#include "editors/work/WorkDetailDialog.h"
-#include "reports/CellDate.h"
-#include "widgets/CellEditor.h"
-#include "widgets/EditGrid.h"
+#include "core/app/settings/Settings.h"
+#include "core/editors/work/PendingWorkRows.h"
+#include "ui/editors/work/WorkDetailDialog.h"
+#include "core/reports/CellDate.h"
+#include "ui/widgets/CellEditor.h"
+#include "ui/widgets/EditGrid.h"
 
 #include <QTest>
 #include <QTimer>

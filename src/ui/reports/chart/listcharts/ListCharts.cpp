@@ -1,16 +1,16 @@
 #include "ListCharts.h"
 
-#include "app/Prompter.h"
-#include "lists/ListSettings.h"
-#include "lists/ListWindow.h"
-#include "lists/ListWindowHooks.h"
-#include "reports/ListReport.h"
-#include "reports/Twips.h"
-#include "reports/WindowsColor.h"
-#include "reports/chart/ChartLoader.h"
-#include "reports/chart/ChartView.h"
-#include "reports/chart/WaitCursor.h"
-#include "reports/preview/PrintPreviewWindow.h"
+#include "core/app/Prompter.h"
+#include "core/lists/ListSettings.h"
+#include "ui/lists/ListWindow.h"
+#include "ui/lists/ListWindowHooks.h"
+#include "core/reports/ListReport.h"
+#include "core/reports/Twips.h"
+#include "core/reports/WindowsColor.h"
+#include "core/reports/chart/ChartLoader.h"
+#include "ui/reports/chart/ChartView.h"
+#include "ui/reports/chart/WaitCursor.h"
+#include "ui/reports/preview/PrintPreviewWindow.h"
 
 #include <QApplication>
 #include <QLocale>
