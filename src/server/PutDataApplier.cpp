@@ -99,10 +99,13 @@ PutDataApplier::Outcome PutDataApplier::apply(std::vector<Recordset> &sets)
         serverColumns.prepare(target, rs);
 
         QList<int> newRowOrder; // positions among the rows kept after the save
+        QList<qint64> written;  // keys of the rows changed, new ones added after the save
         int kept = 0;
         for (const Recordset::Row &r : rs.rows()) {
             if (r.state == RowState::New)
                 newRowOrder << kept;
+            else if (r.state == RowState::Modified && target.keyField() >= 0)
+                written << (r.original.isEmpty() ? r.values : r.original).value(target.keyField()).toLongLong();
             if (r.state != RowState::Deleted)
                 ++kept;
         }
@@ -117,6 +120,11 @@ PutDataApplier::Outcome PutDataApplier::apply(std::vector<Recordset> &sets)
             const bool valid = keyField >= 0 && pos < int(rs.rows().size());
             keys << (valid ? rs.rows()[size_t(pos)].values.value(keyField).toInt() : 0);
         }
+        for (int key : std::as_const(keys))
+            written << key;
+        s = rules.checkStored(target, written);
+        if (!s)
+            return fail(s);
         out.insertedKeys.append(keys);
     }
     out.status = unit.commit();

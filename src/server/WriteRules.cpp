@@ -4,6 +4,7 @@
 
 #include "core/data/DataGateway.h"
 #include "core/data/web/TableRights.h"
+#include "core/editors/rules/RecordRules.h"
 #include "core/lists/commands/DeleteRules.h"
 
 #include <QSqlError>
@@ -159,6 +160,32 @@ DataStatus WriteRules::checkParticipants(const WriteTarget &target, const Record
             if (!same(r.values[c], originalOf(r, c)))
                 return refused(notOwn);
         }
+    }
+    return DataStatus::success();
+}
+
+DataStatus WriteRules::checkStored(const WriteTarget &target, const QList<qint64> &written)
+{
+    const std::optional<RecordKind> kind = recordKindOfTable(target.table());
+    if (!kind || !RecordRules::covers(*kind))
+        return DataStatus::success();
+    const QString table = recordKindInfo(*kind).table;
+    for (qint64 key : written) {
+        if (key <= 0)
+            continue;
+        DataStatus s;
+        const auto stored = [&](const QString &column) {
+            DataStatus read;
+            const QVariant v = storedValue(m_db, table, column, key, &read);
+            if (!read && s)
+                s = read;
+            return v;
+        };
+        const QString refusal = RecordRules::refusal(m_writer, *kind, key, stored, &s);
+        if (!s)
+            return s;
+        if (!refusal.isEmpty())
+            return refused(refusal);
     }
     return DataStatus::success();
 }

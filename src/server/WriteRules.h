@@ -26,6 +26,12 @@ public:
     // refusal (403) or the failure of a check (a check that cannot run
     // never lets a write through).
     DataStatus check(const WriteTarget &target, const Recordset &rs);
+    // After the rows of `target` were written (inside the same unit of
+    // work): the rows `written` as now stored meet their kind's record
+    // rules (a task's dates in order, no project or company its own
+    // ancestor). Checked on what is stored, so rows of one batch that
+    // only together break a rule are refused as well.
+    DataStatus checkStored(const WriteTarget &target, const QList<qint64> &written);
 
 private:
     DataStatus checkRights(const WriteTarget &target);

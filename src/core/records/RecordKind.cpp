@@ -73,4 +73,13 @@ std::optional<RecordKind> recordKindNamed(const QString &name)
     return std::nullopt;
 }
 
+std::optional<RecordKind> recordKindOfTable(const QString &table)
+{
+    for (RecordKind kind : kAllRecordKinds) {
+        if (recordKindInfo(kind).table.compare(table, Qt::CaseInsensitive) == 0)
+            return kind;
+    }
+    return std::nullopt;
+}
+
 } // namespace tess

@@ -41,5 +41,8 @@ const RecordKindInfo &recordKindInfo(RecordKind kind);
 // The kind stored as `name` (without regard to case); nullopt for none.
 std::optional<RecordKind> recordKindNamed(const QString &name);
 inline const QString &recordKindName(RecordKind kind) { return recordKindInfo(kind).name; }
+// The kind whose records `table` holds (without regard to case); nullopt
+// for any other table.
+std::optional<RecordKind> recordKindOfTable(const QString &table);
 
 } // namespace tess

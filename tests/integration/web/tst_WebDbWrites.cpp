@@ -389,6 +389,89 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from (%1) x").arg(deleted)), 0);
     }
 
+    // --- Record rules ---------------------------------------------------------
+
+    // What the editors refuse, a client cannot store either; the rules look
+    // at the rows as written, so rows that only together close a circle are
+    // refused too. Nothing of a refused write stays.
+    void recordRulesHold_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("edits"); // row:column=value, ... (row -1: a new row)
+        QTest::addColumn<QString>("message");
+        QTest::newRow("task finishing before it starts")
+            << "" << "select * from Task where PKey = 0"
+            << "-1:TskName=Dig,-1:StartDate=2030-05-03T08:00:00,-1:DeliveryDate=2030-05-01T08:00:00"
+            << "Finish date must not be before Start date";
+        QTest::newRow("task moved to finish before it starts")
+            << "insert into Task (TskName, StartDate, DeliveryDate) values ('Lay', '2030-05-01 08:00:00', "
+               "'2030-05-03 08:00:00')"
+            << "select PKey, DeliveryDate from Task" << "0:DeliveryDate=2030-04-30T08:00:00"
+            << "Finish date must not be before Start date";
+        QTest::newRow("project its own parent")
+            << "insert into Project (ProjectName) values ('Pier')" << "select * from Project"
+            << "0:Parent=self" << "A project cannot be its own parent project.";
+        QTest::newRow("project below itself")
+            << "insert into Project (ProjectName) values ('Pier');"
+               "insert into Project (ProjectName, Parent) select 'Pier East', max(PKey) from Project"
+            << "select * from Project where ProjectName = 'Pier'" << "0:Parent=other"
+            << "This project lies below the project you are editing; it cannot be its parent project.";
+        QTest::newRow("companies parents of each other in one write")
+            << "insert into Company (CompanyName) values ('North');insert into Company (CompanyName) values ('South')"
+            << "select * from Company order by PKey" << "0:Parent=other,1:Parent=other"
+            << "This company belongs to the company you are editing; it cannot be its parent company.";
+    }
+    void recordRulesHold()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, opened);
+        QFETCH(QString, edits);
+        QFETCH(QString, message);
+        for (const QString &sql : setup.split(u';', Qt::SkipEmptyParts))
+            direct(sql);
+        const QString table = opened.section(QStringLiteral(" from "), 1).section(u' ', 0, 0);
+        // What the refused write would have changed: the rows, and the rule's own count.
+        const QString broken = table == u"Task" ? QStringLiteral("select count(*) from Task where DeliveryDate < StartDate")
+                                                : QStringLiteral("select count(*) from %1 where Parent > 0").arg(table);
+        const int before = count(QStringLiteral("select count(*) from %1").arg(table));
+        const int brokenBefore = count(broken);
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset rs;
+        QVERIFY(c.backend->open(rs, m_web.base, opened));
+        QList<qint64> keys;
+        for (int row = 0; row < rs.recordCount(); ++row)
+            keys << rs.valueAt(row, 0).toLongLong();
+        bool added = false;
+        for (const QString &edit : edits.split(u',')) {
+            const int row = edit.section(u':', 0, 0).toInt();
+            const QString column = edit.section(u':', 1).section(u'=', 0, 0);
+            const QString text = edit.section(u'=', 1);
+            if (row < 0 && !added) {
+                rs.addNew();
+                added = true;
+            } else if (row >= 0) {
+                rs.moveFirst();
+                for (int i = 0; i < row; ++i)
+                    rs.moveNext();
+            }
+            QVariant value = text;
+            if (text == u"self")
+                value = keys.value(row);
+            else if (text == u"other")
+                value = keys.value(1 - row, keys.value(0) + 1);
+            else if (column.endsWith(u"Date"))
+                value = QDateTime::fromString(text, Qt::ISODate);
+            rs.setValue(column, value);
+        }
+        const DataStatus s = c.backend->save(rs, m_web.base);
+        QCOMPARE(s.number, 403);
+        QCOMPARE(s.description, message);
+        QCOMPARE(count(QStringLiteral("select count(*) from %1").arg(table)), before);
+        QCOMPARE(count(broken), brokenBefore);
+    }
+
     // --- Passwords --------------------------------------------------------
 
     void passwordsArriveToBeHashed()

@@ -1,0 +1,47 @@
+#include "RecordRules.h"
+
+#include "core/editors/company/CompanyFamily.h"
+#include "core/editors/project/ProjectStore.h"
+
+namespace tess::RecordRules {
+
+namespace {
+
+qint64 keyValue(const QVariant &v)
+{
+    bool ok = false;
+    const qint64 k = v.toLongLong(&ok);
+    return ok && k > 0 ? k : 0;
+}
+
+} // namespace
+
+bool covers(RecordKind kind)
+{
+    return kind == RecordKind::Task || kind == RecordKind::Project || kind == RecordKind::Company;
+}
+
+QString dateOrderRefusal(const QDateTime &start, const QDateTime &finish)
+{
+    if (start.isValid() && finish.isValid() && finish < start)
+        return QStringLiteral("Finish date must not be before Start date");
+    return {};
+}
+
+QString refusal(DataGateway &gateway, RecordKind kind, qint64 key, const ValueOf &value, DataStatus *status)
+{
+    *status = DataStatus::success();
+    switch (kind) {
+    case RecordKind::Task:
+        return dateOrderRefusal(value(QStringLiteral("StartDate")).toDateTime(),
+                                value(QStringLiteral("DeliveryDate")).toDateTime());
+    case RecordKind::Project:
+        return ProjectStore::parentRefusal(gateway, key, keyValue(value(QStringLiteral("Parent"))), status);
+    case RecordKind::Company:
+        return CompanyFamily::parentRefusal(gateway, int(key), int(keyValue(value(QStringLiteral("Parent")))), status);
+    default:
+        return {};
+    }
+}
+
+} // namespace tess::RecordRules
