@@ -2,8 +2,8 @@
 
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
-#include "core/data/Recordset.h"
 #include "core/lists/GroupHierarchy.h"
+#include "core/lists/ListQueries.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -59,18 +59,12 @@ void GroupNameDialog::load(DataGateway *gateway)
     setWindowTitle(tekKey > 0 ? QStringLiteral("Edit ") : QStringLiteral("New "));
     if (!gateway)
         return;
-    Recordset rs;
-    const DataStatus st = gateway->openRecordset(rs, QStringLiteral("select * from ") + groupTable);
+    QVector<GroupRow> rows;
+    const DataStatus st = ListQueries::groupRows(*gateway, groupTable, &rows);
     if (!st) {
         Prompter::instance().error(st.description);
         return;
     }
-    QVector<GroupRow> rows;
-    const int idCol = rs.fieldIndex(QStringLiteral("GroupID"));
-    const int nameCol = rs.fieldIndex(QStringLiteral("GroupName"));
-    const int parentCol = rs.fieldIndex(QStringLiteral("Parent"));
-    for (int r = 0; r < rs.recordCount(); ++r)
-        rows.push_back({rs.valueAt(r, idCol).toInt(), rs.valueAt(r, nameCol).toString(), rs.valueAt(r, parentCol).toInt()});
     const QVector<int> excluded = tekKey > 0 ? groupAndDescendants(rows, tekKey) : QVector<int>();
     m_parent->addItem(QString(), 0);
     for (const OrderedGroup &g : hierarchyOrder(rows)) {

@@ -1,5 +1,7 @@
 #include "ListWindow.h"
 
+#include "core/lists/ListQueries.h"
+
 #include "core/lists/GroupRows.h"
 
 #include "GroupTreeModel.h"
@@ -670,11 +672,7 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
     DataStatus status;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            status = gw->openRecordset(*rs, sql);
-        } catch (const DataError &e) {
-            status = DataStatus::failure(e.number(), e.description());
-        }
+        status = ListQueries::openRows(*gw, sql, rs.get());
         QApplication::restoreOverrideCursor();
     }
     setFilterButtonColor(!filter.trimmed().isEmpty());
@@ -1077,7 +1075,7 @@ void ListWindow::AfterEdit(const QString &lastKey, qint64 key, int topRow)
     setCurrentRow(row + 1);
     if (DataGateway *gw = gateway()) {
         Recordset fresh;
-        const DataStatus st = gw->openRecordset(fresh, m_select.text + QStringLiteral(" where PKey=") + QString::number(key));
+        const DataStatus st = ListQueries::openRow(*gw, m_select.text, key, &fresh);
         if (st && fresh.recordCount() > 0 && fresh.fieldCount() == m_rs->fieldCount()) {
             QVector<QVariant> values;
             for (int c = 0; c < fresh.fieldCount(); ++c)
@@ -1168,18 +1166,7 @@ bool ListWindow::moveRecordToNode(qint64 key, const QString &nodeKey)
     if (!gw)
         return false;
     const int top = topRow();
-    Recordset rs;
-    DataStatus st = gw->openRecordset(rs, QStringLiteral("select * from ") + m_info->table
-                                              + QStringLiteral(" where PKey=") + QString::number(key));
-    if (st && rs.recordCount() > 0) {
-        try {
-            rs.moveFirst();
-            rs.setValue(field, n);
-            st = gw->saveRecordset(rs);
-        } catch (const DataError &e) {
-            st = DataStatus::failure(e.number(), e.description());
-        }
-    }
+    const DataStatus st = ListQueries::setGroup(*gw, m_info->table, key, field, n);
     if (!st) {
         Prompter::instance().failure(st);
         return false;

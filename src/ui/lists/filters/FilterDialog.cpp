@@ -7,6 +7,7 @@
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
 #include "ui/lists/ListWindowHooks.h"
+#include "core/lists/ListQueries.h"
 #include "core/lists/filters/FilterBuilder.h"
 #include "ui/widgets/OkCancelButtons.h"
 
@@ -189,15 +190,13 @@ void FilterDialog::load(DataGateway *gateway)
             auto *box = static_cast<QComboBox *>(m_inputs.value(FilterState::operatorKey(row)));
             box->clear();
             if (m_gateway) {
-                Recordset rs;
-                const DataStatus st = m_gateway->openRecordset(rs, row.listQuery);
+                QVector<QPair<QString, qint64>> entries;
+                const DataStatus st = ListQueries::listEntries(*m_gateway, row.listQuery, row.listText, &entries);
                 if (!st) {
                     Prompter::instance().error(st.description);
                 } else {
-                    for (int i = 0; i < rs.recordCount(); ++i) {
-                        rs.setAbsolutePosition(i + 1);
-                        box->addItem(nullToEmpty(rs.value(row.listText)), wholeOrZero(rs.value(QStringLiteral("pKey"))));
-                    }
+                    for (const auto &[text, key] : std::as_const(entries))
+                        box->addItem(text, key);
                 }
             }
             box->setCurrentIndex(box->findData(int(s.keyOf(row))));
@@ -309,23 +308,12 @@ void FilterDialog::showPicked(const FilterRow &row, qint64 key)
 
 QString FilterDialog::recordName(const QString &kind, qint64 key) const
 {
-    if (!m_gateway)
+    const std::optional<RecordKind> picked = recordKindNamed(kind);
+    if (!m_gateway || !picked)
         return {};
-    QString sql;
-    if (kind == QLatin1String("Person"))
-        sql = QStringLiteral("select FirstName,LastName from Person where PKey=");
-    else if (kind == QLatin1String("Company"))
-        sql = QStringLiteral("select CompanyName,FullName from Company where PKey=");
-    else
-        sql = QStringLiteral("select ProjectName,PrFullName from Project where PKey=");
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(rs, sql + QString::number(key));
-    if (!st || rs.recordCount() == 0)
-        return {};
-    rs.moveFirst();
-    if (kind == QLatin1String("Person"))
-        return nullToEmpty(rs.value(0)) + QLatin1Char(' ') + nullToEmpty(rs.value(1));
-    return nullToEmpty(rs.value(0));
+    QString name;
+    ListQueries::recordName(*m_gateway, *picked, key, &name);
+    return name;
 }
 
 QString FilterDialog::edit(const QString &kind, QWidget *parent)

@@ -7,6 +7,7 @@
 #include "core/data/FieldHelpers.h"
 #include "core/lists/FindCondition.h"
 #include "core/lists/GroupMode.h"
+#include "core/lists/ListQueries.h"
 #include "ui/lists/ListTableModel.h"
 #include "ui/lists/ListWindowHooks.h"
 #include "core/lists/NodeKey.h"
@@ -236,33 +237,29 @@ void PickerWindow::findInDatabase(const QString &text)
         Prompter::instance().inform(QStringLiteral("No match found"));
         return;
     }
-    Recordset found;
-    DataStatus st = gw->openRecordset(found, m_list->selectPart() + QStringLiteral(" where ") + condition);
+    qint64 key = 0;
+    DataStatus st = ListQueries::firstKey(*gw, m_list->selectPart(), condition, &key);
     if (!st) {
         Prompter::instance().failure(st);
         return;
     }
-    if (found.recordCount() == 0) {
+    if (key == 0) {
         Prompter::instance().inform(QStringLiteral("No match found"));
         return;
     }
-    found.moveFirst();
-    const qint64 key = wholeOrZero(found.value(0));
     if (m_list->selectKey(key)) {
         m_list->setTopRow(m_list->currentRow());
         return;
     }
-    Recordset group;
-    st = gw->openRecordset(group, QStringLiteral("select categories from ") + m_list->info().table
-                                      + QStringLiteral(" where PKey=") + QString::number(key));
+    qint64 category = 0;
+    bool found = false;
+    st = ListQueries::categoryOf(*gw, m_list->info().table, key, &category, &found);
     if (!st) {
         Prompter::instance().failure(st);
         return;
     }
-    if (group.recordCount() > 0) {
-        group.moveFirst();
+    if (found) {
         // A record without a category lives under the root.
-        const qint64 category = wholeOrZero(group.value(0));
         switchToCategories();
         m_list->selectNode(category > 0 ? NodeKey::node(category) : NodeKey::root());
         if (m_list->selectKey(key)) {

@@ -1,0 +1,123 @@
+#include "ListQueries.h"
+
+#include "core/data/DataGateway.h"
+#include "core/data/FieldHelpers.h"
+#include "core/data/Recordset.h"
+
+namespace tess::ListQueries {
+
+namespace {
+
+DataStatus open(DataGateway &gateway, Recordset &rs, const QString &sql)
+{
+    try {
+        return gateway.openRecordset(rs, sql);
+    } catch (const DataError &e) {
+        return DataStatus::failure(e.number(), e.description());
+    }
+}
+
+QString keyCondition(qint64 key) { return QStringLiteral(" where PKey=") + QString::number(key); }
+
+} // namespace
+
+DataStatus openRows(DataGateway &gateway, const QString &sql, Recordset *out) { return open(gateway, *out, sql); }
+
+DataStatus openRow(DataGateway &gateway, const QString &select, qint64 key, Recordset *out)
+{
+    return open(gateway, *out, select + keyCondition(key));
+}
+
+DataStatus setGroup(DataGateway &gateway, const QString &table, qint64 key, const QString &field, qint64 group)
+{
+    Recordset rs;
+    DataStatus st = open(gateway, rs, QStringLiteral("select * from ") + table + keyCondition(key));
+    if (!st || rs.recordCount() == 0)
+        return st;
+    try {
+        rs.moveFirst();
+        rs.setValue(field, group);
+        return gateway.saveRecordset(rs);
+    } catch (const DataError &e) {
+        return DataStatus::failure(e.number(), e.description());
+    }
+}
+
+DataStatus firstKey(DataGateway &gateway, const QString &select, const QString &condition, qint64 *key)
+{
+    *key = 0;
+    Recordset rs;
+    const DataStatus st = open(gateway, rs, select + QStringLiteral(" where ") + condition);
+    if (st && rs.recordCount() > 0)
+        *key = wholeOrZero(rs.valueAt(0, 0));
+    return st;
+}
+
+DataStatus categoryOf(DataGateway &gateway, const QString &table, qint64 key, qint64 *category, bool *found)
+{
+    *category = 0;
+    *found = false;
+    Recordset rs;
+    const DataStatus st = open(gateway, rs, QStringLiteral("select categories from ") + table + keyCondition(key));
+    if (st && rs.recordCount() > 0) {
+        *found = true;
+        *category = wholeOrZero(rs.valueAt(0, 0));
+    }
+    return st;
+}
+
+DataStatus groupRows(DataGateway &gateway, const QString &groupTable, QVector<GroupRow> *out)
+{
+    out->clear();
+    Recordset rs;
+    const DataStatus st = open(gateway, rs, QStringLiteral("select * from ") + groupTable);
+    if (!st)
+        return st;
+    const int idCol = rs.fieldIndex(QStringLiteral("GroupID"));
+    const int nameCol = rs.fieldIndex(QStringLiteral("GroupName"));
+    const int parentCol = rs.fieldIndex(QStringLiteral("Parent"));
+    for (int r = 0; r < rs.recordCount(); ++r)
+        out->push_back({rs.valueAt(r, idCol).toInt(), rs.valueAt(r, nameCol).toString(), rs.valueAt(r, parentCol).toInt()});
+    return st;
+}
+
+DataStatus listEntries(DataGateway &gateway, const QString &query, const QString &textColumn,
+                       QVector<QPair<QString, qint64>> *out)
+{
+    out->clear();
+    Recordset rs;
+    const DataStatus st = open(gateway, rs, query);
+    if (!st)
+        return st;
+    try {
+        for (int i = 0; i < rs.recordCount(); ++i) {
+            rs.setAbsolutePosition(i + 1);
+            out->append({nullToEmpty(rs.value(textColumn)), wholeOrZero(rs.value(QStringLiteral("pKey")))});
+        }
+    } catch (const DataError &e) {
+        return DataStatus::failure(e.number(), e.description());
+    }
+    return st;
+}
+
+DataStatus recordName(DataGateway &gateway, RecordKind kind, qint64 key, QString *out)
+{
+    out->clear();
+    QString sql;
+    if (kind == RecordKind::Person)
+        sql = QStringLiteral("select FirstName,LastName from Person");
+    else if (kind == RecordKind::Company)
+        sql = QStringLiteral("select CompanyName,FullName from Company");
+    else
+        sql = QStringLiteral("select ProjectName,PrFullName from Project");
+    Recordset rs;
+    const DataStatus st = open(gateway, rs, sql + keyCondition(key));
+    if (!st || rs.recordCount() == 0)
+        return st;
+    *out = nullToEmpty(rs.valueAt(0, 0));
+    if (kind == RecordKind::Person)
+        *out += QLatin1Char(' ') + nullToEmpty(rs.valueAt(0, 1));
+    return st;
+}
+
+} // namespace tess::ListQueries
