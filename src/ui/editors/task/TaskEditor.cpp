@@ -2,7 +2,6 @@
 
 #include "ui/editors/money/TaskMoneyPage.h"
 
-#include "ReadOneRow.h"
 #include "TaskPredecessorsPage.h"
 #include "TaskWorkPage.h"
 
@@ -14,7 +13,9 @@
 #include "core/app/login/Rights.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
+#include "core/editors/project/ProjectStore.h"
 #include "core/editors/schedule/TaskDateForm.h"
+#include "core/editors/task/TaskLookups.h"
 #include "ui/widgets/GroupCombo.h"
 #include "ui/lists/ListWindowHooks.h"
 #include "ui/lists/picker/PickerWindow.h"
@@ -102,9 +103,9 @@ void addItems(QComboBox *box, std::initializer_list<std::pair<const char *, int>
         box->addItem(QString::fromLatin1(text), code);
 }
 
-void selectCode(QComboBox *box, const QVariant &code)
+void selectCode(QComboBox *box, int code)
 {
-    box->setCurrentIndex(code.isNull() || !code.isValid() ? -1 : box->findData(wholeOrZero(code)));
+    box->setCurrentIndex(box->findData(code));
 }
 
 } // namespace
@@ -353,19 +354,18 @@ qint64 TaskEditor::projectKey() const
 
 void TaskEditor::fillLists()
 {
-    const auto fromTable = [this](QComboBox *box, const QString &sql, const QString &text, const QString &code) {
+    const auto fromCodes = [](QComboBox *box, const auto &read) {
         box->clear();
-        Recordset rs;
-        const DataStatus st = m_gateway->openRecordset(rs, sql);
-        if (!st) {
+        QVector<TaskLookups::Code> codes;
+        if (const DataStatus st = read(&codes); !st) {
             Prompter::instance().failure(st);
             return;
         }
-        for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
-            box->addItem(nullToEmpty(rs.value(text)), wholeOrZero(rs.value(code)));
+        for (const TaskLookups::Code &c : codes)
+            box->addItem(c.text, c.code);
     };
-    fromTable(m_status, QStringLiteral("select * from Statusn"), QStringLiteral("StatusDesc"), QStringLiteral("pKey"));
-    fromTable(m_priority, QStringLiteral("select * from Priority"), QStringLiteral("PriorityDesc"), QStringLiteral("pKey"));
+    fromCodes(m_status, [this](QVector<TaskLookups::Code> *out) { return TaskLookups::statuses(*m_gateway, out); });
+    fromCodes(m_priority, [this](QVector<TaskLookups::Code> *out) { return TaskLookups::priorities(*m_gateway, out); });
     m_unit->clear();
     addItems(m_unit, {{"minutes", 1}, {"hours", 2}, {"days", 3}, {"weeks", 4}, {"monthes", 5}, {"quarter", 6}, {"years", 7}});
     m_labour->clear();
@@ -387,29 +387,17 @@ void TaskEditor::loadRecord()
         m_loading = false;
         return;
     }
-    DataStatus st = m_gateway->openRecordset(m_rs, QStringLiteral("select * from task where PKey=") + QString::number(pbTekKey));
-    if (!st) {
+    TaskRecord record;
+    const TaskStore::Presets presets{pbProject, int(pbCategory), int(pbType)};
+    if (const DataStatus st = m_store.load(*m_gateway, pbTekKey, presets, QDate::currentDate(), &record); !st) {
         Prompter::instance().failure(st);
         m_loading = false;
         return;
     }
-    if (pbTekKey == 0 || m_rs.recordCount() == 0) {
+    if (m_store.isNew())
         pbTekKey = 0;
-        m_rs.addNew();
-        m_rs.setValue(QStringLiteral("StartDate"), TaskDateForm::newTaskStart(QDate::currentDate()));
-        m_rs.setValue(QStringLiteral("DeliveryDate"), TaskDateForm::newTaskFinish(QDate::currentDate()));
-        m_rs.setValue(QStringLiteral("UnitDuration"), 3);
-        m_rs.setValue(QStringLiteral("LabourHours"), 1);
-        m_rs.setValue(QStringLiteral("restDay"), 2);
-        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
-        m_rs.setValue(QStringLiteral("Project"), pbProject);
-        m_rs.setValue(QStringLiteral("cType"), pbType);
-        m_rs.setValue(QStringLiteral("Status"), 1);
-    } else {
-        m_rs.moveFirst();
-    }
     fillLists();
-    showRecord();
+    showRecord(record);
     m_pred->load(*m_gateway, pbTekKey);
     m_pred->setReadOnly(m_readOnly);
     // Reloaded after a conflict: the lines shown again match the stored rows.
@@ -424,50 +412,37 @@ void TaskEditor::loadRecord()
     m_loading = false;
 }
 
-void TaskEditor::showRecord()
+void TaskEditor::showRecord(const TaskRecord &record)
 {
-    const auto v = [this](const char *f) { return m_rs.value(QString::fromLatin1(f)); };
-    m_name->setText(nullToEmpty(v("TskName")));
-    setWindowTitle((m_name->text().isEmpty() ? QStringLiteral("New") : m_name->text()) + QStringLiteral(" - Task"));
-    const QDateTime start = v("StartDate").toDateTime();
-    const QDateTime finish = v("DeliveryDate").toDateTime();
-    if (start.isValid())
-        m_startDate->setDate(start.date());
-    if (finish.isValid())
-        m_finishDate->setDate(finish.date());
-    m_startTime->setText(TaskDateForm::timeText(start));
-    m_finishTime->setText(TaskDateForm::timeText(finish));
-    m_percent->setText(QString::number(wholeOrZero(v("PercentComplete"))));
-    selectCode(m_status, v("Status"));
-    selectCode(m_priority, v("Priority"));
-    selectCode(m_unit, v("UnitDuration"));
-    selectCode(m_restDay, v("restDay"));
-    selectCode(m_labour, v("LabourHours"));
-    selectCode(m_category, v("Categories"));
-    selectCode(m_type, v("cType"));
-    m_department->setText(nullToEmpty(v("Department")));
-    m_notes->setPlainText(nullToEmpty(v("Notes")));
+    m_name->setText(record.name);
+    setWindowTitle(record.caption());
+    if (record.start.isValid())
+        m_startDate->setDate(record.start.date());
+    if (record.finish.isValid())
+        m_finishDate->setDate(record.finish.date());
+    m_startTime->setText(TaskDateForm::timeText(record.start));
+    m_finishTime->setText(TaskDateForm::timeText(record.finish));
+    m_percent->setText(QString::number(record.percent));
+    selectCode(m_status, record.status);
+    selectCode(m_priority, record.priority);
+    selectCode(m_unit, record.unitDuration);
+    selectCode(m_restDay, record.restDay);
+    selectCode(m_labour, record.labourHours);
+    selectCode(m_category, record.category);
+    selectCode(m_type, record.type);
+    m_department->setText(record.department);
+    m_notes->setPlainText(record.notes);
 
-    showProject(wholeOrZero(v("Project")));
-    showManager(wholeOrZero(v("Manager")));
-    m_duration->setText(QString::number(TaskDateForm::durationDays(start, finish)));
+    showProject(record.project);
+    showManager(record.manager);
+    m_duration->setText(QString::number(record.duration));
 }
 
 void TaskEditor::showCosts()
 {
     double estimate = 0;
     double actual = 0;
-    if (pbTekKey > 0) {
-        Recordset rs;
-        if (m_gateway->openRecordset(rs, QStringLiteral("select sum( EstimateExpenses) as sumEst,sum(ActualExpenses) as "
-                                                        "sumAct from TaskInfo where PKey=")
-                                             + QString::number(pbTekKey))
-            && rs.recordCount() > 0) {
-            rs.moveFirst();
-            estimate = numberOrZero(rs.value(QStringLiteral("sumEst")));
-            actual = numberOrZero(rs.value(QStringLiteral("sumAct")));
-        }
-    }
+    TaskStore::costs(*m_gateway, pbTekKey, &estimate, &actual);
     m_estimateCost->setText(formatTotal(estimate));
     m_actualCost->setText(formatTotal(actual));
 }
@@ -511,24 +486,19 @@ void TaskEditor::stepTime(bool start, int delta)
 void TaskEditor::showProject(qint64 key)
 {
     m_project->setProperty("key", key);
-    m_project->clear();
-    Recordset rs;
-    if (key > 0 && readOneRow(*m_gateway, QStringLiteral("select PKey, ProjectName,PrFullName from Project where PKey=")
-                                              + QString::number(key), &rs)) {
-        const QString full = nullToEmpty(rs.value(QStringLiteral("PrFullName")));
-        m_project->setText(full.isEmpty() ? nullToEmpty(rs.value(QStringLiteral("ProjectName"))) : full);
-    }
+    QString name;
+    if (const DataStatus st = ProjectStore::parentName(*m_gateway, key, &name); !st)
+        Prompter::instance().failure(st);
+    m_project->setText(name);
 }
 
 void TaskEditor::showManager(qint64 key)
 {
     m_manager->setProperty("key", key);
-    m_manager->clear();
-    Recordset rs;
-    if (key > 0 && readOneRow(*m_gateway, QStringLiteral("select FirstName,LastName from Person where PKey=")
-                                              + QString::number(key), &rs))
-        m_manager->setText(nullToEmpty(rs.value(QStringLiteral("FirstName"))) + QLatin1Char(' ')
-                           + nullToEmpty(rs.value(QStringLiteral("LastName"))));
+    QString name;
+    if (const DataStatus st = TaskLookups::managerName(*m_gateway, key, &name); !st)
+        Prompter::instance().failure(st);
+    m_manager->setText(name);
 }
 
 void TaskEditor::chooseProject()

@@ -3,9 +3,9 @@
 #include "TaskDocumentsPage.h"
 
 #include "core/data/DataError.h"
-#include "core/data/Recordset.h"
 #include "core/editors/schedule/LinkRules.h"
 #include "core/editors/schedule/ParentProjectDates.h"
+#include "core/editors/task/TaskStore.h"
 #include "core/editors/work/PendingWorkRows.h"
 #include "ui/lists/commands/RecordEditor.h"
 
@@ -86,7 +86,7 @@ private:
     void buildUi();
     QWidget *buildGeneral();
     void fillLists();
-    void showRecord();
+    void showRecord(const TaskRecord &record);
     void showCosts();
     void onTabChanged(int index);
     void markDirty();
@@ -99,22 +99,23 @@ private:
     void chooseProject();
     void chooseManager();
     bool refuse(const QString &message, QWidget *focus);
+    // A blank name refused (OK disabled until the name is typed).
+    bool refuseBlankName();
+    // The boxes' texts checked by the store's rules; false when refused.
     bool checkInput();
-    void writeFields(const QDateTime &start, const QDateTime &finish);
-    // The dates written to the task's row by the last writeFields().
-    TaskDates storedDates() const;
+    // The task as the boxes show it, with these dates.
+    TaskRecord formRecord(const QDateTime &start, const QDateTime &finish);
     // A new task stored by a tab and then closed without saving is removed.
     void dropStoredEarly();
-    DataStatus storeAll(qint64 *key, const QVector<ProjectDateQuestion> &widen);
-    DataStatus storeLinks(qint64 key);
-    DataStatus storeCosts(qint64 key);
-    void afterSave();
+    // What the OK stores with the task beside its row.
+    TaskChildren children();
+    void afterSave(const TaskRecord &saved);
     bool canEdit() const;
     int userKey() const;
     qint64 projectKey() const;
 
     DataGateway *m_gateway = nullptr;
-    Recordset m_rs;
+    TaskStore m_store;
     PendingWorkRows m_pendingWork;
     RememberedBoxes *m_remembered = nullptr;
     bool m_loading = false;
