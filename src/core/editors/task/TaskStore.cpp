@@ -95,8 +95,8 @@ DataStatus TaskStore::load(DataGateway &gateway, qint64 key, const Presets &pres
 TaskRefusal TaskStore::formRefusal(const TaskFormTexts &texts)
 {
     using Field = TaskRefusal::Field;
-    if (texts.name.trimmed().isEmpty())
-        return {blankNameMessage(), Field::Name};
+    if (const QString why = nameRefusal(texts.name); !why.isEmpty())
+        return {why, Field::Name};
     for (const auto &[text, field] : {std::pair{texts.startTime, Field::StartTime}, {texts.finishTime, Field::FinishTime}}) {
         if (!TaskDateForm::parseTime(text))
             return {QStringLiteral("The time \"%1\" is not a time of day (hh:mm).").arg(text), field};
@@ -112,10 +112,15 @@ TaskRefusal TaskStore::formRefusal(const TaskFormTexts &texts)
     return {};
 }
 
+QString TaskStore::nameRefusal(const QString &name)
+{
+    return name.trimmed().isEmpty() ? blankNameMessage() : QString();
+}
+
 QString TaskStore::refusal(const TaskRecord &record)
 {
-    if (record.name.trimmed().isEmpty())
-        return blankNameMessage();
+    if (const QString why = nameRefusal(record.name); !why.isEmpty())
+        return why;
     if (record.percent < 0 || record.percent > 100)
         return percentMessage();
     return {};

@@ -77,6 +77,8 @@ public:
     // time that is no time of day, a duration that is no number, a percent
     // outside 0..100, a lag that is no lag); nothing refused when none.
     static TaskRefusal formRefusal(const TaskFormTexts &texts);
+    // "You should enter Task Name" for a blank name; empty otherwise.
+    static QString nameRefusal(const QString &name);
     // Why `record` cannot be stored as it is (a blank name, a percent
     // outside 0..100); empty when it can.
     static QString refusal(const TaskRecord &record);

@@ -49,11 +49,12 @@ bool TaskEditor::refuse(const QString &message, QWidget *focus)
 
 bool TaskEditor::refuseBlankName()
 {
-    if (TaskStore::formRefusal({m_name->text()}).field != TaskRefusal::Field::Name)
+    const QString why = TaskStore::nameRefusal(m_name->text());
+    if (why.isEmpty())
         return false;
     pbOk = false;
     m_ok->setEnabled(false);
-    refuse(TaskStore::blankNameMessage(), m_name);
+    refuse(why, m_name);
     return true;
 }
 
