@@ -312,7 +312,7 @@ QString TaskStore::deleteRefusal(DataGateway &gateway, qint64 task, DataStatus *
     QString message;
     *status = DataStatus::success();
     if (task > 0)
-        *status = DeleteRules::firstBlock(gateway, QStringLiteral("Task"), task, &message);
+        *status = DeleteRules::firstBlock(gateway, RecordKind::Task, task, &message);
     return message;
 }
 

@@ -122,7 +122,7 @@ TaskDocumentsPage::DocumentEditor &TaskEditor::documentEditor()
     return editor;
 }
 
-TaskEditor::TaskEditor(QWidget *parent) : QDialog(parent)
+TaskEditor::TaskEditor(QWidget *parent) : QDialog(parent), RecordEditor(RecordKind::Task)
 {
     setObjectName(QStringLiteral("TaskEdit"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -169,13 +169,13 @@ QWidget *TaskEditor::buildGeneral()
         if (const auto v = TaskDateForm::step(m_duration->text(), d, 0, 1000000)) {
             m_duration->setText(QString::number(*v));
             setStartFinish(pickerDates().first, TaskDateForm::finishFromDuration(pickerDates().first, m_duration->text()));
-            markDirty();
+            noteEdit();
         }
     });
     QWidget *percentSpin = spinner(QStringLiteral("UpDownPercent"), QStringLiteral("Percent complete"), page, [this](int d) {
         if (const auto v = TaskDateForm::step(m_percent->text(), d, 0, 100)) {
             m_percent->setText(QString::number(*v));
-            markDirty();
+            noteEdit();
         }
     });
 
@@ -211,17 +211,17 @@ QWidget *TaskEditor::buildGeneral()
     for (QDateEdit *date : {m_startDate, m_finishDate})
         connect(date, &QDateEdit::dateChanged, this, [this] {
             durationFromDates();
-            markDirty();
+            noteEdit();
         });
     connect(m_duration, &QLineEdit::textEdited, this, [this] {
         const QDateTime start = pickerDates().first;
         setStartFinish(start, TaskDateForm::finishFromDuration(start, m_duration->text()));
-        markDirty();
+        noteEdit();
     });
     for (QLineEdit *e : {m_startTime, m_finishTime, m_percent, m_department})
-        connect(e, &QLineEdit::textEdited, this, &TaskEditor::markDirty);
+        connect(e, &QLineEdit::textEdited, this, &TaskEditor::noteEdit);
     for (QComboBox *c : {m_status, m_priority, m_category, m_type, m_unit, m_restDay, m_labour})
-        connect(c, &QComboBox::currentIndexChanged, this, &TaskEditor::markDirty);
+        connect(c, &QComboBox::currentIndexChanged, this, &TaskEditor::noteEdit);
     connect(m_managerButton, &QToolButton::clicked, this, &TaskEditor::chooseManager);
     return page;
 }
@@ -277,6 +277,7 @@ void TaskEditor::buildUi()
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
+    setOkButton(m_ok);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     // Enter in a grid's text box must not press OK.
@@ -304,24 +305,24 @@ void TaskEditor::buildUi()
     connect(m_ok, &QPushButton::clicked, this, &TaskEditor::accept);
     connect(m_cancel, &QPushButton::clicked, this, &TaskEditor::reject);
     connect(m_print, &QToolButton::clicked, this, &TaskEditor::print);
-    connect(m_name, &QLineEdit::textEdited, this, &TaskEditor::markDirty);
-    connect(m_notes, &QPlainTextEdit::textChanged, this, &TaskEditor::markDirty);
+    connect(m_name, &QLineEdit::textEdited, this, &TaskEditor::noteEdit);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, &TaskEditor::noteEdit);
     connect(m_projectButton, &QToolButton::clicked, this, &TaskEditor::chooseProject);
     connect(m_tabs, &QTabWidget::currentChanged, this, &TaskEditor::onTabChanged);
     for (auto *page : {m_job, m_materials}) {
-        connect(page, &TaskWorkPage::changed, this, &TaskEditor::markDirty);
+        connect(page, &TaskWorkPage::changed, this, &TaskEditor::noteEdit);
         page->setDates([this] { return pickerDates(); });
         page->setPicker([this](const QString &kind, qint64 key, QWidget *anchor) {
             return recordPicker() ? recordPicker()(kind, key, anchor, QStringLiteral("ProjectListMG")) : 0;
         });
     }
-    connect(m_pred, &TaskPredecessorsPage::changed, this, &TaskEditor::markDirty);
+    connect(m_pred, &TaskPredecessorsPage::changed, this, &TaskEditor::noteEdit);
     for (TaskMoneyPage *money : {m_moneyCompany, m_moneyPerson})
-        connect(money, &TaskMoneyPage::edited, this, &TaskEditor::markDirty);
+        connect(money, &TaskMoneyPage::edited, this, &TaskEditor::noteEdit);
     m_pred->setPicker([this](qint64 key, QWidget *anchor) {
         return recordPicker() ? recordPicker()(QStringLiteral("Task"), key, anchor, QStringLiteral("ProjectListMG")) : 0;
     });
-    connect(m_documents, &TaskDocumentsPage::changed, this, &TaskEditor::markDirty);
+    connect(m_documents, &TaskDocumentsPage::changed, this, &TaskEditor::noteEdit);
     m_documents->setDocumentEditor([](qint64 doc, qint64 task, qint64 project, QWidget *parent) {
         return documentEditor() ? documentEditor()(doc, task, project, parent) : std::make_pair(false, qint64(0));
     });
@@ -382,33 +383,33 @@ void TaskEditor::loadRecord()
     const auto &env = ListEnvironment::instance();
     m_gateway = env.gateway ? env.gateway() : nullptr;
     m_readOnly = !canEdit();
+    setEditAllowed(!m_readOnly);
     m_pendingWork.reset();
     if (!m_gateway) {
         m_loading = false;
         return;
     }
     TaskRecord record;
-    const TaskStore::Presets presets{pbProject, int(pbCategory), int(pbType)};
-    if (const DataStatus st = m_store.load(*m_gateway, pbTekKey, presets, QDate::currentDate(), &record); !st) {
+    const TaskStore::Presets presets{m_request.presets.project, int(m_request.presets.category), int(m_request.presets.type)};
+    if (const DataStatus st = m_store.load(*m_gateway, m_request.key, presets, QDate::currentDate(), &record); !st) {
         Prompter::instance().failure(st);
         m_loading = false;
         return;
     }
     if (m_store.isNew())
-        pbTekKey = 0;
+        m_request.key = 0;
     fillLists();
     showRecord(record);
-    m_pred->load(*m_gateway, pbTekKey);
+    m_pred->load(*m_gateway, m_request.key);
     m_pred->setReadOnly(m_readOnly);
     // Reloaded after a conflict: the lines shown again match the stored rows.
     for (TaskWorkPage *page : {m_job, m_materials}) {
         if (page->isLoaded())
-            page->load(*m_gateway, pbTekKey);
+            page->load(*m_gateway, m_request.key);
     }
     showCosts();
     applyFormFont(this);
-    m_dirty = false;
-    m_ok->setEnabled(false);
+    setClean();
     m_loading = false;
 }
 
@@ -442,7 +443,7 @@ void TaskEditor::showCosts()
 {
     double estimate = 0;
     double actual = 0;
-    TaskStore::costs(*m_gateway, pbTekKey, &estimate, &actual);
+    TaskStore::costs(*m_gateway, m_request.key, &estimate, &actual);
     m_estimateCost->setText(formatTotal(estimate));
     m_actualCost->setText(formatTotal(actual));
 }
@@ -480,7 +481,7 @@ void TaskEditor::stepTime(bool start, int delta)
     moved = moved.addSecs(delta * 15 * 60);
     setStartFinish(s, f);
     m_duration->setText(QString::number(TaskDateForm::durationDays(s, f)));
-    markDirty();
+    noteEdit();
 }
 
 void TaskEditor::showProject(qint64 key)
@@ -509,7 +510,7 @@ void TaskEditor::chooseProject()
     if (key <= 0)
         return;
     showProject(key);
-    markDirty();
+    noteEdit();
 }
 
 void TaskEditor::chooseManager()
@@ -521,20 +522,18 @@ void TaskEditor::chooseManager()
     if (key <= 0)
         return;
     showManager(key);
-    markDirty();
+    noteEdit();
 }
 
-void TaskEditor::markDirty()
+void TaskEditor::noteEdit()
 {
-    if (m_loading)
-        return;
-    m_dirty = true;
-    m_ok->setEnabled(!m_readOnly);
+    if (!m_loading)
+        markDirty();
 }
 
 bool TaskEditor::isDirty() const
 {
-    return m_dirty && !m_readOnly;
+    return RecordEditor::isDirty() && !m_readOnly;
 }
 
 void TaskEditor::onTabChanged(int index)
@@ -542,19 +541,19 @@ void TaskEditor::onTabChanged(int index)
     QWidget *page = m_tabs->widget(index);
     if (page == m_general || page == m_tabs->widget(m_tabs->count() - 1) || !m_gateway)
         return;
-    if (pbTekKey == 0 && !saveEarly())
+    if (m_request.key == 0 && !saveEarly())
         return;
-    if (pbTekKey == 0)
+    if (m_request.key == 0)
         return;
-    m_pred->setTask(pbTekKey);
+    m_pred->setTask(m_request.key);
     if (page == m_job && !m_job->isLoaded())
-        m_job->load(*m_gateway, pbTekKey);
+        m_job->load(*m_gateway, m_request.key);
     else if (page == m_materials && !m_materials->isLoaded())
-        m_materials->load(*m_gateway, pbTekKey);
+        m_materials->load(*m_gateway, m_request.key);
     else if (page == m_documents)
-        m_documents->load(*m_gateway, pbTekKey, projectKey());
+        m_documents->load(*m_gateway, m_request.key, projectKey());
     else if (auto *money = qobject_cast<TaskMoneyPage *>(page); money && !money->isLoaded())
-        money->load(*m_gateway, pbTekKey);
+        money->load(*m_gateway, m_request.key);
     if (m_readOnly)
         makeFormReadOnly(this);
 }
@@ -567,7 +566,7 @@ void TaskEditor::showEvent(QShowEvent *event)
     m_firstShow = false;
     if (m_readOnly)
         makeFormReadOnly(this);
-    m_ok->setEnabled(false);
+    setClean();
     focusFirstInput(this);
     m_name->setFocus();
 }
@@ -583,10 +582,11 @@ void TaskEditor::accept()
 
 void TaskEditor::reject()
 {
-    const bool unsaved = !m_closing && isDirty() && m_ok->isEnabled();
+    const bool unsaved = !m_closing && isDirty();
     if (askBeforeClose(this, unsaved, [this] { return save(); }) == EditorClose::StayOpen)
         return;
-    pbOk = pbOk && !m_dirty ? pbOk : false;
+    if (RecordEditor::isDirty())
+        m_saved = false; // edits left unsaved
     m_closing = true;
     dropStoredEarly();
     m_remembered->rememberAll();

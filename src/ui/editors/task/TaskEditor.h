@@ -7,7 +7,7 @@
 #include "core/editors/schedule/ParentProjectDates.h"
 #include "core/editors/task/TaskStore.h"
 #include "core/editors/work/PendingWorkRows.h"
-#include "ui/lists/commands/RecordEditor.h"
+#include "ui/editors/RecordEditor.h"
 
 #include <QDialog>
 
@@ -61,7 +61,7 @@ public:
     bool save();
     // The task is stored at once (a dependent tab opened on a new task).
     bool saveEarly();
-    bool isDirty() const;
+    bool isDirty() const override;
     // A project changed its dates through the last OK.
     bool projectChanged() const { return m_projectChanged; }
 
@@ -89,7 +89,8 @@ private:
     void showRecord(const TaskRecord &record);
     void showCosts();
     void onTabChanged(int index);
-    void markDirty();
+    // An edit of the user (not one made while loading).
+    void noteEdit();
     void setStartFinish(const QDateTime &start, const QDateTime &finish);
     std::pair<QDateTime, QDateTime> pickerDates() const;
     void durationFromDates();
@@ -109,7 +110,8 @@ private:
     void dropStoredEarly();
     // What the OK stores with the task beside its row.
     TaskChildren children();
-    void afterSave(const TaskRecord &saved);
+    // What the window shows once the store saved `saved`.
+    void showSaved(const TaskRecord &saved);
     bool canEdit() const;
     int userKey() const;
     qint64 projectKey() const;
@@ -119,7 +121,6 @@ private:
     PendingWorkRows m_pendingWork;
     RememberedBoxes *m_remembered = nullptr;
     bool m_loading = false;
-    bool m_dirty = false;
     bool m_readOnly = false;
     bool m_projectChanged = false;
     bool m_firstShow = true;

@@ -52,8 +52,9 @@ bool TaskEditor::refuseBlankName()
     const QString why = TaskStore::nameRefusal(m_name->text());
     if (why.isEmpty())
         return false;
-    pbOk = false;
-    m_ok->setEnabled(false);
+    // OK stays off until the name is typed; closing then asks nothing.
+    m_saved = false;
+    setClean();
     refuse(why, m_name);
     return true;
 }
@@ -88,7 +89,7 @@ bool TaskEditor::checkInput()
 TaskRecord TaskEditor::formRecord(const QDateTime &start, const QDateTime &finish)
 {
     TaskRecord r;
-    r.key = pbTekKey;
+    r.key = m_request.key;
     r.name = m_name->text();
     r.start = start;
     r.finish = finish;
@@ -107,15 +108,14 @@ TaskRecord TaskEditor::formRecord(const QDateTime &start, const QDateTime &finis
     r.priority = codeOf(m_priority);
     r.department = m_department->text();
     r.notes = m_notes->toPlainText();
-    pbCategory = r.category;
-    pbType = r.type;
+    setSavedGroups(r.category, r.type);
     return r;
 }
 
 bool TaskEditor::saveEarly()
 {
     if (m_readOnly || !m_gateway) {
-        pbOk = false;
+        m_saved = false;
         return false;
     }
     if (refuseBlankName() || !checkInput())
@@ -128,7 +128,7 @@ bool TaskEditor::saveEarly()
             loadRecord();
         return false;
     }
-    pbTekKey = record.key;
+    m_request.key = record.key;
     m_storedEarly = true;
     m_pred->setTask(record.key);
     return true;
@@ -136,10 +136,10 @@ bool TaskEditor::saveEarly()
 
 void TaskEditor::dropStoredEarly()
 {
-    if (!m_storedEarly || pbOk || !m_gateway)
+    if (!m_storedEarly || m_saved || !m_gateway)
         return;
     m_storedEarly = false;
-    tess::dropStoredEarly(*this, *m_gateway, QStringLiteral("Task"), QStringLiteral("task"));
+    RecordEditor::dropStoredEarly(*m_gateway, QStringLiteral("task"));
 }
 
 TaskChildren TaskEditor::children()
@@ -199,25 +199,24 @@ bool TaskEditor::save()
             loadRecord();
         return false;
     }
-    pbTekKey = record.key;
-    afterSave(record);
+    // The store's save is the unit of work (over the web it reads the costs
+    // once more after its commit); the base then takes the key, tells the
+    // list and leaves the editor clean.
+    showSaved(record);
+    afterSave(record.key);
     return true;
 }
 
-void TaskEditor::afterSave(const TaskRecord &saved)
+void TaskEditor::showSaved(const TaskRecord &saved)
 {
     m_pendingWork.reset();
     m_storedEarly = false;
     m_estimateCost->setText(formatTotal(saved.estimateCost));
     m_actualCost->setText(formatTotal(saved.actualCost));
     if (m_projectChanged) {
-        if (auto *list = qobject_cast<ListWindow *>(findOpenWindow(QStringLiteral("PersonListF"), QStringLiteral("Project"))))
+        if (auto *list = qobject_cast<ListWindow *>(findListWindow(RecordKind::Project)))
             list->RefereshGrid();
     }
-    notifyAfterEdit(QStringLiteral("Task"), pbLastKey, pbTekKey, pbTopRow);
-    m_dirty = false;
-    m_ok->setEnabled(false);
-    pbOk = true;
 }
 
 } // namespace tess
