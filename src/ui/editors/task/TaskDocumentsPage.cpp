@@ -3,6 +3,7 @@
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
+#include "core/editors/task/TaskLookups.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
 
@@ -31,10 +32,7 @@ bool TaskDocumentsPage::load(DataGateway &gateway, qint64 task, qint64 project)
     m_task = task;
     m_project = project;
     Recordset rs;
-    const DataStatus st = gateway.openRecordset(
-        rs, QStringLiteral("select PKey,DocumentName,DateCreate,DateRepl,PersonFromN,PersonToN,StatusDesc from "
-                           "DocumentList where TaskKey=")
-                + QString::number(task) + QStringLiteral(" order by DateCreate"));
+    const DataStatus st = TaskLookups::documents(gateway, task, &rs);
     if (!st) {
         Prompter::instance().failure(st);
         return false;

@@ -2,7 +2,6 @@
 
 #include "ui/editors/money/TaskMoneyPage.h"
 
-#include "ReadOneRow.h"
 #include "TaskPredecessorsPage.h"
 #include "TaskWorkPage.h"
 
@@ -14,7 +13,9 @@
 #include "core/app/login/Rights.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
+#include "core/editors/project/ProjectStore.h"
 #include "core/editors/schedule/TaskDateForm.h"
+#include "core/editors/task/TaskLookups.h"
 #include "ui/widgets/GroupCombo.h"
 #include "ui/lists/ListWindowHooks.h"
 #include "ui/lists/picker/PickerWindow.h"
@@ -102,9 +103,9 @@ void addItems(QComboBox *box, std::initializer_list<std::pair<const char *, int>
         box->addItem(QString::fromLatin1(text), code);
 }
 
-void selectCode(QComboBox *box, const QVariant &code)
+void selectCode(QComboBox *box, int code)
 {
-    box->setCurrentIndex(code.isNull() || !code.isValid() ? -1 : box->findData(wholeOrZero(code)));
+    box->setCurrentIndex(box->findData(code));
 }
 
 } // namespace
@@ -168,13 +169,13 @@ QWidget *TaskEditor::buildGeneral()
         if (const auto v = TaskDateForm::step(m_duration->text(), d, 0, 1000000)) {
             m_duration->setText(QString::number(*v));
             setStartFinish(pickerDates().first, TaskDateForm::finishFromDuration(pickerDates().first, m_duration->text()));
-            markDirty();
+            noteEdit();
         }
     });
     QWidget *percentSpin = spinner(QStringLiteral("UpDownPercent"), QStringLiteral("Percent complete"), page, [this](int d) {
         if (const auto v = TaskDateForm::step(m_percent->text(), d, 0, 100)) {
             m_percent->setText(QString::number(*v));
-            markDirty();
+            noteEdit();
         }
     });
 
@@ -210,17 +211,17 @@ QWidget *TaskEditor::buildGeneral()
     for (QDateEdit *date : {m_startDate, m_finishDate})
         connect(date, &QDateEdit::dateChanged, this, [this] {
             durationFromDates();
-            markDirty();
+            noteEdit();
         });
     connect(m_duration, &QLineEdit::textEdited, this, [this] {
         const QDateTime start = pickerDates().first;
         setStartFinish(start, TaskDateForm::finishFromDuration(start, m_duration->text()));
-        markDirty();
+        noteEdit();
     });
     for (QLineEdit *e : {m_startTime, m_finishTime, m_percent, m_department})
-        connect(e, &QLineEdit::textEdited, this, &TaskEditor::markDirty);
+        connect(e, &QLineEdit::textEdited, this, &TaskEditor::noteEdit);
     for (QComboBox *c : {m_status, m_priority, m_category, m_type, m_unit, m_restDay, m_labour})
-        connect(c, &QComboBox::currentIndexChanged, this, &TaskEditor::markDirty);
+        connect(c, &QComboBox::currentIndexChanged, this, &TaskEditor::noteEdit);
     connect(m_managerButton, &QToolButton::clicked, this, &TaskEditor::chooseManager);
     return page;
 }
@@ -276,6 +277,7 @@ void TaskEditor::buildUi()
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
+    setOkButton(m_ok);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     // Enter in a grid's text box must not press OK.
@@ -303,24 +305,24 @@ void TaskEditor::buildUi()
     connect(m_ok, &QPushButton::clicked, this, &TaskEditor::accept);
     connect(m_cancel, &QPushButton::clicked, this, &TaskEditor::reject);
     connect(m_print, &QToolButton::clicked, this, &TaskEditor::print);
-    connect(m_name, &QLineEdit::textEdited, this, &TaskEditor::markDirty);
-    connect(m_notes, &QPlainTextEdit::textChanged, this, &TaskEditor::markDirty);
+    connect(m_name, &QLineEdit::textEdited, this, &TaskEditor::noteEdit);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, &TaskEditor::noteEdit);
     connect(m_projectButton, &QToolButton::clicked, this, &TaskEditor::chooseProject);
     connect(m_tabs, &QTabWidget::currentChanged, this, &TaskEditor::onTabChanged);
     for (auto *page : {m_job, m_materials}) {
-        connect(page, &TaskWorkPage::changed, this, &TaskEditor::markDirty);
+        connect(page, &TaskWorkPage::changed, this, &TaskEditor::noteEdit);
         page->setDates([this] { return pickerDates(); });
         page->setPicker([this](const QString &kind, qint64 key, QWidget *anchor) {
             return recordPicker() ? recordPicker()(kind, key, anchor, QStringLiteral("ProjectListMG")) : 0;
         });
     }
-    connect(m_pred, &TaskPredecessorsPage::changed, this, &TaskEditor::markDirty);
+    connect(m_pred, &TaskPredecessorsPage::changed, this, &TaskEditor::noteEdit);
     for (TaskMoneyPage *money : {m_moneyCompany, m_moneyPerson})
-        connect(money, &TaskMoneyPage::edited, this, &TaskEditor::markDirty);
+        connect(money, &TaskMoneyPage::edited, this, &TaskEditor::noteEdit);
     m_pred->setPicker([this](qint64 key, QWidget *anchor) {
         return recordPicker() ? recordPicker()(QStringLiteral("Task"), key, anchor, QStringLiteral("ProjectListMG")) : 0;
     });
-    connect(m_documents, &TaskDocumentsPage::changed, this, &TaskEditor::markDirty);
+    connect(m_documents, &TaskDocumentsPage::changed, this, &TaskEditor::noteEdit);
     m_documents->setDocumentEditor([](qint64 doc, qint64 task, qint64 project, QWidget *parent) {
         return documentEditor() ? documentEditor()(doc, task, project, parent) : std::make_pair(false, qint64(0));
     });
@@ -353,19 +355,18 @@ qint64 TaskEditor::projectKey() const
 
 void TaskEditor::fillLists()
 {
-    const auto fromTable = [this](QComboBox *box, const QString &sql, const QString &text, const QString &code) {
+    const auto fromCodes = [](QComboBox *box, const auto &read) {
         box->clear();
-        Recordset rs;
-        const DataStatus st = m_gateway->openRecordset(rs, sql);
-        if (!st) {
+        QVector<TaskLookups::Code> codes;
+        if (const DataStatus st = read(&codes); !st) {
             Prompter::instance().failure(st);
             return;
         }
-        for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
-            box->addItem(nullToEmpty(rs.value(text)), wholeOrZero(rs.value(code)));
+        for (const TaskLookups::Code &c : codes)
+            box->addItem(c.text, c.code);
     };
-    fromTable(m_status, QStringLiteral("select * from Statusn"), QStringLiteral("StatusDesc"), QStringLiteral("pKey"));
-    fromTable(m_priority, QStringLiteral("select * from Priority"), QStringLiteral("PriorityDesc"), QStringLiteral("pKey"));
+    fromCodes(m_status, [this](QVector<TaskLookups::Code> *out) { return TaskLookups::statuses(*m_gateway, out); });
+    fromCodes(m_priority, [this](QVector<TaskLookups::Code> *out) { return TaskLookups::priorities(*m_gateway, out); });
     m_unit->clear();
     addItems(m_unit, {{"minutes", 1}, {"hours", 2}, {"days", 3}, {"weeks", 4}, {"monthes", 5}, {"quarter", 6}, {"years", 7}});
     m_labour->clear();
@@ -382,34 +383,23 @@ void TaskEditor::loadRecord()
     const auto &env = ListEnvironment::instance();
     m_gateway = env.gateway ? env.gateway() : nullptr;
     m_readOnly = !canEdit();
+    setEditAllowed(!m_readOnly);
     m_pendingWork.reset();
     if (!m_gateway) {
         m_loading = false;
         return;
     }
-    DataStatus st = m_gateway->openRecordset(m_rs, QStringLiteral("select * from task where PKey=") + QString::number(m_request.key));
-    if (!st) {
+    TaskRecord record;
+    const TaskStore::Presets presets{m_request.presets.project, int(m_request.presets.category), int(m_request.presets.type)};
+    if (const DataStatus st = m_store.load(*m_gateway, m_request.key, presets, QDate::currentDate(), &record); !st) {
         Prompter::instance().failure(st);
         m_loading = false;
         return;
     }
-    if (m_request.key == 0 || m_rs.recordCount() == 0) {
+    if (m_store.isNew())
         m_request.key = 0;
-        m_rs.addNew();
-        m_rs.setValue(QStringLiteral("StartDate"), TaskDateForm::newTaskStart(QDate::currentDate()));
-        m_rs.setValue(QStringLiteral("DeliveryDate"), TaskDateForm::newTaskFinish(QDate::currentDate()));
-        m_rs.setValue(QStringLiteral("UnitDuration"), 3);
-        m_rs.setValue(QStringLiteral("LabourHours"), 1);
-        m_rs.setValue(QStringLiteral("restDay"), 2);
-        m_rs.setValue(QStringLiteral("Categories"), m_request.presets.category);
-        m_rs.setValue(QStringLiteral("Project"), m_request.presets.project);
-        m_rs.setValue(QStringLiteral("cType"), m_request.presets.type);
-        m_rs.setValue(QStringLiteral("Status"), 1);
-    } else {
-        m_rs.moveFirst();
-    }
     fillLists();
-    showRecord();
+    showRecord(record);
     m_pred->load(*m_gateway, m_request.key);
     m_pred->setReadOnly(m_readOnly);
     // Reloaded after a conflict: the lines shown again match the stored rows.
@@ -419,55 +409,41 @@ void TaskEditor::loadRecord()
     }
     showCosts();
     applyFormFont(this);
-    m_dirty = false;
-    m_ok->setEnabled(false);
+    setClean();
     m_loading = false;
 }
 
-void TaskEditor::showRecord()
+void TaskEditor::showRecord(const TaskRecord &record)
 {
-    const auto v = [this](const char *f) { return m_rs.value(QString::fromLatin1(f)); };
-    m_name->setText(nullToEmpty(v("TskName")));
-    setWindowTitle((m_name->text().isEmpty() ? QStringLiteral("New") : m_name->text()) + QStringLiteral(" - Task"));
-    const QDateTime start = v("StartDate").toDateTime();
-    const QDateTime finish = v("DeliveryDate").toDateTime();
-    if (start.isValid())
-        m_startDate->setDate(start.date());
-    if (finish.isValid())
-        m_finishDate->setDate(finish.date());
-    m_startTime->setText(TaskDateForm::timeText(start));
-    m_finishTime->setText(TaskDateForm::timeText(finish));
-    m_percent->setText(QString::number(wholeOrZero(v("PercentComplete"))));
-    selectCode(m_status, v("Status"));
-    selectCode(m_priority, v("Priority"));
-    selectCode(m_unit, v("UnitDuration"));
-    selectCode(m_restDay, v("restDay"));
-    selectCode(m_labour, v("LabourHours"));
-    selectCode(m_category, v("Categories"));
-    selectCode(m_type, v("cType"));
-    m_department->setText(nullToEmpty(v("Department")));
-    m_notes->setPlainText(nullToEmpty(v("Notes")));
+    m_name->setText(record.name);
+    setWindowTitle(record.caption());
+    if (record.start.isValid())
+        m_startDate->setDate(record.start.date());
+    if (record.finish.isValid())
+        m_finishDate->setDate(record.finish.date());
+    m_startTime->setText(TaskDateForm::timeText(record.start));
+    m_finishTime->setText(TaskDateForm::timeText(record.finish));
+    m_percent->setText(QString::number(record.percent));
+    selectCode(m_status, record.status);
+    selectCode(m_priority, record.priority);
+    selectCode(m_unit, record.unitDuration);
+    selectCode(m_restDay, record.restDay);
+    selectCode(m_labour, record.labourHours);
+    selectCode(m_category, record.category);
+    selectCode(m_type, record.type);
+    m_department->setText(record.department);
+    m_notes->setPlainText(record.notes);
 
-    showProject(wholeOrZero(v("Project")));
-    showManager(wholeOrZero(v("Manager")));
-    m_duration->setText(QString::number(TaskDateForm::durationDays(start, finish)));
+    showProject(record.project);
+    showManager(record.manager);
+    m_duration->setText(QString::number(record.duration));
 }
 
 void TaskEditor::showCosts()
 {
     double estimate = 0;
     double actual = 0;
-    if (m_request.key > 0) {
-        Recordset rs;
-        if (m_gateway->openRecordset(rs, QStringLiteral("select sum( EstimateExpenses) as sumEst,sum(ActualExpenses) as "
-                                                        "sumAct from TaskInfo where PKey=")
-                                             + QString::number(m_request.key))
-            && rs.recordCount() > 0) {
-            rs.moveFirst();
-            estimate = numberOrZero(rs.value(QStringLiteral("sumEst")));
-            actual = numberOrZero(rs.value(QStringLiteral("sumAct")));
-        }
-    }
+    TaskStore::costs(*m_gateway, m_request.key, &estimate, &actual);
     m_estimateCost->setText(formatTotal(estimate));
     m_actualCost->setText(formatTotal(actual));
 }
@@ -505,30 +481,25 @@ void TaskEditor::stepTime(bool start, int delta)
     moved = moved.addSecs(delta * 15 * 60);
     setStartFinish(s, f);
     m_duration->setText(QString::number(TaskDateForm::durationDays(s, f)));
-    markDirty();
+    noteEdit();
 }
 
 void TaskEditor::showProject(qint64 key)
 {
     m_project->setProperty("key", key);
-    m_project->clear();
-    Recordset rs;
-    if (key > 0 && readOneRow(*m_gateway, QStringLiteral("select PKey, ProjectName,PrFullName from Project where PKey=")
-                                              + QString::number(key), &rs)) {
-        const QString full = nullToEmpty(rs.value(QStringLiteral("PrFullName")));
-        m_project->setText(full.isEmpty() ? nullToEmpty(rs.value(QStringLiteral("ProjectName"))) : full);
-    }
+    QString name;
+    if (const DataStatus st = ProjectStore::parentName(*m_gateway, key, &name); !st)
+        Prompter::instance().failure(st);
+    m_project->setText(name);
 }
 
 void TaskEditor::showManager(qint64 key)
 {
     m_manager->setProperty("key", key);
-    m_manager->clear();
-    Recordset rs;
-    if (key > 0 && readOneRow(*m_gateway, QStringLiteral("select FirstName,LastName from Person where PKey=")
-                                              + QString::number(key), &rs))
-        m_manager->setText(nullToEmpty(rs.value(QStringLiteral("FirstName"))) + QLatin1Char(' ')
-                           + nullToEmpty(rs.value(QStringLiteral("LastName"))));
+    QString name;
+    if (const DataStatus st = TaskLookups::managerName(*m_gateway, key, &name); !st)
+        Prompter::instance().failure(st);
+    m_manager->setText(name);
 }
 
 void TaskEditor::chooseProject()
@@ -539,7 +510,7 @@ void TaskEditor::chooseProject()
     if (key <= 0)
         return;
     showProject(key);
-    markDirty();
+    noteEdit();
 }
 
 void TaskEditor::chooseManager()
@@ -551,20 +522,18 @@ void TaskEditor::chooseManager()
     if (key <= 0)
         return;
     showManager(key);
-    markDirty();
+    noteEdit();
 }
 
-void TaskEditor::markDirty()
+void TaskEditor::noteEdit()
 {
-    if (m_loading)
-        return;
-    m_dirty = true;
-    m_ok->setEnabled(!m_readOnly);
+    if (!m_loading)
+        markDirty();
 }
 
 bool TaskEditor::isDirty() const
 {
-    return m_dirty && !m_readOnly;
+    return RecordEditor::isDirty() && !m_readOnly;
 }
 
 void TaskEditor::onTabChanged(int index)
@@ -597,7 +566,7 @@ void TaskEditor::showEvent(QShowEvent *event)
     m_firstShow = false;
     if (m_readOnly)
         makeFormReadOnly(this);
-    m_ok->setEnabled(false);
+    setClean();
     focusFirstInput(this);
     m_name->setFocus();
 }
@@ -613,10 +582,11 @@ void TaskEditor::accept()
 
 void TaskEditor::reject()
 {
-    const bool unsaved = !m_closing && isDirty() && m_ok->isEnabled();
+    const bool unsaved = !m_closing && isDirty();
     if (askBeforeClose(this, unsaved, [this] { return save(); }) == EditorClose::StayOpen)
         return;
-    m_saved = m_saved && !m_dirty ? m_saved : false;
+    if (RecordEditor::isDirty())
+        m_saved = false; // edits left unsaved
     m_closing = true;
     dropStoredEarly();
     m_remembered->rememberAll();

@@ -3,9 +3,9 @@
 #include "TaskDocumentsPage.h"
 
 #include "core/data/DataError.h"
-#include "core/data/Recordset.h"
 #include "core/editors/schedule/LinkRules.h"
 #include "core/editors/schedule/ParentProjectDates.h"
+#include "core/editors/task/TaskStore.h"
 #include "core/editors/work/PendingWorkRows.h"
 #include "ui/editors/RecordEditor.h"
 
@@ -61,7 +61,7 @@ public:
     bool save();
     // The task is stored at once (a dependent tab opened on a new task).
     bool saveEarly();
-    bool isDirty() const;
+    bool isDirty() const override;
     // A project changed its dates through the last OK.
     bool projectChanged() const { return m_projectChanged; }
 
@@ -86,10 +86,11 @@ private:
     void buildUi();
     QWidget *buildGeneral();
     void fillLists();
-    void showRecord();
+    void showRecord(const TaskRecord &record);
     void showCosts();
     void onTabChanged(int index);
-    void markDirty();
+    // An edit of the user (not one made while loading).
+    void noteEdit();
     void setStartFinish(const QDateTime &start, const QDateTime &finish);
     std::pair<QDateTime, QDateTime> pickerDates() const;
     void durationFromDates();
@@ -99,26 +100,27 @@ private:
     void chooseProject();
     void chooseManager();
     bool refuse(const QString &message, QWidget *focus);
+    // A blank name refused (OK disabled until the name is typed).
+    bool refuseBlankName();
+    // The boxes' texts checked by the store's rules; false when refused.
     bool checkInput();
-    void writeFields(const QDateTime &start, const QDateTime &finish);
-    // The dates written to the task's row by the last writeFields().
-    TaskDates storedDates() const;
+    // The task as the boxes show it, with these dates.
+    TaskRecord formRecord(const QDateTime &start, const QDateTime &finish);
     // A new task stored by a tab and then closed without saving is removed.
     void dropStoredEarly();
-    DataStatus storeAll(qint64 *key, const QVector<ProjectDateQuestion> &widen);
-    DataStatus storeLinks(qint64 key);
-    DataStatus storeCosts(qint64 key);
-    void afterSave();
+    // What the OK stores with the task beside its row.
+    TaskChildren children();
+    // What the window shows once the store saved `saved`.
+    void showSaved(const TaskRecord &saved);
     bool canEdit() const;
     int userKey() const;
     qint64 projectKey() const;
 
     DataGateway *m_gateway = nullptr;
-    Recordset m_rs;
+    TaskStore m_store;
     PendingWorkRows m_pendingWork;
     RememberedBoxes *m_remembered = nullptr;
     bool m_loading = false;
-    bool m_dirty = false;
     bool m_readOnly = false;
     bool m_projectChanged = false;
     bool m_firstShow = true;

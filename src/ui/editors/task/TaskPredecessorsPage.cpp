@@ -1,14 +1,13 @@
 #include "TaskPredecessorsPage.h"
 
 #include "PredecessorDelegate.h"
-#include "ReadOneRow.h"
 
 #include "core/app/Prompter.h"
 #include "core/app/settings/WindowPlacement.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
 #include "core/editors/schedule/LagText.h"
-#include "core/editors/schedule/ScheduleStore.h"
+#include "core/editors/task/TaskStore.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -96,32 +95,23 @@ bool TaskPredecessorsPage::load(DataGateway &gateway, qint64 task)
     m_task = task;
     m_typeTexts.clear();
     m_typeCodes.clear();
-    Recordset types;
-    DataStatus st = gateway.openRecordset(types, QStringLiteral("select * from PredType"));
+    QVector<TaskLinkRows::LinkType> types;
+    QVector<TaskLinkRows::Row> stored;
+    DataStatus st = TaskLinkRows::types(gateway, &types);
+    if (st)
+        st = TaskLinkRows::load(gateway, task, &stored);
     if (!st) {
         Prompter::instance().failure(st);
         return false;
     }
-    for (types.moveFirst(); !types.isEof(); types.moveNext()) {
-        m_typeTexts << nullToEmpty(types.value(QStringLiteral("PreTypeDescr")));
-        m_typeCodes << wholeOrZero(types.value(QStringLiteral("pKey")));
+    for (const TaskLinkRows::LinkType &t : types) {
+        m_typeTexts << t.text;
+        m_typeCodes << t.code;
     }
     m_grid->setRowCount(0);
-    if (task > 0) {
-        Recordset rs;
-        st = gateway.openRecordset(rs, QStringLiteral("select * from PredTaskList where TaskKey=") + QString::number(task));
-        if (!st) {
-            Prompter::instance().failure(st);
-            return false;
-        }
-        for (rs.moveFirst(); !rs.isEof(); rs.moveNext()) {
-            addBlankRow();
-            const int row = m_grid->rowCount() - 1;
-            QStringList texts;
-            for (int c = 0; c < Unused; ++c)
-                texts << nullToEmpty(rs.value(c));
-            fillRow(row, texts, rs.value(PredStart).toDateTime(), rs.value(PredFinish).toDateTime());
-        }
+    for (const TaskLinkRows::Row &link : stored) {
+        addBlankRow();
+        fillRow(m_grid->rowCount() - 1, link.texts, link.predStart, link.predFinish);
     }
     if (m_grid->rowCount() == 0)
         addBlankRow();
@@ -150,23 +140,21 @@ void TaskPredecessorsPage::chooseTask(int row, qint64 key)
 {
     if (!m_gateway || row < 0 || row >= m_grid->rowCount() || key <= 0)
         return;
-    ScheduleGraph stored;
-    DataStatus st = ScheduleStore::load(*m_gateway, &stored);
+    DataStatus st;
+    const QString refused = TaskStore::linkRefusal(*m_gateway, m_task, key, &st);
+    TaskLinkRows::Predecessor pred;
+    if (st && refused.isEmpty())
+        st = TaskLinkRows::predecessor(*m_gateway, key, &pred);
     if (!st) {
         Prompter::instance().failure(st);
         return;
     }
-    if (stored.wouldCycle(m_task, key)) {
-        Prompter::instance().warn(QStringLiteral("You cannot create circular link"));
+    if (!refused.isEmpty()) {
+        Prompter::instance().warn(refused);
         return;
     }
-    Recordset rs;
-    if (!readOneRow(*m_gateway, QStringLiteral("select PKey,TskName,StartDate,DeliveryDate from Task where PKey=")
-                                    + QString::number(key),
-                    &rs))
-        return;
-    const QString name = nullToEmpty(rs.value(QStringLiteral("TskName")));
-    if (name.trimmed().isEmpty() || key == m_task)
+    const QString name = pred.name;
+    if (!pred.found || name.trimmed().isEmpty() || key == m_task)
         return;
     QStringList texts(ColumnCount);
     texts[LinkKey] = text(row, LinkKey);
@@ -175,8 +163,7 @@ void TaskPredecessorsPage::chooseTask(int row, qint64 key)
     texts[TypeText] = m_typeTexts.value(0);
     texts[TypeCode] = m_typeCodes.isEmpty() ? QString() : QString::number(m_typeCodes.first());
     texts[Lag] = QStringLiteral("0d");
-    fillRow(row, texts, rs.value(QStringLiteral("StartDate")).toDateTime(),
-            rs.value(QStringLiteral("DeliveryDate")).toDateTime());
+    fillRow(row, texts, pred.start, pred.finish);
     if (row == m_grid->rowCount() - 1)
         addBlankRow();
     emit changed();
@@ -247,11 +234,7 @@ QVector<LinkInput> TaskPredecessorsPage::linkInputs() const
 
 QVector<ScheduleLink> TaskPredecessorsPage::links(qint64 task) const
 {
-    QVector<ScheduleLink> out;
-    for (int r : linkRows())
-        out.push_back({task, wholeOrZero(text(r, PredKey)), wholeOrZero(text(r, TypeCode)),
-                       LagText::minutes(text(r, Lag))});
-    return out;
+    return TaskLinkRows::links(task, rows());
 }
 
 QVector<QStringList> TaskPredecessorsPage::rows() const

@@ -2,6 +2,7 @@
 
 #include "core/editors/schedule/LinkRules.h"
 #include "core/editors/schedule/ScheduleGraph.h"
+#include "core/editors/task/TaskLinkRows.h"
 
 #include <QWidget>
 
@@ -18,15 +19,16 @@ class DataGateway;
 // the editor's OK stores them; the grid is loaded once with the editor, so
 // reopening the tab never drops links not yet stored.
 //
-// Columns by position: 0 link key (stored links), 1 predecessor key,
-// 2 its name, 3 type text, 4 lag, 5 type code, 6 unused, 7 its start,
-// 8 its finish.
+// Columns by position (TaskLinkRows::Column): 0 link key (stored links),
+// 1 predecessor key, 2 its name, 3 type text, 4 lag, 5 type code,
+// 6 unused, 7 its start, 8 its finish.
 class TaskPredecessorsPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum Column { LinkKey, PredKey, PredName, TypeText, Lag, TypeCode, Unused, PredStart, PredFinish, ColumnCount };
+    using Column = TaskLinkRows::Column;
+    using enum TaskLinkRows::Column;
     using TaskPicker = std::function<qint64(qint64 currentKey, QWidget *anchor)>;
 
     explicit TaskPredecessorsPage(QWidget *parent = nullptr);

@@ -1,10 +1,9 @@
 #include "TaskWorkPage.h"
 
-#include "ReadOneRow.h"
-
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
+#include "core/editors/task/TaskLookups.h"
 #include "core/editors/work/PendingWorkRows.h"
 #include "ui/editors/work/WorkDetailDialog.h"
 #include "core/reports/CellNumber.h"
@@ -92,13 +91,8 @@ bool TaskWorkPage::load(DataGateway &gateway, qint64 task)
         return false;
     m_gateway = &gateway;
     m_task = task;
-    const QString sql = m_material
-        ? QStringLiteral("select TaskKey,MaterialName,Estimate,Actual, AvEstPrice,AvActPrice,MaterialKey from "
-                         "MatActionSumTask where TaskKey=")
-        : QStringLiteral("select TaskKey,PersonName,Estimate,Actual,AvEstRate,AvActRate,PersonKey from JobSumTask "
-                         "where TaskKey=");
     Recordset rs;
-    const DataStatus st = gateway.openRecordset(rs, sql + QString::number(task));
+    const DataStatus st = TaskLookups::workLines(gateway, m_material, task, &rs);
     if (!st) {
         Prompter::instance().failure(st);
         return false;
@@ -141,25 +135,22 @@ void TaskWorkPage::choose(int row, qint64 key)
     if (old > 0 && old != key)
         m_pending.clearPair(m_material, m_task, old);
 
-    Recordset rs;
-    const QString sql = m_material
-        ? QStringLiteral("select PKey,MaterialName,MUnit,Cost from Material where PKey=")
-        : QStringLiteral("select PKey,FirstName,MiddleName,LastName,HourlyRate from Person where PKey=");
-    if (!readOneRow(*m_gateway, sql + QString::number(key), &rs))
+    TaskLookups::WorkLine line;
+    if (const DataStatus st = TaskLookups::workLine(*m_gateway, m_material, key, &line); !st) {
+        Prompter::instance().failure(st);
+        return;
+    }
+    if (!line.found)
         return;
     if (m_material) {
-        const QString name = nullToEmpty(rs.value(QStringLiteral("MaterialName")));
-        if (name.isEmpty())
+        if (line.name.isEmpty())
             return;
         for (int c = 2; c <= 5; ++c)
             m_grid->setTextMatrix(row, c, QStringLiteral("0"));
-        m_grid->setTextMatrix(row, 1, name);
+        m_grid->setTextMatrix(row, 1, line.name);
     } else {
-        m_grid->setTextMatrix(row, 1,
-                              nullToEmpty(rs.value(QStringLiteral("FirstName"))) + QLatin1Char(' ')
-                                  + nullToEmpty(rs.value(QStringLiteral("MiddleName"))) + QLatin1Char(' ')
-                                  + nullToEmpty(rs.value(QStringLiteral("LastName"))));
-        const QString rate = formatTotal(numberOrZero(rs.value(QStringLiteral("HourlyRate"))));
+        m_grid->setTextMatrix(row, 1, line.name);
+        const QString rate = formatTotal(line.rate);
         m_grid->setTextMatrix(row, 2, QStringLiteral("0"));
         m_grid->setTextMatrix(row, 3, QStringLiteral("0"));
         m_grid->setTextMatrix(row, 4, rate);
