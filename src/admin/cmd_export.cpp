@@ -119,24 +119,24 @@ int run(const QStringList &arguments)
         || kind.compare(QLatin1String("Event"), Qt::CaseInsensitive) == 0;
     const ListKindInfo *info = listKindInfo(kind);
     if (!info && !events)
-        return fail(QStringLiteral("no list \"") + kind + QStringLiteral("\"; lists: ") + listKinds().join(QStringLiteral(", "))
+        return fail(QStringLiteral("no list \"") + kind + QStringLiteral("\"; lists: ") + listKindNames().join(QStringLiteral(", "))
                         + (format == u"ical" ? QStringLiteral(", Calendar") : QString()),
                     2);
     if (format == u"csv") {
         if (!info)
-            return fail(QStringLiteral("CSV is written for the lists: ") + listKinds().join(QStringLiteral(", ")), 2);
+            return fail(QStringLiteral("CSV is written for the lists: ") + listKindNames().join(QStringLiteral(", ")), 2);
         return exportCsv(*db.gateway, *info, out);
     }
     DataGateway &g = *db.gateway;
     if (format == u"vcard") {
-        if (!info || info->kind != u"Person")
+        if (!info || info->kind != RecordKind::Person)
             return fail(QStringLiteral("vCard is written for the list Person"), 2);
         return exportRecords(out, [&g](QIODevice &device, QString *why) {
             return RecordFiles::writePersons(g, nullptr, device, why);
         });
     }
     if (format == u"ical") {
-        if (!events && info->kind != u"Task")
+        if (!events && info->kind != RecordKind::Task)
             return fail(QStringLiteral("iCalendar is written for the lists Task and Calendar"), 2);
         return exportRecords(out, [&g, events](QIODevice &device, QString *why) {
             return events ? RecordFiles::writeEvents(g, nullptr, device, why) : RecordFiles::writeTasks(g, nullptr, device, why);

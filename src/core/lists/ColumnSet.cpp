@@ -30,10 +30,10 @@ QVector<int> ColumnSet::readRaw(const QString &kind)
 
 QVector<int> ColumnSet::read(const ListKindInfo &info)
 {
-    const QVector<int> places = readRaw(info.kind);
-    const bool missing = !QFile::exists(filePath(info.kind));
+    const QVector<int> places = readRaw(info.name);
+    const bool missing = !QFile::exists(filePath(info.name));
     if (missing || (places.size() == 1 && places.first() == 0) || places.isEmpty()) {
-        write(info.kind, info.defaultColumnSet);
+        write(info.name, info.defaultColumnSet);
         return info.defaultColumnSet;
     }
     return places;

@@ -8,31 +8,32 @@ GroupModeEntry entry(GroupMode mode, const char *text) { return {mode, QString::
 
 } // namespace
 
-QVector<GroupModeEntry> groupModeEntries(const QString &kind)
+QVector<GroupModeEntry> groupModeEntries(RecordKind kind)
 {
     const auto categories = entry(GroupMode::Categories, "Categories");
     const auto abc = entry(GroupMode::Alphabet, "ABC...Z");
     const auto types = entry(GroupMode::Types, "Types");
-    const QString k = kind.toLower();
-    if (k == QLatin1String("person"))
+    switch (kind) {
+    case RecordKind::Person:
         return {categories, abc, types, entry(GroupMode::Companies, "Companies")};
-    if (k == QLatin1String("material"))
+    case RecordKind::Material:
         return {categories, abc, types, entry(GroupMode::Companies, "Vendors")};
-    if (k == QLatin1String("document"))
+    case RecordKind::Document:
         return {categories, abc, types, entry(GroupMode::Companies, "Companies"), entry(GroupMode::Persons, "Persons"),
                 entry(GroupMode::Projects, "Projects")};
-    if (k == QLatin1String("task"))
+    case RecordKind::Task:
         return {entry(GroupMode::Projects, "Projects"), categories, entry(GroupMode::Time, "Time"), types};
-    return {categories, abc, types};
+    default:
+        return {categories, abc, types};
+    }
 }
 
-QVector<GroupModeEntry> pickerGroupModeEntries(const QString &kind)
+QVector<GroupModeEntry> pickerGroupModeEntries(RecordKind kind)
 {
-    const QString k = kind.toLower();
-    if (k == QLatin1String("task"))
+    if (kind == RecordKind::Task)
         return {entry(GroupMode::Categories, "Categories"), entry(GroupMode::Projects, "Projects"),
                 entry(GroupMode::Time, "Time"), entry(GroupMode::Types, "Types")};
-    if (k == QLatin1String("user"))
+    if (kind == RecordKind::User)
         return {entry(GroupMode::Alphabet, "ABC...Z"), entry(GroupMode::Categories, "Categories"),
                 entry(GroupMode::Types, "Types")};
     return groupModeEntries(kind);

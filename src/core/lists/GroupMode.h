@@ -33,9 +33,9 @@ struct TreeDescription {
 };
 
 // Combo entries of the list window for a kind, in display order.
-QVector<GroupModeEntry> groupModeEntries(const QString &kind);
+QVector<GroupModeEntry> groupModeEntries(RecordKind kind);
 // Combo entries of the picker, which differ for tasks and users.
-QVector<GroupModeEntry> pickerGroupModeEntries(const QString &kind);
+QVector<GroupModeEntry> pickerGroupModeEntries(RecordKind kind);
 TreeDescription treeDescription(const ListKindInfo &info, GroupMode mode);
 
 // Tree modes that remember the open category ("ProjCategory").

@@ -29,7 +29,7 @@ QVector<ListKindInfo> buildKinds()
     ListKindInfo k;
 
     k = {};
-    k.kind = "Person"; k.caption = "Persons"; k.pluralName = "Persons"; k.entityStem = "Person"; k.table = "Person";
+    k.kind = RecordKind::Person; k.name = "Person"; k.caption = "Persons"; k.pluralName = "Persons"; k.entityStem = "Person"; k.table = "Person";
     k.iconKey = "person"; k.windowColor = kRed; k.view = "PersonList";
     k.defaultColumnSet = {2, 3, 4, 16}; k.toggle = ListToggle::TimeSheet;
     k.newRight = "PersonNew"; k.editRight = "PersonEdit"; k.helpContext = 1010; k.toolbarButton = "Persons";
@@ -43,7 +43,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Company"; k.caption = "Companies"; k.pluralName = "Companies"; k.entityStem = "Company"; k.table = "Company";
+    k.kind = RecordKind::Company; k.name = "Company"; k.caption = "Companies"; k.pluralName = "Companies"; k.entityStem = "Company"; k.table = "Company";
     k.iconKey = "company"; k.windowColor = 12969959; k.view = "CompanyList";
     k.defaultColumnSet = {2, 7, 8, 11};
     k.newRight = "CompanyNew"; k.editRight = "CompanyEdit"; k.helpContext = 1005; k.toolbarButton = "Companies";
@@ -58,7 +58,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Project"; k.caption = "Projects"; k.pluralName = "Projects"; k.entityStem = "Project"; k.table = "Project";
+    k.kind = RecordKind::Project; k.name = "Project"; k.caption = "Projects"; k.pluralName = "Projects"; k.entityStem = "Project"; k.table = "Project";
     k.iconKey = "enum"; k.windowColor = 14403790; k.view = "ProjectList";
     k.defaultColumnSet = {1, 3, 4, 6}; k.toggle = ListToggle::GanttProjects;
     k.newRight = "ProjectNew"; k.editRight = "ProjectEdit"; k.helpContext = 1007; k.toolbarButton = "Projects";
@@ -70,7 +70,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Task"; k.caption = "Task"; k.pluralName = "Tasks"; k.entityStem = "Task"; k.table = "Task";
+    k.kind = RecordKind::Task; k.name = "Task"; k.caption = "Task"; k.pluralName = "Tasks"; k.entityStem = "Task"; k.table = "Task";
     k.iconKey = "const"; k.windowColor = 14937560; k.view = "TaskList";
     k.defaultColumnSet = {1, 3, 4, 6}; k.toggle = ListToggle::GanttTasks;
     k.newRight = "TaskNew"; k.editRight = "TaskEdit"; k.helpContext = 1012; k.toolbarButton = "Tasks";
@@ -82,7 +82,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Material"; k.caption = "Materials"; k.pluralName = "Materials"; k.entityStem = "Material"; k.table = "Material";
+    k.kind = RecordKind::Material; k.name = "Material"; k.caption = "Materials"; k.pluralName = "Materials"; k.entityStem = "Material"; k.table = "Material";
     k.iconKey = "product"; k.windowColor = 13759742; k.view = "MaterialList";
     k.defaultColumnSet = {1, 2, 3, 4}; k.toggle = ListToggle::TimeSheet;
     k.newRight = "MaterialNew"; k.editRight = "MaterialEdit"; k.helpContext = 1015; k.toolbarButton = "Materials";
@@ -93,7 +93,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Account"; k.caption = "Account"; k.pluralName = "Money accounts"; k.entityStem = "MonAccount"; k.table = "MonAccount";
+    k.kind = RecordKind::Account; k.name = "Account"; k.caption = "Account"; k.pluralName = "Money accounts"; k.entityStem = "MonAccount"; k.table = "MonAccount";
     k.iconKey = "dollar"; k.windowColor = 13759742; k.view = "MonAccountList";
     k.defaultColumnSet = {1, 2, 3, 4}; k.toggle = ListToggle::TimeSheet;
     k.newRight = "AccountNew"; k.editRight = "AccountEdit"; k.helpContext = 1018; k.toolbarButton = "Money";
@@ -105,7 +105,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "Document"; k.caption = "Document"; k.pluralName = "Documents"; k.entityStem = "Document"; k.table = "Document";
+    k.kind = RecordKind::Document; k.name = "Document"; k.caption = "Document"; k.pluralName = "Documents"; k.entityStem = "Document"; k.table = "Document";
     k.iconKey = "project"; k.windowColor = kBlue; k.view = "DocumentList";
     k.defaultColumnSet = {1, 2, 3, 4};
     k.newRight = "DocumentNew"; k.editRight = "DocumentEdit"; k.helpContext = 2900; k.toolbarButton = "Documents";
@@ -118,7 +118,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     k = {};
-    k.kind = "User"; k.caption = "Users"; k.pluralName = "Users"; k.entityStem = "Users"; k.table = "Users";
+    k.kind = RecordKind::User; k.name = "User"; k.caption = "Users"; k.pluralName = "Users"; k.entityStem = "Users"; k.table = "Users";
     k.iconKey = "user"; k.windowColor = kViolet; k.view = "UserList";
     k.defaultColumnSet = {1, 2}; k.hasFilter = false;
     // Users are an administrator's business: moving them needs no kind right
@@ -129,7 +129,7 @@ QVector<ListKindInfo> buildKinds()
     kinds << k;
 
     for (ListKindInfo &info : kinds)
-        info.entityLabel = info.kind;
+        info.entityLabel = info.name;
     return kinds;
 }
 
@@ -150,21 +150,35 @@ int ListKindInfo::columnIndexOfField(const QString &fieldName) const
     return -1;
 }
 
-const QStringList &listKinds()
+const QVector<RecordKind> &listKinds()
 {
-    static const QStringList names = {QStringLiteral("Project"), QStringLiteral("Task"), QStringLiteral("Company"),
-                                      QStringLiteral("Person"),  QStringLiteral("Material"), QStringLiteral("Account"),
-                                      QStringLiteral("Document"), QStringLiteral("User")};
+    static const QVector<RecordKind> kinds = {RecordKind::Project, RecordKind::Task,     RecordKind::Company,
+                                              RecordKind::Person,  RecordKind::Material, RecordKind::Account,
+                                              RecordKind::Document, RecordKind::User};
+    return kinds;
+}
+
+QStringList listKindNames()
+{
+    QStringList names;
+    for (RecordKind kind : listKinds())
+        names << recordKindName(kind);
     return names;
 }
 
-const ListKindInfo *listKindInfo(const QString &kind)
+const ListKindInfo *listKindInfo(RecordKind kind)
 {
     for (const ListKindInfo &info : allKinds()) {
-        if (info.kind.compare(kind, Qt::CaseInsensitive) == 0)
+        if (info.kind == kind)
             return &info;
     }
     return nullptr;
+}
+
+const ListKindInfo *listKindInfo(const QString &name)
+{
+    const std::optional<RecordKind> kind = recordKindNamed(name);
+    return kind ? listKindInfo(*kind) : nullptr;
 }
 
 } // namespace tess

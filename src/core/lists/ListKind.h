@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -23,7 +25,8 @@ enum class ListToggle { None, TimeSheet, GanttTasks, GanttProjects };
 
 // Everything that differs between the list windows of the kinds of record.
 struct ListKindInfo {
-    QString kind;           // "Person", "Company", ...
+    RecordKind kind = RecordKind::Person;
+    QString name;           // the kind's stored spelling: "Person", "Account", ...
     QString caption;        // window caption
     QString pluralName;     // the records in a sentence: "Tasks", "Money accounts"
     QString entityStem;     // stem of the group/type/alphabet table names
@@ -45,9 +48,14 @@ struct ListKindInfo {
     int columnIndexOfField(const QString &field) const;
 };
 
-// The eight kinds in toolbar order.
-const QStringList &listKinds();
-// nullptr for an unknown kind; the kind matches without regard to case.
-const ListKindInfo *listKindInfo(const QString &kind);
+// The eight kinds with a list window, in toolbar order.
+const QVector<RecordKind> &listKinds();
+// Their stored spellings, in the same order (for messages and options).
+QStringList listKindNames();
+// nullptr for a kind without a list window.
+const ListKindInfo *listKindInfo(RecordKind kind);
+// By stored spelling (settings, the command line), without regard to case;
+// nullptr for an unknown name.
+const ListKindInfo *listKindInfo(const QString &name);
 
 } // namespace tess

@@ -71,19 +71,19 @@ int ListOptionsState::moveDown(int row)
 
 bool ListOptionsState::hasPeriod() const
 {
-    const QString k = m_info.kind;
+    const QString k = m_info.name;
     return k == QLatin1String("Task") || k == QLatin1String("Person") || k == QLatin1String("Material")
         || k == QLatin1String("Account") || k == QLatin1String("Project");
 }
 
 bool ListOptionsState::accept(const ListSettings::Period &period)
 {
-    ListSettings settings(m_info.kind);
+    ListSettings settings(m_info.name);
     settings.setListItems(1, m_available);
     settings.setListItems(2, m_shown);
     bool ok = true;
     if (!m_shown.isEmpty())
-        ok = ColumnSet::write(m_info.kind, m_shown);
+        ok = ColumnSet::write(m_info.name, m_shown);
     if (hasPeriod())
         settings.setPeriod(period);
     return ok;

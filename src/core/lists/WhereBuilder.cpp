@@ -65,7 +65,7 @@ QString WhereBuilder::condition(const ListKindInfo &info, const QString &treeMod
         return {};
     qint64 n = NodeKey::number(nodeKey);
     const QString num = QString::number(n);
-    const QString kind = info.kind.toLower();
+    const RecordKind kind = info.kind;
 
     if (treeMode == QLatin1String("Time")) {
         if (NodeKey::isMonth(nodeKey)) {
@@ -78,15 +78,15 @@ QString WhereBuilder::condition(const ListKindInfo &info, const QString &treeMod
     }
     if (treeMode == QLatin1String("Company")) {
         const QString c = QString::number(n == 0 ? -99 : n);
-        if (kind == QLatin1String("document"))
+        if (kind == RecordKind::Document)
             return QStringLiteral("(CompanyFrom=") + c + QStringLiteral(" OR CompanyTo=") + c + QLatin1Char(')');
-        if (kind == QLatin1String("material"))
+        if (kind == RecordKind::Material)
             return QStringLiteral("Vendor=") + c;
         return QStringLiteral("CompanyKey=") + c;
     }
     if (treeMode == QLatin1String("Project")) {
         const QString p = QString::number(n == 0 ? -99 : n);
-        if (kind == QLatin1String("document"))
+        if (kind == RecordKind::Document)
             return QStringLiteral("ProjectKey=") + p;
         return QStringLiteral("Project=") + p;
     }

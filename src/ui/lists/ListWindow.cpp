@@ -109,13 +109,13 @@ void ListWindow::setKind(RecordKind kind)
 {
     if (m_loaded)
         return;
-    const ListKindInfo *info = listKindInfo(recordKindName(kind));
+    const ListKindInfo *info = listKindInfo(kind);
     if (!info)
         return;
     m_info = info;
     m_kind = kind;
     // What the main window and the editors find a list window by.
-    setProperty("tag", info->kind);
+    setProperty("tag", info->name);
     setProperty("helpContext", info->helpContext);
     setWindowTitle(info->caption);
     // The toolbar's picture of the kind, when the program's icons are linked in.
@@ -400,7 +400,7 @@ void ListWindow::applyKindSettings()
     const auto &env = ListEnvironment::instance();
     bool mayCreate = true;
     if (!k.newRight.isEmpty()) {
-        const int right = Rights::newRightOf(k.kind);
+        const int right = recordKindInfo(k.kind).newRight;
         mayCreate = right >= 0 && env.rights && env.rights().has(Rights::Right(right));
     }
     m_new->setVisible(mayCreate);
@@ -443,7 +443,7 @@ void ListWindow::load()
     m_combo->setFont(comboFont);
     m_loaded = true;
 
-    const ListSettings settings(m_info->kind, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
+    const ListSettings settings(m_info->name, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
     const int mode = settings.groupMode();
     const int index = m_combo->findData(mode);
     m_combo->setCurrentIndex(index);
@@ -545,7 +545,7 @@ void ListWindow::onGroupChosen(int comboIndex)
     if (!status)
         Prompter::instance().error(status.text());
 
-    const ListSettings settings(m_info->kind, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
+    const ListSettings settings(m_info->name, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
     if (remembersCategory(m_treeDescription.treeMode)) {
         const QString category = settings.projCategory();
         if (!category.isEmpty() && m_treeModel->tree().contains(category)) {
@@ -662,7 +662,7 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
         if (filterOverride)
             filter = *filterOverride;
         else if (auto &h = ListWindowHooks::instance().activeFilter)
-            filter = h(m_info->kind);
+            filter = h(m_info->name);
     }
     DataGateway *gw = gateway();
     if (!gw)
@@ -685,7 +685,7 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
     }
     m_queriedNode = key;
     fillGrid(std::move(rs));
-    ListSettings(m_info->kind).setRememberedNode(m_treeDescription.treeMode, key);
+    ListSettings(m_info->name).setRememberedNode(m_treeDescription.treeMode, key);
 
     // The charts and time sheets are rebuilt for the new node. The grid
     // behind a task chart is filled as well: its counter, exports and
@@ -741,7 +741,7 @@ void ListWindow::applyCaptionsAndLayout()
 
     const int dpi = m_grid->logicalDpiX() > 0 ? m_grid->logicalDpiX() : 96;
     const auto toPixels = [dpi](int twips) { return qMax(0, twips * dpi / 1440); };
-    const GridLayoutStore store(m_info->kind);
+    const GridLayoutStore store(m_info->name);
     m_grid->setColumnHidden(0, true);
     for (int c = 1; c < m_model->columnCount(); ++c) {
         const bool numeric = m_model->isNumericColumn(c) || m_model->isDateColumn(c);
@@ -768,7 +768,7 @@ void ListWindow::saveLayout()
     for (int c = 1; c < m_model->columnCount(); ++c)
         widths << (m_grid->isColumnHidden(c) ? 0 : m_grid->columnWidth(c) * 1440 / dpi);
     const int height = m_model->rowCount() > 0 ? m_grid->verticalHeader()->defaultSectionSize() * 1440 / dpi : 0;
-    GridLayoutStore(m_info->kind).save(widths, height);
+    GridLayoutStore(m_info->name).save(widths, height);
 }
 
 int ListWindow::rowCount() const { return m_model->rowCount(); }
@@ -940,7 +940,7 @@ void ListWindow::onOptions()
     bool ok = false;
     {
         ReminderPause pause;
-        ListOptions dialog(m_info->kind, this);
+        ListOptions dialog(m_info->name, this);
         dialog.exec();
         ok = dialog.pbOk;
     }
@@ -960,7 +960,7 @@ void ListWindow::onFilter()
     QString fragment;
     {
         ReminderPause pause;
-        fragment = hook(m_info->kind, this);
+        fragment = hook(m_info->name, this);
     }
     const QString key = selectedNodeKey();
     if (!key.isEmpty())
@@ -1087,14 +1087,14 @@ void ListWindow::AfterEdit(const QString &lastKey, qint64 key, int topRow)
     updateCounter();
 }
 
-QString ListWindow::QueryStringPerson() { return SelectPart::forKind(*listKindInfo(QStringLiteral("Person"))).text; }
-QString ListWindow::QueryStringMaterial() { return SelectPart::forKind(*listKindInfo(QStringLiteral("Material"))).text; }
-QString ListWindow::QueryStringCompany() { return SelectPart::forKind(*listKindInfo(QStringLiteral("Company"))).text; }
-QString ListWindow::QueryStringProject() { return SelectPart::forKind(*listKindInfo(QStringLiteral("Project"))).text; }
-QString ListWindow::QueryStringTask() { return SelectPart::forKind(*listKindInfo(QStringLiteral("Task"))).text; }
-QString ListWindow::QueryStringMoney() { return SelectPart::forKind(*listKindInfo(QStringLiteral("Account"))).text; }
-QString ListWindow::QueryStringDocument() { return SelectPart::forKind(*listKindInfo(QStringLiteral("Document"))).text; }
-QString ListWindow::QueryStringUser() { return SelectPart::forKind(*listKindInfo(QStringLiteral("User"))).text; }
+QString ListWindow::QueryStringPerson() { return SelectPart::forKind(*listKindInfo(RecordKind::Person)).text; }
+QString ListWindow::QueryStringMaterial() { return SelectPart::forKind(*listKindInfo(RecordKind::Material)).text; }
+QString ListWindow::QueryStringCompany() { return SelectPart::forKind(*listKindInfo(RecordKind::Company)).text; }
+QString ListWindow::QueryStringProject() { return SelectPart::forKind(*listKindInfo(RecordKind::Project)).text; }
+QString ListWindow::QueryStringTask() { return SelectPart::forKind(*listKindInfo(RecordKind::Task)).text; }
+QString ListWindow::QueryStringMoney() { return SelectPart::forKind(*listKindInfo(RecordKind::Account)).text; }
+QString ListWindow::QueryStringDocument() { return SelectPart::forKind(*listKindInfo(RecordKind::Document)).text; }
+QString ListWindow::QueryStringUser() { return SelectPart::forKind(*listKindInfo(RecordKind::User)).text; }
 
 // --- Charts -----------------------------------------------------------------
 
@@ -1180,7 +1180,7 @@ bool ListWindow::moveRecordToNode(qint64 key, const QString &nodeKey)
 void ListWindow::rebuildTreeAndSelect(const QString &key)
 {
     const int index = m_combo->currentIndex();
-    ListSettings(m_info->kind).setRememberedNode(m_treeDescription.treeMode, key);
+    ListSettings(m_info->name).setRememberedNode(m_treeDescription.treeMode, key);
     onGroupChosen(index);
 }
 
@@ -1267,12 +1267,12 @@ void ListWindow::saveState()
         saveLayout();
     // The picker keeps its own combo choice and open category; the
     // remembered node is shared with the list window.
-    ListSettings own(m_info->kind, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
+    ListSettings own(m_info->name, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
     if (m_combo->currentIndex() >= 0)
         own.setGroupMode(m_combo->currentData().toInt());
     const QString key = selectedNodeKey();
     if (!key.isEmpty() && !m_treeDescription.treeMode.isEmpty())
-        ListSettings(m_info->kind).setRememberedNode(m_treeDescription.treeMode, key);
+        ListSettings(m_info->name).setRememberedNode(m_treeDescription.treeMode, key);
     if (remembersCategory(m_treeDescription.treeMode))
         own.setProjCategory(m_treeModel->tree().nearestCategoryAncestor(key));
 }

@@ -26,14 +26,14 @@ private slots:
     void initTestCase() { ProgramFolder::setPath(m_home.path()); }
     void init()
     {
-        for (const QString &kind : listKinds())
+        for (const QString &kind : listKindNames())
             QFile::remove(ColumnSet::filePath(kind));
     }
 
     void everyKindHasItsTable()
     {
         QCOMPARE(listKinds().size(), 8);
-        for (const QString &kind : listKinds()) {
+        for (const QString &kind : listKindNames()) {
             const ListKindInfo *info = listKindInfo(kind);
             QVERIFY(info);
             QCOMPARE(info->columns[0].caption, QStringLiteral("Number"));

@@ -106,7 +106,7 @@ private slots:
     {
         auto texts = [](const QString &kind) {
             QStringList t;
-            for (const GroupModeEntry &e : groupModeEntries(kind))
+            for (const GroupModeEntry &e : groupModeEntries(*recordKindNamed(kind)))
                 t << QString::number(int(e.mode)) + e.text;
             return t;
         };

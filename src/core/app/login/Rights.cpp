@@ -1,5 +1,7 @@
 #include "Rights.h"
 
+#include "core/records/RecordKind.h"
+
 namespace tess {
 
 const QStringList &Rights::fieldNames()
@@ -43,21 +45,14 @@ Rights Rights::fromFields(const std::function<QVariant(const QString &)> &field)
 }
 
 namespace {
-int rightOf(const QString &kind, int offset)
+// 0: Show, 1: New, 2: Edit, from the one table of record kinds.
+int rightOf(const QString &kind, int which)
 {
-    static const struct {
-        const char *kind;
-        int show;
-    } kinds[] = {
-        {"Company", Rights::CompanyShow},   {"Person", Rights::PersonShow},
-        {"Project", Rights::ProjectShow},   {"Task", Rights::TaskShow},
-        {"Material", Rights::MaterialShow}, {"Account", Rights::AccountShow},
-        {"Document", Rights::DocumentShow},
-    };
-    for (const auto &k : kinds)
-        if (kind.compare(QLatin1String(k.kind), Qt::CaseInsensitive) == 0)
-            return k.show + offset;
-    return -1;
+    const std::optional<RecordKind> k = recordKindNamed(kind);
+    if (!k)
+        return -1;
+    const RecordKindInfo &info = recordKindInfo(*k);
+    return which == 0 ? info.showRight : which == 1 ? info.newRight : info.editRight;
 }
 } // namespace
 

@@ -36,9 +36,9 @@ public:
     static Rights fromFields(const std::function<QVariant(const QString &)> &field);
     static bool isGranted(const QVariant &value);
 
-    // The Show / New / Edit right of a ListKind ("Person", "Company",
-    // "Project", "Task", "Material", "Account", "Document"); -1 for a kind
-    // without such a right ("User", unknown).
+    // The Show / New / Edit right of a kind by its stored spelling
+    // ("Person", "Account", ...; see RecordKind); -1 for a kind without
+    // such a right ("User", unknown).
     static int showRightOf(const QString &kind);
     static int newRightOf(const QString &kind);
     static int editRightOf(const QString &kind);

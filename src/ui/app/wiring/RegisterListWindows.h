@@ -76,7 +76,7 @@ inline void printListWindow(ListWindow &window)
     destination.kind = ReportDestination::Kind::Preview;
     destination.parent = &window;
     PrintListWindow(
-        info.kind, *source,
+        info.name, *source,
         [&info](int index) {
             return index >= 0 && index < int(info.columns.size())
                 ? ListColumnEntry{info.columns[index].caption, info.columns[index].field}

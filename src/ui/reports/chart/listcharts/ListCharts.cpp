@@ -85,7 +85,7 @@ void ListCharts::redraw(ListWindow &window)
     greyFilterButton(window);
     window.setChartWidget(view);
 
-    const ListSettings::Period stored = ListSettings(window.info().kind).period();
+    const ListSettings::Period stored = ListSettings(window.info().name).period();
     ChartLoader loader(*gateway, kind, window.wherePart());
     std::optional<ChartPeriod> period;
     DataStatus st;
