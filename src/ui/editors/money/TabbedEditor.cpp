@@ -9,7 +9,6 @@
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/InsertProtocol.h"
 #include "ui/lists/ListWindowHooks.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
@@ -99,43 +98,29 @@ bool TabbedEditor::hasRight(int right)
     return right >= 0 && env.rights && env.rights().has(Rights::Right(right));
 }
 
-bool TabbedEditor::openRecord()
+bool TabbedEditor::opened(const DataStatus &status)
 {
     m_loaded = false;
-    DataGateway *gw = gateway();
-    if (!gw)
+    if (!status) {
+        failLoading(status);
         return false;
-    const DataStatus st = gw->openRecordset(
-        m_rs, QStringLiteral("select * from ") + m_kind.table + QStringLiteral(" where PKey=") + QString::number(pbTekKey));
-    if (!st) {
-        failLoading(st);
-        return false;
-    }
-    if (pbTekKey == 0 || m_rs.recordCount() == 0) {
-        m_rs.addNew();
-        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
-        m_rs.setValue(QStringLiteral("cType"), pbType);
-    } else {
-        m_rs.moveFirst();
     }
     return true;
 }
 
-bool TabbedEditor::isNewRecord() const
+void TabbedEditor::loadGroups(const QString &groupTable, const QString &typeTable, int category, int type)
 {
-    return m_rs.currentRowIndex() >= 0 && m_rs.rows()[size_t(m_rs.currentRowIndex())].state == RowState::New;
-}
-
-void TabbedEditor::loadGroups(const QString &groupTable, const QString &typeTable)
-{
-    for (const auto &[box, table, field] : {std::tuple{m_category, groupTable, QStringLiteral("Categories")},
-                                            std::tuple{m_type, typeTable, QStringLiteral("cType")}}) {
+    for (const auto &[box, table, group] : {std::tuple{m_category, groupTable, category},
+                                            std::tuple{m_type, typeTable, type}}) {
         const DataStatus st = fillGroupCombo(box, *gateway(), table);
         if (!st)
             Prompter::instance().failure(st);
-        chooseGroup(box, wholeOrZero(m_rs.value(field)));
+        chooseGroup(box, group);
     }
 }
+
+int TabbedEditor::chosenCategory() const { return chosenGroup(m_category); }
+int TabbedEditor::chosenType() const { return chosenGroup(m_type); }
 
 void TabbedEditor::finishLoading(bool editRight)
 {
@@ -215,37 +200,10 @@ bool TabbedEditor::nameGiven(const QString &message)
     return false;
 }
 
-bool TabbedEditor::saveRecordAndRows(const std::function<void(Recordset &)> &write,
-                                     const std::function<DataStatus(DataGateway &, int key)> &related)
+bool TabbedEditor::finishSave(const DataStatus &status, qint64 key)
 {
-    DataGateway *gw = gateway();
-    if (!gw)
-        return false;
-    const bool isNew = isNewRecord();
-    try {
-        write(m_rs);
-        m_rs.setValue(QStringLiteral("cType"), chosenGroup(m_type));
-        m_rs.setValue(QStringLiteral("Categories"), chosenGroup(m_category));
-    } catch (const DataError &e) {
-        Prompter::instance().error(DataStatus::failure(e.number(), e.description()).text());
-        return false;
-    }
-    int key = int(pbTekKey);
-    DataStatus st;
-    {
-        // The record and the rows of its pages are kept together or not at
-        // all; a refused save leaves every edit on screen for another OK.
-        DataGateway::Transaction unit(*gw);
-        st = unit.status();
-        if (st && (isNew || m_recordEdited))
-            st = InsertProtocol::saveRecord(*gw, m_rs, m_kind.table.toLower(), userKey(), &key);
-        if (st)
-            st = related(*gw, key);
-        if (st)
-            st = unit.commit();
-    }
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
+    if (!status) {
+        if (!status.reported && reportSaveFailure(status, windowTitle()) == SaveFailureChoice::Reload)
             loadRecord();
         return false;
     }

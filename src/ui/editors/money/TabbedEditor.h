@@ -3,7 +3,6 @@
 #include "ui/lists/commands/RecordEditor.h"
 
 #include "core/data/DataError.h"
-#include "core/data/Recordset.h"
 
 #include <QDialog>
 
@@ -45,7 +44,6 @@ protected:
     struct Kind {
         QString windowName; // "MaterialEdit"
         QString listKind;   // "Material"
-        QString table;      // "Material", for the insert protocol and the read
         QString caption;    // " - Material", after the name
     };
     TabbedEditor(Kind kind, QWidget *parent);
@@ -57,12 +55,13 @@ protected:
     QLineEdit *addRecordLine(const QString &objectName, QWidget *parent);
     void createGroupLists(QWidget *parent);
 
-    // Reads the record of pbTekKey (or starts a new one with the group and
-    // type presets); false when it cannot be read (reported).
-    bool openRecord();
-    bool isNewRecord() const;
+    // Starts loading; whether the store read the record (a failure is
+    // reported and leaves the window read only).
+    bool opened(const DataStatus &status);
     // Fills the group lists and chooses the record's group and type.
-    void loadGroups(const QString &groupTable, const QString &typeTable);
+    void loadGroups(const QString &groupTable, const QString &typeTable, int category, int type);
+    int chosenCategory() const;
+    int chosenType() const;
     // Ends loading: caption, fonts, first tab, OK disabled, and without
     // `editRight` the window read only.
     void finishLoading(bool editRight);
@@ -79,13 +78,10 @@ protected:
     // The blank-name check of every save.
     bool nameGiven(const QString &message);
 
-    // Writes the boxes into the record (`write` sets the subclass's fields;
-    // the groups are written here), then in one unit of work saves the
-    // record when it is new or edited and runs `related` with its key (the
-    // rows of the pages). On success the pb members are set, the list
-    // window told and OK disabled; a failure is reported after the unit.
-    bool saveRecordAndRows(const std::function<void(Recordset &)> &write,
-                           const std::function<DataStatus(DataGateway &, int key)> &related);
+    // After the store saved the record and the rows of its pages in one
+    // unit of work: on success the pb members are set to `key`, the list
+    // window told and OK disabled; a failure is reported (the edits stay).
+    bool finishSave(const DataStatus &status, qint64 key);
     virtual void print() = 0;
 
     static DataGateway *gateway();
@@ -93,7 +89,6 @@ protected:
     static bool hasRight(int right);
 
     Kind m_kind;
-    Recordset m_rs;
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_name = nullptr;
     QComboBox *m_category = nullptr;

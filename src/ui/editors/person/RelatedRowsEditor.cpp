@@ -7,7 +7,6 @@
 #include "core/app/Prompter.h"
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
-#include "core/data/Recordset.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
 
@@ -71,24 +70,13 @@ void RelatedRowsEditor::beginLoad(bool canEdit)
     m_canEdit = canEdit;
 }
 
-bool RelatedRowsEditor::openRecord(DataGateway &gateway, Recordset &rs, const QString &table)
+bool RelatedRowsEditor::opened(const DataStatus &status)
 {
-    const DataStatus st =
-        gateway.openRecordset(rs, QStringLiteral("select * from %1 where PKey=%2").arg(table).arg(pbTekKey));
-    if (!st) {
-        Prompter::instance().failure(st);
-        setEnabled(false);
-        return false;
-    }
-    if (pbTekKey == 0 || rs.recordCount() == 0) {
-        pbTekKey = 0;
-        rs.addNew();
-        rs.setValue(QStringLiteral("Categories"), pbCategory);
-        rs.setValue(QStringLiteral("cType"), pbType);
-    } else {
-        rs.moveFirst();
-    }
-    return true;
+    if (status)
+        return true;
+    Prompter::instance().failure(status);
+    setEnabled(false);
+    return false;
 }
 
 void RelatedRowsEditor::endLoad()

@@ -13,7 +13,7 @@ namespace tess {
 
 class DataGateway;
 class GridPage;
-class Recordset;
+struct DataStatus;
 
 // What the person and company editors share: a tab strip of the record's
 // own page and its related-rows pages, Print, OK and Cancel; OK enabled by
@@ -48,11 +48,9 @@ protected:
 
     // loadRecord's start and end: the right is read, OK disabled.
     void beginLoad(bool canEdit);
-    // Opens the record ("select * from <table> where PKey=" pbTekKey) into
-    // `rs`, or starts a new one with the preset group and type when there is
-    // none (pbTekKey is then 0). False when it cannot be read (told to the
-    // user; the window is disabled).
-    bool openRecord(DataGateway &gateway, Recordset &rs, const QString &table);
+    // Whether the store read the record; a failure is told to the user and
+    // the window disabled.
+    bool opened(const DataStatus &status);
     void endLoad();
     bool isLoaded() const { return m_loaded; }
     // The new record was stored before OK (a tab needed its key): closing
