@@ -47,14 +47,14 @@ private slots:
     {
         m_db.clear({"MonAccountAction", "MonAccount"});
         m_db.exec("insert into MonAccount (PKey, AccountName, CurrencyName, CompanyKey, PersonKey, Swift, "
-                  "Categories, cType) values (3, 'Main', 'eur', 7, 5, 'AB12', 2, 1)");
-        m_db.exec("insert into MonAccountAction (AccountKey, Amount, CurrRate) values (3, 40, 1)");
+                  "Categories, cType) values (3003, 'Main', 'eur', 7, 5, 'AB12', 2, 1)");
+        m_db.exec("insert into MonAccountAction (AccountKey, Amount, CurrRate) values (3003, 40, 1)");
     }
 
     void loadsTheStoredAccount()
     {
         AccountStore store;
-        const AccountRecord r = load(store, 3);
+        const AccountRecord r = load(store, 3003);
         QCOMPARE(r.name, QStringLiteral("Main"));
         QCOMPARE(r.currency, QStringLiteral("eur"));
         QCOMPARE(r.company, 7);
@@ -62,9 +62,9 @@ private slots:
         QCOMPARE(r.swift, QStringLiteral("AB12"));
         QCOMPARE(r.category, 2);
         double onHand = -1;
-        QVERIFY(AccountStore::onHand(m_db.gateway(), 3, &onHand).ok);
+        QVERIFY(AccountStore::onHand(m_db.gateway(), 3003, &onHand).ok);
         QVERIFY(onHand != 0);
-        QVERIFY(AccountStore::onHand(m_db.gateway(), 99, &onHand).ok);
+        QVERIFY(AccountStore::onHand(m_db.gateway(), 9999, &onHand).ok);
         QCOMPARE(onHand, 0.0);
 
         const AccountRecord fresh = load(store, 0, {4, 6});

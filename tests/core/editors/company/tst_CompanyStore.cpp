@@ -9,8 +9,9 @@
 using namespace tess;
 
 namespace {
-// Acme 7 > Beta 8 > Gamma 9; Delta 10 stands alone.
-constexpr qint64 Acme = 7, Beta = 8, Gamma = 9, Delta = 10;
+// Keys well above the counters, so rows the store adds never meet them.
+// Acme 1007 > Beta 1008 > Gamma 1009; Delta 1010 stands alone.
+constexpr qint64 Acme = 1007, Beta = 1008, Gamma = 1009, Delta = 1010;
 } // namespace
 
 class TestCompanyStore : public QObject
@@ -42,7 +43,7 @@ private:
     {
         return {{QString(), QStringLiteral("2024-05-01"), QStringLiteral("Bricks"), QStringLiteral("pcs"),
                  QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("5"), QString(),
-                 QStringLiteral("1")}};
+                 QStringLiteral("1001")}};
     }
 
 private slots:
@@ -55,12 +56,12 @@ private slots:
     void init()
     {
         m_db.clear({"MaterialAction", "Material", "Company"});
-        m_db.exec("insert into Material (PKey, MaterialName) values (1, 'Bricks')");
-        m_db.exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (7, 'Acme', 'Acme', 0)");
+        m_db.exec("insert into Material (PKey, MaterialName) values (1001, 'Bricks')");
+        m_db.exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (1007, 'Acme', 'Acme', 0)");
         m_db.exec("insert into Company (PKey, CompanyName, Fullname, Parent, Categories, cType, CreditLimit, "
-                  "BillingCity) values (8, 'Beta', 'Acme:Beta', 7, 2, 3, 1500, 'Oslo')");
-        m_db.exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (9, 'Gamma', 'Acme:Beta:Gamma', 8)");
-        m_db.exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (10, 'Delta', 'Delta', 0)");
+                  "BillingCity) values (1008, 'Beta', 'Acme:Beta', 1007, 2, 3, 1500, 'Oslo')");
+        m_db.exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (1009, 'Gamma', 'Acme:Beta:Gamma', 1008)");
+        m_db.exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (1010, 'Delta', 'Delta', 0)");
     }
 
     void loadsTheStoredCompany()

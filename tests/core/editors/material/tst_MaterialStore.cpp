@@ -55,13 +55,13 @@ private slots:
     {
         m_db.clear({"MaterialAction", "Material"});
         m_db.exec("insert into Material (PKey, MaterialName, MUnit, Cost, SalesPrice, Vendor, BarCode, Categories) "
-                  "values (1, 'Bricks', 'pcs', 2.5, 4, 7, '123', 3)");
+                  "values (1001, 'Bricks', 'pcs', 2.5, 4, 7, '123', 3)");
     }
 
     void loadsTheStoredMaterial()
     {
         MaterialStore store;
-        const MaterialRecord r = load(store, 1);
+        const MaterialRecord r = load(store, 1001);
         QCOMPARE(r.name, QStringLiteral("Bricks"));
         QCOMPARE(r.unit, QStringLiteral("pcs"));
         QCOMPARE(r.cost, 2.5);
@@ -80,12 +80,12 @@ private slots:
     void blankNameIsRefused()
     {
         MaterialStore store;
-        MaterialRecord r = load(store, 1);
+        MaterialRecord r = load(store, 1001);
         r.name.clear();
         const DataStatus st = store.save(m_db.gateway(), &r, 1, true, received(5));
         QCOMPARE(st.description, QStringLiteral("You should enter Material Name"));
         QCOMPARE(m_db.count(QStringLiteral("MaterialAction")), 0);
-        QCOMPARE(m_db.scalar("select MaterialName from Material where PKey=1").toString(), QStringLiteral("Bricks"));
+        QCOMPARE(m_db.scalar("select MaterialName from Material where PKey=1001").toString(), QStringLiteral("Bricks"));
     }
 
     void savesTheMaterialItsRowsAndStock()

@@ -29,7 +29,7 @@ private:
     }
     static QVector<QStringList> marketingRow()
     {
-        return {{QStringLiteral("1"), QStringLiteral("Offer"), QStringLiteral("2024-05-01"), QStringLiteral("Email"),
+        return {{QStringLiteral("1001"), QStringLiteral("Offer"), QStringLiteral("2024-05-01"), QStringLiteral("Email"),
                  QStringLiteral("sent"), QString()}};
     }
 
@@ -43,21 +43,21 @@ private slots:
     void init()
     {
         m_db.clear({"Marketing", "Person", "Document", "Company"});
-        m_db.exec("insert into Company (PKey, CompanyName, Fullname) values (7, 'Acme', '')");
-        m_db.exec("insert into Document (PKey, DocumentName) values (1, 'Offer')");
+        m_db.exec("insert into Company (PKey, CompanyName, Fullname) values (7007, 'Acme', '')");
+        m_db.exec("insert into Document (PKey, DocumentName) values (1001, 'Offer')");
         m_db.exec("insert into Person (PKey, FirstName, MiddleName, LastName, Fullname, CompanyKey, Company, "
-                  "Categories, cType, HourlyRate, Birthday, City) values (5, 'Ann', 'B', 'Lee', 'Ann B Lee', 7, "
+                  "Categories, cType, HourlyRate, Birthday, City) values (5005, 'Ann', 'B', 'Lee', 'Ann B Lee', 7007, "
                   "'Acme', 2, 3, 12.5, '1980-02-03 00:00:00', 'Oslo')");
     }
 
     void loadsTheStoredPerson()
     {
         PersonStore store;
-        const PersonRecord r = load(store, 5);
-        QCOMPARE(r.key, 5);
+        const PersonRecord r = load(store, 5005);
+        QCOMPARE(r.key, 5005);
         QCOMPARE(r.firstName, QStringLiteral("Ann"));
         QCOMPARE(r.lastName, QStringLiteral("Lee"));
-        QCOMPARE(r.company, 7);
+        QCOMPARE(r.company, 7007);
         QCOMPARE(r.companyName, QStringLiteral("Acme"));
         QCOMPARE(r.category, 2);
         QCOMPARE(r.type, 3);
@@ -71,18 +71,18 @@ private slots:
     {
         QTest::addColumn<qint64>("key");
         QTest::newRow("key 0") << qint64(0);
-        QTest::newRow("key no row has") << qint64(999);
+        QTest::newRow("key no row has") << qint64(9999);
     }
     void newPersonTakesThePresets()
     {
         QFETCH(qint64, key);
         PersonStore store;
-        const PersonRecord r = load(store, key, {4, 6, 7});
+        const PersonRecord r = load(store, key, {4, 6, 7007});
         QVERIFY(store.isNew());
         QCOMPARE(r.key, 0);
         QCOMPARE(r.category, 4);
         QCOMPARE(r.type, 6);
-        QCOMPARE(r.company, 7);
+        QCOMPARE(r.company, 7007);
         QVERIFY(!r.birthday.isValid()); // no made-up birthday
     }
 
@@ -116,7 +116,7 @@ private slots:
     void savesThePersonWithItsPages()
     {
         PersonStore store;
-        PersonRecord r = load(store, 0, {0, 0, 7});
+        PersonRecord r = load(store, 0, {0, 0, 7007});
         r.firstName = QStringLiteral("Bo");
         r.middleName = QStringLiteral("  ");
         r.lastName = QStringLiteral("Ray");
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(r.key > 0);
         QCOMPARE(m_db.scalar(QStringLiteral("select Fullname from Person where PKey=%1").arg(r.key)).toString(),
                  QStringLiteral("Bo Ray"));
-        QCOMPARE(m_db.scalar(QStringLiteral("select CompanyKey from Person where PKey=%1").arg(r.key)).toInt(), 7);
+        QCOMPARE(m_db.scalar(QStringLiteral("select CompanyKey from Person where PKey=%1").arg(r.key)).toInt(), 7007);
         QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from Marketing where PersonKey=%1").arg(r.key)).toInt(),
                  1);
         // A second OK updates the same row.
@@ -149,7 +149,8 @@ private slots:
         QCOMPARE(m_db.count(QStringLiteral("Person")), 1); // the person left out too
         QCOMPARE(r.key, 0);
         // The edits are still there for another OK, which stores both once.
-        QVERIFY(store.save(m_db.gateway(), &r, 1, pages).ok);
+        const DataStatus again = store.save(m_db.gateway(), &r, 1, pages);
+        QVERIFY2(again.ok, qPrintable(again.text()));
         QCOMPARE(m_db.count(QStringLiteral("Person")), 2);
         QCOMPARE(m_db.count(QStringLiteral("Marketing")), 1);
     }
