@@ -28,6 +28,17 @@ public:
     }
     tess::DataGateway &gateway() { return *m_gw; }
 
+    // What `store` shows for `key`, a read failure told.
+    template <class Record, class Store, class Presets>
+    Record load(Store &store, qint64 key, const Presets &presets)
+    {
+        Record r;
+        const tess::DataStatus st = store.load(*m_gw, key, presets, &r);
+        if (!st)
+            qWarning("%s", qPrintable(st.text()));
+        return r;
+    }
+
     bool exec(const QString &sql)
     {
         QSqlQuery q(m_gw->database());

@@ -9,10 +9,10 @@ namespace tess {
 
 namespace {
 
-const QVector<QPair<QString, QString AccountRecord::*>> &textColumns()
+const StoredRow::TextColumns<AccountRecord> &textColumns()
 {
     using R = AccountRecord;
-    static const QVector<QPair<QString, QString R::*>> columns = {
+    static const StoredRow::TextColumns<R> columns = {
         {QStringLiteral("AccountName"), &R::name},
         {QStringLiteral("CurrencyName"), &R::currency},
         {QStringLiteral("AccountNumber"), &R::accountNumber},
@@ -55,8 +55,7 @@ DataStatus AccountStore::load(DataGateway &gateway, qint64 key, const Presets &p
     }
     AccountRecord r;
     r.key = m_row.key();
-    for (const auto &[column, member] : textColumns())
-        r.*member = m_row.text(column);
+    m_row.readTexts(textColumns(), &r);
     r.company = m_row.whole(QStringLiteral("CompanyKey"));
     r.person = m_row.whole(QStringLiteral("PersonKey"));
     r.category = int(m_row.whole(QStringLiteral("Categories")));
@@ -86,29 +85,16 @@ DataStatus AccountStore::save(DataGateway &gateway, AccountRecord *record, int u
 {
     if (const QString refused = refusal(*record); !refused.isEmpty())
         return DataStatus::failure(0, refused);
-    const bool isNew = m_row.isNew();
-    QVector<QPair<QString, QVariant>> values;
-    for (const auto &[column, member] : textColumns())
-        values.append({column, (*record).*member});
+    QVector<QPair<QString, QVariant>> values = StoredRow::texts(textColumns(), *record);
     values.append({QStringLiteral("CompanyKey"), record->company});
     values.append({QStringLiteral("PersonKey"), record->person});
     values.append({QStringLiteral("cType"), record->type});
     values.append({QStringLiteral("Categories"), record->category});
     DataStatus st = m_row.assign(values);
-    if (!st)
-        return st;
-    int key = int(m_row.key());
-    {
-        // The account and the rows of its pages are kept together or not at all.
-        DataGateway::Transaction unit(gateway);
-        st = unit.status();
-        if (st && (isNew || recordEdited))
-            st = m_row.save(gateway, userKey, &key);
-        if (st && rows)
-            st = rows(gateway, key);
-        if (st)
-            st = unit.commit();
-    }
+    int key = 0;
+    // The account and the rows of its pages are kept together or not at all.
+    if (st)
+        st = m_row.saveInUnit(gateway, userKey, recordEdited, rows, &key);
     if (st)
         record->key = key;
     return st;

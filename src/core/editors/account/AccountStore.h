@@ -5,8 +5,6 @@
 #include "core/data/DataError.h"
 #include "core/editors/person/StoredRow.h"
 
-#include <functional>
-
 namespace tess {
 
 class DataGateway;
@@ -22,7 +20,7 @@ public:
     };
     // Writes the pages' rows for the account's key inside the unit (the
     // money rows of core/editors/money).
-    using RowWriter = std::function<DataStatus(DataGateway &gateway, qint64 key)>;
+    using RowWriter = StoredRow::RowWriter;
 
     static AccountRecord newAccount(const Presets &presets);
 

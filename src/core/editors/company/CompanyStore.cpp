@@ -13,10 +13,10 @@ namespace tess {
 
 namespace {
 
-const QVector<QPair<QString, QString CompanyRecord::*>> &textColumns()
+const StoredRow::TextColumns<CompanyRecord> &textColumns()
 {
     using R = CompanyRecord;
-    static const QVector<QPair<QString, QString R::*>> columns = {
+    static const StoredRow::TextColumns<R> columns = {
         {QStringLiteral("CompanyName"), &R::name},
         {QStringLiteral("Contact"), &R::contact},
         {QStringLiteral("AltContact"), &R::altContact},
@@ -71,8 +71,7 @@ DataStatus CompanyStore::load(DataGateway &gateway, qint64 key, const Presets &p
     }
     CompanyRecord r;
     r.key = m_row.key();
-    for (const auto &[column, member] : textColumns())
-        r.*member = m_row.text(column);
+    m_row.readTexts(textColumns(), &r);
     r.fullName = m_row.text(QStringLiteral("Fullname"));
     r.parent = m_row.whole(QStringLiteral("Parent"));
     r.contactKey = m_row.whole(QStringLiteral("ContactKey"));
@@ -119,9 +118,7 @@ DataStatus CompanyStore::save(DataGateway &gateway, CompanyRecord *record, int u
 {
     const bool parent = record->parent > 0 && !record->parentName.isEmpty();
     const QString full = CompanyName::fullname(parent ? record->parentName : QString(), record->name);
-    QVector<QPair<QString, QVariant>> values;
-    for (const auto &[column, member] : textColumns())
-        values.append({column, (*record).*member});
+    QVector<QPair<QString, QVariant>> values = StoredRow::texts(textColumns(), *record);
     values.append({QStringLiteral("Fullname"), full});
     values.append({QStringLiteral("Parent"), parent ? int(record->parent) : 0});
     values.append({QStringLiteral("ContactKey"), int(record->contactKey)});

@@ -9,10 +9,10 @@ namespace tess {
 
 namespace {
 
-const QVector<QPair<QString, QString MaterialRecord::*>> &textColumns()
+const StoredRow::TextColumns<MaterialRecord> &textColumns()
 {
     using R = MaterialRecord;
-    static const QVector<QPair<QString, QString R::*>> columns = {
+    static const StoredRow::TextColumns<R> columns = {
         {QStringLiteral("MaterialName"), &R::name},     {QStringLiteral("MUnit"), &R::unit},
         {QStringLiteral("MaterialLabel"), &R::label},   {QStringLiteral("BarCode"), &R::barCode},
         {QStringLiteral("MaterialID"), &R::materialId}, {QStringLiteral("Notes"), &R::notes},
@@ -42,8 +42,7 @@ DataStatus MaterialStore::load(DataGateway &gateway, qint64 key, const Presets &
     }
     MaterialRecord r;
     r.key = m_row.key();
-    for (const auto &[column, member] : textColumns())
-        r.*member = m_row.text(column);
+    m_row.readTexts(textColumns(), &r);
     r.cost = m_row.number(QStringLiteral("Cost"));
     r.salesPrice = m_row.number(QStringLiteral("SalesPrice"));
     r.vendor = m_row.whole(QStringLiteral("Vendor"));
@@ -65,39 +64,30 @@ DataStatus MaterialStore::save(DataGateway &gateway, MaterialRecord *record, int
 {
     if (const QString refused = refusal(*record); !refused.isEmpty())
         return DataStatus::failure(0, refused);
-    const bool isNew = m_row.isNew();
-    QVector<QPair<QString, QVariant>> values;
-    for (const auto &[column, member] : textColumns())
-        values.append({column, (*record).*member});
+    QVector<QPair<QString, QVariant>> values = StoredRow::texts(textColumns(), *record);
     values.append({QStringLiteral("Cost"), record->cost});
     values.append({QStringLiteral("SalesPrice"), record->salesPrice});
     values.append({QStringLiteral("Vendor"), record->vendor});
     values.append({QStringLiteral("cType"), record->type});
     values.append({QStringLiteral("Categories"), record->category});
     DataStatus st = m_row.assign(values);
-    if (!st)
-        return st;
-    int key = int(m_row.key());
-    {
-        // The material and the rows of its pages are kept together or not at all.
-        DataGateway::Transaction unit(gateway);
-        st = unit.status();
-        if (st && (isNew || recordEdited))
-            st = m_row.save(gateway, userKey, &key);
-        if (st && rows)
-            st = rows(gateway, key);
+    const auto rowsAndStock = [&](DataGateway &gw, qint64 key) {
+        DataStatus written = rows ? rows(gw, key) : DataStatus::success();
         // The stock as the movements now give it, read inside the unit so it
         // is never stale.
-        if (st && !gateway.savesDeferred()) {
-            const std::optional<double> stock = materialOnHand(gateway, key, &st);
-            if (st)
-                st = m_row.assign({{QStringLiteral("OnHand"), stock.value_or(0.0)}});
-            if (st)
-                st = m_row.saveAgain(gateway);
+        if (written && !gw.savesDeferred()) {
+            const std::optional<double> stock = materialOnHand(gw, key, &written);
+            if (written)
+                written = m_row.assign({{QStringLiteral("OnHand"), stock.value_or(0.0)}});
+            if (written)
+                written = m_row.saveAgain(gw);
         }
-        if (st)
-            st = unit.commit();
-    }
+        return written;
+    };
+    int key = 0;
+    // The material and the rows of its pages are kept together or not at all.
+    if (st)
+        st = m_row.saveInUnit(gateway, userKey, recordEdited, rowsAndStock, &key);
     if (st)
         record->key = key;
     return st;

@@ -5,8 +5,6 @@
 #include "core/data/DataError.h"
 #include "core/editors/person/StoredRow.h"
 
-#include <functional>
-
 namespace tess {
 
 class DataGateway;
@@ -23,7 +21,7 @@ public:
         qint64 vendor = 0;
     };
     // Writes the pages' rows for the material's key inside the unit.
-    using RowWriter = std::function<DataStatus(DataGateway &gateway, qint64 key)>;
+    using RowWriter = StoredRow::RowWriter;
 
     static MaterialRecord newMaterial(const Presets &presets);
 

@@ -13,9 +13,9 @@ namespace tess {
 namespace {
 
 // The text columns and where the record keeps them.
-const QVector<QPair<QString, QString PersonRecord::*>> &textColumns()
+const StoredRow::TextColumns<PersonRecord> &textColumns()
 {
-    static const QVector<QPair<QString, QString PersonRecord::*>> columns = {
+    static const StoredRow::TextColumns<PersonRecord> columns = {
         {QStringLiteral("Title"), &PersonRecord::title},
         {QStringLiteral("FirstName"), &PersonRecord::firstName},
         {QStringLiteral("MiddleName"), &PersonRecord::middleName},
@@ -63,8 +63,7 @@ DataStatus PersonStore::load(DataGateway &gateway, qint64 key, const Presets &pr
     }
     PersonRecord r;
     r.key = m_row.key();
-    for (const auto &[column, member] : textColumns())
-        r.*member = m_row.text(column);
+    m_row.readTexts(textColumns(), &r);
     const QVariant birthday = m_row.value(QStringLiteral("Birthday"));
     const QDateTime date = birthday.toDateTime();
     if (!birthday.isNull() && date.isValid())
@@ -107,9 +106,7 @@ DataStatus PersonStore::save(DataGateway &gateway, PersonRecord *record, int use
 {
     if (const QString refused = refusal(*record, pages); !refused.isEmpty())
         return DataStatus::failure(0, refused);
-    QVector<QPair<QString, QVariant>> values;
-    for (const auto &[column, member] : textColumns())
-        values.append({column, (*record).*member});
+    QVector<QPair<QString, QVariant>> values = StoredRow::texts(textColumns(), *record);
     values.append({QStringLiteral("Birthday"),
                    record->birthday.isValid() ? QVariant(QDateTime(record->birthday, QTime(0, 0))) : QVariant()});
     values.append({QStringLiteral("CompanyKey"), int(record->company)});
@@ -119,20 +116,12 @@ DataStatus PersonStore::save(DataGateway &gateway, PersonRecord *record, int use
     values.append({QStringLiteral("Fullname"),
                    PersonName::fullname(record->firstName, record->middleName, record->lastName)});
     DataStatus st = m_row.assign(values);
-    if (!st)
-        return st;
     int key = 0;
-    {
-        // The person and every changed page are kept together or not at all.
-        DataGateway::Transaction unit(gateway);
-        st = unit.status();
-        if (st)
-            st = m_row.save(gateway, userKey, &key);
-        if (st)
-            st = savePages(gateway, key, userKey, pages);
-        if (st)
-            st = unit.commit();
-    }
+    // The person and every changed page are kept together or not at all.
+    if (st)
+        st = m_row.saveInUnit(gateway, userKey, true,
+                              [&](DataGateway &gw, qint64 saved) { return savePages(gw, int(saved), userKey, pages); },
+                              &key);
     if (!st)
         return st;
     if (pages.work)

@@ -78,4 +78,21 @@ DataStatus StoredRow::saveAgain(DataGateway &gateway)
     return m_rs.hasPendingChanges() ? gateway.saveRecordset(m_rs) : DataStatus::success();
 }
 
+DataStatus StoredRow::saveInUnit(DataGateway &gateway, int userKey, bool writeRow, const RowWriter &rows, int *key)
+{
+    *key = int(this->key());
+    const bool isNew = this->isNew();
+    DataGateway::Transaction unit(gateway);
+    DataStatus st = unit.status();
+    if (st && (isNew || writeRow))
+        st = save(gateway, userKey, key);
+    if (st && rows)
+        st = rows(gateway, *key);
+    if (st)
+        st = unit.commit();
+    if (!st)
+        *key = 0;
+    return st;
+}
+
 } // namespace tess

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace tess {
 
 class DataGateway;
@@ -19,6 +21,12 @@ class DataGateway;
 class StoredRow
 {
 public:
+    // The text columns of a record type and the members that hold them.
+    template <class Record>
+    using TextColumns = QVector<QPair<QString, QString Record::*>>;
+    // Rows written for the record's key inside its unit of work.
+    using RowWriter = std::function<DataStatus(DataGateway &gateway, qint64 key)>;
+
     // `table` as the insert protocol names it ("person", "monaccount").
     explicit StoredRow(QString table) : m_table(std::move(table)) {}
 
@@ -34,6 +42,21 @@ public:
     double number(const QString &field) const;
     QVariant value(const QString &field) const;
 
+    template <class Record>
+    void readTexts(const TextColumns<Record> &columns, Record *out) const
+    {
+        for (const auto &[column, member] : columns)
+            out->*member = text(column);
+    }
+    template <class Record>
+    static QVector<QPair<QString, QVariant>> texts(const TextColumns<Record> &columns, const Record &record)
+    {
+        QVector<QPair<QString, QVariant>> values;
+        for (const auto &[column, member] : columns)
+            values.append({column, record.*member});
+        return values;
+    }
+
     // Sets the fields (a value the column cannot take is the failure).
     DataStatus assign(const QVector<QPair<QString, QVariant>> &values);
     // The insert protocol for the row (inside the caller's unit of work);
@@ -42,6 +65,9 @@ public:
     // Saves what was assigned after save() (a figure computed from rows
     // written in the same unit).
     DataStatus saveAgain(DataGateway &gateway);
+    // One unit of work: the row when `writeRow` (always when it is new),
+    // then `rows` with its key; all or nothing. `key` receives the key.
+    DataStatus saveInUnit(DataGateway &gateway, int userKey, bool writeRow, const RowWriter &rows, int *key);
 
 private:
     QString m_table;

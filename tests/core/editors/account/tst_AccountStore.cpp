@@ -20,11 +20,7 @@ private:
 
     AccountRecord load(AccountStore &store, qint64 key, const AccountStore::Presets &presets = {})
     {
-        AccountRecord r;
-        const DataStatus st = store.load(m_db.gateway(), key, presets, &r);
-        if (!st)
-            qWarning("%s", qPrintable(st.text()));
-        return r;
+        return m_db.load<AccountRecord>(store, key, presets);
     }
     // The pages' rows: one movement on the account.
     AccountStore::RowWriter movement()
@@ -109,6 +105,9 @@ private slots:
         QVERIFY(store.save(m_db.gateway(), &r, 1, false, movement()).ok);
         QCOMPARE(m_db.scalar(QStringLiteral("select AccountName from MonAccount where PKey=%1").arg(r.key)).toString(),
                  QStringLiteral("Cash"));
+        QString why;
+        QVERIFY(AccountStore::deleteBlock(m_db.gateway(), r.key, &why).ok);
+        QCOMPARE(why, QStringLiteral("You can't delete. You have transactions for this Account"));
     }
 };
 

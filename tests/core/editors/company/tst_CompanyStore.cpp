@@ -27,11 +27,7 @@ private:
 
     CompanyRecord load(CompanyStore &store, qint64 key, const CompanyStore::Presets &presets = {})
     {
-        CompanyRecord r;
-        const DataStatus st = store.load(m_db.gateway(), key, presets, &r);
-        if (!st)
-            qWarning("%s", qPrintable(st.text()));
-        return r;
+        return m_db.load<CompanyRecord>(store, key, presets);
     }
     QString fullName(qint64 key)
     {
@@ -153,6 +149,9 @@ private slots:
         QCOMPARE(m_db.count(QStringLiteral("Company")), 5);
         QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from MaterialAction where Company=%1").arg(r.key)).toInt(),
                  1);
+        QString why;
+        QVERIFY(CompanyStore::deleteBlock(m_db.gateway(), r.key, &why).ok);
+        QCOMPARE(why, QStringLiteral("You can't delete. Company use in material action"));
     }
 
     void failingPageStoresNothing()

@@ -21,11 +21,7 @@ private:
 
     MaterialRecord load(MaterialStore &store, qint64 key, const MaterialStore::Presets &presets = {})
     {
-        MaterialRecord r;
-        const DataStatus st = store.load(m_db.gateway(), key, presets, &r);
-        if (!st)
-            qWarning("%s", qPrintable(st.text()));
-        return r;
+        return m_db.load<MaterialRecord>(store, key, presets);
     }
     // The pages' rows: `quantity` received outside tasks.
     MaterialStore::RowWriter received(int quantity)
@@ -104,6 +100,9 @@ private slots:
         QCOMPARE(onHand(r.key), 5.0);
         QVERIFY(store.save(m_db.gateway(), &r, 1, false, received(3)).ok);
         QCOMPARE(onHand(r.key), 8.0);
+        QString why;
+        QVERIFY(MaterialStore::deleteBlock(m_db.gateway(), r.key, &why).ok);
+        QCOMPARE(why, QStringLiteral("You can't delete. You have actions for this Material"));
     }
 };
 

@@ -21,11 +21,7 @@ private:
 
     PersonRecord load(PersonStore &store, qint64 key, const PersonStore::Presets &presets = {})
     {
-        PersonRecord r;
-        const DataStatus st = store.load(m_db.gateway(), key, presets, &r);
-        if (!st)
-            qWarning("%s", qPrintable(st.text()));
-        return r;
+        return m_db.load<PersonRecord>(store, key, presets);
     }
     static QVector<QStringList> marketingRow()
     {
@@ -133,6 +129,12 @@ private slots:
         r.lastName = QStringLiteral("Rae");
         QVERIFY(store.save(m_db.gateway(), &r, 1).ok);
         QCOMPARE(m_db.count(QStringLiteral("Person")), 2);
+        // The marketing row now keeps the person from being deleted.
+        QString why;
+        QVERIFY(PersonStore::deleteBlock(m_db.gateway(), r.key, &why).ok);
+        QCOMPARE(why, QStringLiteral("You can't delete. Person received marketing documents: Offer"));
+        QVERIFY(PersonStore::deleteBlock(m_db.gateway(), 5005, &why).ok);
+        QCOMPARE(why, QString());
     }
 
     void failingPageStoresNothing()
