@@ -9,7 +9,6 @@
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/Recordset.h"
 #include "core/editors/work/PendingWorkRows.h"
 #include "core/reports/CellNumber.h"
 #include "ui/widgets/CellEditor.h"
