@@ -102,7 +102,7 @@ DataStatus AccountStore::save(DataGateway &gateway, AccountRecord *record, int u
 
 DataStatus AccountStore::deleteBlock(DataGateway &gateway, qint64 key, QString *message)
 {
-    return DeleteRules::firstBlock(gateway, QStringLiteral("Account"), key, message);
+    return DeleteRules::firstBlock(gateway, RecordKind::Account, key, message);
 }
 
 } // namespace tess

@@ -164,7 +164,7 @@ DataStatus CompanyStore::save(DataGateway &gateway, CompanyRecord *record, int u
 
 DataStatus CompanyStore::deleteBlock(DataGateway &gateway, qint64 key, QString *message)
 {
-    return DeleteRules::firstBlock(gateway, QStringLiteral("Company"), key, message);
+    return DeleteRules::firstBlock(gateway, RecordKind::Company, key, message);
 }
 
 } // namespace tess

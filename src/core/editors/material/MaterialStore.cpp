@@ -95,7 +95,7 @@ DataStatus MaterialStore::save(DataGateway &gateway, MaterialRecord *record, int
 
 DataStatus MaterialStore::deleteBlock(DataGateway &gateway, qint64 key, QString *message)
 {
-    return DeleteRules::firstBlock(gateway, QStringLiteral("Material"), key, message);
+    return DeleteRules::firstBlock(gateway, RecordKind::Material, key, message);
 }
 
 } // namespace tess

@@ -124,15 +124,13 @@ DataStatus PersonStore::save(DataGateway &gateway, PersonRecord *record, int use
                               &key);
     if (!st)
         return st;
-    if (pages.work)
-        pages.work->reset(); // stored: a failed unit keeps them for another OK
     record->key = key;
     return st;
 }
 
 DataStatus PersonStore::deleteBlock(DataGateway &gateway, qint64 key, QString *message)
 {
-    return DeleteRules::firstBlock(gateway, QStringLiteral("Person"), key, message);
+    return DeleteRules::firstBlock(gateway, RecordKind::Person, key, message);
 }
 
 } // namespace tess

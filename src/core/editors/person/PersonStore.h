@@ -18,7 +18,9 @@ class PendingWorkRows;
 // The pages of the person editor that the user changed (a page left out is
 // not written).
 struct PersonPages {
-    PendingWorkRows *work = nullptr; // work on tasks collected until OK
+    // Work on tasks collected until OK; the caller resets it once the unit
+    // really committed (an outer unit may still fail).
+    PendingWorkRows *work = nullptr;
     std::optional<QVector<QStringList>> payments;
     std::optional<QVector<QStringList>> assignments;
     std::optional<QVector<QStringList>> marketing;

@@ -75,7 +75,7 @@ QString personName(const QString &first, const QString &middle, const QString &l
 
 } // namespace
 
-UserEdit::UserEdit(QWidget *parent) : QDialog(parent)
+UserEdit::UserEdit(QWidget *parent) : QDialog(parent), RecordEditor(RecordKind::User)
 {
     setObjectName(QStringLiteral("UserEdit"));
     setWindowTitle(QStringLiteral("User"));
@@ -224,7 +224,7 @@ void UserEdit::loadRecord()
     fillGroupComboOrTell(m_type, *m_gateway, QStringLiteral("UsersType"));
 
     const DataStatus st =
-        m_gateway->openRecordset(m_rs, QStringLiteral("select * from users where PKey=") + QString::number(pbTekKey));
+        m_gateway->openRecordset(m_rs, QStringLiteral("select * from users where PKey=") + QString::number(m_request.key));
     if (!st) {
         Prompter::instance().failure(st);
         setEnabled(false);
@@ -236,10 +236,10 @@ void UserEdit::loadRecord()
     m_passwordHashedByServer = !m_rs.hasField(QStringLiteral("UPassword"));
     if (m_passwordHashedByServer)
         addPasswordColumn(m_rs);
-    if (pbTekKey == 0 || m_rs.recordCount() == 0) {
+    if (m_request.key == 0 || m_rs.recordCount() == 0) {
         m_rs.addNew();
-        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
-        m_rs.setValue(QStringLiteral("cType"), pbType);
+        m_rs.setValue(QStringLiteral("Categories"), m_request.presets.category);
+        m_rs.setValue(QStringLiteral("cType"), m_request.presets.type);
     } else {
         m_rs.moveFirst();
     }
@@ -268,7 +268,7 @@ void UserEdit::loadRecord()
 
     const QString name = m_userName->text();
     setWindowTitle((name.isEmpty() ? QStringLiteral("New") : name) + QStringLiteral(" - User"));
-    m_feed->setUser(m_gateway, existing ? int(pbTekKey) : 0);
+    m_feed->setUser(m_gateway, existing ? int(m_request.key) : 0);
     applyFormFont(this);
     m_loaded = true;
     m_ok->setEnabled(false);
@@ -329,7 +329,7 @@ bool UserEdit::refuse(const QString &message, QWidget *focus)
     Prompter::instance().message(message, QString(), Prompter::Buttons::Ok, Prompter::Icon::None);
     if (focus)
         focus->setFocus();
-    pbOk = false;
+    m_saved = false;
     return false;
 }
 
@@ -345,7 +345,7 @@ bool UserEdit::save()
         m_ok->setEnabled(false);
         return false;
     }
-    const qint64 ownKey = m_rs.value(QStringLiteral("PKey")).isNull() ? 0 : pbTekKey;
+    const qint64 ownKey = m_rs.value(QStringLiteral("PKey")).isNull() ? 0 : m_request.key;
     {
         Recordset same;
         const DataStatus st = m_gateway->openRecordset(
@@ -435,17 +435,17 @@ bool UserEdit::save()
                 r.original[c] = QVariant();
         }
     }
-    pbTekKey = key;
-    pbCategory = m_category->currentIndex() >= 0 ? m_category->currentData().toInt() : 0;
-    pbType = m_type->currentIndex() >= 0 ? m_type->currentData().toInt() : 0;
+    m_request.key = key;
+    m_request.presets.category = m_category->currentIndex() >= 0 ? m_category->currentData().toInt() : 0;
+    m_request.presets.type = m_type->currentIndex() >= 0 ? m_type->currentData().toInt() : 0;
     m_storedStatus = status;
     if (!storedPassword.isEmpty()) {
         m_hasStoredPassword = true;
         m_password->clear();
     }
-    notifyAfterEdit(QStringLiteral("User"), pbLastKey, pbTekKey, pbTopRow);
+    notifyList();
     m_ok->setEnabled(false);
-    pbOk = true;
+    m_saved = true;
     return true;
 }
 
@@ -458,7 +458,7 @@ void UserEdit::accept()
 void UserEdit::reject()
 {
     // Closing by Cancel or by the frame (QDialog routes both here).
-    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
+    closeAsking([this] { return save(); });
 }
 
 } // namespace tess

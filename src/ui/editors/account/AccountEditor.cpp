@@ -65,7 +65,7 @@ QLabel *captionFor(const QString &text, QWidget *buddy, QWidget *parent)
 } // namespace
 
 AccountEditor::AccountEditor(QWidget *parent)
-    : TabbedEditor({QStringLiteral("AccountEdit"), QStringLiteral("Account"), QStringLiteral(" -Account")},
+    : TabbedEditor(RecordKind::Account,
                    parent)
 {
     buildUi();
@@ -194,7 +194,7 @@ QWidget *AccountEditor::buildGeneralPage()
 void AccountEditor::loadRecord()
 {
     DataGateway *gw = gateway();
-    if (!gw || !opened(m_store.load(*gw, pbTekKey, {int(pbCategory), int(pbType)}, &m_record)))
+    if (!gw || !opened(m_store.load(*gw, m_request.key, {int(m_request.presets.category), int(m_request.presets.type)}, &m_record)))
         return;
     m_name->setText(m_record.name);
     m_currency->setCurrentText(m_record.currency);
@@ -204,7 +204,7 @@ void AccountEditor::loadRecord()
 
     double balance = 0;
     if (!m_store.isNew())
-        AccountStore::onHand(*gw, pbTekKey, &balance);
+        AccountStore::onHand(*gw, m_request.key, &balance);
     m_balance->setText(formatTotal(balance));
 
     setCompany(m_record.company);
@@ -251,7 +251,7 @@ void AccountEditor::onTabChanged(int index)
     auto *page = qobject_cast<MoneyRowsPage *>(m_tabs->widget(index));
     if (!page || page->isLoaded() || !gateway())
         return;
-    page->load(*gateway(), pbTekKey);
+    page->load(*gateway(), m_request.key);
     if (m_readOnly)
         page->setReadOnly(true);
 }
@@ -285,14 +285,17 @@ bool AccountEditor::save()
     m_record.notes = m_notes->toPlainText();
     m_record.category = chosenCategory();
     m_record.type = chosenType();
-    const DataStatus st = m_store.save(*gateway(), &m_record, userKey(), m_recordEdited,
-                                       [this](DataGateway &gw, qint64 key) {
-                                           DataStatus st = m_companyPage->store(gw, key, userKey());
-                                           if (st)
-                                               st = m_personPage->store(gw, key, userKey());
-                                           return st;
-                                       });
-    return finishSave(st, m_record.key);
+    const auto pageRows = [this](DataGateway &gw, qint64 key) {
+        DataStatus st = m_companyPage->store(gw, key, userKey());
+        if (st)
+            st = m_personPage->store(gw, key, userKey());
+        return st;
+    };
+    return saveRecord([&](DataGateway &gw, qint64 *key) {
+        const DataStatus st = m_store.save(gw, &m_record, userKey(), m_recordEdited, pageRows);
+        *key = m_record.key;
+        return st;
+    });
 }
 
 void AccountEditor::print()

@@ -20,7 +20,7 @@
 #include "core/editors/company/CompanyPageStores.h"
 #include "core/editors/company/CompanyRememberedValues.h"
 #include "ui/lists/ListWindowHooks.h"
-#include "ui/lists/commands/RecordCommands.h"
+#include "ui/editors/RecordCommands.h"
 #include "ui/reports/PrintGridReport.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
@@ -84,7 +84,7 @@ PartyMoneyPage::Layout moneyLayout()
 } // namespace
 
 CompanyEditor::CompanyEditor(QWidget *parent)
-    : RelatedRowsEditor(QStringLiteral("CompanyEdit"), parent), m_remembered(new RememberedBoxes(this))
+    : RelatedRowsEditor(RecordKind::Company, parent), m_remembered(new RememberedBoxes(this))
 {
     setWindowTitle(CompanyName::caption(QString()));
     buildUi();
@@ -142,9 +142,9 @@ void CompanyEditor::loadRecord()
     if (!m_gateway)
         return;
     m_general->fillLists(*m_gateway);
-    if (!opened(m_store.load(*m_gateway, pbTekKey, {pbCategory, pbType}, &m_record)))
+    if (!opened(m_store.load(*m_gateway, m_request.key, {m_request.presets.category, m_request.presets.type}, &m_record)))
         return;
-    pbTekKey = m_record.key;
+    m_request.key = m_record.key;
     m_general->showRecord(m_record);
     setWindowTitle(CompanyName::caption(m_general->companyName()));
     applyFormFont(this);
@@ -170,7 +170,7 @@ void CompanyEditor::loadPage(int index)
 {
     if (!m_gateway || !isLoaded() || index == General)
         return;
-    if (pbTekKey == 0)
+    if (m_request.key == 0)
         saveEarly(); // the page still opens (empty) when the company cannot be saved yet
     auto *page = qobject_cast<GridPage *>(tabs()->widget(index));
     if (page && !page->isLoaded())
@@ -190,7 +190,7 @@ bool CompanyEditor::saveEarly()
     strip->blockSignals(false);
     if (!fine) {
         if (m_general->companyName().trimmed().isEmpty())
-            okButton()->setEnabled(false);
+            setClean();
         return false;
     }
     // The insert and its stamp settle together in the store's unit:
@@ -202,8 +202,8 @@ bool CompanyEditor::saveEarly()
             reportSaveFailure(st, windowTitle());
         return false;
     }
-    pbTekKey = m_record.key;
-    setStoredEarly(QStringLiteral("Company"), QStringLiteral("company"));
+    m_request.key = m_record.key;
+    setStoredEarly();
     setWindowTitle(CompanyName::caption(m_general->companyName()));
     return true;
 }
@@ -214,17 +214,17 @@ void CompanyEditor::openFromPage(GridPage *page, const QString &kind)
     const int key = wholeOrZero(g->TextMatrix(g->Row(), 0));
     NewRecordPresets presets;
     if (kind == u"Person")
-        presets.company = pbTekKey;
+        presets.company = m_request.key;
     else if (kind == u"Project")
-        presets.client = pbTekKey;
+        presets.client = m_request.key;
     else
-        presets.companyFrom = pbTekKey;
+        presets.companyFrom = m_request.key;
     const int top = g->TopRow();
-    const RecordCommands::ModalResult r = RecordCommands::openModal(kind, key, presets, this);
-    if (!r.ok)
+    const RecordCommands::ModalResult r = RecordCommands::openModal(*recordKindNamed(kind), key, presets, this);
+    if (!r.edit.saved)
         return;
     reloadPage(page);
-    page->selectRowWith(0, QString::number(r.key));
+    page->selectRowWith(0, QString::number(r.edit.key));
     g->setTopRow(top);
     markDirty();
 }
@@ -241,7 +241,7 @@ void CompanyEditor::chooseParent(QWidget *anchor, qint64 currentKey)
 {
     const qint64 chosen = EditorPicker::pick(QStringLiteral("Company"), currentKey, anchor, QStringLiteral("CompanyListM"));
     if (chosen > 0 && chosen != currentKey && m_gateway)
-        m_general->setParent(*m_gateway, int(chosen), int(pbTekKey));
+        m_general->setParent(*m_gateway, int(chosen), int(m_request.key));
 }
 
 void CompanyEditor::print()
@@ -277,13 +277,13 @@ bool CompanyEditor::save()
     if (!isLoaded() || !m_gateway)
         return false;
     if (!canEdit()) {
-        pbOk = false;
+        m_saved = false;
         return false;
     }
     tabs()->setCurrentWidget(m_general);
-    if (!m_general->checkInput(*m_gateway, pbTekKey)) {
+    if (!m_general->checkInput(*m_gateway, m_request.key)) {
         if (m_general->companyName().trimmed().isEmpty())
-            okButton()->setEnabled(false);
+            setClean();
         return false;
     }
     const CompanyStore::Pages pages = changedPages();
@@ -302,20 +302,11 @@ bool CompanyEditor::save()
         }
     }
     m_general->write(m_record);
-    const DataStatus st = m_store.save(*m_gateway, &m_record, EditorSupport::currentUserKey(), pages);
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
+    if (!saveInUnit(*m_gateway, storeWork(m_store, m_record, pages), [this] { loadRecord(); }))
         return false;
-    }
-    pbTekKey = m_record.key;
-    pbCategory = m_general->category();
-    pbType = m_general->type();
+    setSavedGroups(m_general->category(), m_general->type());
     m_money->clearChanged();
     m_materials->clearChanged();
-    notifyAfterEdit(QStringLiteral("Company"), pbLastKey, pbTekKey, pbTopRow);
-    okButton()->setEnabled(false);
-    pbOk = true;
     return true;
 }
 

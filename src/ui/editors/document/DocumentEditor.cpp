@@ -38,7 +38,7 @@ const QString kKind = QStringLiteral("Document");
 
 } // namespace
 
-DocumentEditor::DocumentEditor(QWidget *parent) : QDialog(parent)
+DocumentEditor::DocumentEditor(QWidget *parent) : QDialog(parent), RecordEditor(RecordKind::Document)
 {
     setObjectName(QStringLiteral("DocumentEdit"));
     setWindowTitle(QStringLiteral("Document"));
@@ -102,26 +102,26 @@ void DocumentEditor::loadRecord()
     if (!m_gateway)
         return;
     const DataStatus st =
-        m_gateway->openRecordset(m_rs, QStringLiteral("select * from Document where PKey=") + QString::number(pbTekKey));
+        m_gateway->openRecordset(m_rs, QStringLiteral("select * from Document where PKey=") + QString::number(m_request.key));
     if (!st) {
         Prompter::instance().failure(st);
         setEnabled(false);
         return;
     }
-    const bool isNew = pbTekKey == 0 || m_rs.recordCount() == 0;
+    const bool isNew = m_request.key == 0 || m_rs.recordCount() == 0;
     if (isNew) {
-        pbTekKey = 0;
+        m_request.key = 0;
         m_rs.addNew();
-        if (pbProject > 0)
-            m_rs.setValue(QStringLiteral("ProjectKey"), pbProject);
-        if (pbTask > 0)
-            m_rs.setValue(QStringLiteral("TaskKey"), pbTask);
-        if (pbCompanyFrom > 0)
-            m_rs.setValue(QStringLiteral("CompanyFrom"), pbCompanyFrom);
-        if (pbPersonFrom > 0)
-            m_rs.setValue(QStringLiteral("PersonFrom"), pbPersonFrom);
-        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
-        m_rs.setValue(QStringLiteral("cType"), pbType);
+        if (m_request.presets.project > 0)
+            m_rs.setValue(QStringLiteral("ProjectKey"), m_request.presets.project);
+        if (m_request.presets.task > 0)
+            m_rs.setValue(QStringLiteral("TaskKey"), m_request.presets.task);
+        if (m_request.presets.companyFrom > 0)
+            m_rs.setValue(QStringLiteral("CompanyFrom"), m_request.presets.companyFrom);
+        if (m_request.presets.personFrom > 0)
+            m_rs.setValue(QStringLiteral("PersonFrom"), m_request.presets.personFrom);
+        m_rs.setValue(QStringLiteral("Categories"), m_request.presets.category);
+        m_rs.setValue(QStringLiteral("cType"), m_request.presets.type);
         m_rs.setValue(QStringLiteral("Status"), 1);
     } else {
         m_rs.moveFirst();
@@ -253,8 +253,8 @@ void DocumentEditor::chooseLink(Link link)
         return;
     if (link == ParentDocument) {
         DataStatus st;
-        if (chosen == pbTekKey || DocumentChecks::closesCircle(*m_gateway, pbTekKey, chosen, &st)) {
-            Prompter::instance().warn(chosen == pbTekKey
+        if (chosen == m_request.key || DocumentChecks::closesCircle(*m_gateway, m_request.key, chosen, &st)) {
+            Prompter::instance().warn(chosen == m_request.key
                                           ? QStringLiteral("A document cannot be its own parent.")
                                           : QStringLiteral("This document is a parent of the chosen one: it "
                                                            "cannot also be its child."));
@@ -316,7 +316,7 @@ bool DocumentEditor::refuse(const QString &message, QWidget *focus)
         m_tabs->setCurrentIndex(0);
         focus->setFocus();
     }
-    pbOk = false;
+    m_saved = false;
     return false;
 }
 
@@ -332,9 +332,9 @@ bool DocumentEditor::save()
         m_ok->setEnabled(false);
         return false;
     }
-    if (DocumentChecks::checksName(name, pbTekKey, m_storedName)) {
+    if (DocumentChecks::checksName(name, m_request.key, m_storedName)) {
         Recordset same;
-        const DataStatus st = m_gateway->openRecordset(same, DocumentChecks::sameNameQuery(name, pbTekKey));
+        const DataStatus st = m_gateway->openRecordset(same, DocumentChecks::sameNameQuery(name, m_request.key));
         if (!st) {
             Prompter::instance().failure(st);
             return false;
@@ -366,14 +366,14 @@ bool DocumentEditor::save()
             loadRecord();
         return false;
     }
-    pbTekKey = key;
+    m_request.key = key;
     m_storedName = name;
-    pbCategory = comboValue(m_category);
-    pbType = comboValue(m_type);
+    m_request.presets.category = comboValue(m_category);
+    m_request.presets.type = comboValue(m_type);
     loadPages();
-    notifyAfterEdit(kKind, pbLastKey, pbTekKey, pbTopRow);
+    notifyList();
     m_ok->setEnabled(false);
-    pbOk = true;
+    m_saved = true;
     return true;
 }
 
@@ -414,7 +414,7 @@ void DocumentEditor::accept()
 {
     if (m_readOnly) {
         // Without the edit right OK only closes.
-        pbOk = false;
+        m_saved = false;
         QDialog::reject();
         return;
     }
@@ -424,7 +424,7 @@ void DocumentEditor::accept()
 
 void DocumentEditor::reject()
 {
-    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
+    closeAsking([this] { return save(); });
 }
 
 } // namespace tess

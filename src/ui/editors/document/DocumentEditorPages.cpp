@@ -15,7 +15,7 @@
 #include "core/editors/document/DocumentRows.h"
 #include "core/editors/document/LinkNames.h"
 #include "ui/lists/ListWindowHooks.h"
-#include "ui/lists/commands/RecordCommands.h"
+#include "ui/editors/RecordCommands.h"
 #include "ui/lists/picker/PickerWindow.h"
 #include "core/reports/CellDate.h"
 #include "core/reports/GridCellText.h"
@@ -141,7 +141,7 @@ void DocumentEditor::loadFiles()
 {
     // Named columns: the grid's positions are fixed whatever the table's order.
     if (!loadGrid(m_files, QStringLiteral("select PKey, FileLocation, Notes, DocumentKey from DocumentFiles where DocumentKey=")
-                               + keyText(pbTekKey)))
+                               + keyText(m_request.key)))
         return;
     applyPageColumns(m_files, {{FileColumn::Location, QStringLiteral("File location"), 3500, TextPickerCell},
                                {FileColumn::Comments, QStringLiteral("Comments"), 3500, TextCell}});
@@ -149,7 +149,7 @@ void DocumentEditor::loadFiles()
 
 void DocumentEditor::loadAssigned()
 {
-    if (!loadGrid(m_assign, QStringLiteral("select * from DocumentAssignList where DocumentKey=") + keyText(pbTekKey)))
+    if (!loadGrid(m_assign, QStringLiteral("select * from DocumentAssignList where DocumentKey=") + keyText(m_request.key)))
         return;
     applyPageColumns(m_assign, {{AssignColumn::Person, QStringLiteral("Person"), 2300, PickerCell},
                                 {AssignColumn::DateAssign, QStringLiteral("Date Assign"), 1000, DateCell},
@@ -164,7 +164,7 @@ void DocumentEditor::loadMaterial()
     setOrderTotals(m_material);
     Recordset rs;
     const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select * from MaterialDocument where DocumentKey=") + keyText(pbTekKey));
+        rs, QStringLiteral("select * from MaterialDocument where DocumentKey=") + keyText(m_request.key));
     if (!st) {
         Prompter::instance().failure(st);
         return;
@@ -198,7 +198,7 @@ void DocumentEditor::loadMoney()
     setOrderTotals(m_money);
     m_moneyKindAtLoad = wholeOrZero(m_rs.value(QStringLiteral("TypeMonOp")));
     m_moneyKindWanted = m_moneyKindAtLoad;
-    if (!loadGrid(m_money, QStringLiteral("select * from MonAccountDocument where DocumentKey=") + keyText(pbTekKey)))
+    if (!loadGrid(m_money, QStringLiteral("select * from MonAccountDocument where DocumentKey=") + keyText(m_request.key)))
         return;
     applyPageColumns(m_money, {{MoneyColumn::Date, QStringLiteral("Date"), 1000, DateCell},
                                {MoneyColumn::Account, QStringLiteral("Account"), 2600, PickerCell},
@@ -215,7 +215,7 @@ void DocumentEditor::loadChildren()
     m_children->setCellLocked(true);
     if (!loadGrid(m_children, QStringLiteral("select PKey,DocumentName,DateCreate,DateRepl,CompanyToN,PersonToN,StatusDesc "
                                              "from DocumentList where ParentD=")
-                                  + keyText(pbTekKey)))
+                                  + keyText(m_request.key)))
         return;
     applyPageColumns(m_children, {{1, QStringLiteral("Child document"), 2500, 0},
                                   {2, QStringLiteral("Date create"), 1000, 0},
@@ -458,8 +458,8 @@ void DocumentEditor::openChild()
     const qint64 key = m_children->TextMatrix(row, 0).toLongLong();
     if (key <= 0)
         return;
-    const RecordCommands::ModalResult r = RecordCommands::openModal(kKindDocument, key, NewRecordPresets(), this);
-    if (!r.ok)
+    const RecordCommands::ModalResult r = RecordCommands::openModal(RecordKind::Document, key, NewRecordPresets(), this);
+    if (!r.edit.saved)
         return;
     loadChildren();
     for (int i = 1; i < m_children->Rows(); ++i)

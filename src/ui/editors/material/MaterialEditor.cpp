@@ -41,7 +41,7 @@ QLabel *captionFor(const QString &text, QWidget *buddy, QWidget *parent)
 } // namespace
 
 MaterialEditor::MaterialEditor(QWidget *parent)
-    : TabbedEditor({QStringLiteral("MaterialEdit"), QStringLiteral("Material"), QStringLiteral(" - Material")},
+    : TabbedEditor(RecordKind::Material,
                    parent)
 {
     buildUi();
@@ -162,7 +162,7 @@ QWidget *MaterialEditor::buildGeneralPage()
 void MaterialEditor::loadRecord()
 {
     DataGateway *gw = gateway();
-    if (!gw || !opened(m_store.load(*gw, pbTekKey, {int(pbCategory), int(pbType), pbVendor}, &m_record)))
+    if (!gw || !opened(m_store.load(*gw, m_request.key, {int(m_request.presets.category), int(m_request.presets.type), m_request.presets.vendor}, &m_record)))
         return;
     m_name->setText(m_record.name);
     m_unit->setText(m_record.unit);
@@ -175,9 +175,9 @@ void MaterialEditor::loadRecord()
     setVendor(m_record.vendor);
     loadGroups(QStringLiteral("MaterialGroup"), QStringLiteral("MaterialType"), m_record.category, m_record.type);
     m_tasks->resetPending();
-    m_tasks->setMaterialKey(pbTekKey);
+    m_tasks->setMaterialKey(m_request.key);
 
-    const std::optional<double> onHand = pbTekKey > 0 ? materialOnHand(*gw, pbTekKey) : std::nullopt;
+    const std::optional<double> onHand = m_request.key > 0 ? materialOnHand(*gw, m_request.key) : std::nullopt;
     m_onHand->setText(onHand ? gridCellText(*onHand, FieldType::Double) : QString());
     finishLoading(hasRight(Rights::MaterialEdit));
 }
@@ -214,11 +214,11 @@ void MaterialEditor::onTabChanged(int index)
         return;
     QWidget *page = m_tabs->widget(index);
     if (page == m_tasks && !m_tasks->isLoaded()) {
-        m_tasks->load(*gw, pbTekKey);
+        m_tasks->load(*gw, m_request.key);
         if (m_readOnly)
             m_tasks->setReadOnly(true);
     } else if (page == m_movements && !m_movements->isLoaded()) {
-        m_movements->load(*gw, pbTekKey);
+        m_movements->load(*gw, m_request.key);
         if (m_readOnly)
             m_movements->setReadOnly(true);
     }
@@ -259,16 +259,20 @@ bool MaterialEditor::save()
     m_record.vendor = m_vendor->property("key").toLongLong();
     m_record.category = chosenCategory();
     m_record.type = chosenType();
-    st = m_store.save(*gateway(), &m_record, userKey(), m_recordEdited, [this](DataGateway &gw, qint64 key) {
+    const auto pageRows = [this](DataGateway &gw, qint64 key) {
         DataStatus st = m_tasks->store(gw, userKey());
         if (st)
             st = m_movements->store(gw, key, userKey());
         return st;
+    };
+    const bool saved = saveRecord([&](DataGateway &gw, qint64 *key) {
+        const DataStatus stored = m_store.save(gw, &m_record, userKey(), m_recordEdited, pageRows);
+        *key = m_record.key;
+        return stored;
     });
-    const bool saved = finishSave(st, m_record.key);
     if (saved) {
         m_tasks->resetPending();
-        m_tasks->setMaterialKey(pbTekKey);
+        m_tasks->setMaterialKey(m_request.key);
     }
     return saved;
 }

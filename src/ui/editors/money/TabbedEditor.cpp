@@ -23,18 +23,18 @@
 
 namespace tess {
 
-TabbedEditor::TabbedEditor(Kind kind, QWidget *parent)
+TabbedEditor::TabbedEditor(RecordKind kind, QWidget *parent)
     : QDialog(parent)
-    , m_kind(std::move(kind))
+    , RecordEditor(kind)
 {
-    setObjectName(m_kind.windowName);
-    setWindowTitle(QStringLiteral("New") + m_kind.caption);
+    setObjectName(recordKindInfo(kind).editorWindow);
+    setWindowTitle(QStringLiteral("New") + recordKindInfo(kind).caption);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setEnabled(false);
+    setOkButton(m_ok);
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_help = new QPushButton(QStringLiteral("&Help"), this);
@@ -134,8 +134,9 @@ void TabbedEditor::finishLoading(bool editRight)
         for (EditGrid *grid : findChildren<EditGrid *>())
             grid->setCellLocked(true);
     }
+    setEditAllowed(!m_readOnly);
     m_loaded = true;
-    m_ok->setEnabled(false);
+    setClean();
 }
 
 void TabbedEditor::failLoading(const DataStatus &status)
@@ -143,13 +144,13 @@ void TabbedEditor::failLoading(const DataStatus &status)
     Prompter::instance().error(status.text());
     m_loaded = false;
     m_readOnly = true;
-    m_ok->setEnabled(false);
+    setEditAllowed(false);
 }
 
 void TabbedEditor::markDirty()
 {
-    if (m_loaded && !m_readOnly)
-        m_ok->setEnabled(true);
+    if (m_loaded)
+        RecordEditor::markDirty();
 }
 
 void TabbedEditor::markRecordDirty()
@@ -160,20 +161,10 @@ void TabbedEditor::markRecordDirty()
     markDirty();
 }
 
-void TabbedEditor::setClean()
-{
-    m_ok->setEnabled(false);
-}
-
-bool TabbedEditor::isDirty() const
-{
-    return m_ok->isEnabled();
-}
-
 void TabbedEditor::updateCaption()
 {
     const QString name = m_name ? m_name->text() : QString();
-    setWindowTitle((name.isEmpty() ? QStringLiteral("New") : name) + m_kind.caption);
+    setWindowTitle((name.isEmpty() ? QStringLiteral("New") : name) + recordKindInfo(kind()).caption);
 }
 
 bool TabbedEditor::refuse(const QString &message, QWidget *focus)
@@ -181,7 +172,7 @@ bool TabbedEditor::refuse(const QString &message, QWidget *focus)
     Prompter::instance().message(message, QString(), Prompter::Buttons::Ok, Prompter::Icon::None);
     if (focus)
         focus->setFocus();
-    pbOk = false;
+    m_saved = false;
     return false;
 }
 
@@ -200,20 +191,13 @@ bool TabbedEditor::nameGiven(const QString &message)
     return false;
 }
 
-bool TabbedEditor::finishSave(const DataStatus &status, qint64 key)
+bool TabbedEditor::saveRecord(const SaveWork &work)
 {
-    if (!status) {
-        if (!status.reported && reportSaveFailure(status, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
+    DataGateway *gw = gateway();
+    if (!gw || !saveInUnit(*gw, work, [this] { loadRecord(); }))
         return false;
-    }
-    pbTekKey = key;
-    pbCategory = chosenGroup(m_category);
-    pbType = chosenGroup(m_type);
+    setSavedGroups(chosenGroup(m_category), chosenGroup(m_type));
     m_recordEdited = false;
-    notifyAfterEdit(m_kind.listKind, pbLastKey, pbTekKey, pbTopRow);
-    setClean();
-    pbOk = true;
     return true;
 }
 
@@ -226,7 +210,7 @@ void TabbedEditor::accept()
 void TabbedEditor::reject()
 {
     // Cancel and the frame's close button both come here.
-    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
+    closeAsking([this] { return save(); });
 }
 
 } // namespace tess

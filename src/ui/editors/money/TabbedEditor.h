@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/lists/commands/RecordEditor.h"
+#include "ui/editors/RecordEditor.h"
 
 #include "core/data/DataError.h"
 
@@ -34,19 +34,13 @@ public:
 
     // The saving steps; false when a check or the database refused.
     virtual bool save() = 0;
-    bool isDirty() const;
     bool isReadOnly() const { return m_readOnly; }
 
     void accept() override;
     void reject() override;
 
 protected:
-    struct Kind {
-        QString windowName; // "MaterialEdit"
-        QString listKind;   // "Material"
-        QString caption;    // " - Material", after the name
-    };
-    TabbedEditor(Kind kind, QWidget *parent);
+    TabbedEditor(RecordKind kind, QWidget *parent);
 
     // The buttons' row, for the subclass's layout.
     QHBoxLayout *buttonRow();
@@ -67,9 +61,9 @@ protected:
     void finishLoading(bool editRight);
     void failLoading(const DataStatus &status);
 
+    // An edit once loaded (what loading puts into the boxes is none).
     void markDirty();
     void markRecordDirty();
-    void setClean();
     void updateCaption();
     // Tells the user why the save stops and sends them back to `focus`.
     bool refuse(const QString &message, QWidget *focus);
@@ -78,17 +72,16 @@ protected:
     // The blank-name check of every save.
     bool nameGiven(const QString &message);
 
-    // After the store saved the record and the rows of its pages in one
-    // unit of work: on success the pb members are set to `key`, the list
-    // window told and OK disabled; a failure is reported (the edits stay).
-    bool finishSave(const DataStatus &status, qint64 key);
+    // The base's save in one unit of work with `work` (the store's save,
+    // whose unit joins it); on success the groups are kept for the picker
+    // and the record counts as not edited.
+    bool saveRecord(const SaveWork &work);
     virtual void print() = 0;
 
     static DataGateway *gateway();
     static int userKey();
     static bool hasRight(int right);
 
-    Kind m_kind;
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_name = nullptr;
     QComboBox *m_category = nullptr;

@@ -18,7 +18,7 @@
 #include "core/editors/money/PickedRecords.h"
 #include "core/editors/person/PersonName.h"
 #include "core/editors/person/PersonPageStores.h"
-#include "ui/lists/commands/RecordCommands.h"
+#include "ui/editors/RecordCommands.h"
 #include "ui/reports/PrintGridReport.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
@@ -93,7 +93,7 @@ DocumentRowsPage::Layout marketingLayout()
 } // namespace
 
 PersonEditor::PersonEditor(QWidget *parent)
-    : RelatedRowsEditor(QStringLiteral("PersonEdit"), parent), m_remembered(new RememberedBoxes(this))
+    : RelatedRowsEditor(RecordKind::Person, parent), m_remembered(new RememberedBoxes(this))
 {
     setWindowTitle(QStringLiteral("New - Person"));
     buildUi();
@@ -146,9 +146,9 @@ void PersonEditor::loadRecord()
         return;
     m_pendingWork.reset();
     m_general->fillLists(*m_gateway);
-    if (!opened(m_store.load(*m_gateway, pbTekKey, {pbCategory, pbType, pbCompany}, &m_record)))
+    if (!opened(m_store.load(*m_gateway, m_request.key, {m_request.presets.category, m_request.presets.type, m_request.presets.company}, &m_record)))
         return;
-    pbTekKey = m_record.key;
+    m_request.key = m_record.key;
     m_general->showRecord(m_record, *m_gateway);
 
     QVector<QPair<QString, int>> statuses;
@@ -172,7 +172,7 @@ void PersonEditor::loadPage(int index)
     switch (index) {
     case Jobs:
         if (!m_jobs->isLoaded())
-            m_jobs->load(*m_gateway, m_pendingWork, int(pbTekKey));
+            m_jobs->load(*m_gateway, m_pendingWork, int(m_request.key));
         break;
     case Documents:
         if (!m_documents->isLoaded())
@@ -219,24 +219,24 @@ void PersonEditor::openFromDocumentsPage()
     EditGrid *g = m_documents->grid();
     // The blank row (key 0) opens a new document sent by this person.
     const int key = wholeOrZero(g->TextMatrix(g->Row(), 0));
-    if (key < 0 || !m_gateway || pbTekKey <= 0)
+    if (key < 0 || !m_gateway || m_request.key <= 0)
         return;
     NewRecordPresets presets;
-    presets.personFrom = pbTekKey;
+    presets.personFrom = m_request.key;
     const int top = g->TopRow();
-    const RecordCommands::ModalResult r = RecordCommands::openModal(QStringLiteral("Document"), key, presets, this);
-    if (!r.ok)
+    const RecordCommands::ModalResult r = RecordCommands::openModal(RecordKind::Document, key, presets, this);
+    if (!r.edit.saved)
         return;
     loadDocumentsPage();
-    m_documents->selectRowWith(0, QString::number(r.key > 0 ? r.key : key));
+    m_documents->selectRowWith(0, QString::number(r.edit.key > 0 ? r.edit.key : key));
     g->setTopRow(top);
 }
 
 void PersonEditor::openDocument(DocumentRowsPage *page, int documentKey)
 {
     const RecordCommands::ModalResult r =
-        RecordCommands::openModal(QStringLiteral("Document"), documentKey, NewRecordPresets(), this);
-    if (r.ok)
+        RecordCommands::openModal(RecordKind::Document, documentKey, NewRecordPresets(), this);
+    if (r.edit.saved)
         page->selectRowWith(0, QString::number(documentKey));
 }
 
@@ -274,13 +274,13 @@ bool PersonEditor::save()
     if (!isLoaded() || !m_gateway)
         return false;
     if (!canEdit()) {
-        pbOk = false;
+        m_saved = false;
         return false;
     }
     tabs()->setCurrentWidget(m_general); // where a refusal puts the focus
     if (!m_general->checkInput()) {
         if (m_general->firstName().isEmpty() && m_general->lastName().isEmpty())
-            okButton()->setEnabled(false);
+            setClean();
         return false;
     }
     m_general->write(m_record);
@@ -290,21 +290,13 @@ bool PersonEditor::save()
         Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
         return false;
     }
-    const DataStatus st = m_store.save(*m_gateway, &m_record, EditorSupport::currentUserKey(), pages);
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
+    if (!saveInUnit(*m_gateway, storeWork(m_store, m_record, pages), [this] { loadRecord(); }))
         return false;
-    }
-    pbTekKey = m_record.key;
+    m_pendingWork.reset(); // stored: a failed unit would have kept them for another OK
     m_jobs->setPersonKey(int(m_record.key));
-    pbCategory = m_general->category();
-    pbType = m_general->type();
+    setSavedGroups(m_general->category(), m_general->type());
     for (GridPage *page : findChildren<GridPage *>())
         page->clearChanged();
-    notifyAfterEdit(QStringLiteral("Person"), pbLastKey, pbTekKey, pbTopRow);
-    okButton()->setEnabled(false);
-    pbOk = true;
     return true;
 }
 

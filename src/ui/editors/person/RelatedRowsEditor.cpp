@@ -20,15 +20,16 @@
 
 namespace tess {
 
-RelatedRowsEditor::RelatedRowsEditor(const QString &objectName, QWidget *parent)
+RelatedRowsEditor::RelatedRowsEditor(RecordKind kind, QWidget *parent)
     : QDialog(parent)
+    , RecordEditor(kind)
     , m_tabs(new QTabWidget(this))
     , m_buttons(new QHBoxLayout)
     , m_print(new QToolButton(this))
     , m_ok(new QPushButton(QStringLiteral("OK"), this))
     , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
-    setObjectName(objectName);
+    setObjectName(recordKindInfo(kind).editorWindow);
     // F1 and Help open the record editors' page, not the program's contents.
     setProperty("helpContext", 2000);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -38,6 +39,7 @@ RelatedRowsEditor::RelatedRowsEditor(const QString &objectName, QWidget *parent)
     m_print->setToolTip(QStringLiteral("Print report"));
     m_print->setAccessibleName(QStringLiteral("Print report"));
     m_ok->setObjectName(QStringLiteral("OKButton"));
+    setOkButton(m_ok);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_buttons->addWidget(m_print);
     m_buttons->addStretch();
@@ -68,6 +70,7 @@ void RelatedRowsEditor::beginLoad(bool canEdit)
 {
     m_loaded = false;
     m_canEdit = canEdit;
+    setEditAllowed(canEdit);
 }
 
 bool RelatedRowsEditor::opened(const DataStatus &status)
@@ -82,18 +85,17 @@ bool RelatedRowsEditor::opened(const DataStatus &status)
 void RelatedRowsEditor::endLoad()
 {
     m_loaded = true;
-    m_ok->setEnabled(false);
+    setClean();
 }
 
 void RelatedRowsEditor::markDirty()
 {
-    if (m_loaded && m_canEdit)
-        m_ok->setEnabled(true);
+    // What the loading itself puts into the boxes is no edit.
+    if (m_loaded)
+        RecordEditor::markDirty();
 }
 
-bool RelatedRowsEditor::isDirty() const { return m_ok->isEnabled(); }
-
-int RelatedRowsEditor::pageKey() const { return pbTekKey > 0 ? int(pbTekKey) : -1; }
+int RelatedRowsEditor::pageKey() const { return m_request.key > 0 ? int(m_request.key) : -1; }
 
 void RelatedRowsEditor::printGrid(GridPage *page, const QString &totals, const QString &title)
 {
@@ -113,14 +115,13 @@ void RelatedRowsEditor::showEvent(QShowEvent *event)
         makeFormReadOnly(this);
         for (GridPage *page : findChildren<GridPage *>())
             page->setReadOnlyRows(true);
-        m_ok->setEnabled(false);
     }
 }
 
 void RelatedRowsEditor::accept()
 {
     if (!m_canEdit) {
-        pbOk = false; // nothing is saved without the right
+        m_saved = false; // nothing is saved without the right
         QDialog::reject();
         return;
     }
@@ -128,20 +129,15 @@ void RelatedRowsEditor::accept()
         QDialog::accept();
 }
 
-void RelatedRowsEditor::setStoredEarly(const QString &kind, const QString &table)
-{
-    m_earlyKind = kind;
-    m_earlyTable = table;
-}
-
 void RelatedRowsEditor::reject()
 {
-    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
-    if (m_earlyTable.isEmpty() || isVisible() || pbOk)
+    closeAsking([this] { return save(); });
+    if (!m_storedEarly || isVisible() || m_saved)
         return;
-    const QString table = std::exchange(m_earlyTable, QString());
+    m_storedEarly = false;
+    const QString table = recordKindInfo(kind()).table.toLower();
     if (DataGateway *gateway = EditorSupport::gateway())
-        dropStoredEarly(*this, *gateway, m_earlyKind, table);
+        dropStoredEarly(*gateway, table);
 }
 
 void RelatedRowsEditor::done(int result)

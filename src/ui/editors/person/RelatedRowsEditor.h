@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/lists/commands/RecordEditor.h"
+#include "ui/editors/RecordEditor.h"
+#include "ui/editors/person/EditorSupport.h"
 
 #include <QDialog>
 
@@ -25,12 +26,11 @@ class RelatedRowsEditor : public QDialog, public RecordEditor
     Q_OBJECT
 
 public:
-    RelatedRowsEditor(const QString &objectName, QWidget *parent = nullptr);
+    explicit RelatedRowsEditor(RecordKind kind, QWidget *parent = nullptr);
     ~RelatedRowsEditor() override;
 
     QDialog *editorWindow() override { return this; }
     QTabWidget *tabs() const { return m_tabs; }
-    bool isDirty() const;
 
     // OK's steps; false when a check or the save refused (the window and
     // the edits stay).
@@ -54,10 +54,22 @@ protected:
     void endLoad();
     bool isLoaded() const { return m_loaded; }
     // The new record was stored before OK (a tab needed its key): closing
-    // without saving takes it out again (rows of `table`, list `kind`).
-    void setStoredEarly(const QString &kind, const QString &table);
+    // without saving takes it out again.
+    void setStoredEarly() { m_storedEarly = true; }
     bool canEdit() const { return m_canEdit; }
     void markDirty();
+    // The save work of a store whose save(gateway, record, user, pages)
+    // stores the record and the pages given in its unit of work (joined by
+    // saveInUnit's); the key it stored under comes back.
+    template <class Store, class Record, class Pages>
+    SaveWork storeWork(Store &store, Record &record, const Pages &pages)
+    {
+        return [&store, &record, pages](DataGateway &gateway, qint64 *key) {
+            const DataStatus st = store.save(gateway, &record, EditorSupport::currentUserKey(), pages);
+            *key = record.key;
+            return st;
+        };
+    }
     // The key the pages query: -1 for a record not saved yet (no row has
     // it, while 0 would find every row that belongs to nobody).
     int pageKey() const;
@@ -80,8 +92,7 @@ private:
     bool m_canEdit = false;
     bool m_activated = false;
     bool m_remembered = false;
-    QString m_earlyKind;
-    QString m_earlyTable; // empty: nothing stored before OK
+    bool m_storedEarly = false;
 };
 
 } // namespace tess
