@@ -69,4 +69,23 @@ ChildPageStore materials(int companyKey, int userKey)
         std::move(sync), std::move(rules), rowStamps(userKey));
 }
 
+QString personsQuery(int companyKey)
+{
+    return QStringLiteral("select * from PersonCompanyList where CompanyKey=%1").arg(companyKey);
+}
+
+QString projectsQuery(int companyKey)
+{
+    return QStringLiteral("select PKey,PrFullName,StartDate,DeliveryDate,EstimateCost,StatusDesc from ProjectList "
+                          "where Client=%1 order by StartDate")
+        .arg(companyKey);
+}
+
+QString documentsQuery(int companyKey)
+{
+    return QStringLiteral("select PKey,DocumentName,Subject,DateCreate,DateRepl,ProjectName,StatusDesc from "
+                          "DocumentList where CompanyTo=%1 or CompanyFrom=%1 order by DateCreate")
+        .arg(companyKey);
+}
+
 } // namespace tess::CompanyPageStores

@@ -21,6 +21,12 @@ ChildPageStore materials(int companyKey, int userKey);
 constexpr int materialKeyColumn = 9;
 constexpr int materialDocumentColumn = 8;
 
+// The read-only pages: the company's persons (view PersonCompanyList), the
+// projects it is client of, the documents it sent or received.
+QString personsQuery(int companyKey);
+QString projectsQuery(int companyKey);
+QString documentsQuery(int companyKey);
+
 } // namespace CompanyPageStores
 
 } // namespace tess

@@ -29,6 +29,12 @@ AmountRowsLayout MaterialMovements::layout()
     return l;
 }
 
+QString MaterialMovements::tasksQuery(qint64 materialKey)
+{
+    return QStringLiteral("select * from MatActionSumTask where MaterialKey=")
+           + QString::number(materialKey > 0 ? materialKey : -1);
+}
+
 QString MaterialMovements::gridQuery(qint64 materialKey)
 {
     if (materialKey <= 0)

@@ -30,6 +30,9 @@ enum Column { Key = 0, Date = 1, CompanyName = 2, EstQuantity = 3, Quantity = 4,
 AmountRowsLayout layout();
 // Newest first.
 QString gridQuery(qint64 materialKey);
+// The material's use in tasks (view MatActionSumTask); a key of 0 (a new
+// material) finds nothing.
+QString tasksQuery(qint64 materialKey);
 // Keys of the movements that came with a document (read-only here).
 DataStatus documentKeys(DataGateway &gateway, qint64 materialKey, QSet<qint64> *keys);
 // Every quantity and price a number; the message names row and column.

@@ -60,4 +60,23 @@ ChildPageStore marketing(int personKey, int userKey)
                           std::move(sync), std::move(rules), rowStamps(userKey));
 }
 
+QString paymentsQuery(int personKey)
+{
+    return QStringLiteral("select * from MoneyPerson where  Person=%1 order by DateAct asc").arg(personKey);
+}
+
+QString jobsQuery(int personKey)
+{
+    return QStringLiteral("select TaskKey,TaskName,Estimate,Actual,AvEstRate,AvActRate,PersonKey from JobSumTask "
+                          "where PersonKey=%1")
+        .arg(personKey);
+}
+
+QString documentsQuery(int personKey)
+{
+    return QStringLiteral("select PKey,DocumentName,DateCreate,DateRepl,PersonFromN,PersonToN,StatusDesc "
+                          "from DocumentList where PersonTo=%1 or PersonFrom=%1 order by DateCreate")
+        .arg(personKey);
+}
+
 } // namespace tess::PersonPageStores

@@ -9,6 +9,15 @@ namespace PersonPageStores {
 
 // Payments: "select * from monaccountaction where Person=<key>".
 ChildPageStore payments(int personKey, int userKey);
+// The payments page's rows (view MoneyPerson, by date).
+QString paymentsQuery(int personKey);
+
+// Work on tasks: 0 task key, 1 task, 2 estimate, 3 actual, 4 and 5 the
+// average rates, 6 person key (view JobSumTask).
+QString jobsQuery(int personKey);
+// Documents the person sent or received (read only): 0 key, 1 document,
+// 2 created, 3 replied, 4 from, 5 to, 6 status.
+QString documentsQuery(int personKey);
 
 // Assignments. The grid reads its rows with assignmentsQuery(): 0 the
 // document key, 1 document, 2 date assigned, 3 date due, 4 resolution,

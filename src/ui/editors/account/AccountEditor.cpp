@@ -32,26 +32,27 @@ namespace {
 // the address, named by its accessible name).
 struct BankField {
     const char *field;
+    QString AccountRecord::*member;
     const char *objectName;
     const char *caption;
     const char *accessibleName;
 };
 
 constexpr BankField kBankFields[] = {
-    {"AccountNumber", "txtAccountNumber", "Account No", nullptr},
-    {"Swift", "txtSwift", "SWIFT", nullptr},
-    {"BankName", "txtBankName", "Bank name:", nullptr},
-    {"BankAddress", "txtBankAddress", "Bank  Address", nullptr},
-    {"BankAddress2", "txtBankAddress2", nullptr, "Bank Address line 2"},
-    {"BankAddress3", "txtBankAddress3", nullptr, "Bank Address line 3"},
-    {"BankAddress4", "txtBankAddress4", nullptr, "Bank Address line 4"},
-    {"BankCity", "txtBankCity", "City:", nullptr},
-    {"BankState", "txtBankState", "State:", nullptr},
-    {"BankPostalCode", "txtBankPostalCode", "Zip:", nullptr},
-    {"BankCountry", "txtBankCountry", "Country:", nullptr},
-    {"BankPhone", "txtBankPhone", "Phone:", nullptr},
-    {"BankEmail", "txtEmailAddress", "Email:", nullptr},
-    {"BankWeb", "txtBankWeb", "Web page", nullptr},
+    {"AccountNumber", &AccountRecord::accountNumber, "txtAccountNumber", "Account No", nullptr},
+    {"Swift", &AccountRecord::swift, "txtSwift", "SWIFT", nullptr},
+    {"BankName", &AccountRecord::bankName, "txtBankName", "Bank name:", nullptr},
+    {"BankAddress", &AccountRecord::bankAddress, "txtBankAddress", "Bank  Address", nullptr},
+    {"BankAddress2", &AccountRecord::bankAddress2, "txtBankAddress2", nullptr, "Bank Address line 2"},
+    {"BankAddress3", &AccountRecord::bankAddress3, "txtBankAddress3", nullptr, "Bank Address line 3"},
+    {"BankAddress4", &AccountRecord::bankAddress4, "txtBankAddress4", nullptr, "Bank Address line 4"},
+    {"BankCity", &AccountRecord::bankCity, "txtBankCity", "City:", nullptr},
+    {"BankState", &AccountRecord::bankState, "txtBankState", "State:", nullptr},
+    {"BankPostalCode", &AccountRecord::bankPostalCode, "txtBankPostalCode", "Zip:", nullptr},
+    {"BankCountry", &AccountRecord::bankCountry, "txtBankCountry", "Country:", nullptr},
+    {"BankPhone", &AccountRecord::bankPhone, "txtBankPhone", "Phone:", nullptr},
+    {"BankEmail", &AccountRecord::bankEmail, "txtEmailAddress", "Email:", nullptr},
+    {"BankWeb", &AccountRecord::bankWeb, "txtBankWeb", "Web page", nullptr},
 };
 
 QLabel *captionFor(const QString &text, QWidget *buddy, QWidget *parent)
@@ -64,7 +65,8 @@ QLabel *captionFor(const QString &text, QWidget *buddy, QWidget *parent)
 } // namespace
 
 AccountEditor::AccountEditor(QWidget *parent)
-    : TabbedEditor(RecordKind::Account, parent)
+    : TabbedEditor(RecordKind::Account,
+                   parent)
 {
     buildUi();
 }
@@ -155,7 +157,9 @@ QWidget *AccountEditor::buildGeneralPage()
         QLineEdit *box = addRecordLine(QString::fromLatin1(f.objectName), page);
         if (f.accessibleName)
             box->setAccessibleName(QString::fromLatin1(f.accessibleName));
-        m_fields.insert(QString::fromLatin1(f.field), box);
+        m_fields.append({box, f.member});
+        if (f.member == &AccountRecord::bankEmail)
+            m_email = box;
         const bool rightColumn = QByteArray(f.field).startsWith("BankAddress") || QByteArray(f.field) == "BankCity"
                                  || QByteArray(f.field) == "BankState" || QByteArray(f.field) == "BankPostalCode"
                                  || QByteArray(f.field) == "BankCountry";
@@ -166,7 +170,6 @@ QWidget *AccountEditor::buildGeneralPage()
         grid->addWidget(box, row, col + 1);
         ++row;
     }
-    m_email = m_fields.value(QStringLiteral("BankEmail"));
     m_email->installEventFilter(this);
     m_email->setToolTip(QStringLiteral("Double click to write a message"));
 
@@ -190,31 +193,23 @@ QWidget *AccountEditor::buildGeneralPage()
 
 void AccountEditor::loadRecord()
 {
-    if (!openRecord())
-        return;
     DataGateway *gw = gateway();
-    const auto text = [this](const char *field) { return nullToEmpty(m_rs.value(QString::fromLatin1(field))); };
-    m_name->setText(text("AccountName"));
-    m_currency->setCurrentText(text("CurrencyName"));
-    for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
-        it.value()->setText(nullToEmpty(m_rs.value(it.key())));
-    m_notes->setPlainText(text("Notes"));
+    if (!gw || !opened(m_store.load(*gw, m_request.key, {int(m_request.presets.category), int(m_request.presets.type)}, &m_record)))
+        return;
+    m_name->setText(m_record.name);
+    m_currency->setCurrentText(m_record.currency);
+    for (const auto &[box, member] : std::as_const(m_fields))
+        box->setText(m_record.*member);
+    m_notes->setPlainText(m_record.notes);
 
     double balance = 0;
-    if (!isNewRecord()) {
-        Recordset onHand;
-        const DataStatus st = gw->openRecordset(
-            onHand, QStringLiteral("select * from MonAccountOnHand where AccountKey=") + QString::number(m_request.key));
-        if (st && onHand.recordCount() > 0) {
-            onHand.moveFirst();
-            balance = numberOrZero(onHand.value(QStringLiteral("SumofAmount")));
-        }
-    }
+    if (!m_store.isNew())
+        AccountStore::onHand(*gw, m_request.key, &balance);
     m_balance->setText(formatTotal(balance));
 
-    setCompany(wholeOrZero(m_rs.value(QStringLiteral("CompanyKey"))));
-    setPerson(wholeOrZero(m_rs.value(QStringLiteral("PersonKey"))), true);
-    loadGroups(QStringLiteral("MonAccountGroup"), QStringLiteral("MonAccountType"));
+    setCompany(m_record.company);
+    setPerson(m_record.person, true);
+    loadGroups(QStringLiteral("MonAccountGroup"), QStringLiteral("MonAccountType"), m_record.category, m_record.type);
     finishLoading(hasRight(Rights::AccountEdit));
     m_name->setFocus();
 }
@@ -280,20 +275,25 @@ bool AccountEditor::save()
         if (!st)
             return refuseOnPage(st, page, page->grid());
     }
-    const auto write = [this](Recordset &rs) {
-        rs.setValue(QStringLiteral("AccountName"), m_name->text());
-        rs.setValue(QStringLiteral("CurrencyName"), m_currency->currentText());
-        // SWIFT codes have letters: kept as typed.
-        for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
-            rs.setValue(it.key(), it.value()->text());
-        rs.setValue(QStringLiteral("CompanyKey"), m_company->property("key").toLongLong());
-        rs.setValue(QStringLiteral("PersonKey"), m_person->property("key").toLongLong());
-        rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
-    };
-    return saveRecordAndRows(write, [this](DataGateway &gw, int key) {
+    m_record.name = m_name->text();
+    m_record.currency = m_currency->currentText();
+    // SWIFT codes have letters: kept as typed.
+    for (const auto &[box, member] : std::as_const(m_fields))
+        m_record.*member = box->text();
+    m_record.company = m_company->property("key").toLongLong();
+    m_record.person = m_person->property("key").toLongLong();
+    m_record.notes = m_notes->toPlainText();
+    m_record.category = chosenCategory();
+    m_record.type = chosenType();
+    const auto pageRows = [this](DataGateway &gw, qint64 key) {
         DataStatus st = m_companyPage->store(gw, key, userKey());
         if (st)
             st = m_personPage->store(gw, key, userKey());
+        return st;
+    };
+    return saveRecord([&](DataGateway &gw, qint64 *key) {
+        const DataStatus st = m_store.save(gw, &m_record, userKey(), m_recordEdited, pageRows);
+        *key = m_record.key;
         return st;
     });
 }

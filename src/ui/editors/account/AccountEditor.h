@@ -2,6 +2,8 @@
 
 #include "ui/editors/money/TabbedEditor.h"
 
+#include "core/editors/account/AccountStore.h"
+
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -48,7 +50,9 @@ private:
     QToolButton *m_personButton = nullptr;
     QLineEdit *m_email = nullptr;
     QPlainTextEdit *m_notes = nullptr;
-    QHash<QString, QLineEdit *> m_fields; // text fields by column name
+    QVector<QPair<QLineEdit *, QString AccountRecord::*>> m_fields; // the bank data boxes
+    AccountStore m_store;
+    AccountRecord m_record;
     MoneyRowsPage *m_companyPage = nullptr;
     MoneyRowsPage *m_personPage = nullptr;
 };

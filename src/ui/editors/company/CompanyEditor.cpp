@@ -15,8 +15,7 @@
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/InsertProtocol.h"
-#include "core/editors/company/CompanyFamily.h"
+#include "core/editors/money/PageQuery.h"
 #include "core/editors/company/CompanyName.h"
 #include "core/editors/company/CompanyPageStores.h"
 #include "core/editors/company/CompanyRememberedValues.h"
@@ -39,22 +38,6 @@ namespace tess {
 namespace {
 
 enum Page { General, Persons, Projects, Documents, Money, Materials };
-
-QString personsQuery(int key) { return QStringLiteral("select * from PersonCompanyList where CompanyKey=%1").arg(key); }
-
-QString projectsQuery(int key)
-{
-    return QStringLiteral("select PKey,PrFullName,StartDate,DeliveryDate,EstimateCost,StatusDesc from ProjectList "
-                          "where Client=%1 order by StartDate")
-        .arg(key);
-}
-
-QString documentsQuery(int key)
-{
-    return QStringLiteral("select PKey,DocumentName,Subject,DateCreate,DateRepl,ProjectName,StatusDesc from "
-                          "DocumentList where CompanyTo=%1 or CompanyFrom=%1 order by DateCreate")
-        .arg(key);
-}
 
 const QVector<GridColumn> &personColumns()
 {
@@ -159,9 +142,10 @@ void CompanyEditor::loadRecord()
     if (!m_gateway)
         return;
     m_general->fillLists(*m_gateway);
-    if (!openRecord(*m_gateway, m_rs, QStringLiteral("Company")))
+    if (!opened(m_store.load(*m_gateway, m_request.key, {m_request.presets.category, m_request.presets.type}, &m_record)))
         return;
-    m_general->showRecord(m_rs, *m_gateway);
+    m_request.key = m_record.key;
+    m_general->showRecord(m_record);
     setWindowTitle(CompanyName::caption(m_general->companyName()));
     applyFormFont(this);
     endLoad();
@@ -171,13 +155,13 @@ void CompanyEditor::reloadPage(GridPage *page)
 {
     const int key = pageKey();
     if (page == m_persons)
-        m_persons->load(*m_gateway, personsQuery(key), personColumns());
+        m_persons->load(*m_gateway, PageQuery(CompanyPageStores::personsQuery(key)), personColumns());
     else if (page == m_projects)
-        m_projects->load(*m_gateway, projectsQuery(key), projectColumns());
+        m_projects->load(*m_gateway, PageQuery(CompanyPageStores::projectsQuery(key)), projectColumns());
     else if (page == m_documents)
-        m_documents->load(*m_gateway, documentsQuery(key), documentColumns());
+        m_documents->load(*m_gateway, PageQuery(CompanyPageStores::documentsQuery(key)), documentColumns());
     else if (page == m_money)
-        m_money->load(*m_gateway, CompanyPageStores::moneyQuery(key));
+        m_money->load(*m_gateway, PageQuery(CompanyPageStores::moneyQuery(key)));
     else if (page == m_materials)
         m_materials->load(*m_gateway, key);
 }
@@ -193,20 +177,6 @@ void CompanyEditor::loadPage(int index)
         reloadPage(page);
 }
 
-DataStatus CompanyEditor::saveCompanyRow(int *key)
-{
-    try {
-        m_general->write(m_rs);
-    } catch (const DataError &e) {
-        return DataStatus::failure(e.number(), e.description());
-    }
-    DataStatus st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("company"),
-                                               EditorSupport::currentUserKey(), key);
-    if (st)
-        st = CompanyFamily::renameDescendants(*m_gateway, *key, m_general->fullname());
-    return st;
-}
-
 bool CompanyEditor::saveEarly()
 {
     if (!canEdit())
@@ -220,27 +190,19 @@ bool CompanyEditor::saveEarly()
     strip->blockSignals(false);
     if (!fine) {
         if (m_general->companyName().trimmed().isEmpty())
-            okButton()->setEnabled(false);
+            setClean();
         return false;
     }
-    int key = 0;
-    DataStatus st;
-    {
-        // The insert and its stamp settle together: nothing is left stamped
-        // whatever the user does next.
-        DataGateway::Transaction unit(*m_gateway);
-        st = unit.status();
-        if (st)
-            st = saveCompanyRow(&key);
-        if (st)
-            st = unit.commit();
-    }
+    // The insert and its stamp settle together in the store's unit:
+    // nothing is left stamped whatever the user does next.
+    m_general->write(m_record);
+    const DataStatus st = m_store.save(*m_gateway, &m_record, EditorSupport::currentUserKey());
     if (!st) {
         if (!st.reported)
             reportSaveFailure(st, windowTitle());
         return false;
     }
-    m_request.key = key;
+    m_request.key = m_record.key;
     setStoredEarly();
     setWindowTitle(CompanyName::caption(m_general->companyName()));
     return true;
@@ -300,23 +262,14 @@ void CompanyEditor::print()
         printGrid(m_materials, QStringLiteral("4,5"), QStringLiteral("Materials of the company ") + name);
 }
 
-bool CompanyEditor::checkPages()
+CompanyStore::Pages CompanyEditor::changedPages() const
 {
-    const struct {
-        GridPage *page;
-        ChildPageStore store;
-    } pages[] = {{m_money, CompanyPageStores::money(0, 0)}, {m_materials, CompanyPageStores::materials(0, 0)}};
-    for (const auto &p : pages) {
-        if (!p.page->isLoaded() || !p.page->isChanged())
-            continue;
-        const QString why = p.store.check(p.page->rowsForSaving());
-        if (!why.isEmpty()) {
-            tabs()->setCurrentWidget(p.page);
-            Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
-            return false;
-        }
-    }
-    return true;
+    CompanyStore::Pages pages;
+    if (m_money->isLoaded() && m_money->isChanged())
+        pages.money = m_money->rowsForSaving();
+    if (m_materials->isLoaded() && m_materials->isChanged())
+        pages.materials = m_materials->rowsForSaving();
+    return pages;
 }
 
 bool CompanyEditor::save()
@@ -328,43 +281,32 @@ bool CompanyEditor::save()
         return false;
     }
     tabs()->setCurrentWidget(m_general);
-    if (!m_general->checkInput(*m_gateway, int(m_request.key))) {
+    if (!m_general->checkInput(*m_gateway, m_request.key)) {
         if (m_general->companyName().trimmed().isEmpty())
-            okButton()->setEnabled(false);
+            setClean();
         return false;
     }
-    if (!checkPages())
-        return false;
-    int key = 0;
-    DataStatus st;
-    {
-        // The company and its changed pages are kept together or not at all.
-        DataGateway::Transaction unit(*m_gateway);
-        st = unit.status();
-        if (st)
-            st = saveCompanyRow(&key);
-        const int user = EditorSupport::currentUserKey();
-        Recordset money, materials;
-        if (st && m_money->isLoaded() && m_money->isChanged())
-            st = CompanyPageStores::money(key, user).save(*m_gateway, m_money->rowsForSaving(), money);
-        if (st && m_materials->isLoaded() && m_materials->isChanged())
-            st = CompanyPageStores::materials(key, user).save(*m_gateway, m_materials->rowsForSaving(), materials);
-        if (st)
-            st = unit.commit();
+    const CompanyStore::Pages pages = changedPages();
+    const struct {
+        GridPage *page;
+        const std::optional<QVector<QStringList>> &rows;
+        ChildPageStore store;
+    } checked[] = {{m_money, pages.money, CompanyPageStores::money(0, 0)},
+                   {m_materials, pages.materials, CompanyPageStores::materials(0, 0)}};
+    for (const auto &p : checked) {
+        const QString why = p.rows ? p.store.check(*p.rows) : QString();
+        if (!why.isEmpty()) {
+            tabs()->setCurrentWidget(p.page);
+            Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+            return false;
+        }
     }
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
+    m_general->write(m_record);
+    if (!saveInUnit(*m_gateway, storeWork(m_store, m_record, pages), [this] { loadRecord(); }))
         return false;
-    }
-    m_request.key = key;
-    m_request.presets.category = m_general->category();
-    m_request.presets.type = m_general->type();
+    setSavedGroups(m_general->category(), m_general->type());
     m_money->clearChanged();
     m_materials->clearChanged();
-    notifyList();
-    okButton()->setEnabled(false);
-    m_saved = true;
     return true;
 }
 

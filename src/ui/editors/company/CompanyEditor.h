@@ -3,7 +3,7 @@
 #include "ui/editors/person/RelatedRowsEditor.h"
 
 #include "core/data/DataError.h"
-#include "core/data/Recordset.h"
+#include "core/editors/company/CompanyStore.h"
 
 namespace tess {
 
@@ -41,14 +41,14 @@ private:
     void loadPage(int index);
     void reloadPage(GridPage *page);
     bool saveEarly();
-    DataStatus saveCompanyRow(int *key);
     void openFromPage(GridPage *page, const QString &kind);
     void chooseContact(bool alternative, QWidget *anchor, qint64 currentKey);
     void chooseParent(QWidget *anchor, qint64 currentKey);
-    bool checkPages();
+    CompanyStore::Pages changedPages() const;
 
     DataGateway *m_gateway = nullptr;
-    Recordset m_rs;
+    CompanyStore m_store;
+    CompanyRecord m_record;
 
     RememberedBoxes *m_remembered;
     CompanyGeneralPage *m_general = nullptr;

@@ -7,8 +7,7 @@
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/Recordset.h"
-#include "core/editors/company/CompanyFamily.h"
+#include "core/editors/company/CompanyStore.h"
 #include "core/editors/company/CompanyName.h"
 
 #include <QCheckBox>
@@ -22,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <array>
 
 namespace tess {
 
@@ -43,7 +44,7 @@ CompanyGeneralPage::CompanyGeneralPage(RememberedBoxes *remembered, QWidget *par
     build(remembered);
 }
 
-QLineEdit *CompanyGeneralPage::line(const char *name, const char *field, const QString &caption, int maxLength)
+QLineEdit *CompanyGeneralPage::line(const char *name, QString CompanyRecord::*field, const QString &caption, int maxLength)
 {
     auto *box = new QLineEdit(this);
     box->setObjectName(QLatin1String(name));
@@ -52,7 +53,7 @@ QLineEdit *CompanyGeneralPage::line(const char *name, const char *field, const Q
         box->setMaxLength(maxLength);
     connect(box, &QLineEdit::textEdited, this, &CompanyGeneralPage::edited);
     if (field)
-        m_fields.append({box, QLatin1String(field), false});
+        m_fields.append({box, field, false});
     return box;
 }
 
@@ -65,14 +66,14 @@ void CompanyGeneralPage::build(RememberedBoxes *remembered)
         return l;
     };
 
-    m_name = line("txtCompanyName", "CompanyName", QStringLiteral("Company Name"), 60);
+    m_name = line("txtCompanyName", &CompanyRecord::name, QStringLiteral("Company Name"), 60);
     grid->addWidget(labelled(QStringLiteral("Company Name"), m_name), 0, 0);
     grid->addWidget(m_name, 0, 1);
     m_inactive = new QCheckBox(QStringLiteral("Inactive"), this);
     m_inactive->setObjectName(QStringLiteral("chkInActive"));
     connect(m_inactive, &QCheckBox::clicked, this, &CompanyGeneralPage::edited);
     grid->addWidget(m_inactive, 0, 2);
-    m_contact = line("txtContact", "Contact", QStringLiteral("Contact"), 150);
+    m_contact = line("txtContact", &CompanyRecord::contact, QStringLiteral("Contact"), 150);
     m_contact->setReadOnly(true);
     m_contactButton = EditorSupport::pickButton(this, "cmdContact", QStringLiteral("Choose contact"));
     grid->addWidget(labelled(QStringLiteral("Contact"), m_contact), 1, 0);
@@ -81,14 +82,14 @@ void CompanyGeneralPage::build(RememberedBoxes *remembered)
             [this] { emit contactClicked(false, m_contactButton, m_contact->property("key").toLongLong()); });
 
     // The two address blocks side by side, "=>" between them.
-    const auto addressBlock = [&](const QString &title, const char *prefix, const char *fieldPrefix) {
+    // An address's fields: four lines, then city, state, country and zip.
+    using Address = std::array<QString CompanyRecord::*, 8>;
+    const auto addressBlock = [&](const QString &title, const char *prefix, const Address &fields) {
         auto *frame = new QGroupBox(title, this);
         auto *g = new QGridLayout(frame);
         for (int i = 1; i <= 4; ++i) {
             const QByteArray name = QByteArray("txt") + prefix + "Address" + QByteArray::number(i);
-            const QByteArray field = QByteArray(fieldPrefix) + "Address" + QByteArray::number(i);
-            QLineEdit *box = line(name.constData(), nullptr, QStringLiteral("%1 line %2").arg(title).arg(i));
-            m_fields.append({box, QString::fromLatin1(field), false});
+            QLineEdit *box = line(name.constData(), fields[size_t(i - 1)], QStringLiteral("%1 line %2").arg(title).arg(i));
             g->addWidget(box, i - 1, 0, 1, 2);
         }
         const struct {
@@ -100,9 +101,8 @@ void CompanyGeneralPage::build(RememberedBoxes *remembered)
         int row = 4;
         for (const auto &p : parts) {
             const QByteArray name = QByteArray("txt") + prefix + p.part;
-            const QByteArray field = QByteArray(fieldPrefix) + p.part;
-            QLineEdit *box = line(name.constData(), nullptr, title + QLatin1Char(' ') + QString::fromLatin1(p.caption).chopped(1));
-            m_fields.append({box, QString::fromLatin1(field), false});
+            QLineEdit *box = line(name.constData(), fields[size_t(row)],
+                                  title + QLatin1Char(' ') + QString::fromLatin1(p.caption).chopped(1));
             remembered->bind(box, QLatin1String(p.file));
             g->addWidget(labelled(QLatin1String(p.caption), box), row, 0);
             g->addWidget(box, row, 1);
@@ -111,14 +111,20 @@ void CompanyGeneralPage::build(RememberedBoxes *remembered)
         return frame;
     };
     auto *addresses = new QHBoxLayout;
-    addresses->addWidget(addressBlock(QStringLiteral("Billing Address"), "Billing", "Billing"));
+    using R = CompanyRecord;
+    addresses->addWidget(addressBlock(QStringLiteral("Billing Address"), "Billing",
+                                      {&R::billingAddress1, &R::billingAddress2, &R::billingAddress3,
+                                       &R::billingAddress4, &R::billingCity, &R::billingState, &R::billingCountry,
+                                       &R::billingPostalCode}));
     auto *copy = new QPushButton(QStringLiteral("=>"), this);
     copy->setObjectName(QStringLiteral("cmdCopy"));
     copy->setAccessibleName(QStringLiteral("Copy the billing address to the shipping address"));
     copy->setMaximumWidth(40);
     connect(copy, &QPushButton::clicked, this, &CompanyGeneralPage::copyBillingToShipping);
     addresses->addWidget(copy);
-    addresses->addWidget(addressBlock(QStringLiteral("Shipping Address"), "Shipp", "Shipp"));
+    addresses->addWidget(addressBlock(QStringLiteral("Shipping Address"), "Shipp",
+                                      {&R::shippAddress1, &R::shippAddress2, &R::shippAddress3, &R::shippAddress4,
+                                       &R::shippCity, &R::shippState, &R::shippCountry, &R::shippPostalCode}));
     grid->addLayout(addresses, 2, 0, 1, 4);
 
     int row = 3;
@@ -129,22 +135,22 @@ void CompanyGeneralPage::build(RememberedBoxes *remembered)
         else
             grid->addWidget(input, row, column + 1);
     };
-    pair(QStringLiteral("Phone:"), line("txtPhone1", "Phone1", QStringLiteral("Phone")), 0);
-    grid->addWidget(line("txtPhone2", "Phone2", QStringLiteral("Phone 2")), row, 2, 1, 2); // under one "Phone:"
+    pair(QStringLiteral("Phone:"), line("txtPhone1", &CompanyRecord::phone1, QStringLiteral("Phone")), 0);
+    grid->addWidget(line("txtPhone2", &CompanyRecord::phone2, QStringLiteral("Phone 2")), row, 2, 1, 2); // under one "Phone:"
     ++row;
-    pair(QStringLiteral("FAX"), line("txtFax", "Fax", QStringLiteral("FAX"), 50), 0);
-    m_email = line("txtEmail", "Email", QStringLiteral("Email"));
+    pair(QStringLiteral("FAX"), line("txtFax", &CompanyRecord::fax, QStringLiteral("FAX"), 50), 0);
+    m_email = line("txtEmail", &CompanyRecord::email, QStringLiteral("Email"));
     m_email->setToolTip(QStringLiteral("Double click to write a message"));
     m_email->installEventFilter(this);
     pair(QStringLiteral("Email:"), m_email, 2);
     ++row;
-    pair(QStringLiteral("Web:"), line("txtWebpage", "Webpage", QStringLiteral("Web")), 0);
-    pair(QStringLiteral("Account No"), line("txtAccountNumber", "AccountNumber", QStringLiteral("Account No")), 2);
+    pair(QStringLiteral("Web:"), line("txtWebpage", &CompanyRecord::webPage, QStringLiteral("Web")), 0);
+    pair(QStringLiteral("Account No"), line("txtAccountNumber", &CompanyRecord::accountNumber, QStringLiteral("Account No")), 2);
     ++row;
-    QLineEdit *bank = line("txtBank", "Bank", QStringLiteral("Bank"));
+    QLineEdit *bank = line("txtBank", &CompanyRecord::bank, QStringLiteral("Bank"));
     remembered->bind(bank, QStringLiteral("afbank.dat"));
     pair(QStringLiteral("Bank"), bank, 0);
-    m_altContact = line("txtAltContact", "AltContact", QStringLiteral("Alt. Contact"), 150);
+    m_altContact = line("txtAltContact", &CompanyRecord::altContact, QStringLiteral("Alt. Contact"), 150);
     m_altContact->setReadOnly(true);
     m_altContactButton = EditorSupport::pickButton(this, "cmdAltContact", QStringLiteral("Choose alternative contact"));
     connect(m_altContactButton, &QToolButton::clicked, this,
@@ -162,12 +168,12 @@ void CompanyGeneralPage::build(RememberedBoxes *remembered)
     connect(m_type, &QComboBox::activated, this, &CompanyGeneralPage::edited);
     pair(QStringLiteral("Type:"), m_type, 2);
     ++row;
-    pair(QStringLiteral("Resale No."), line("txtResaleNumber", "ResaleNumber", QStringLiteral("Resale No.")), 0);
+    pair(QStringLiteral("Resale No."), line("txtResaleNumber", &CompanyRecord::resaleNumber, QStringLiteral("Resale No.")), 0);
     m_creditLimit = line("txtCreditLimit", nullptr, QStringLiteral("Credit Limit"));
     m_creditLimit->setAlignment(Qt::AlignRight);
     pair(QStringLiteral("Credit Limit"), m_creditLimit, 2);
     ++row;
-    QLineEdit *term = line("txtPaymentTerm", "PaymentTerm", QStringLiteral("Payment term"));
+    QLineEdit *term = line("txtPaymentTerm", &CompanyRecord::paymentTerm, QStringLiteral("Payment term"));
     remembered->bind(term, QStringLiteral("afterm.dat"));
     pair(QStringLiteral("Payment term"), term, 0);
     m_hasParent = new QCheckBox(QStringLiteral("Parent Company"), this);
@@ -207,29 +213,26 @@ void CompanyGeneralPage::fillLists(DataGateway &gateway)
     EditorSupport::fillGroupCombo(m_type, gateway, QStringLiteral("CompanyType"));
 }
 
-void CompanyGeneralPage::showRecord(const Recordset &rs, DataGateway &gateway)
+void CompanyGeneralPage::showRecord(const CompanyRecord &record)
 {
-    EditorSupport::showFields(m_fields, rs);
-    m_contact->setProperty("key", wholeOrZero(rs.value(QStringLiteral("ContactKey"))));
-    m_altContact->setProperty("key", wholeOrZero(rs.value(QStringLiteral("AltContactKey"))));
-    m_inactive->setChecked(wholeOrZero(rs.value(QStringLiteral("InActive"))) != 0);
-    const QVariant limit = rs.value(QStringLiteral("CreditLimit"));
-    m_creditLimit->setText(limit.isNull() ? QString() : nullToEmpty(limit));
-    m_comments->setPlainText(nullToEmpty(rs.value(QStringLiteral("Comments"))));
-    EditorSupport::selectGroup(m_category, wholeOrZero(rs.value(QStringLiteral("Categories"))));
-    EditorSupport::selectGroup(m_type, wholeOrZero(rs.value(QStringLiteral("cType"))));
-    const int parent = wholeOrZero(rs.value(QStringLiteral("Parent")));
+    EditorSupport::showFields(m_fields, record);
+    m_contact->setProperty("key", int(record.contactKey));
+    m_altContact->setProperty("key", int(record.altContactKey));
+    m_inactive->setChecked(record.inactive);
+    m_creditLimit->setText(record.hasCreditLimit ? QString::number(record.creditLimit) : QString());
+    m_comments->setPlainText(record.comments);
+    EditorSupport::selectGroup(m_category, record.category);
+    EditorSupport::selectGroup(m_type, record.type);
     m_parent->clear();
     m_parent->setProperty("key", 0);
-    m_hasParent->setChecked(parent > 0);
-    parentTicked(parent > 0);
-    if (parent > 0)
-        showParent(gateway, parent);
+    m_hasParent->setChecked(record.parent > 0);
+    parentTicked(record.parent > 0);
+    if (record.parent > 0)
+        showParent(record.parentName, int(record.parent));
 }
 
-void CompanyGeneralPage::showParent(DataGateway &gateway, int companyKey)
+void CompanyGeneralPage::showParent(const QString &display, int companyKey)
 {
-    const QString display = EditorSupport::companyDisplayName(gateway, companyKey);
     if (display.isEmpty())
         return;
     m_parent->setText(display);
@@ -251,7 +254,7 @@ void CompanyGeneralPage::setParent(DataGateway &gateway, int companyKey, int own
     if (companyKey <= 0 || companyKey == m_parent->property("key").toInt())
         return;
     DataStatus st;
-    const QString why = CompanyFamily::parentRefusal(gateway, ownKey, companyKey, &st);
+    const QString why = CompanyStore::ancestorRefusal(gateway, ownKey, companyKey, &st);
     if (!st) {
         Prompter::instance().failure(st);
         return;
@@ -260,17 +263,17 @@ void CompanyGeneralPage::setParent(DataGateway &gateway, int companyKey, int own
         Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
         return;
     }
-    showParent(gateway, companyKey);
+    showParent(EditorSupport::companyDisplayName(gateway, companyKey), companyKey);
     emit edited();
 }
 
 void CompanyGeneralPage::setContact(DataGateway &gateway, bool alternative, int personKey)
 {
-    Recordset rs;
-    if (!EditorSupport::readFirstRow(gateway, QStringLiteral("select FirstName,LastName from Person where PKey=%1").arg(personKey), rs))
+    const PickedRow rs = PickedRecords::personName(gateway, personKey);
+    if (!EditorSupport::found(rs))
         return; // unreadable, or gone meanwhile: what is shown stays
     QLineEdit *box = alternative ? m_altContact : m_contact;
-    box->setText(nullToEmpty(rs.value(0)) + QLatin1Char(' ') + nullToEmpty(rs.value(1)));
+    box->setText(nullToEmpty(rs.at(0)) + QLatin1Char(' ') + nullToEmpty(rs.at(1)));
     box->setProperty("key", personKey);
     emit edited();
 }
@@ -287,10 +290,10 @@ void CompanyGeneralPage::copyBillingToShipping()
     emit edited();
 }
 
-bool CompanyGeneralPage::checkInput(DataGateway &gateway, int companyKey)
+bool CompanyGeneralPage::checkInput(DataGateway &gateway, qint64 companyKey)
 {
     if (companyName().trimmed().isEmpty()) {
-        Prompter::instance().message(QStringLiteral("Company Name is empty!"), QString(), Prompter::Buttons::Ok,
+        Prompter::instance().message(CompanyStore::blankNameMessage(), QString(), Prompter::Buttons::Ok,
                                      Prompter::Icon::None);
         m_name->setFocus();
         return false;
@@ -302,7 +305,7 @@ bool CompanyGeneralPage::checkInput(DataGateway &gateway, int companyKey)
     if (parent > 0) {
         // Checked again at save: the family may have changed since the pick.
         DataStatus st;
-        const QString why = CompanyFamily::parentRefusal(gateway, companyKey, parent, &st);
+        const QString why = CompanyStore::ancestorRefusal(gateway, companyKey, parent, &st);
         if (!st || !why.isEmpty()) {
             Prompter::instance().message(st ? why : st.text(), QString(), Prompter::Buttons::Ok,
                                          Prompter::Icon::Warning);
@@ -321,19 +324,20 @@ QString CompanyGeneralPage::fullname() const
     return CompanyName::fullname(parent ? m_parent->text() : QString(), companyName());
 }
 
-void CompanyGeneralPage::write(Recordset &rs) const
+void CompanyGeneralPage::write(CompanyRecord &record) const
 {
-    EditorSupport::writeFields(m_fields, rs);
+    EditorSupport::writeFields(m_fields, record);
     const bool parent = m_hasParent->isChecked() && !m_parent->text().isEmpty();
-    rs.setValue(QStringLiteral("Fullname"), fullname());
-    rs.setValue(QStringLiteral("Parent"), parent ? m_parent->property("key").toInt() : 0);
-    rs.setValue(QStringLiteral("ContactKey"), m_contact->property("key").toInt());
-    rs.setValue(QStringLiteral("AltContactKey"), m_altContact->property("key").toInt());
-    rs.setValue(QStringLiteral("CreditLimit"), numberOrZero(m_creditLimit->text()));
-    rs.setValue(QStringLiteral("Comments"), m_comments->toPlainText());
-    rs.setValue(QStringLiteral("Categories"), category());
-    rs.setValue(QStringLiteral("cType"), type());
-    rs.setValue(QStringLiteral("InActive"), m_inactive->isChecked() ? 1 : 0);
+    record.parent = parent ? m_parent->property("key").toInt() : 0;
+    record.parentName = parent ? m_parent->text() : QString();
+    record.contactKey = m_contact->property("key").toInt();
+    record.altContactKey = m_altContact->property("key").toInt();
+    record.creditLimit = numberOrZero(m_creditLimit->text());
+    record.hasCreditLimit = true;
+    record.comments = m_comments->toPlainText();
+    record.category = category();
+    record.type = type();
+    record.inactive = m_inactive->isChecked();
 }
 
 int CompanyGeneralPage::category() const { return EditorSupport::groupOf(m_category); }

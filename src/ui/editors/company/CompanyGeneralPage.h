@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/editors/company/CompanyRecord.h"
 #include "core/editors/company/CompanyRememberedValues.h"
 
 #include "ui/editors/person/EditorSupport.h"
@@ -15,12 +16,11 @@ class QToolButton;
 namespace tess {
 
 class DataGateway;
-class Recordset;
 class RememberedBoxes;
 
 // The "General" page of the company editor: name, contacts, billing and
 // shipping address, bank and credit terms, parent company. It shows a
-// company row and writes the boxes back; the editor owns the row.
+// company record and writes the boxes back into it.
 class CompanyGeneralPage : public QWidget
 {
     Q_OBJECT
@@ -28,12 +28,12 @@ public:
     CompanyGeneralPage(RememberedBoxes *remembered, QWidget *parent = nullptr);
 
     void fillLists(DataGateway &gateway);
-    void showRecord(const Recordset &rs, DataGateway &gateway);
+    void showRecord(const CompanyRecord &record);
     // Refuses what cannot be saved (no name, a credit limit that is no
     // number, a parent that is the company or below it), telling the user.
-    bool checkInput(DataGateway &gateway, int companyKey);
-    // Writes every field, Fullname and Parent included.
-    void write(Recordset &rs) const;
+    bool checkInput(DataGateway &gateway, qint64 companyKey);
+    // Writes every field, the parent and its shown name included.
+    void write(CompanyRecord &record) const;
 
     QString companyName() const;
     // Fullname as it will be saved.
@@ -61,12 +61,12 @@ protected:
 
 private:
     void build(RememberedBoxes *remembered);
-    QLineEdit *line(const char *name, const char *field, const QString &caption, int maxLength = 0);
+    QLineEdit *line(const char *name, QString CompanyRecord::*field, const QString &caption, int maxLength = 0);
     void copyBillingToShipping();
     void parentTicked(bool on);
-    void showParent(DataGateway &gateway, int companyKey);
+    void showParent(const QString &display, int companyKey);
 
-    QVector<EditorSupport::TextField> m_fields;
+    QVector<EditorSupport::TextField<CompanyRecord>> m_fields;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_contact = nullptr;
     QToolButton *m_contactButton = nullptr;

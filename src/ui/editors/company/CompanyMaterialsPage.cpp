@@ -6,7 +6,7 @@
 #include "ui/editors/person/EditorSupport.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/Recordset.h"
+#include "core/editors/money/PageQuery.h"
 #include "core/editors/company/CompanyPageStores.h"
 #include "core/reports/CellDate.h"
 #include "ui/widgets/CellEditor.h"
@@ -62,7 +62,7 @@ CompanyMaterialsPage::CompanyMaterialsPage(QWidget *parent)
 bool CompanyMaterialsPage::load(DataGateway &gateway, int companyKey)
 {
     m_gateway = &gateway;
-    if (!GridPage::load(gateway, CompanyPageStores::materialsQuery(companyKey), materialColumns()))
+    if (!GridPage::load(gateway, PageQuery(CompanyPageStores::materialsQuery(companyKey)), materialColumns()))
         return false;
     EditGrid *g = grid();
     g->setEstNumber(4);
@@ -92,16 +92,16 @@ void CompanyMaterialsPage::pickMaterial(int row)
     const qint64 chosen = EditorPicker::pick(QStringLiteral("Material"), current, g, QStringLiteral("CompanyListM"));
     if (chosen <= 0 || chosen == current)
         return;
-    Recordset rs;
-    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select MaterialName,MUnit,Cost,SalesPrice from Material where PKey=%1").arg(chosen), rs))
+    const PickedRow rs = PickedRecords::material(*m_gateway, chosen);
+    if (!EditorSupport::found(rs))
         return; // unreadable, or gone meanwhile: what is shown stays
     g->setTextMatrix(row, 1, cellDateText(QDate::currentDate()));
-    g->setTextMatrix(row, 2, nullToEmpty(rs.value(0)));
-    g->setTextMatrix(row, 3, nullToEmpty(rs.value(1)));
+    g->setTextMatrix(row, 2, nullToEmpty(rs.at(0)));
+    g->setTextMatrix(row, 3, nullToEmpty(rs.at(1)));
     g->setTextMatrix(row, CompanyPageStores::materialKeyColumn, QString::number(chosen));
     g->setTextMatrix(row, 4, QStringLiteral("0"));
     g->setTextMatrix(row, 5, QStringLiteral("0"));
-    const QString cost = nullToEmpty(nullToZero(rs.value(2)));
+    const QString cost = nullToEmpty(nullToZero(rs.at(2)));
     g->setTextMatrix(row, 6, cost);
     g->setTextMatrix(row, 7, cost);
     g->CalcJob();

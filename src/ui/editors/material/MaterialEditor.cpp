@@ -41,7 +41,8 @@ QLabel *captionFor(const QString &text, QWidget *buddy, QWidget *parent)
 } // namespace
 
 MaterialEditor::MaterialEditor(QWidget *parent)
-    : TabbedEditor(RecordKind::Material, parent)
+    : TabbedEditor(RecordKind::Material,
+                   parent)
 {
     buildUi();
 }
@@ -160,22 +161,19 @@ QWidget *MaterialEditor::buildGeneralPage()
 
 void MaterialEditor::loadRecord()
 {
-    if (!openRecord())
-        return;
     DataGateway *gw = gateway();
-    if (isNewRecord())
-        m_rs.setValue(QStringLiteral("Vendor"), m_request.presets.vendor);
-    const auto text = [this](const char *field) { return nullToEmpty(m_rs.value(QString::fromLatin1(field))); };
-    m_name->setText(text("MaterialName"));
-    m_unit->setText(text("MUnit"));
-    m_cost->setText(priceText(numberOrZero(m_rs.value(QStringLiteral("Cost")))));
-    m_salesPrice->setText(priceText(numberOrZero(m_rs.value(QStringLiteral("SalesPrice")))));
-    m_label->setText(text("MaterialLabel"));
-    m_barCode->setText(text("BarCode"));
-    m_materialId->setText(text("MaterialID"));
-    m_notes->setPlainText(text("Notes"));
-    setVendor(wholeOrZero(m_rs.value(QStringLiteral("Vendor"))));
-    loadGroups(QStringLiteral("MaterialGroup"), QStringLiteral("MaterialType"));
+    if (!gw || !opened(m_store.load(*gw, m_request.key, {int(m_request.presets.category), int(m_request.presets.type), m_request.presets.vendor}, &m_record)))
+        return;
+    m_name->setText(m_record.name);
+    m_unit->setText(m_record.unit);
+    m_cost->setText(priceText(m_record.cost));
+    m_salesPrice->setText(priceText(m_record.salesPrice));
+    m_label->setText(m_record.label);
+    m_barCode->setText(m_record.barCode);
+    m_materialId->setText(m_record.materialId);
+    m_notes->setPlainText(m_record.notes);
+    setVendor(m_record.vendor);
+    loadGroups(QStringLiteral("MaterialGroup"), QStringLiteral("MaterialType"), m_record.category, m_record.type);
     m_tasks->resetPending();
     m_tasks->setMaterialKey(m_request.key);
 
@@ -250,37 +248,27 @@ bool MaterialEditor::save()
     st = m_movements->validate();
     if (!st)
         return refuseOnPage(st, m_movements, m_movements->grid());
-    const auto write = [this](Recordset &rs) {
-        rs.setValue(QStringLiteral("MaterialName"), m_name->text());
-        rs.setValue(QStringLiteral("BarCode"), m_barCode->text());
-        rs.setValue(QStringLiteral("MaterialLabel"), m_label->text());
-        rs.setValue(QStringLiteral("MaterialID"), m_materialId->text());
-        rs.setValue(QStringLiteral("MUnit"), m_unit->text());
-        rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
-        rs.setValue(QStringLiteral("Cost"), numberOrZero(m_cost->text().trimmed()));
-        rs.setValue(QStringLiteral("SalesPrice"), numberOrZero(m_salesPrice->text().trimmed()));
-        rs.setValue(QStringLiteral("Vendor"), m_vendor->property("key").toLongLong());
-    };
-    const bool saved = saveRecordAndRows(write, [this](DataGateway &gw, int key) {
+    m_record.name = m_name->text();
+    m_record.barCode = m_barCode->text();
+    m_record.label = m_label->text();
+    m_record.materialId = m_materialId->text();
+    m_record.unit = m_unit->text();
+    m_record.notes = m_notes->toPlainText();
+    m_record.cost = numberOrZero(m_cost->text().trimmed());
+    m_record.salesPrice = numberOrZero(m_salesPrice->text().trimmed());
+    m_record.vendor = m_vendor->property("key").toLongLong();
+    m_record.category = chosenCategory();
+    m_record.type = chosenType();
+    const auto pageRows = [this](DataGateway &gw, qint64 key) {
         DataStatus st = m_tasks->store(gw, userKey());
         if (st)
             st = m_movements->store(gw, key, userKey());
-        // The stock as the movements now give it, read inside the unit so it
-        // is never stale. Where saves are only collected (web) the read
-        // would not see them: the figure is left as stored.
-        if (st && !gw.savesDeferred()) {
-            const std::optional<double> onHand = materialOnHand(gw, key, &st);
-            if (st) {
-                try {
-                    m_rs.setValue(QStringLiteral("OnHand"), onHand.value_or(0.0));
-                } catch (const DataError &e) {
-                    st = DataStatus::failure(e.number(), e.description());
-                }
-            }
-            if (st && m_rs.hasPendingChanges())
-                st = gw.saveRecordset(m_rs);
-        }
         return st;
+    };
+    const bool saved = saveRecord([&](DataGateway &gw, qint64 *key) {
+        const DataStatus stored = m_store.save(gw, &m_record, userKey(), m_recordEdited, pageRows);
+        *key = m_record.key;
+        return stored;
     });
     if (saved) {
         m_tasks->resetPending();

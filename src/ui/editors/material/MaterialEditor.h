@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/editors/material/MaterialStore.h"
+
 #include "ui/editors/money/TabbedEditor.h"
 
 class QComboBox;
@@ -44,6 +46,8 @@ private:
     DataStatus checkPrices(QLineEdit **wrongBox) const;
 
     bool m_focusedOnce = false;
+    MaterialStore m_store;
+    MaterialRecord m_record;
 
     QLineEdit *m_unit = nullptr;
     QLineEdit *m_cost = nullptr;

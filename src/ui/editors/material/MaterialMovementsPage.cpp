@@ -1,5 +1,7 @@
 #include "MaterialMovementsPage.h"
 
+#include "core/editors/money/PageQuery.h"
+
 #include "core/editors/material/MaterialMovements.h"
 #include "ui/editors/money/DocumentRowGuard.h"
 #include "ui/editors/money/GridRows.h"
@@ -69,7 +71,7 @@ void MaterialMovementsPage::load(DataGateway &gateway, qint64 materialKey)
         return;
     m_gateway = &gateway;
     Recordset rs;
-    DataStatus st = gateway.openRecordset(rs, MaterialMovements::gridQuery(materialKey));
+    DataStatus st = PageQuery(MaterialMovements::gridQuery(materialKey)).open(gateway, &rs);
     if (st)
         st = MaterialMovements::documentKeys(gateway, materialKey, &m_documentKeys);
     if (!st) {

@@ -1,5 +1,9 @@
 #include "MaterialTaskPage.h"
 
+#include "core/editors/material/MaterialMovements.h"
+#include "core/editors/money/PageQuery.h"
+#include "core/editors/money/PickedRecords.h"
+
 #include "ui/editors/money/GridRows.h"
 #include "core/editors/money/RecordNames.h"
 #include "ui/editors/money/RecordPick.h"
@@ -70,9 +74,7 @@ void MaterialTaskPage::load(DataGateway &gateway, qint64 materialKey)
     m_gateway = &gateway;
     m_materialKey = materialKey;
     Recordset rs;
-    const DataStatus st = gateway.openRecordset(
-        rs, QStringLiteral("select * from MatActionSumTask where MaterialKey=")
-                + QString::number(materialKey > 0 ? materialKey : -1));
+    const DataStatus st = PageQuery(MaterialMovements::tasksQuery(materialKey)).open(gateway, &rs);
     if (!st) {
         Prompter::instance().failure(st);
         return;
@@ -161,13 +163,9 @@ void MaterialTaskPage::openDetail(int col, int row, int x, int y)
     request.task = task;
     request.other = m_materialKey;
     request.start = request.end = today();
-    Recordset dates;
-    const DataStatus st = m_gateway->openRecordset(
-        dates, QStringLiteral("select StartDate,DeliveryDate from Task where PKey=") + QString::number(task));
-    if (st && dates.recordCount() > 0) {
-        dates.moveFirst();
-        request.start = dateOrToday(dates.value(QStringLiteral("StartDate")));
-        request.end = dateOrToday(dates.value(QStringLiteral("DeliveryDate")));
+    if (const PickedRow dates = PickedRecords::taskDates(*m_gateway, task); dates.found) {
+        request.start = dateOrToday(dates.at(0));
+        request.end = dateOrToday(dates.at(1));
     }
     const int priceColumn = estimate ? AvEstPrice : AvActPrice;
     request.previousCost = cellNumberOrZero(m_grid->TextMatrix(row, priceColumn));

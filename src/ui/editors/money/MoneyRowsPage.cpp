@@ -1,5 +1,7 @@
 #include "MoneyRowsPage.h"
 
+#include "core/editors/money/PageQuery.h"
+
 #include "DocumentRowGuard.h"
 #include "GridRows.h"
 #include "RecordPick.h"
@@ -90,7 +92,7 @@ void MoneyRowsPage::load(DataGateway &gateway, qint64 ownerKey)
         return;
     m_gateway = &gateway;
     Recordset rs;
-    const DataStatus st = gateway.openRecordset(rs, moneyGridQuery(m_owner, m_party, ownerKey));
+    const DataStatus st = PageQuery(moneyGridQuery(m_owner, m_party, ownerKey)).open(gateway, &rs);
     if (!st) {
         Prompter::instance().failure(st);
         return;

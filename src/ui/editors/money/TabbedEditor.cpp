@@ -9,7 +9,6 @@
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/InsertProtocol.h"
 #include "ui/lists/ListWindowHooks.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
@@ -35,7 +34,7 @@ TabbedEditor::TabbedEditor(RecordKind kind, QWidget *parent)
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setEnabled(false);
+    setOkButton(m_ok);
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_help = new QPushButton(QStringLiteral("&Help"), this);
@@ -99,43 +98,29 @@ bool TabbedEditor::hasRight(int right)
     return right >= 0 && env.rights && env.rights().has(Rights::Right(right));
 }
 
-bool TabbedEditor::openRecord()
+bool TabbedEditor::opened(const DataStatus &status)
 {
     m_loaded = false;
-    DataGateway *gw = gateway();
-    if (!gw)
+    if (!status) {
+        failLoading(status);
         return false;
-    const DataStatus st = gw->openRecordset(
-        m_rs, QStringLiteral("select * from ") + recordKindInfo(kind()).table + QStringLiteral(" where PKey=") + QString::number(m_request.key));
-    if (!st) {
-        failLoading(st);
-        return false;
-    }
-    if (m_request.key == 0 || m_rs.recordCount() == 0) {
-        m_rs.addNew();
-        m_rs.setValue(QStringLiteral("Categories"), m_request.presets.category);
-        m_rs.setValue(QStringLiteral("cType"), m_request.presets.type);
-    } else {
-        m_rs.moveFirst();
     }
     return true;
 }
 
-bool TabbedEditor::isNewRecord() const
+void TabbedEditor::loadGroups(const QString &groupTable, const QString &typeTable, int category, int type)
 {
-    return m_rs.currentRowIndex() >= 0 && m_rs.rows()[size_t(m_rs.currentRowIndex())].state == RowState::New;
-}
-
-void TabbedEditor::loadGroups(const QString &groupTable, const QString &typeTable)
-{
-    for (const auto &[box, table, field] : {std::tuple{m_category, groupTable, QStringLiteral("Categories")},
-                                            std::tuple{m_type, typeTable, QStringLiteral("cType")}}) {
+    for (const auto &[box, table, group] : {std::tuple{m_category, groupTable, category},
+                                            std::tuple{m_type, typeTable, type}}) {
         const DataStatus st = fillGroupCombo(box, *gateway(), table);
         if (!st)
             Prompter::instance().failure(st);
-        chooseGroup(box, wholeOrZero(m_rs.value(field)));
+        chooseGroup(box, group);
     }
 }
+
+int TabbedEditor::chosenCategory() const { return chosenGroup(m_category); }
+int TabbedEditor::chosenType() const { return chosenGroup(m_type); }
 
 void TabbedEditor::finishLoading(bool editRight)
 {
@@ -149,8 +134,9 @@ void TabbedEditor::finishLoading(bool editRight)
         for (EditGrid *grid : findChildren<EditGrid *>())
             grid->setCellLocked(true);
     }
+    setEditAllowed(!m_readOnly);
     m_loaded = true;
-    m_ok->setEnabled(false);
+    setClean();
 }
 
 void TabbedEditor::failLoading(const DataStatus &status)
@@ -158,13 +144,13 @@ void TabbedEditor::failLoading(const DataStatus &status)
     Prompter::instance().error(status.text());
     m_loaded = false;
     m_readOnly = true;
-    m_ok->setEnabled(false);
+    setEditAllowed(false);
 }
 
 void TabbedEditor::markDirty()
 {
-    if (m_loaded && !m_readOnly)
-        m_ok->setEnabled(true);
+    if (m_loaded)
+        RecordEditor::markDirty();
 }
 
 void TabbedEditor::markRecordDirty()
@@ -173,16 +159,6 @@ void TabbedEditor::markRecordDirty()
         return;
     m_recordEdited = true;
     markDirty();
-}
-
-void TabbedEditor::setClean()
-{
-    m_ok->setEnabled(false);
-}
-
-bool TabbedEditor::isDirty() const
-{
-    return m_ok->isEnabled();
 }
 
 void TabbedEditor::updateCaption()
@@ -215,47 +191,13 @@ bool TabbedEditor::nameGiven(const QString &message)
     return false;
 }
 
-bool TabbedEditor::saveRecordAndRows(const std::function<void(Recordset &)> &write,
-                                     const std::function<DataStatus(DataGateway &, int key)> &related)
+bool TabbedEditor::saveRecord(const SaveWork &work)
 {
     DataGateway *gw = gateway();
-    if (!gw)
+    if (!gw || !saveInUnit(*gw, work, [this] { loadRecord(); }))
         return false;
-    const bool isNew = isNewRecord();
-    try {
-        write(m_rs);
-        m_rs.setValue(QStringLiteral("cType"), chosenGroup(m_type));
-        m_rs.setValue(QStringLiteral("Categories"), chosenGroup(m_category));
-    } catch (const DataError &e) {
-        Prompter::instance().error(DataStatus::failure(e.number(), e.description()).text());
-        return false;
-    }
-    int key = int(m_request.key);
-    DataStatus st;
-    {
-        // The record and the rows of its pages are kept together or not at
-        // all; a refused save leaves every edit on screen for another OK.
-        DataGateway::Transaction unit(*gw);
-        st = unit.status();
-        if (st && (isNew || m_recordEdited))
-            st = InsertProtocol::saveRecord(*gw, m_rs, recordKindInfo(kind()).table.toLower(), userKey(), &key);
-        if (st)
-            st = related(*gw, key);
-        if (st)
-            st = unit.commit();
-    }
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
-        return false;
-    }
-    m_request.key = key;
-    m_request.presets.category = chosenGroup(m_category);
-    m_request.presets.type = chosenGroup(m_type);
+    setSavedGroups(chosenGroup(m_category), chosenGroup(m_type));
     m_recordEdited = false;
-    notifyList();
-    setClean();
-    m_saved = true;
     return true;
 }
 

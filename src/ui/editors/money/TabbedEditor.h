@@ -3,7 +3,6 @@
 #include "ui/editors/RecordEditor.h"
 
 #include "core/data/DataError.h"
-#include "core/data/Recordset.h"
 
 #include <QDialog>
 
@@ -35,7 +34,6 @@ public:
 
     // The saving steps; false when a check or the database refused.
     virtual bool save() = 0;
-    bool isDirty() const;
     bool isReadOnly() const { return m_readOnly; }
 
     void accept() override;
@@ -51,20 +49,21 @@ protected:
     QLineEdit *addRecordLine(const QString &objectName, QWidget *parent);
     void createGroupLists(QWidget *parent);
 
-    // Reads the record of m_request.key (or starts a new one with the group and
-    // type presets); false when it cannot be read (reported).
-    bool openRecord();
-    bool isNewRecord() const;
+    // Starts loading; whether the store read the record (a failure is
+    // reported and leaves the window read only).
+    bool opened(const DataStatus &status);
     // Fills the group lists and chooses the record's group and type.
-    void loadGroups(const QString &groupTable, const QString &typeTable);
+    void loadGroups(const QString &groupTable, const QString &typeTable, int category, int type);
+    int chosenCategory() const;
+    int chosenType() const;
     // Ends loading: caption, fonts, first tab, OK disabled, and without
     // `editRight` the window read only.
     void finishLoading(bool editRight);
     void failLoading(const DataStatus &status);
 
+    // An edit once loaded (what loading puts into the boxes is none).
     void markDirty();
     void markRecordDirty();
-    void setClean();
     void updateCaption();
     // Tells the user why the save stops and sends them back to `focus`.
     bool refuse(const QString &message, QWidget *focus);
@@ -73,20 +72,16 @@ protected:
     // The blank-name check of every save.
     bool nameGiven(const QString &message);
 
-    // Writes the boxes into the record (`write` sets the subclass's fields;
-    // the groups are written here), then in one unit of work saves the
-    // record when it is new or edited and runs `related` with its key (the
-    // rows of the pages). On success the pb members are set, the list
-    // window told and OK disabled; a failure is reported after the unit.
-    bool saveRecordAndRows(const std::function<void(Recordset &)> &write,
-                           const std::function<DataStatus(DataGateway &, int key)> &related);
+    // The base's save in one unit of work with `work` (the store's save,
+    // whose unit joins it); on success the groups are kept for the picker
+    // and the record counts as not edited.
+    bool saveRecord(const SaveWork &work);
     virtual void print() = 0;
 
     static DataGateway *gateway();
     static int userKey();
     static bool hasRight(int right);
 
-    Recordset m_rs;
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_name = nullptr;
     QComboBox *m_category = nullptr;

@@ -6,7 +6,7 @@
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/Recordset.h"
+#include "core/editors/money/PageQuery.h"
 #include "core/reports/CellDate.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
@@ -61,10 +61,10 @@ void DocumentRowsPage::setListEntries(const QVector<QPair<QString, int>> &entrie
     }
 }
 
-bool DocumentRowsPage::load(DataGateway &gateway, const QString &sql)
+bool DocumentRowsPage::load(DataGateway &gateway, const PageQuery &query)
 {
     m_gateway = &gateway;
-    return GridPage::load(gateway, sql, m_layout.grid);
+    return GridPage::load(gateway, query, m_layout.grid);
 }
 
 int DocumentRowsPage::documentKeyAt(int row) const
@@ -79,12 +79,12 @@ void DocumentRowsPage::pickDocument(int row)
     const qint64 chosen = EditorPicker::pick(QStringLiteral("Document"), current, g, QStringLiteral("ProjectListMG"));
     if (!m_gateway || chosen <= 0 || chosen == current)
         return;
-    Recordset rs;
-    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select DocumentName,DateCreate from Document where PKey=%1").arg(chosen), rs))
+    const PickedRow rs = PickedRecords::document(*m_gateway, chosen);
+    if (!EditorSupport::found(rs))
         return; // unreadable, or gone meanwhile: what is shown stays
-    const QDateTime created = rs.value(1).toDateTime();
+    const QDateTime created = rs.at(1).toDateTime();
     g->setTextMatrix(row, 1,
-                     nullToEmpty(rs.value(0)) + QStringLiteral(" from ")
+                     nullToEmpty(rs.at(0)) + QStringLiteral(" from ")
                          + (created.isValid() ? cellDateText(created.date()) : QString()));
     g->setTextMatrix(row, 0, QString::number(chosen));
     for (const auto &[col, days] : std::as_const(m_layout.dateDefaults))

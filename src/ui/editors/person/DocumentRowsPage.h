@@ -30,7 +30,7 @@ public:
 
     // The pop-up's entries: text and key.
     void setListEntries(const QVector<QPair<QString, int>> &entries);
-    bool load(DataGateway &gateway, const QString &sql);
+    bool load(DataGateway &gateway, const PageQuery &query);
     QListWidget *popupList() const { return m_list; }
     // The document key of the row, 0 when none.
     int documentKeyAt(int row) const;

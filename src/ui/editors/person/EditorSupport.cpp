@@ -3,7 +3,6 @@
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/Recordset.h"
 #include "core/editors/company/CompanyName.h"
 #include "core/editors/NumberInput.h"
 #include "ui/lists/ListWindowHooks.h"
@@ -58,38 +57,27 @@ int groupOf(const QComboBox *box) { return box->currentIndex() >= 0 ? box->curre
 
 void selectGroup(QComboBox *box, int groupId) { box->setCurrentIndex(qMax(0, box->findData(groupId))); }
 
-void showFields(const QVector<TextField> &fields, const Recordset &rs)
-{
-    for (const TextField &f : fields)
-        f.box->setText(nullToEmpty(rs.value(f.field)));
-}
+void setBoxText(QLineEdit *box, const QString &text) { box->setText(text); }
 
-void writeFields(const QVector<TextField> &fields, Recordset &rs)
-{
-    for (const TextField &f : fields)
-        rs.setValue(f.field, f.trimmed ? f.box->text().trimmed() : f.box->text());
-}
+QString boxText(const QLineEdit *box, bool trimmed) { return trimmed ? box->text().trimmed() : box->text(); }
 
-bool readFirstRow(DataGateway &gateway, const QString &sql, Recordset &rs)
+bool found(const PickedRow &row)
 {
-    const DataStatus st = gateway.openRecordset(rs, sql);
-    if (!st) {
-        Prompter::instance().failure(st);
+    if (!row.status) {
+        Prompter::instance().failure(row.status);
         return false;
     }
-    if (rs.recordCount() == 0)
-        return false;
-    rs.moveFirst();
-    return true;
+    return row.found;
 }
 
 QString companyDisplayName(DataGateway &gateway, int key)
 {
-    Recordset rs;
-    if (key <= 0
-        || !readFirstRow(gateway, QStringLiteral("select CompanyName,FullName from Company where PKey=%1").arg(key), rs))
+    if (key <= 0)
         return {};
-    return CompanyName::display(nullToEmpty(rs.value(0)), nullToEmpty(rs.value(1)));
+    const PickedRow row = PickedRecords::company(gateway, key);
+    if (!found(row))
+        return {};
+    return CompanyName::display(nullToEmpty(row.at(0)), nullToEmpty(row.at(1)));
 }
 
 bool checkNumberBox(QLineEdit *box, const QString &caption, double *value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/login/Rights.h"
+#include "core/editors/money/PickedRecords.h"
 
 #include <QString>
 #include <QVector>
@@ -13,7 +14,6 @@ class QWidget;
 namespace tess {
 
 class DataGateway;
-class Recordset;
 
 // What the person and company editors share besides their pages.
 namespace EditorSupport {
@@ -39,19 +39,33 @@ void selectGroup(QComboBox *box, int groupId);
 // The "..." button beside a box that opens a picker.
 QToolButton *pickButton(QWidget *parent, const char *name, const QString &accessible);
 
-// A text box bound to a field: shown as stored, saved as typed or trimmed.
+void setBoxText(QLineEdit *box, const QString &text);
+QString boxText(const QLineEdit *box, bool trimmed);
+// A text box bound to a field of a record: shown as stored, saved as
+// typed or trimmed.
+template <class Record>
 struct TextField {
     QLineEdit *box = nullptr;
-    QString field;
+    QString Record::*field = nullptr;
     bool trimmed = false;
 };
-void showFields(const QVector<TextField> &fields, const Recordset &rs);
-void writeFields(const QVector<TextField> &fields, Recordset &rs);
+template <class Record>
+void showFields(const QVector<TextField<Record>> &fields, const Record &record)
+{
+    for (const TextField<Record> &f : fields)
+        setBoxText(f.box, record.*(f.field));
+}
+template <class Record>
+void writeFields(const QVector<TextField<Record>> &fields, Record &record)
+{
+    for (const TextField<Record> &f : fields)
+        record.*(f.field) = boxText(f.box, f.trimmed);
+}
 
-// Reads `sql` into `rs` and moves to its first row; false when the read
-// failed (told to the user) or found nothing (a record removed meanwhile,
-// which leaves what the window shows as it was).
-bool readFirstRow(DataGateway &gateway, const QString &sql, Recordset &rs);
+// Whether a picked record was read: false when the read failed (told to
+// the user) or found nothing (a record removed meanwhile, which leaves
+// what the window shows as it was).
+bool found(const PickedRow &row);
 // How company `key` is shown (its Fullname, else its name); empty when
 // there is no such company.
 QString companyDisplayName(DataGateway &gateway, int key);

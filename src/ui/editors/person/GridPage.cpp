@@ -1,5 +1,7 @@
 #include "GridPage.h"
 
+#include "core/editors/money/PageQuery.h"
+
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/data/Recordset.h"
@@ -28,10 +30,10 @@ void GridPage::markChanged()
 
 void GridPage::setReadOnlyRows(bool readOnly) { m_grid->setCellLocked(readOnly); }
 
-bool GridPage::load(DataGateway &gateway, const QString &sql, const QVector<GridColumn> &columns)
+bool GridPage::load(DataGateway &gateway, const PageQuery &query, const QVector<GridColumn> &columns)
 {
     Recordset rs;
-    const DataStatus st = gateway.openRecordset(rs, sql);
+    const DataStatus st = query.open(gateway, &rs);
     if (!st) {
         Prompter::instance().failure(st);
         return false;

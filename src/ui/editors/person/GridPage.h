@@ -7,6 +7,7 @@
 namespace tess {
 
 class DataGateway;
+class PageQuery;
 class EditGrid;
 
 // One column of a related-rows page: header, width in twips, the cell
@@ -39,7 +40,7 @@ public:
 
     // Reads the rows (again) with `sql`, lays out the columns and adds the
     // empty entry row at the end; false when the query failed (reported).
-    bool load(DataGateway &gateway, const QString &sql, const QVector<GridColumn> &columns);
+    bool load(DataGateway &gateway, const PageQuery &query, const QVector<GridColumn> &columns);
     // Adds an empty row when the last row is used.
     void addEntryRowIfUsed();
     // Selects the first data row whose column `col` holds `text`.

@@ -8,7 +8,7 @@
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/Recordset.h"
+#include "core/editors/money/PageQuery.h"
 #include "core/editors/LatestCurrencyRate.h"
 #include "core/reports/CellDate.h"
 #include "core/reports/CellNumber.h"
@@ -53,10 +53,10 @@ PartyMoneyPage::PartyMoneyPage(const Layout &layout, const QString &gridName, co
     });
 }
 
-bool PartyMoneyPage::load(DataGateway &gateway, const QString &sql)
+bool PartyMoneyPage::load(DataGateway &gateway, const PageQuery &query)
 {
     m_gateway = &gateway;
-    if (!GridPage::load(gateway, sql, m_layout.grid))
+    if (!GridPage::load(gateway, query, m_layout.grid))
         return false;
     EditGrid *g = grid();
     g->setEstNumber(MoneyColumns::estAmount);
@@ -111,12 +111,12 @@ void PartyMoneyPage::pickAccount(int row)
     const qint64 chosen = EditorPicker::pick(QStringLiteral("Account"), current, g, QStringLiteral("CompanyListM"));
     if (chosen <= 0 || chosen == current)
         return;
-    Recordset rs;
-    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select AccountName,CurrencyName from MonAccount where PKey=%1").arg(chosen), rs))
+    const PickedRow rs = PickedRecords::account(*m_gateway, chosen);
+    if (!EditorSupport::found(rs))
         return; // unreadable, or gone meanwhile: what is shown stays
     g->setTextMatrix(row, MoneyColumns::date, cellDateText(QDate::currentDate()));
-    g->setTextMatrix(row, MoneyColumns::account, nullToEmpty(rs.value(0)));
-    g->setTextMatrix(row, MoneyColumns::currency, nullToEmpty(rs.value(1)));
+    g->setTextMatrix(row, MoneyColumns::account, nullToEmpty(rs.at(0)));
+    g->setTextMatrix(row, MoneyColumns::currency, nullToEmpty(rs.at(1)));
     g->setTextMatrix(row, m_layout.columns.accountKey, QString::number(chosen));
     g->setTextMatrix(row, MoneyColumns::estAmount, QStringLiteral("0"));
     g->setTextMatrix(row, MoneyColumns::amount, QStringLiteral("0"));
@@ -135,12 +135,12 @@ void PartyMoneyPage::pickTask(int row)
     const qint64 chosen = EditorPicker::pick(QStringLiteral("Task"), current, g, QStringLiteral("CompanyListM"));
     if (chosen <= 0 || chosen == current)
         return;
-    Recordset rs;
-    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select * from ProjTaskName where PKey=%1").arg(chosen), rs))
+    const PickedRow rs = PickedRecords::taskName(*m_gateway, chosen);
+    if (!EditorSupport::found(rs))
         return; // unreadable, or gone meanwhile: what is shown stays
     if (!cellDate(g->TextMatrix(row, MoneyColumns::date)).isValid())
         g->setTextMatrix(row, MoneyColumns::date, cellDateText(QDate::currentDate()));
-    g->setTextMatrix(row, MoneyColumns::task, nullToEmpty(rs.value(QStringLiteral("TaskName"))));
+    g->setTextMatrix(row, MoneyColumns::task, nullToEmpty(rs.at(0)));
     g->setTextMatrix(row, m_layout.columns.taskKey, QString::number(chosen));
     for (int c : {MoneyColumns::estRate, MoneyColumns::rate})
         if (cellNumberOrZero(g->TextMatrix(row, c)) == 0.0)

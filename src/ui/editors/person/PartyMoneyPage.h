@@ -39,7 +39,7 @@ public:
 
     PartyMoneyPage(const Layout &layout, const QString &gridName, const QString &caption, QWidget *parent = nullptr);
 
-    bool load(DataGateway &gateway, const QString &sql);
+    bool load(DataGateway &gateway, const PageQuery &query);
 
 private:
     void onAdd(int col, int row);

@@ -14,7 +14,8 @@
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/InsertProtocol.h"
+#include "core/editors/money/PageQuery.h"
+#include "core/editors/money/PickedRecords.h"
 #include "core/editors/person/PersonName.h"
 #include "core/editors/person/PersonPageStores.h"
 #include "ui/editors/RecordCommands.h"
@@ -145,23 +146,13 @@ void PersonEditor::loadRecord()
         return;
     m_pendingWork.reset();
     m_general->fillLists(*m_gateway);
-    if (!openRecord(*m_gateway, m_rs, QStringLiteral("person")))
+    if (!opened(m_store.load(*m_gateway, m_request.key, {m_request.presets.category, m_request.presets.type, m_request.presets.company}, &m_record)))
         return;
-    // A new person has no birthday until one is typed: a made-up one
-    // would be announced in the day plan.
-    if (m_request.key == 0)
-        m_rs.setValue(QStringLiteral("CompanyKey"), m_request.presets.company);
-    m_general->showRecord(m_rs, *m_gateway);
+    m_request.key = m_record.key;
+    m_general->showRecord(m_record, *m_gateway);
 
     QVector<QPair<QString, int>> statuses;
-    Recordset status;
-    if (m_gateway->openRecordset(status, QStringLiteral("select * from Statusn")).ok) {
-        for (int i = 1; i <= status.recordCount(); ++i) {
-            status.setAbsolutePosition(i);
-            statuses.append({nullToEmpty(status.value(QStringLiteral("StatusDesc"))),
-                             wholeOrZero(status.value(QStringLiteral("pKey")))});
-        }
-    }
+    PickedRecords::codes(*m_gateway, QStringLiteral("Statusn"), QStringLiteral("StatusDesc"), &statuses);
     m_assign->setListEntries(statuses);
     m_marketing->setListEntries({{QStringLiteral("Email"), 0},
                                  {QStringLiteral("Letter"), 0},
@@ -189,16 +180,15 @@ void PersonEditor::loadPage(int index)
         break;
     case Payments:
         if (!m_payments->isLoaded())
-            m_payments->load(*m_gateway,
-                             QStringLiteral("select * from MoneyPerson where  Person=%1 order by DateAct asc").arg(key));
+            m_payments->load(*m_gateway, PageQuery(PersonPageStores::paymentsQuery(key)));
         break;
     case Assign:
         if (!m_assign->isLoaded())
-            m_assign->load(*m_gateway, PersonPageStores::assignmentsQuery(key));
+            m_assign->load(*m_gateway, PageQuery(PersonPageStores::assignmentsQuery(key)));
         break;
     case Marketing:
         if (!m_marketing->isLoaded())
-            m_marketing->load(*m_gateway, PersonPageStores::marketingQuery(key));
+            m_marketing->load(*m_gateway, PageQuery(PersonPageStores::marketingQuery(key)));
         break;
     default:
         break;
@@ -207,11 +197,7 @@ void PersonEditor::loadPage(int index)
 
 void PersonEditor::loadDocumentsPage()
 {
-    m_documents->load(*m_gateway,
-                      QStringLiteral("select PKey,DocumentName,DateCreate,DateRepl,PersonFromN,PersonToN,StatusDesc "
-                                     "from DocumentList where PersonTo=%1 or PersonFrom=%1 order by DateCreate")
-                          .arg(pageKey()),
-                      documentColumns());
+    m_documents->load(*m_gateway, PageQuery(PersonPageStores::documentsQuery(pageKey())), documentColumns());
 }
 
 void PersonEditor::chooseCompany()
@@ -268,32 +254,19 @@ void PersonEditor::print()
         printGrid(m_documents, QString(), QStringLiteral("Documents for person: ") + name);
 }
 
-bool PersonEditor::checkPages()
+PersonStore::Pages PersonEditor::changedPages()
 {
-    if (!m_payments->isLoaded() || !m_payments->isChanged())
-        return true;
-    const QString why = PersonPageStores::payments(0, 0).check(m_payments->rowsForSaving());
-    if (why.isEmpty())
-        return true;
-    tabs()->setCurrentWidget(m_payments);
-    Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
-    return false;
-}
-
-DataStatus PersonEditor::savePages(int personKey)
-{
-    const int user = EditorSupport::currentUserKey();
-    DataStatus st;
-    Recordset payments, assignments, marketing;
-    if (m_jobs->isLoaded() && m_jobs->isChanged())
-        st = m_pendingWork.store(*m_gateway, user);
-    if (st && m_payments->isLoaded() && m_payments->isChanged())
-        st = PersonPageStores::payments(personKey, user).save(*m_gateway, m_payments->rowsForSaving(), payments);
-    if (st && m_assign->isLoaded() && m_assign->isChanged())
-        st = PersonPageStores::assignments(personKey).save(*m_gateway, m_assign->rowsForSaving(), assignments);
-    if (st && m_marketing->isLoaded() && m_marketing->isChanged())
-        st = PersonPageStores::marketing(personKey, user).save(*m_gateway, m_marketing->rowsForSaving(), marketing);
-    return st;
+    const auto changed = [](GridPage *page) { return page->isLoaded() && page->isChanged(); };
+    PersonStore::Pages pages;
+    if (changed(m_jobs))
+        pages.work = &m_pendingWork;
+    if (changed(m_payments))
+        pages.payments = m_payments->rowsForSaving();
+    if (changed(m_assign))
+        pages.assignments = m_assign->rowsForSaving();
+    if (changed(m_marketing))
+        pages.marketing = m_marketing->rowsForSaving();
+    return pages;
 }
 
 bool PersonEditor::save()
@@ -307,48 +280,23 @@ bool PersonEditor::save()
     tabs()->setCurrentWidget(m_general); // where a refusal puts the focus
     if (!m_general->checkInput()) {
         if (m_general->firstName().isEmpty() && m_general->lastName().isEmpty())
-            okButton()->setEnabled(false);
+            setClean();
         return false;
     }
-    if (!checkPages())
-        return false;
-    try {
-        m_general->write(m_rs);
-        m_rs.setValue(QStringLiteral("Fullname"),
-                      PersonName::fullname(m_general->firstName(), m_general->middleName(), m_general->lastName()));
-    } catch (const DataError &e) {
-        Prompter::instance().error(DataStatus::failure(e.number(), e.description()).text());
+    m_general->write(m_record);
+    const PersonStore::Pages pages = changedPages();
+    if (const QString why = PersonStore::refusal(m_record, pages); !why.isEmpty()) {
+        tabs()->setCurrentWidget(m_payments); // the name was checked above: a payment row
+        Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
         return false;
     }
-    int key = 0;
-    DataStatus st;
-    {
-        // The person and every changed page are kept together or not at all.
-        DataGateway::Transaction unit(*m_gateway);
-        st = unit.status();
-        if (st)
-            st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("person"),
-                                            EditorSupport::currentUserKey(), &key);
-        if (st)
-            st = savePages(key);
-        if (st)
-            st = unit.commit();
-    }
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
+    if (!saveInUnit(*m_gateway, storeWork(m_store, m_record, pages), [this] { loadRecord(); }))
         return false;
-    }
     m_pendingWork.reset(); // stored: a failed unit would have kept them for another OK
-    m_request.key = key;
-    m_jobs->setPersonKey(key);
-    m_request.presets.category = m_general->category();
-    m_request.presets.type = m_general->type();
+    m_jobs->setPersonKey(int(m_record.key));
+    setSavedGroups(m_general->category(), m_general->type());
     for (GridPage *page : findChildren<GridPage *>())
         page->clearChanged();
-    notifyList();
-    okButton()->setEnabled(false);
-    m_saved = true;
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "RelatedRowsEditor.h"
 
 #include "core/data/DataError.h"
-#include "core/data/Recordset.h"
+#include "core/editors/person/PersonStore.h"
 #include "core/editors/work/PendingWorkRows.h"
 
 namespace tess {
@@ -44,11 +44,11 @@ private:
     void chooseCompany();
     void openFromDocumentsPage();
     void openDocument(DocumentRowsPage *page, int documentKey);
-    bool checkPages();
-    DataStatus savePages(int personKey);
+    PersonStore::Pages changedPages();
 
     DataGateway *m_gateway = nullptr;
-    Recordset m_rs;
+    PersonStore m_store;
+    PersonRecord m_record;
     PendingWorkRows m_pendingWork; // the work rows this window collects until OK
 
     RememberedBoxes *m_remembered;

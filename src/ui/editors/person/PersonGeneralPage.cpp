@@ -7,7 +7,7 @@
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/Recordset.h"
+#include "core/editors/person/PersonStore.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -70,9 +70,10 @@ void PersonGeneralPage::build(RememberedBoxes *remembered)
         }
         ++rightRow;
     };
-    const auto field = [&](const char *name, const char *fieldName, const QString &caption, bool trimmed) {
+    using R = PersonRecord;
+    const auto field = [&](const char *name, QString R::*member, const QString &caption, bool trimmed) {
         QLineEdit *box = line(name, caption);
-        m_fields.append({box, QLatin1String(fieldName), trimmed});
+        m_fields.append({box, member, trimmed});
         return box;
     };
 
@@ -83,13 +84,13 @@ void PersonGeneralPage::build(RememberedBoxes *remembered)
     m_title->addItems({QStringLiteral("Mr."), QStringLiteral("Ms."), QStringLiteral("Dr.")});
     connect(m_title, &QComboBox::currentTextChanged, this, &PersonGeneralPage::edited);
     addLeft(QStringLiteral("Title"), m_title);
-    m_first = field("txtFirstName", "FirstName", QStringLiteral("First Name"), true);
+    m_first = field("txtFirstName", &R::firstName, QStringLiteral("First Name"), true);
     addLeft(QStringLiteral("First Name"), m_first);
-    m_middle = field("txtMiddleName", "MiddleName", QStringLiteral("Middle Name"), true);
+    m_middle = field("txtMiddleName", &R::middleName, QStringLiteral("Middle Name"), true);
     addLeft(QStringLiteral("Middle Name"), m_middle);
-    m_last = field("txtLastName", "LastName", QStringLiteral("Last Name"), true);
+    m_last = field("txtLastName", &R::lastName, QStringLiteral("Last Name"), true);
     addLeft(QStringLiteral("Last Name"), m_last);
-    addLeft(QStringLiteral("Suffix"), field("txtSuffix", "Suffix", QStringLiteral("Suffix"), false));
+    addLeft(QStringLiteral("Suffix"), field("txtSuffix", &R::suffix, QStringLiteral("Suffix"), false));
 
     m_birthday = new QDateEdit(this);
     m_birthday->setObjectName(QStringLiteral("dtBirthday"));
@@ -116,13 +117,13 @@ void PersonGeneralPage::build(RememberedBoxes *remembered)
     companyRow->addWidget(m_companyButton);
     addLeft(QStringLiteral("Company"), m_company, companyRow);
 
-    QLineEdit *department = field("txtDepartment", "Department", QStringLiteral("Department"), false);
+    QLineEdit *department = field("txtDepartment", &R::department, QStringLiteral("Department"), false);
     remembered->bind(department, QStringLiteral("afdepartment.dat"));
     addLeft(QStringLiteral("Department"), department);
-    QLineEdit *jobTitle = field("txtJobTitle", "JobTitle", QStringLiteral("Job Title"), false);
+    QLineEdit *jobTitle = field("txtJobTitle", &R::jobTitle, QStringLiteral("Job Title"), false);
     remembered->bind(jobTitle, QStringLiteral("afjobtitle.dat"));
     addLeft(QStringLiteral("Job Title"), jobTitle);
-    addLeft(QStringLiteral("FAX"), field("txtFax", "Fax", QStringLiteral("FAX"), false));
+    addLeft(QStringLiteral("FAX"), field("txtFax", &R::fax, QStringLiteral("FAX"), false));
 
     m_category = new QComboBox(this);
     m_category->setObjectName(QStringLiteral("cmbCategory"));
@@ -138,27 +139,29 @@ void PersonGeneralPage::build(RememberedBoxes *remembered)
     m_rate = line("txtHourlyRate", QStringLiteral("Hourly rate"));
     m_rate->setAlignment(Qt::AlignRight);
     addLeft(QStringLiteral("Hourly rate"), m_rate);
-    addLeft(QStringLiteral("Mobile phone"), field("txtMobilePhone", "MobilePhone", QStringLiteral("Mobile phone"), false));
-    addLeft(QStringLiteral("Web page"), field("txtWebPage", "Webpage", QStringLiteral("Web page"), true));
+    addLeft(QStringLiteral("Mobile phone"), field("txtMobilePhone", &R::mobilePhone, QStringLiteral("Mobile phone"), false));
+    addLeft(QStringLiteral("Web page"), field("txtWebPage", &R::webPage, QStringLiteral("Web page"), true));
 
-    addRight(QStringLiteral(" Address"), field("txtAddress", "Street", QStringLiteral("Address"), true));
-    addRight(QString(), field("txtAddress2", "Street2", QStringLiteral("Address line 2"), true));
-    addRight(QString(), field("txtAddress3", "Street3", QStringLiteral("Address line 3"), true));
-    addRight(QString(), field("txtPhone2", "Phone2", QStringLiteral("Address line 4"), false));
+    addRight(QStringLiteral(" Address"), field("txtAddress", &R::street, QStringLiteral("Address"), true));
+    addRight(QString(), field("txtAddress2", &R::street2, QStringLiteral("Address line 2"), true));
+    addRight(QString(), field("txtAddress3", &R::street3, QStringLiteral("Address line 3"), true));
+    addRight(QString(), field("txtPhone2", &R::phone2, QStringLiteral("Address line 4"), false));
     const struct {
-        const char *name, *field, *caption, *file;
+        const char *name;
+        QString R::*field;
+        const char *caption, *file;
         bool trimmed;
-    } remembers[] = {{"txtCity", "City", "City:", "afcity.dat", false},
-                     {"txtState", "State", "State:", "afstate.dat", true},
-                     {"txtPostalCode", "PostalCode", "Zip:", "afzip.dat", true},
-                     {"txtCountry", "Country", "Country:", "afcountry.dat", true}};
+    } remembers[] = {{"txtCity", &R::city, "City:", "afcity.dat", false},
+                     {"txtState", &R::state, "State:", "afstate.dat", true},
+                     {"txtPostalCode", &R::postalCode, "Zip:", "afzip.dat", true},
+                     {"txtCountry", &R::country, "Country:", "afcountry.dat", true}};
     for (const auto &r : remembers) {
         QLineEdit *box = field(r.name, r.field, QString::fromLatin1(r.caption).chopped(1), r.trimmed);
         remembered->bind(box, QLatin1String(r.file));
         addRight(QLatin1String(r.caption), box);
     }
-    addRight(QStringLiteral("Phone:"), field("txtPhone", "Phone", QStringLiteral("Phone"), false));
-    m_email = field("txtEmailAddress", "EmailAddress", QStringLiteral("Email"), true);
+    addRight(QStringLiteral("Phone:"), field("txtPhone", &R::phone, QStringLiteral("Phone"), false));
+    m_email = field("txtEmailAddress", &R::email, QStringLiteral("Email"), true);
     m_email->setToolTip(QStringLiteral("Double click to write a message"));
     m_email->installEventFilter(this);
     addRight(QStringLiteral("Email:"), m_email);
@@ -173,19 +176,17 @@ void PersonGeneralPage::fillLists(DataGateway &gateway)
     EditorSupport::fillGroupCombo(m_type, gateway, QStringLiteral("PersonType"));
 }
 
-void PersonGeneralPage::showRecord(const Recordset &rs, DataGateway &gateway)
+void PersonGeneralPage::showRecord(const PersonRecord &record, DataGateway &gateway)
 {
-    EditorSupport::showFields(m_fields, rs);
-    m_title->setEditText(nullToEmpty(rs.value(QStringLiteral("Title"))));
-    const QVariant birthday = rs.value(QStringLiteral("Birthday"));
-    const QDateTime date = birthday.toDateTime();
-    m_birthday->setDate(!birthday.isNull() && date.isValid() ? date.date() : kNoBirthday);
-    m_rate->setText(QString::number(numberOrZero(rs.value(QStringLiteral("HourlyRate"))), 'f', 2));
-    EditorSupport::selectGroup(m_category, wholeOrZero(rs.value(QStringLiteral("Categories"))));
-    EditorSupport::selectGroup(m_type, wholeOrZero(rs.value(QStringLiteral("cType"))));
+    EditorSupport::showFields(m_fields, record);
+    m_title->setEditText(record.title);
+    m_birthday->setDate(record.birthday.isValid() ? record.birthday : kNoBirthday);
+    m_rate->setText(QString::number(record.hourlyRate, 'f', 2));
+    EditorSupport::selectGroup(m_category, record.category);
+    EditorSupport::selectGroup(m_type, record.type);
     m_company->clear();
     m_company->setProperty("key", 0);
-    setCompany(gateway, wholeOrZero(rs.value(QStringLiteral("CompanyKey"))));
+    setCompany(gateway, int(record.company));
 }
 
 void PersonGeneralPage::setCompany(DataGateway &gateway, int companyKey)
@@ -200,7 +201,7 @@ void PersonGeneralPage::setCompany(DataGateway &gateway, int companyKey)
 bool PersonGeneralPage::checkInput()
 {
     if (firstName().isEmpty() && lastName().isEmpty()) {
-        Prompter::instance().message(QStringLiteral("You should enter Person Name"), QString(), Prompter::Buttons::Ok,
+        Prompter::instance().message(PersonStore::blankNameMessage(), QString(), Prompter::Buttons::Ok,
                                      Prompter::Icon::None);
         m_first->setFocus();
         return false;
@@ -209,17 +210,16 @@ bool PersonGeneralPage::checkInput()
     return EditorSupport::checkNumberBox(m_rate, QStringLiteral("Hourly rate"), &rate);
 }
 
-void PersonGeneralPage::write(Recordset &rs) const
+void PersonGeneralPage::write(PersonRecord &record) const
 {
-    EditorSupport::writeFields(m_fields, rs);
-    rs.setValue(QStringLiteral("Title"), m_title->currentText());
-    rs.setValue(QStringLiteral("Birthday"),
-                m_birthday->date() == kNoBirthday ? QVariant() : QVariant(QDateTime(m_birthday->date(), QTime(0, 0))));
-    rs.setValue(QStringLiteral("Company"), m_company->text());
-    rs.setValue(QStringLiteral("CompanyKey"), m_company->property("key").toInt());
-    rs.setValue(QStringLiteral("Categories"), category());
-    rs.setValue(QStringLiteral("cType"), type());
-    rs.setValue(QStringLiteral("HourlyRate"), numberOrZero(m_rate->text()));
+    EditorSupport::writeFields(m_fields, record);
+    record.title = m_title->currentText();
+    record.birthday = m_birthday->date() == kNoBirthday ? QDate() : m_birthday->date();
+    record.companyName = m_company->text();
+    record.company = m_company->property("key").toInt();
+    record.category = category();
+    record.type = type();
+    record.hourlyRate = numberOrZero(m_rate->text());
 }
 
 QString PersonGeneralPage::firstName() const { return m_first->text().trimmed(); }

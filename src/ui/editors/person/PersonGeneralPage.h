@@ -2,6 +2,8 @@
 
 #include "EditorSupport.h"
 
+#include "core/editors/person/PersonRecord.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -12,12 +14,11 @@ class QToolButton;
 namespace tess {
 
 class DataGateway;
-class Recordset;
 class RememberedBoxes;
 
 // The "General" page of the person editor: the person's own fields. It
-// shows a person row and writes the boxes back into it; the editor owns
-// the row and decides when.
+// shows a person record and writes the boxes back into it; the editor
+// decides when.
 class PersonGeneralPage : public QWidget
 {
     Q_OBJECT
@@ -26,12 +27,12 @@ public:
 
     // Lists first (titles, groups), then the row's values.
     void fillLists(DataGateway &gateway);
-    void showRecord(const Recordset &rs, DataGateway &gateway);
+    void showRecord(const PersonRecord &record, DataGateway &gateway);
     // The company box: the company's Fullname (else its name), its key in
     // the box's "key" property; an unknown key leaves the box empty.
     void setCompany(DataGateway &gateway, int companyKey);
     // Writes every field but Fullname's parts check: call checkInput() first.
-    void write(Recordset &rs) const;
+    void write(PersonRecord &record) const;
     // Refuses what cannot be saved (no name, an hourly rate that is no
     // number), telling the user; true when the page can be saved.
     bool checkInput();
@@ -57,7 +58,7 @@ private:
     QLineEdit *line(const char *name, const QString &accessible);
     void build(RememberedBoxes *remembered);
 
-    QVector<EditorSupport::TextField> m_fields;
+    QVector<EditorSupport::TextField<PersonRecord>> m_fields;
     QComboBox *m_title = nullptr;
     QLineEdit *m_first = nullptr;
     QLineEdit *m_middle = nullptr;

@@ -1,12 +1,14 @@
 #include "PersonJobsPage.h"
 
+#include "core/editors/money/PageQuery.h"
+#include "core/editors/person/PersonPageStores.h"
+
 #include "EditorPicker.h"
 
 #include "ui/editors/person/EditorSupport.h"
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/Recordset.h"
 #include "core/editors/work/PendingWorkRows.h"
 #include "core/reports/CellNumber.h"
 #include "ui/widgets/CellEditor.h"
@@ -59,19 +61,12 @@ PersonJobsPage::PersonJobsPage(QWidget *parent)
     connect(g, &EditGrid::DeleteClick, this, [this](int, int row, int, int) { removeLine(row); });
 }
 
-QString PersonJobsPage::query(int personKey)
-{
-    return QStringLiteral("select TaskKey,TaskName,Estimate,Actual,AvEstRate,AvActRate,PersonKey from JobSumTask "
-                          "where PersonKey=%1")
-        .arg(personKey);
-}
-
 bool PersonJobsPage::load(DataGateway &gateway, PendingWorkRows &pending, int personKey)
 {
     m_gateway = &gateway;
     m_pending = &pending;
     m_person = personKey;
-    if (!GridPage::load(gateway, query(personKey > 0 ? personKey : -1), jobColumns()))
+    if (!GridPage::load(gateway, PageQuery(PersonPageStores::jobsQuery(personKey > 0 ? personKey : -1)), jobColumns()))
         return false;
     EditGrid *g = grid();
     g->setEstNumber(kEstimateColumn);
@@ -116,15 +111,14 @@ void PersonJobsPage::pickTask(int row)
             return;
         }
     }
-    Recordset rs;
-    if (!EditorSupport::readFirstRow(*m_gateway, QStringLiteral("select PKey,TskName,ProjectName,StartDate,DeliveryDate,Status from TaskList where PKey=%1")
-                .arg(chosen), rs))
+    const PickedRow rs = PickedRecords::taskInProject(*m_gateway, chosen);
+    if (!EditorSupport::found(rs))
         return; // unreadable, or gone meanwhile: what is shown stays
     if (current > 0 && m_pending && m_person > 0)
         m_pending->clearPair(false, current, m_person); // the old task loses this person's rows
     g->setTextMatrix(row, kTaskColumn,
-                     nullToEmpty(rs.value(QStringLiteral("ProjectName"))) + QLatin1Char(':')
-                         + nullToEmpty(rs.value(QStringLiteral("TskName"))));
+                     nullToEmpty(rs.at(0)) + QLatin1Char(':')
+                         + nullToEmpty(rs.at(1)));
     g->setTextMatrix(row, 0, QString::number(chosen));
     for (int c = kEstimateColumn; c <= kActualRateColumn; ++c)
         g->setTextMatrix(row, c, QStringLiteral("0"));
@@ -148,13 +142,9 @@ void PersonJobsPage::openHours(int col, int row, int x, int y)
     request.task = task;
     request.other = m_person;
     request.start = request.end = today();
-    Recordset dates;
-    if (m_gateway->openRecordset(dates, QStringLiteral("select StartDate,DeliveryDate from Task where PKey=%1").arg(task))
-            .ok
-        && dates.recordCount() > 0) {
-        dates.moveFirst();
-        request.start = dateOrToday(dates.value(0));
-        request.end = dateOrToday(dates.value(1));
+    if (const PickedRow dates = PickedRecords::taskDates(*m_gateway, task); dates.found) {
+        request.start = dateOrToday(dates.at(0));
+        request.end = dateOrToday(dates.at(1));
     }
     const int rateColumn = estimate ? kEstimateRateColumn : kActualRateColumn;
     request.previousCost = cellNumberOrZero(g->TextMatrix(row, rateColumn));

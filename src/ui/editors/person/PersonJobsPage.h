@@ -25,7 +25,6 @@ public:
 
     explicit PersonJobsPage(QWidget *parent = nullptr);
 
-    static QString query(int personKey);
     // `pending` is the editor window's; `personKey` 0 for a person not
     // saved yet (no hours can be entered then).
     bool load(DataGateway &gateway, PendingWorkRows &pending, int personKey);

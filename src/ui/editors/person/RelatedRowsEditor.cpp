@@ -7,7 +7,6 @@
 #include "core/app/Prompter.h"
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
-#include "core/data/Recordset.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
 
@@ -40,6 +39,7 @@ RelatedRowsEditor::RelatedRowsEditor(RecordKind kind, QWidget *parent)
     m_print->setToolTip(QStringLiteral("Print report"));
     m_print->setAccessibleName(QStringLiteral("Print report"));
     m_ok->setObjectName(QStringLiteral("OKButton"));
+    setOkButton(m_ok);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_buttons->addWidget(m_print);
     m_buttons->addStretch();
@@ -70,41 +70,30 @@ void RelatedRowsEditor::beginLoad(bool canEdit)
 {
     m_loaded = false;
     m_canEdit = canEdit;
+    setEditAllowed(canEdit);
 }
 
-bool RelatedRowsEditor::openRecord(DataGateway &gateway, Recordset &rs, const QString &table)
+bool RelatedRowsEditor::opened(const DataStatus &status)
 {
-    const DataStatus st =
-        gateway.openRecordset(rs, QStringLiteral("select * from %1 where PKey=%2").arg(table).arg(m_request.key));
-    if (!st) {
-        Prompter::instance().failure(st);
-        setEnabled(false);
-        return false;
-    }
-    if (m_request.key == 0 || rs.recordCount() == 0) {
-        m_request.key = 0;
-        rs.addNew();
-        rs.setValue(QStringLiteral("Categories"), m_request.presets.category);
-        rs.setValue(QStringLiteral("cType"), m_request.presets.type);
-    } else {
-        rs.moveFirst();
-    }
-    return true;
+    if (status)
+        return true;
+    Prompter::instance().failure(status);
+    setEnabled(false);
+    return false;
 }
 
 void RelatedRowsEditor::endLoad()
 {
     m_loaded = true;
-    m_ok->setEnabled(false);
+    setClean();
 }
 
 void RelatedRowsEditor::markDirty()
 {
-    if (m_loaded && m_canEdit)
-        m_ok->setEnabled(true);
+    // What the loading itself puts into the boxes is no edit.
+    if (m_loaded)
+        RecordEditor::markDirty();
 }
-
-bool RelatedRowsEditor::isDirty() const { return m_ok->isEnabled(); }
 
 int RelatedRowsEditor::pageKey() const { return m_request.key > 0 ? int(m_request.key) : -1; }
 
@@ -126,7 +115,6 @@ void RelatedRowsEditor::showEvent(QShowEvent *event)
         makeFormReadOnly(this);
         for (GridPage *page : findChildren<GridPage *>())
             page->setReadOnlyRows(true);
-        m_ok->setEnabled(false);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editors/RecordEditor.h"
+#include "ui/editors/person/EditorSupport.h"
 
 #include <QDialog>
 
@@ -13,7 +14,7 @@ namespace tess {
 
 class DataGateway;
 class GridPage;
-class Recordset;
+struct DataStatus;
 
 // What the person and company editors share: a tab strip of the record's
 // own page and its related-rows pages, Print, OK and Cancel; OK enabled by
@@ -30,7 +31,6 @@ public:
 
     QDialog *editorWindow() override { return this; }
     QTabWidget *tabs() const { return m_tabs; }
-    bool isDirty() const;
 
     // OK's steps; false when a check or the save refused (the window and
     // the edits stay).
@@ -48,11 +48,9 @@ protected:
 
     // loadRecord's start and end: the right is read, OK disabled.
     void beginLoad(bool canEdit);
-    // Opens the record ("select * from <table> where PKey=" m_request.key) into
-    // `rs`, or starts a new one with the preset group and type when there is
-    // none (m_request.key is then 0). False when it cannot be read (told to the
-    // user; the window is disabled).
-    bool openRecord(DataGateway &gateway, Recordset &rs, const QString &table);
+    // Whether the store read the record; a failure is told to the user and
+    // the window disabled.
+    bool opened(const DataStatus &status);
     void endLoad();
     bool isLoaded() const { return m_loaded; }
     // The new record was stored before OK (a tab needed its key): closing
@@ -60,6 +58,18 @@ protected:
     void setStoredEarly() { m_storedEarly = true; }
     bool canEdit() const { return m_canEdit; }
     void markDirty();
+    // The save work of a store whose save(gateway, record, user, pages)
+    // stores the record and the pages given in its unit of work (joined by
+    // saveInUnit's); the key it stored under comes back.
+    template <class Store, class Record, class Pages>
+    SaveWork storeWork(Store &store, Record &record, const Pages &pages)
+    {
+        return [&store, &record, pages](DataGateway &gateway, qint64 *key) {
+            const DataStatus st = store.save(gateway, &record, EditorSupport::currentUserKey(), pages);
+            *key = record.key;
+            return st;
+        };
+    }
     // The key the pages query: -1 for a record not saved yet (no row has
     // it, while 0 would find every row that belongs to nobody).
     int pageKey() const;

@@ -42,7 +42,7 @@ bool ProjectEditor::store(bool early)
     }
     ProjectRecord record = collect();
     if (record.name.trimmed().isEmpty()) {
-        okButton()->setEnabled(false);
+        setClean();
         m_saved = false;
         return refuse(ProjectStore::blankNameMessage(), m_general->nameBox());
     }
@@ -85,7 +85,7 @@ bool ProjectEditor::store(bool early)
         setStoredEarly();
         return true;
     }
-    okButton()->setEnabled(false);
+    setClean();
     m_saved = true;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "ProjectGeneralPage.h"
 
+#include "core/editors/money/PickedRecords.h"
+
 #include "ui/calendar/SpinButtons.h"
 #include "ui/editors/person/EditorSupport.h"
 #include "ui/app/RememberedBoxes.h"
@@ -46,9 +48,13 @@ QHBoxLayout *inRow(std::initializer_list<QWidget *> widgets)
 }
 
 // A code list with an empty first item for "none".
-void fillCodes(QComboBox *box, DataGateway &gateway, const QString &sql, const QString &text)
+void fillCodes(QComboBox *box, DataGateway &gateway, const QString &table, const QString &text)
 {
-    succeeded(fillLookupCombo(box, gateway, sql, text));
+    box->clear();
+    QVector<QPair<QString, int>> entries;
+    if (succeeded(PickedRecords::codes(gateway, table, text, &entries).status))
+        for (const auto &[name, key] : entries)
+            box->addItem(name, key);
     box->insertItem(0, QString(), 0);
 }
 
@@ -229,8 +235,8 @@ bool ProjectGeneralPage::eventFilter(QObject *watched, QEvent *event)
 void ProjectGeneralPage::fillLists(DataGateway &gateway)
 {
     m_showing = true;
-    fillCodes(m_status, gateway, QStringLiteral("select * from Statusn"), QStringLiteral("StatusDesc"));
-    fillCodes(m_priority, gateway, QStringLiteral("select * from Priority"), QStringLiteral("PriorityDesc"));
+    fillCodes(m_status, gateway, QStringLiteral("Statusn"), QStringLiteral("StatusDesc"));
+    fillCodes(m_priority, gateway, QStringLiteral("Priority"), QStringLiteral("PriorityDesc"));
     EditorSupport::fillGroupCombo(m_category, gateway, QStringLiteral("ProjectGroup"));
     EditorSupport::fillGroupCombo(m_type, gateway, QStringLiteral("ProjectType"));
     m_showing = false;
