@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app/settings/RememberedValues.h"
-#include "core/data/Recordset.h"
+#include "core/editors/event/EventStore.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -61,7 +61,7 @@ protected:
 
 private:
     void buildUi();
-    void fillLookup(QComboBox *box, const QString &sql, const QString &textField);
+    void fillLookup(QComboBox *box, const QString &table, const QString &textField);
     void loadParticipants();
     void setTimeBoxes(const QDateTime &start, const QDateTime &finish);
     // A new start takes the finish along, so the event keeps its length.
@@ -75,11 +75,10 @@ private:
     void updateCaption();
     void markDirty();
     bool refuse(const QString &message, QWidget *focus);
-    DataStatus writeParticipants(DataGateway &gateway, const QDateTime &remDate, int remind);
     void afterSave(const QDate &startDay);
 
     DataGateway *m_gateway = nullptr;
-    Recordset m_rs;
+    EventStore m_store;
     RememberedValues m_locations;
     bool m_loading = false;
     bool m_readOnly = false;

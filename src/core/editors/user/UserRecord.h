@@ -14,7 +14,7 @@ struct UserRecord {
     QString name;     // UserName
     QString password; // typed, plain
     qint64 person = 0; // PersonKey
-    int status = -1;   // 0 Admin, 1 User, -1 none chosen
+    int status = 0;    // 0 Admin, 1 User; saved as a User when none is chosen (-1)
     int category = 0;  // Categories
     int type = 0;      // cType
     QHash<QString, bool> rights; // by field ("TaskEdit"); written for a User only

@@ -42,6 +42,7 @@ DataStatus UserStore::load(DataGateway &gateway, qint64 key, const Presets &pres
         m_rs.addNew();
         r.category = presets.category;
         r.type = presets.type;
+        r.status = 0; // shown as Admin until another is chosen
         m_hasStoredPassword = false;
         m_storedStatus = -1;
         *out = r;
@@ -52,13 +53,13 @@ DataStatus UserStore::load(DataGateway &gateway, qint64 key, const Presets &pres
     r.name = nullToEmpty(m_rs.value(QStringLiteral("UserName")));
     r.person = wholeOrZero(m_rs.value(QStringLiteral("PersonKey")));
     const QVariant status = m_rs.value(QStringLiteral("Status"));
-    r.status = status.isNull() ? -1 : wholeOrZero(status);
+    r.status = wholeOrZero(status);
     r.category = wholeOrZero(m_rs.value(QStringLiteral("Categories")));
     r.type = wholeOrZero(m_rs.value(QStringLiteral("cType")));
     for (const QString &field : UserRecord::rightsFields())
         r.rights.insert(field, wholeOrZero(m_rs.value(field)) == 1);
     m_hasStoredPassword = m_hashedByServer || !nullToEmpty(m_rs.value(PasswordField)).isEmpty();
-    m_storedStatus = r.status;
+    m_storedStatus = status.isNull() ? -1 : r.status;
     *out = r;
     return st;
 }

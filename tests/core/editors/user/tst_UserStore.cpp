@@ -62,8 +62,8 @@ private slots:
         QTest::addColumn<bool>("taskEdit");
         QTest::addColumn<bool>("storedPassword");
         QTest::newRow("stored") << qint64(102) << "ann" << 1 << 0 << true << true;
-        QTest::newRow("new") << qint64(0) << "" << -1 << 5 << false << false;
-        QTest::newRow("missing key") << qint64(9) << "" << -1 << 5 << false << false;
+        QTest::newRow("new") << qint64(0) << "" << 0 << 5 << false << false;
+        QTest::newRow("missing key") << qint64(9) << "" << 0 << 5 << false << false;
     }
     void loadReadsTheRowOrStartsWithThePresets()
     {
@@ -143,6 +143,7 @@ private slots:
         UserStore store;
         UserRecord r;
         QVERIFY(store.load(*m_gateway, 0, {}, &r).ok);
+        r.status = -1; // none chosen
         r.name = "bo";
         r.password = "secret";
         r.person = 6;
