@@ -5,7 +5,6 @@
 
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/InsertProtocol.h"
 #include "core/editors/LatestCurrencyRate.h"
 
 #include <functional>
@@ -13,8 +12,6 @@
 namespace tess {
 
 namespace {
-
-const QString Table = QStringLiteral("document");
 
 QString keyText(qint64 key) { return QString::number(key > 0 ? key : -99); }
 
@@ -77,19 +74,15 @@ DocumentRecord DocumentStore::newDocument(const QDate &today, const Presets &pre
 DataStatus DocumentStore::load(DataGateway &gateway, qint64 key, const Presets &presets, const QDate &today,
                                DocumentRecord *out)
 {
-    m_rs = Recordset();
-    const DataStatus st = gateway.openRecordset(m_rs, QStringLiteral("select * from Document where PKey=")
-                                                          + QString::number(qMax<qint64>(0, key)));
+    const DataStatus st = m_row.open(gateway, key);
     if (!st)
         return st;
     DocumentRecord r;
-    if (m_rs.recordCount() == 0) {
-        m_rs.addNew();
+    if (m_row.isNew()) {
         r = newDocument(today, presets);
     } else {
-        m_rs.moveFirst();
-        const auto whole = [this](const char *field) { return wholeOrZero(m_rs.value(QLatin1String(field))); };
-        const auto text = [this](const char *field) { return nullToEmpty(m_rs.value(QLatin1String(field))); };
+        const auto whole = [this](const char *field) { return wholeOrZero(m_row.value(QLatin1String(field))); };
+        const auto text = [this](const char *field) { return nullToEmpty(m_row.value(QLatin1String(field))); };
         r.key = whole("PKey");
         r.name = text("DocumentName");
         r.subject = text("Subject");
@@ -100,11 +93,11 @@ DataStatus DocumentStore::load(DataGateway &gateway, qint64 key, const Presets &
         r.project = whole("ProjectKey");
         r.task = whole("TaskKey");
         r.parent = whole("ParentD");
-        r.created = dateOrNone(m_rs.value(QStringLiteral("DateCreate")));
+        r.created = dateOrNone(m_row.value(QStringLiteral("DateCreate")));
         if (!r.created.isValid())
             r.created = today;
-        r.received = dateOrNone(m_rs.value(QStringLiteral("DateRec")));
-        r.replied = dateOrNone(m_rs.value(QStringLiteral("DateRepl")));
+        r.received = dateOrNone(m_row.value(QStringLiteral("DateRec")));
+        r.replied = dateOrNone(m_row.value(QStringLiteral("DateRepl")));
         r.category = whole("Categories");
         r.type = whole("cType");
         r.status = whole("Status");
@@ -126,15 +119,6 @@ DataStatus DocumentStore::load(DataGateway &gateway, qint64 key, const Presets &
     m_moneyPartyAtLoad = OrderKinds::moneyParty(m_moneyKindAtLoad, documentParties(r));
     *out = r;
     return st;
-}
-
-bool DocumentStore::isNew() const { return key() <= 0; }
-
-qint64 DocumentStore::key() const
-{
-    if (!m_rs.isOpen() || m_rs.recordCount() == 0 || m_rs.currentRowIndex() < 0)
-        return 0;
-    return wholeOrZero(m_rs.value(QStringLiteral("PKey")));
 }
 
 DataStatus DocumentStore::readPage(DataGateway &gateway, Page page, Recordset *out) const
@@ -244,30 +228,30 @@ QString DocumentStore::refusal(DataGateway &gateway, const DocumentRecord &recor
 
 void DocumentStore::writeFields(const DocumentRecord &record)
 {
-    m_rs.setValue(QStringLiteral("DocumentName"), record.name.trimmed());
-    m_rs.setValue(QStringLiteral("Subject"), record.subject);
-    m_rs.setValue(QStringLiteral("CompanyFrom"), record.companyFrom);
-    m_rs.setValue(QStringLiteral("CompanyTo"), record.companyTo);
-    m_rs.setValue(QStringLiteral("PersonFrom"), record.personFrom);
-    m_rs.setValue(QStringLiteral("PersonTo"), record.personTo);
-    m_rs.setValue(QStringLiteral("DateCreate"), QDateTime(record.created, QTime(0, 0)));
-    m_rs.setValue(QStringLiteral("DateRec"), storedDate(record.received));
-    m_rs.setValue(QStringLiteral("DateRepl"), storedDate(record.replied));
-    m_rs.setValue(QStringLiteral("cType"), record.type);
-    m_rs.setValue(QStringLiteral("Categories"), record.category);
-    m_rs.setValue(QStringLiteral("ProjectKey"), record.project);
-    m_rs.setValue(QStringLiteral("ParentD"), record.parent);
-    m_rs.setValue(QStringLiteral("TaskKey"), record.task);
-    m_rs.setValue(QStringLiteral("Notes"), record.notes);
-    m_rs.setValue(QStringLiteral("Attachments"), record.history);
-    m_rs.setValue(QStringLiteral("EmailFrom"), record.emailFrom);
-    m_rs.setValue(QStringLiteral("EmailTo"), record.emailTo);
-    m_rs.setValue(QStringLiteral("EmailReplyTo"), record.emailReplyTo);
-    m_rs.setValue(QStringLiteral("Status"), record.status);
-    m_rs.setValue(QStringLiteral("Replied"), record.replyStatus);
-    m_rs.setValue(QStringLiteral("Priority"), record.priority);
-    m_rs.setValue(QStringLiteral("TypeMatOp"), record.materialKind);
-    m_rs.setValue(QStringLiteral("TypeMonOp"), record.moneyKind);
+    m_row.setValue(QStringLiteral("DocumentName"), record.name.trimmed());
+    m_row.setValue(QStringLiteral("Subject"), record.subject);
+    m_row.setValue(QStringLiteral("CompanyFrom"), record.companyFrom);
+    m_row.setValue(QStringLiteral("CompanyTo"), record.companyTo);
+    m_row.setValue(QStringLiteral("PersonFrom"), record.personFrom);
+    m_row.setValue(QStringLiteral("PersonTo"), record.personTo);
+    m_row.setValue(QStringLiteral("DateCreate"), QDateTime(record.created, QTime(0, 0)));
+    m_row.setValue(QStringLiteral("DateRec"), storedDate(record.received));
+    m_row.setValue(QStringLiteral("DateRepl"), storedDate(record.replied));
+    m_row.setValue(QStringLiteral("cType"), record.type);
+    m_row.setValue(QStringLiteral("Categories"), record.category);
+    m_row.setValue(QStringLiteral("ProjectKey"), record.project);
+    m_row.setValue(QStringLiteral("ParentD"), record.parent);
+    m_row.setValue(QStringLiteral("TaskKey"), record.task);
+    m_row.setValue(QStringLiteral("Notes"), record.notes);
+    m_row.setValue(QStringLiteral("Attachments"), record.history);
+    m_row.setValue(QStringLiteral("EmailFrom"), record.emailFrom);
+    m_row.setValue(QStringLiteral("EmailTo"), record.emailTo);
+    m_row.setValue(QStringLiteral("EmailReplyTo"), record.emailReplyTo);
+    m_row.setValue(QStringLiteral("Status"), record.status);
+    m_row.setValue(QStringLiteral("Replied"), record.replyStatus);
+    m_row.setValue(QStringLiteral("Priority"), record.priority);
+    m_row.setValue(QStringLiteral("TypeMatOp"), record.materialKind);
+    m_row.setValue(QStringLiteral("TypeMonOp"), record.moneyKind);
 }
 
 DataStatus DocumentStore::writePages(DataGateway &gateway, const DocumentRecord &record, const DocumentPages &pages,
@@ -307,8 +291,6 @@ DataStatus DocumentStore::writePages(DataGateway &gateway, const DocumentRecord 
 DataStatus DocumentStore::save(DataGateway &gateway, DocumentRecord *record, const DocumentPages &pages, int userKey,
                                const QDateTime &now)
 {
-    if (!m_rs.isOpen() || m_rs.currentRowIndex() < 0)
-        return DataStatus::failure(DataErrorCode::NoCurrentRecord, QStringLiteral("There is no document to save."));
     DataGateway::Transaction unit(gateway);
     DataStatus st = unit.status();
     if (!st)
@@ -325,21 +307,11 @@ DataStatus DocumentStore::save(DataGateway &gateway, DocumentRecord *record, con
         return DataStatus::failure(e.number(), e.description());
     }
     int saved = 0;
-    st = InsertProtocol::saveRecord(gateway, m_rs, Table, userKey, &saved);
-    if (st && saved <= 0)
-        st = DataStatus::failure(DataErrorCode::StampNotFound, QStringLiteral("The document was not found after saving."));
+    st = m_row.save(gateway, userKey, &saved);
     DocumentRecord stored = *record;
     stored.key = saved;
     if (st)
         st = writePages(gateway, stored, pages, userKey, now);
-    if (st && m_rs.value(QStringLiteral("PKey")).isNull()) {
-        // The key came from the stamp query: read the row again so the
-        // next save updates it instead of adding another.
-        m_rs = Recordset();
-        st = gateway.openRecordset(m_rs, QStringLiteral("select * from Document where PKey=") + QString::number(saved));
-        if (st)
-            m_rs.moveFirst();
-    }
     if (st)
         st = unit.commit();
     if (!st)

@@ -4,6 +4,7 @@
 
 #include "core/data/DataError.h"
 #include "core/data/Recordset.h"
+#include "core/editors/StoredRow.h"
 
 #include <QDateTime>
 
@@ -36,9 +37,9 @@ public:
     // Reads the document `key`; a key of 0 or one no row has starts a new
     // document (newDocument).
     DataStatus load(DataGateway &gateway, qint64 key, const Presets &presets, const QDate &today, DocumentRecord *out);
-    bool isNew() const;
+    bool isNew() const { return m_row.isNew(); }
     // The key of the row read or saved last (0 while new).
-    qint64 key() const;
+    qint64 key() const { return m_row.key(); }
     // The kinds of operation as stored (what the order pages were written with).
     int materialKindAtLoad() const { return m_materialKindAtLoad; }
     int moneyKindAtLoad() const { return m_moneyKindAtLoad; }
@@ -79,7 +80,7 @@ private:
     DataStatus writePages(DataGateway &gateway, const DocumentRecord &record, const DocumentPages &pages, int userKey,
                           const QDateTime &now) const;
 
-    Recordset m_rs;
+    StoredRow m_row{QStringLiteral("document"), QStringLiteral("document")};
     QString m_storedName;
     qint64 m_storedParent = 0;
     int m_materialKindAtLoad = 0;

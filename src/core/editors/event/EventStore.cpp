@@ -5,18 +5,9 @@
 #include "core/calendar/ReminderUnit.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/InsertProtocol.h"
 #include "core/editors/ChildRowSync.h"
 
 namespace tess {
-
-namespace {
-
-const QString Table = QStringLiteral("calendar");
-
-QString selectEvent(qint64 key) { return QStringLiteral("select * from calendar where PKey = ") + QString::number(key); }
-
-} // namespace
 
 EventRecord EventStore::newEvent(const QDate &day, int timeCode)
 {
@@ -30,41 +21,29 @@ EventRecord EventStore::newEvent(const QDate &day, int timeCode)
 
 DataStatus EventStore::load(DataGateway &gateway, qint64 key, const QDate &day, int timeCode, EventRecord *out)
 {
-    m_rs = Recordset();
-    const DataStatus st = gateway.openRecordset(m_rs, selectEvent(qMax<qint64>(0, key)));
+    const DataStatus st = m_row.open(gateway, key);
     if (!st)
         return st;
-    if (key <= 0 || m_rs.recordCount() == 0) {
-        m_rs.addNew();
+    if (m_row.isNew()) {
         *out = newEvent(day, timeCode);
         return st;
     }
-    m_rs.moveFirst();
     EventRecord r;
-    r.key = wholeOrZero(m_rs.value(QStringLiteral("PKey")));
-    r.subject = nullToEmpty(m_rs.value(QStringLiteral("ESubject")));
-    r.location = nullToEmpty(m_rs.value(QStringLiteral("ELocation")));
-    r.start = dateOrToday(m_rs.value(QStringLiteral("StartDate")));
-    r.finish = dateOrToday(m_rs.value(QStringLiteral("FinishDate")));
-    r.remind = wholeOrZero(m_rs.value(QStringLiteral("Remind"))) == 1;
-    r.period = int(numberOrZero(m_rs.value(QStringLiteral("RemPeriod"))));
-    const int unit = wholeOrZero(m_rs.value(QStringLiteral("RemUnit")));
+    r.key = wholeOrZero(m_row.value(QStringLiteral("PKey")));
+    r.subject = nullToEmpty(m_row.value(QStringLiteral("ESubject")));
+    r.location = nullToEmpty(m_row.value(QStringLiteral("ELocation")));
+    r.start = dateOrToday(m_row.value(QStringLiteral("StartDate")));
+    r.finish = dateOrToday(m_row.value(QStringLiteral("FinishDate")));
+    r.remind = wholeOrZero(m_row.value(QStringLiteral("Remind"))) == 1;
+    r.period = int(numberOrZero(m_row.value(QStringLiteral("RemPeriod"))));
+    const int unit = wholeOrZero(m_row.value(QStringLiteral("RemUnit")));
     r.unit = unit >= 1 && unit <= ReminderUnit::names().size() ? unit : 1;
-    r.notes = nullToEmpty(m_rs.value(QStringLiteral("Notes")));
-    r.status = wholeOrZero(m_rs.value(QStringLiteral("Status")));
-    r.priority = wholeOrZero(m_rs.value(QStringLiteral("Priority")));
-    r.author = wholeOrZero(m_rs.value(QStringLiteral("UserRecord")));
+    r.notes = nullToEmpty(m_row.value(QStringLiteral("Notes")));
+    r.status = wholeOrZero(m_row.value(QStringLiteral("Status")));
+    r.priority = wholeOrZero(m_row.value(QStringLiteral("Priority")));
+    r.author = wholeOrZero(m_row.value(QStringLiteral("UserRecord")));
     *out = r;
     return st;
-}
-
-bool EventStore::isNew() const { return key() <= 0; }
-
-qint64 EventStore::key() const
-{
-    if (!m_rs.isOpen() || m_rs.recordCount() == 0 || m_rs.currentRowIndex() < 0)
-        return 0;
-    return wholeOrZero(m_rs.value(QStringLiteral("PKey")));
 }
 
 QString EventStore::initiator(DataGateway &gateway, qint64 event, DataStatus *status)
@@ -146,8 +125,6 @@ DataStatus EventStore::writeParticipants(DataGateway &gateway, qint64 event, con
 DataStatus EventStore::save(DataGateway &gateway, EventRecord *record, const QVector<QStringList> &rows, int userKey,
                             qint64 personKey)
 {
-    if (!m_rs.isOpen() || m_rs.currentRowIndex() < 0)
-        return DataStatus::failure(DataErrorCode::NoCurrentRecord, QStringLiteral("There is no event to save."));
     if (const QString refused = refusal(*record); !refused.isEmpty())
         return DataStatus::failure(0, refused);
     QDateTime start = record->start;
@@ -156,18 +133,18 @@ DataStatus EventStore::save(DataGateway &gateway, EventRecord *record, const QVe
     const QDateTime remDate = ReminderUnit::reminderDate(start, record->period, record->unit);
     const int remind = record->remind ? 1 : 0;
     try {
-        m_rs.setValue(QStringLiteral("ESubject"), record->subject);
-        m_rs.setValue(QStringLiteral("ELocation"), record->location);
-        m_rs.setValue(QStringLiteral("StartDate"), start);
-        m_rs.setValue(QStringLiteral("FinishDate"), finish);
-        m_rs.setValue(QStringLiteral("Remind"), remind);
-        m_rs.setValue(QStringLiteral("RemPeriod"), record->period);
-        m_rs.setValue(QStringLiteral("RemUnit"), record->unit);
-        m_rs.setValue(QStringLiteral("RemDate"), remDate);
-        m_rs.setValue(QStringLiteral("Notes"), record->notes);
-        m_rs.setValue(QStringLiteral("Status"), record->status);
-        m_rs.setValue(QStringLiteral("Priority"), record->priority);
-        m_rs.setValue(QStringLiteral("Initiator"), personKey);
+        m_row.setValue(QStringLiteral("ESubject"), record->subject);
+        m_row.setValue(QStringLiteral("ELocation"), record->location);
+        m_row.setValue(QStringLiteral("StartDate"), start);
+        m_row.setValue(QStringLiteral("FinishDate"), finish);
+        m_row.setValue(QStringLiteral("Remind"), remind);
+        m_row.setValue(QStringLiteral("RemPeriod"), record->period);
+        m_row.setValue(QStringLiteral("RemUnit"), record->unit);
+        m_row.setValue(QStringLiteral("RemDate"), remDate);
+        m_row.setValue(QStringLiteral("Notes"), record->notes);
+        m_row.setValue(QStringLiteral("Status"), record->status);
+        m_row.setValue(QStringLiteral("Priority"), record->priority);
+        m_row.setValue(QStringLiteral("Initiator"), personKey);
     } catch (const DataError &e) {
         return DataStatus::failure(e.number(), e.description());
     }
@@ -176,19 +153,9 @@ DataStatus EventStore::save(DataGateway &gateway, EventRecord *record, const QVe
     DataStatus st = unit.status();
     int key = 0;
     if (st)
-        st = InsertProtocol::saveRecord(gateway, m_rs, Table, userKey, &key);
-    if (st && key <= 0)
-        st = DataStatus::failure(DataErrorCode::StampNotFound, QStringLiteral("The event was not found after saving."));
+        st = m_row.save(gateway, userKey, &key);
     if (st)
         st = writeParticipants(gateway, key, rows, remDate, remind, userKey);
-    if (st && m_rs.value(QStringLiteral("PKey")).isNull()) {
-        // The key came from the stamp query: read the row again so the
-        // next save updates it instead of adding another.
-        m_rs = Recordset();
-        st = gateway.openRecordset(m_rs, selectEvent(key));
-        if (st)
-            m_rs.moveFirst();
-    }
     if (st)
         st = unit.commit();
     if (!st)

@@ -4,6 +4,7 @@
 
 #include "core/data/DataError.h"
 #include "core/data/Recordset.h"
+#include "core/editors/StoredRow.h"
 
 #include <QStringList>
 #include <QVector>
@@ -25,8 +26,8 @@ public:
 
     // Reads the event `key`; a key of 0 or one no row has starts a new one.
     DataStatus load(DataGateway &gateway, qint64 key, const QDate &day, int timeCode, EventRecord *out);
-    bool isNew() const;
-    qint64 key() const;
+    bool isNew() const { return m_row.isNew(); }
+    qint64 key() const { return m_row.key(); }
     // An event of another author opens read-only for `userKey`.
     static bool readOnlyFor(const EventRecord &record, int userKey) { return record.key > 0 && record.author != userKey; }
 
@@ -61,7 +62,7 @@ private:
     DataStatus writeParticipants(DataGateway &gateway, qint64 event, const QVector<QStringList> &rows,
                                  const QDateTime &remDate, int remind, int userKey) const;
 
-    Recordset m_rs;
+    StoredRow m_row{QStringLiteral("calendar"), QStringLiteral("event")};
 };
 
 } // namespace tess

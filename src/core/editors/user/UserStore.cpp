@@ -3,7 +3,6 @@
 #include "core/app/passwords/PasswordHash.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/InsertProtocol.h"
 #include "core/editors/document/LinkNames.h"
 
 namespace tess {
@@ -12,8 +11,6 @@ namespace {
 
 const QString Table = QStringLiteral("users");
 const QString PasswordField = QStringLiteral("UPassword");
-
-QString selectUser(qint64 key) { return QStringLiteral("select * from users where PKey=") + QString::number(key); }
 
 // The web database never sends the password column. The row goes back
 // with one, empty unless a password was typed, which the server hashes.
@@ -30,16 +27,15 @@ void addPasswordColumn(Recordset &rs)
 
 DataStatus UserStore::load(DataGateway &gateway, qint64 key, const Presets &presets, UserRecord *out)
 {
-    m_rs = Recordset();
-    const DataStatus st = gateway.openRecordset(m_rs, selectUser(qMax<qint64>(0, key)));
+    const DataStatus st = m_row.open(gateway, key, [this](Recordset &rs) {
+        m_hashedByServer = !rs.hasField(PasswordField);
+        if (m_hashedByServer)
+            addPasswordColumn(rs);
+    });
     if (!st)
         return st;
-    m_hashedByServer = !m_rs.hasField(PasswordField);
-    if (m_hashedByServer)
-        addPasswordColumn(m_rs);
     UserRecord r;
-    if (key <= 0 || m_rs.recordCount() == 0) {
-        m_rs.addNew();
+    if (m_row.isNew()) {
         r.category = presets.category;
         r.type = presets.type;
         r.status = 0; // shown as Admin until another is chosen
@@ -48,29 +44,19 @@ DataStatus UserStore::load(DataGateway &gateway, qint64 key, const Presets &pres
         *out = r;
         return st;
     }
-    m_rs.moveFirst();
-    r.key = wholeOrZero(m_rs.value(QStringLiteral("PKey")));
-    r.name = nullToEmpty(m_rs.value(QStringLiteral("UserName")));
-    r.person = wholeOrZero(m_rs.value(QStringLiteral("PersonKey")));
-    const QVariant status = m_rs.value(QStringLiteral("Status"));
+    r.key = wholeOrZero(m_row.value(QStringLiteral("PKey")));
+    r.name = nullToEmpty(m_row.value(QStringLiteral("UserName")));
+    r.person = wholeOrZero(m_row.value(QStringLiteral("PersonKey")));
+    const QVariant status = m_row.value(QStringLiteral("Status"));
     r.status = wholeOrZero(status);
-    r.category = wholeOrZero(m_rs.value(QStringLiteral("Categories")));
-    r.type = wholeOrZero(m_rs.value(QStringLiteral("cType")));
+    r.category = wholeOrZero(m_row.value(QStringLiteral("Categories")));
+    r.type = wholeOrZero(m_row.value(QStringLiteral("cType")));
     for (const QString &field : UserRecord::rightsFields())
-        r.rights.insert(field, wholeOrZero(m_rs.value(field)) == 1);
-    m_hasStoredPassword = m_hashedByServer || !nullToEmpty(m_rs.value(PasswordField)).isEmpty();
+        r.rights.insert(field, wholeOrZero(m_row.value(field)) == 1);
+    m_hasStoredPassword = m_hashedByServer || !nullToEmpty(m_row.value(PasswordField)).isEmpty();
     m_storedStatus = status.isNull() ? -1 : r.status;
     *out = r;
     return st;
-}
-
-bool UserStore::isNew() const { return key() <= 0; }
-
-qint64 UserStore::key() const
-{
-    if (!m_rs.isOpen() || m_rs.recordCount() == 0 || m_rs.currentRowIndex() < 0)
-        return 0;
-    return wholeOrZero(m_rs.value(QStringLiteral("PKey")));
 }
 
 QString UserStore::personName(DataGateway &gateway, qint64 person, bool useFullname, DataStatus *status)
@@ -112,8 +98,6 @@ UserStore::Refusal UserStore::refusal(DataGateway &gateway, const UserRecord &re
 
 DataStatus UserStore::save(DataGateway &gateway, UserRecord *record, int userKey)
 {
-    if (!m_rs.isOpen() || m_rs.currentRowIndex() < 0)
-        return DataStatus::failure(DataErrorCode::NoCurrentRecord, QStringLiteral("There is no user to save."));
     // The insert and its stamp settle are kept together or not at all; a
     // refused save leaves the edits pending for another try.
     DataGateway::Transaction unit(gateway);
@@ -133,31 +117,30 @@ DataStatus UserStore::save(DataGateway &gateway, UserRecord *record, int userKey
             return DataStatus::failure(0, QStringLiteral("The password could not be stored"));
     }
     try {
-        m_rs.setValue(QStringLiteral("UserName"), record->name);
+        m_row.setValue(QStringLiteral("UserName"), record->name);
         if (!storedPassword.isEmpty())
-            m_rs.setValue(PasswordField, storedPassword);
-        m_rs.setValue(QStringLiteral("PersonKey"), record->person);
-        m_rs.setValue(QStringLiteral("cType"), record->type);
-        m_rs.setValue(QStringLiteral("Categories"), record->category);
-        m_rs.setValue(QStringLiteral("Status"), status);
+            m_row.setValue(PasswordField, storedPassword);
+        m_row.setValue(QStringLiteral("PersonKey"), record->person);
+        m_row.setValue(QStringLiteral("cType"), record->type);
+        m_row.setValue(QStringLiteral("Categories"), record->category);
+        m_row.setValue(QStringLiteral("Status"), status);
         if (status == 1)
             for (const QString &field : UserRecord::rightsFields())
-                m_rs.setValue(field, record->rights.value(field) ? 1 : 0);
+                m_row.setValue(field, record->rights.value(field) ? 1 : 0);
     } catch (const DataError &e) {
         return DataStatus::failure(e.number(), e.description());
     }
     int key = 0;
-    st = InsertProtocol::saveRecord(gateway, m_rs, Table, userKey, &key);
-    if (st && key <= 0)
-        st = DataStatus::failure(DataErrorCode::StampNotFound, QStringLiteral("The user was not found after saving."));
+    st = m_row.save(gateway, userKey, &key);
     if (st)
         st = unit.commit();
     if (!st)
         return st;
     if (m_hashedByServer) {
         // Saved: the typed password is not kept in memory.
-        const int c = m_rs.fieldIndex(PasswordField);
-        for (Recordset::Row &r : m_rs.rows()) {
+        Recordset &rs = m_row.recordset();
+        const int c = rs.fieldIndex(PasswordField);
+        for (Recordset::Row &r : rs.rows()) {
             r.values[c] = QVariant();
             if (!r.original.isEmpty())
                 r.original[c] = QVariant();

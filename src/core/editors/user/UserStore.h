@@ -4,6 +4,7 @@
 
 #include "core/data/DataError.h"
 #include "core/data/Recordset.h"
+#include "core/editors/StoredRow.h"
 
 namespace tess {
 
@@ -32,8 +33,8 @@ public:
     // Reads the user `key`; a key of 0 or one no row has starts a new user
     // with the presets.
     DataStatus load(DataGateway &gateway, qint64 key, const Presets &presets, UserRecord *out);
-    bool isNew() const;
-    qint64 key() const;
+    bool isNew() const { return m_row.isNew(); }
+    qint64 key() const { return m_row.key(); }
     // Whether a password is stored (a saved user over the web always has one).
     bool hasStoredPassword() const { return m_hasStoredPassword; }
 
@@ -52,7 +53,7 @@ public:
     DataStatus save(DataGateway &gateway, UserRecord *record, int userKey);
 
 private:
-    Recordset m_rs;
+    StoredRow m_row{QStringLiteral("users"), QStringLiteral("user")};
     bool m_hashedByServer = false;
     bool m_hasStoredPassword = false;
     int m_storedStatus = -1;

@@ -6,31 +6,20 @@
 
 #include "core/data/FieldHelpers.h"
 
-#include "../../../support/EngineDatabases.h"
+#include "../../../support/EngineTestCase.h"
 
 #include <QTest>
 
 using namespace tess;
 
-class TestDocumentStore : public QObject
+class TestDocumentStore : public EngineTestCase
 {
     Q_OBJECT
 
 public:
-    explicit TestDocumentStore(QString engine) : m_engine(std::move(engine)) {}
+    explicit TestDocumentStore(QString engine) : EngineTestCase(std::move(engine)) {}
 
 private:
-    QString m_engine;
-    EngineDatabases m_dbs;
-    std::unique_ptr<DataGateway> m_gateway;
-
-    void exec(const QString &sql)
-    {
-        const QString error = EngineDatabases::execError(*m_gateway, sql);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-    int count(const QString &where) { return scalar("select count(*) from " + where).toInt(); }
-    QVariant scalar(const QString &sql) { return EngineDatabases::scalar(*m_gateway, sql); }
     static QStringList row(int columns, const QHash<int, QString> &cells)
     {
         QStringList r(columns);
@@ -46,19 +35,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        const QString error = m_dbs.create(QStringLiteral("documentstore"));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_gateway = m_dbs.gatewayFor(m_engine);
-        if (!m_gateway)
-            QSKIP("no test PostgreSQL server");
-    }
-    void cleanupTestCase()
-    {
-        m_gateway.reset();
-        m_dbs.drop();
-    }
+    void initTestCase() { ENGINE_TEST_OPEN("documentstore"); }
+    void cleanupTestCase() { closeDatabase(); }
     void init()
     {
         for (const char *t : {"MaterialAction", "DocumentFiles", "Document", "Material"})

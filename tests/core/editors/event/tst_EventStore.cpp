@@ -6,30 +6,20 @@
 #include "core/calendar/ReminderUnit.h"
 #include "core/data/FieldHelpers.h"
 
-#include "../../../support/EngineDatabases.h"
+#include "../../../support/EngineTestCase.h"
 
 #include <QTest>
 
 using namespace tess;
 
-class TestEventStore : public QObject
+class TestEventStore : public EngineTestCase
 {
     Q_OBJECT
 
 public:
-    explicit TestEventStore(QString engine) : m_engine(std::move(engine)) {}
+    explicit TestEventStore(QString engine) : EngineTestCase(std::move(engine)) {}
 
 private:
-    QString m_engine;
-    EngineDatabases m_dbs;
-    std::unique_ptr<DataGateway> m_gateway;
-
-    void exec(const QString &sql)
-    {
-        const QString error = EngineDatabases::execError(*m_gateway, sql);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-    QVariant scalar(const QString &sql) { return EngineDatabases::scalar(*m_gateway, sql); }
     static QStringList participant(const QString &rowKey, const QString &name, qint64 person, const QString &notes = {})
     {
         QStringList r(6);
@@ -41,19 +31,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        const QString error = m_dbs.create(QStringLiteral("eventstore"));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_gateway = m_dbs.gatewayFor(m_engine);
-        if (!m_gateway)
-            QSKIP("no test PostgreSQL server");
-    }
-    void cleanupTestCase()
-    {
-        m_gateway.reset();
-        m_dbs.drop();
-    }
+    void initTestCase() { ENGINE_TEST_OPEN("eventstore"); }
+    void cleanupTestCase() { closeDatabase(); }
     void init()
     {
         for (const char *t : {"CalParticipant", "Calendar", "Person"})

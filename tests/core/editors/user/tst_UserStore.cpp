@@ -5,45 +5,22 @@
 
 #include "core/app/passwords/PasswordHash.h"
 
-#include "../../../support/EngineDatabases.h"
+#include "../../../support/EngineTestCase.h"
 
 #include <QTest>
 
 using namespace tess;
 
-class TestUserStore : public QObject
+class TestUserStore : public EngineTestCase
 {
     Q_OBJECT
 
 public:
-    explicit TestUserStore(QString engine) : m_engine(std::move(engine)) {}
-
-private:
-    QString m_engine;
-    EngineDatabases m_dbs;
-    std::unique_ptr<DataGateway> m_gateway;
-
-    void exec(const QString &sql)
-    {
-        const QString error = EngineDatabases::execError(*m_gateway, sql);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-    QVariant scalar(const QString &sql) { return EngineDatabases::scalar(*m_gateway, sql); }
+    explicit TestUserStore(QString engine) : EngineTestCase(std::move(engine)) {}
 
 private slots:
-    void initTestCase()
-    {
-        const QString error = m_dbs.create(QStringLiteral("userstore"));
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_gateway = m_dbs.gatewayFor(m_engine);
-        if (!m_gateway)
-            QSKIP("no test PostgreSQL server");
-    }
-    void cleanupTestCase()
-    {
-        m_gateway.reset();
-        m_dbs.drop();
-    }
+    void initTestCase() { ENGINE_TEST_OPEN("userstore"); }
+    void cleanupTestCase() { closeDatabase(); }
     void init()
     {
         for (const char *t : {"users", "Person"})
