@@ -198,6 +198,11 @@ QString DocumentStore::parentRefusal(DataGateway &gateway, qint64 document, qint
     return {};
 }
 
+RecordDeleter::Outcome DocumentStore::remove(DataGateway &gateway, qint64 key)
+{
+    return RecordDeleter(gateway).deleteRecord(QStringLiteral("Document"), key);
+}
+
 QString DocumentStore::blankNameMessage() { return QStringLiteral("Document Name is empty!"); }
 
 QString DocumentStore::sameNameMessage()

@@ -5,6 +5,7 @@
 #include "core/data/DataError.h"
 #include "core/data/Recordset.h"
 #include "core/editors/StoredRow.h"
+#include "core/lists/commands/DeleteRules.h"
 
 #include <QDateTime>
 
@@ -71,6 +72,11 @@ public:
     // On success `record` gets its key.
     DataStatus save(DataGateway &gateway, DocumentRecord *record, const DocumentPages &pages, int userKey,
                     const QDateTime &now);
+
+    // Deletes document `key` unless the list's rules block it (assigned
+    // persons, child documents, attached files: "You can't delete.
+    // Document in use").
+    static RecordDeleter::Outcome remove(DataGateway &gateway, qint64 key);
 
     static QString blankNameMessage();
     static QString sameNameMessage();

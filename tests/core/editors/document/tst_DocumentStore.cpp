@@ -208,6 +208,25 @@ private slots:
         QCOMPARE(count("MaterialAction"), 2);
     }
 
+    void removeFollowsTheListsRules_data()
+    {
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("has a child document") << qint64(102) << int(RecordDeleter::Result::Blocked);
+        QTest::newRow("no rows refer to it") << qint64(103) << int(RecordDeleter::Result::Deleted);
+        QTest::newRow("gone") << qint64(99) << int(RecordDeleter::Result::Gone);
+    }
+    void removeFollowsTheListsRules()
+    {
+        QFETCH(qint64, key);
+        QFETCH(int, result);
+        const RecordDeleter::Outcome out = DocumentStore::remove(*m_gateway, key);
+        QCOMPARE(int(out.result), result);
+        if (out.result == RecordDeleter::Result::Blocked)
+            QCOMPARE(out.message, "You can't delete. Document in use");
+        QCOMPARE(count("Document where PKey=" + QString::number(key)), key == 102 ? 1 : 0);
+    }
+
     void orderChoiceGivesNameUnitAndPrice()
     {
         QStringList nameAndUnit;
