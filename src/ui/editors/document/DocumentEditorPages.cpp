@@ -11,7 +11,6 @@
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/editors/LatestCurrencyRate.h"
 #include "core/editors/document/DocumentRows.h"
 #include "core/editors/document/LinkNames.h"
 #include "ui/lists/ListWindowHooks.h"
