@@ -152,7 +152,7 @@ void measure(DataGateway &gateway, const QString &path, const QString &kind, con
     bareCpu = (threadCpuMs() - bareCpu) / 2;
 
     ListWindow window;
-    window.setPbRegim(kind);
+    window.setKind(*recordKindNamed(kind));
     window.resize(1200, 800);
     window.show();
     QApplication::processEvents();

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         auto editor = std::make_unique<ProjectEditor>();
-        editor->pbTekKey = 1;
+        editor->setRequest(EditRequest::ofKey(1));
         editor->loadRecord();
         editor->show();
         QApplication::processEvents();

@@ -10,8 +10,8 @@
 #include "ui/import/ImportCommands.h"
 #include "ui/export/ListExport.h"
 #include "ui/calendar/RegisterCalendar.h"
-#include "ui/lists/RegisterListWindows.h"
-#include "ui/lists/commands/RegisterRecordCommands.h"
+#include "ui/app/wiring/RegisterListWindows.h"
+#include "ui/app/wiring/RegisterRecordCommands.h"
 #include "core/schema/Schema.h"
 
 #include <QApplication>

@@ -165,8 +165,8 @@ DataStatus WriteRules::checkParticipants(const WriteTarget &target, const Record
 
 DataStatus WriteRules::checkDeleteRules(const WriteTarget &target, const Recordset &rs)
 {
-    const QString kind = DeleteRules::kindOfTable(target.table());
-    if (kind.isEmpty())
+    const std::optional<RecordKind> kind = DeleteRules::kindOfTable(target.table());
+    if (!kind)
         return DataStatus::success();
     const int key = target.keyField();
     for (const Recordset::Row &r : rs.rows()) {
@@ -177,7 +177,7 @@ DataStatus WriteRules::checkDeleteRules(const WriteTarget &target, const Records
         if (!ok)
             continue; // no row has a null key: the save finds nothing
         QString blocked;
-        if (const DataStatus s = DeleteRules::firstBlock(m_writer, kind, k, &blocked); !s)
+        if (const DataStatus s = DeleteRules::firstBlock(m_writer, *kind, k, &blocked); !s)
             return s;
         if (!blocked.isEmpty())
             return refused(blocked);

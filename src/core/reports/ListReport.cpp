@@ -20,16 +20,22 @@ QString listReportTitle(const QString &listKind)
     return titles.value(listKind);
 }
 
-QString listChartCaption(const QString &listKind)
+QString listChartCaption(RecordKind kind)
 {
-    static const QHash<QString, QString> captions{
-        {QStringLiteral("Person"), QStringLiteral("Person time sheet")},
-        {QStringLiteral("Material"), QStringLiteral("Material time sheet")},
-        {QStringLiteral("Account"), QStringLiteral("Account time sheet")},
-        {QStringLiteral("Project"), QStringLiteral("Project Gantt Chart")},
-        {QStringLiteral("Task"), QStringLiteral("Task Gantt Chart")},
-    };
-    return captions.value(listKind);
+    switch (kind) {
+    case RecordKind::Person:
+        return QStringLiteral("Person time sheet");
+    case RecordKind::Material:
+        return QStringLiteral("Material time sheet");
+    case RecordKind::Account:
+        return QStringLiteral("Account time sheet");
+    case RecordKind::Project:
+        return QStringLiteral("Project Gantt Chart");
+    case RecordKind::Task:
+        return QStringLiteral("Task Gantt Chart");
+    default:
+        return {};
+    }
 }
 
 QVector<ReportColumn> listReportColumns(const QVector<int> &chosenIndices,

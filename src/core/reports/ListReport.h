@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include "ReportLayout.h"
 
 #include <QString>
@@ -15,7 +17,7 @@ namespace tess {
 QString listReportTitle(const QString &listKind);
 // The preview caption used instead when the kind's chart or time sheet is
 // shown ("Person" -> "Person time sheet", "Task" -> "Task Gantt Chart").
-QString listChartCaption(const QString &listKind);
+QString listChartCaption(RecordKind kind);
 
 struct ListColumnEntry {
     QString caption;

@@ -63,7 +63,6 @@ QWidget *ListWindowFactory::createListWindow(const QString &kind, QWidget *paren
     if (!w)
         w = placeholder(QStringLiteral("PersonListF"), captionOf(kind), parent);
     w->setProperty("tag", kind);
-    w->setProperty("pbRegim", kind);
     if (!w->property("helpContext").isValid())
         w->setProperty("helpContext", helpContextOf(kind));
     return w;

@@ -12,8 +12,8 @@ namespace tess {
 // own folders and register a creator at start-up; until one is registered a
 // placeholder stands in.
 //
-// A list window carries the object name "PersonListF", its ListKind in the
-// "tag" and "pbRegim" properties and its help context in "helpContext".
+// A list window carries the object name "PersonListF", its kind's name in
+// the "tag" property and its help context in "helpContext".
 class ListWindowFactory
 {
 public:

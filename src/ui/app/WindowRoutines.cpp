@@ -46,21 +46,18 @@ EditorClose askBeforeClose(QWidget *window, bool dirty, const std::function<bool
     }
 }
 
-void rejectEditor(QDialog &editor, bool dirty, const std::function<bool()> &save, bool &pbOk)
+void rejectEditor(QDialog &editor, bool dirty, const std::function<bool()> &save, bool &saved)
 {
     const EditorClose close = askBeforeClose(&editor, dirty, save);
     if (close == EditorClose::StayOpen)
         return;
-    pbOk = close == EditorClose::Saved;
+    saved = close == EditorClose::Saved;
     // The base class's reject: the editor's own override is the caller.
     editor.QDialog::reject();
 }
 
-QWidget *findOpenWindow(const QString &name, const QString &tag)
+QWidget *findOpenWindow(const std::function<bool(QWidget *)> &matches)
 {
-    auto matches = [&](QWidget *w) {
-        return w && w->objectName() == name && w->property("tag").toString() == tag;
-    };
     const QList<QWidget *> tops = QApplication::topLevelWidgets();
     for (QWidget *top : tops) {
         if (!top->isVisible())
@@ -69,13 +66,22 @@ QWidget *findOpenWindow(const QString &name, const QString &tag)
             return top;
         for (QMdiArea *area : top->findChildren<QMdiArea *>())
             for (QMdiSubWindow *sub : area->subWindowList())
-                if (matches(sub->widget()))
+                if (sub->widget() && matches(sub->widget()))
                     return sub->widget();
     }
     return nullptr;
 }
 
-bool isWindowOpen(const QString &name, const QString &tag) { return findOpenWindow(name, tag) != nullptr; }
+QWidget *findListWindow(RecordKind kind)
+{
+    // List windows share one object name and carry their kind's name as tag.
+    const RecordKindInfo &info = recordKindInfo(kind);
+    if (!info.hasList())
+        return nullptr;
+    return findOpenWindow([&](QWidget *w) {
+        return w->objectName() == info.listWindow && w->property("tag").toString() == info.name;
+    });
+}
 
 void focusFirstInput(QWidget *window)
 {

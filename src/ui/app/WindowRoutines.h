@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/app/Prompter.h"
+#include "core/records/RecordKind.h"
 
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -31,14 +33,20 @@ enum class EditorClose {
 EditorClose askBeforeClose(QWidget *window, bool dirty, const std::function<bool()> &save);
 // An editor's Cancel and frame close box (QDialog routes both to reject()):
 // askBeforeClose(), then the dialog closes unless a refused save keeps it;
-// `pbOk` tells the host whether the edits were saved on the way out.
-void rejectEditor(QDialog &editor, bool dirty, const std::function<bool()> &save, bool &pbOk);
+// `saved` tells the host whether the edits were saved on the way out.
+void rejectEditor(QDialog &editor, bool dirty, const std::function<bool()> &save, bool &saved);
 
-// True when an open window (top level or inside the main window) has the
-// object name `name` and the "tag" property `tag` (list windows carry their
-// ListKind there).
-bool isWindowOpen(const QString &name, const QString &tag);
-QWidget *findOpenWindow(const QString &name, const QString &tag);
+// The first open window (top level or inside the main window's area) that
+// `matches` accepts.
+QWidget *findOpenWindow(const std::function<bool(QWidget *)> &matches);
+// The open window of class W.
+template <class W>
+W *findOpenWindowOf()
+{
+    return static_cast<W *>(findOpenWindow([](QWidget *w) { return qobject_cast<W *>(w) != nullptr; }));
+}
+// The open list window of `kind`.
+QWidget *findListWindow(RecordKind kind);
 
 // Focus to each visible combo box in turn, then to the first visible line
 // edit, so the last focus lands on the first text input.

@@ -496,7 +496,7 @@ void EventEditor::afterSave(const QDate &startDay)
     pbOk = true;
     m_ok->setEnabled(false);
     m_locations.remember(m_location->text());
-    if (auto *calendar = qobject_cast<CalendarWindow *>(findOpenWindow(QStringLiteral("frmCalendar"), QStringLiteral("Calendar")))) {
+    if (auto *calendar = findOpenWindowOf<CalendarWindow>()) {
         calendar->AfterEdit(startDay, pbTekKey);
         calendar->restorePosition(pbTr, pbTc, pbTopR);
     }

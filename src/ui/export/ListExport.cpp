@@ -66,12 +66,12 @@ ExportTable shownTable(const ListWindow &window)
     return table;
 }
 
-Format formatFor(const QString &kind, const QString &fileName)
+Format formatFor(RecordKind kind, const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (kind == u"Person" && (suffix == u"vcf" || suffix == u"vcard"))
+    if (kind == RecordKind::Person && (suffix == u"vcf" || suffix == u"vcard"))
         return Format::VCard;
-    if (kind == u"Task" && (suffix == u"ics" || suffix == u"ical"))
+    if (kind == RecordKind::Task && (suffix == u"ics" || suffix == u"ical"))
         return Format::ICalendar;
     return Format::Csv;
 }
@@ -79,7 +79,7 @@ Format formatFor(const QString &kind, const QString &fileName)
 bool write(ListWindow &window, const QString &path, QString *error)
 {
     DataGateway &gateway = *window.gateway();
-    const Format format = formatFor(window.pbRegim(), path);
+    const Format format = formatFor(window.kind(), path);
     if (format == Format::Csv) {
         const ExportTable table = shownTable(window);
         ExportProgress progress(&window, table.rowCount);
@@ -101,9 +101,9 @@ void run(ListWindow &window)
     Prompter::FileDialog d;
     d.title = QStringLiteral("Export");
     d.filter = QStringLiteral("CSV files (*.csv)");
-    if (window.pbRegim() == u"Person")
+    if (window.kind() == RecordKind::Person)
         d.filter += QStringLiteral(";;vCard files (*.vcf)");
-    else if (window.pbRegim() == u"Task")
+    else if (window.kind() == RecordKind::Task)
         d.filter += QStringLiteral(";;iCalendar files (*.ics)");
     d.defaultSuffix = QStringLiteral("csv");
     d.fileName = window.info().pluralName + QStringLiteral(".csv");

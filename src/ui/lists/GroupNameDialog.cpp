@@ -60,7 +60,7 @@ void GroupNameDialog::load(DataGateway *gateway)
     if (!gateway)
         return;
     Recordset rs;
-    const DataStatus st = gateway->openRecordset(rs, QStringLiteral("select * from ") + pbRegim);
+    const DataStatus st = gateway->openRecordset(rs, QStringLiteral("select * from ") + groupTable);
     if (!st) {
         Prompter::instance().error(st.description);
         return;

@@ -20,7 +20,7 @@ class GroupNameDialog : public QDialog
 public:
     explicit GroupNameDialog(QWidget *parent = nullptr);
 
-    QString pbRegim;      // group table (the tree mode)
+    QString groupTable;   // the tree mode's group table
     int tekKey = 0;       // group to rename, 0 for a new one
     bool pbSearch = false;
     QString pbName;

@@ -24,7 +24,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 }
 } // namespace
 
-ListOptions::ListOptions(const QString &kind, QWidget *parent) : QDialog(parent), pbRegim(kind)
+ListOptions::ListOptions(const QString &kind, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ListOptions"));
     setWindowTitle(QStringLiteral("List Options"));

@@ -23,7 +23,6 @@ public:
     explicit ListOptions(const QString &kind, QWidget *parent = nullptr);
     ~ListOptions() override;
 
-    QString pbRegim;
     bool pbOk = false;
 
 private:

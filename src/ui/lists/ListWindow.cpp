@@ -103,17 +103,17 @@ ListWindow::~ListWindow()
         m_model->setRecordset(nullptr);
 }
 
-void ListWindow::setPbRegim(const QString &kind)
+void ListWindow::setKind(RecordKind kind)
 {
     if (m_loaded)
         return;
-    const ListKindInfo *info = listKindInfo(kind);
+    const ListKindInfo *info = listKindInfo(recordKindName(kind));
     if (!info)
         return;
     m_info = info;
-    m_regim = info->kind;
+    m_kind = kind;
     // What the main window and the editors find a list window by.
-    setProperty("tag", m_regim);
+    setProperty("tag", info->kind);
     setProperty("helpContext", info->helpContext);
     setWindowTitle(info->caption);
     // The toolbar's picture of the kind, when the program's icons are linked in.
@@ -441,7 +441,7 @@ void ListWindow::load()
     m_combo->setFont(comboFont);
     m_loaded = true;
 
-    const ListSettings settings(m_regim, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
+    const ListSettings settings(m_info->kind, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
     const int mode = settings.groupMode();
     const int index = m_combo->findData(mode);
     m_combo->setCurrentIndex(index);
@@ -543,7 +543,7 @@ void ListWindow::onGroupChosen(int comboIndex)
     if (!status)
         Prompter::instance().error(status.text());
 
-    const ListSettings settings(m_regim, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
+    const ListSettings settings(m_info->kind, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
     if (remembersCategory(m_treeDescription.treeMode)) {
         const QString category = settings.projCategory();
         if (!category.isEmpty() && m_treeModel->tree().contains(category)) {
@@ -660,7 +660,7 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
         if (filterOverride)
             filter = *filterOverride;
         else if (auto &h = ListWindowHooks::instance().activeFilter)
-            filter = h(m_regim);
+            filter = h(m_info->kind);
     }
     DataGateway *gw = gateway();
     if (!gw)
@@ -687,7 +687,7 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
     }
     m_queriedNode = key;
     fillGrid(std::move(rs));
-    ListSettings(m_regim).setRememberedNode(m_treeDescription.treeMode, key);
+    ListSettings(m_info->kind).setRememberedNode(m_treeDescription.treeMode, key);
 
     // The charts and time sheets are rebuilt for the new node. The grid
     // behind a task chart is filled as well: its counter, exports and
@@ -743,7 +743,7 @@ void ListWindow::applyCaptionsAndLayout()
 
     const int dpi = m_grid->logicalDpiX() > 0 ? m_grid->logicalDpiX() : 96;
     const auto toPixels = [dpi](int twips) { return qMax(0, twips * dpi / 1440); };
-    const GridLayoutStore store(m_regim);
+    const GridLayoutStore store(m_info->kind);
     m_grid->setColumnHidden(0, true);
     for (int c = 1; c < m_model->columnCount(); ++c) {
         const bool numeric = m_model->isNumericColumn(c) || m_model->isDateColumn(c);
@@ -770,7 +770,7 @@ void ListWindow::saveLayout()
     for (int c = 1; c < m_model->columnCount(); ++c)
         widths << (m_grid->isColumnHidden(c) ? 0 : m_grid->columnWidth(c) * 1440 / dpi);
     const int height = m_model->rowCount() > 0 ? m_grid->verticalHeader()->defaultSectionSize() * 1440 / dpi : 0;
-    GridLayoutStore(m_regim).save(widths, height);
+    GridLayoutStore(m_info->kind).save(widths, height);
 }
 
 int ListWindow::rowCount() const { return m_model->rowCount(); }
@@ -942,7 +942,7 @@ void ListWindow::onOptions()
     bool ok = false;
     {
         ReminderPause pause;
-        ListOptions dialog(m_regim, this);
+        ListOptions dialog(m_info->kind, this);
         dialog.exec();
         ok = dialog.pbOk;
     }
@@ -962,7 +962,7 @@ void ListWindow::onFilter()
     QString fragment;
     {
         ReminderPause pause;
-        fragment = hook(m_regim, this);
+        fragment = hook(m_info->kind, this);
     }
     const QString key = selectedNodeKey();
     if (!key.isEmpty())
@@ -1012,7 +1012,7 @@ bool ListWindow::eventFilter(QObject *watched, QEvent *event)
 void ListWindow::RefereshGrid()
 {
     if (m_info && m_info->toggle == ListToggle::TimeSheet && isChartOn()
-        && (m_regim == QLatin1String("Material") || m_regim == QLatin1String("Account"))) {
+        && (m_kind == RecordKind::Material || m_kind == RecordKind::Account)) {
         if (auto &h = ListWindowHooks::instance().redrawChart)
             h(*this);
         return;
@@ -1066,7 +1066,7 @@ void ListWindow::AfterEdit(const QString &lastKey, qint64 key, int topRow)
     if (!selectNode(lastKey))
         return;
     if (m_info->toggle == ListToggle::TimeSheet && isChartOn()
-        && (m_regim == QLatin1String("Material") || m_regim == QLatin1String("Account"))) {
+        && (m_kind == RecordKind::Material || m_kind == RecordKind::Account)) {
         if (auto &h = ListWindowHooks::instance().redrawChart)
             h(*this);
         return;
@@ -1133,7 +1133,7 @@ bool ListWindow::mayEditGroups() const
     const CurrentUser user = env.currentUser();
     if (user.isAdministrator())
         return true;
-    const int right = Rights::editRightOf(m_regim);
+    const int right = recordKindInfo(m_kind).editRight;
     return right >= 0 && env.rights && env.rights().has(Rights::Right(right));
 }
 
@@ -1193,7 +1193,7 @@ bool ListWindow::moveRecordToNode(qint64 key, const QString &nodeKey)
 void ListWindow::rebuildTreeAndSelect(const QString &key)
 {
     const int index = m_combo->currentIndex();
-    ListSettings(m_regim).setRememberedNode(m_treeDescription.treeMode, key);
+    ListSettings(m_info->kind).setRememberedNode(m_treeDescription.treeMode, key);
     onGroupChosen(index);
 }
 
@@ -1209,7 +1209,7 @@ bool ListWindow::askGroupName(int groupKey, QString *name, int *parent)
     if (!gw)
         return false;
     GroupNameDialog dialog(this);
-    dialog.pbRegim = m_treeDescription.treeMode;
+    dialog.groupTable = m_treeDescription.treeMode;
     dialog.tekKey = groupKey;
     dialog.load(gw);
     {
@@ -1280,12 +1280,12 @@ void ListWindow::saveState()
         saveLayout();
     // The picker keeps its own combo choice and open category; the
     // remembered node is shared with the list window.
-    ListSettings own(m_regim, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
+    ListSettings own(m_info->kind, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
     if (m_combo->currentIndex() >= 0)
         own.setGroupMode(m_combo->currentData().toInt());
     const QString key = selectedNodeKey();
     if (!key.isEmpty() && !m_treeDescription.treeMode.isEmpty())
-        ListSettings(m_regim).setRememberedNode(m_treeDescription.treeMode, key);
+        ListSettings(m_info->kind).setRememberedNode(m_treeDescription.treeMode, key);
     if (remembersCategory(m_treeDescription.treeMode))
         own.setProjCategory(m_treeModel->tree().nearestCategoryAncestor(key));
 }

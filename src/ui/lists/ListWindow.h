@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include "core/lists/ColumnSet.h"
 #include "core/lists/GroupMode.h"
 #include "core/lists/ListKind.h"
@@ -30,8 +32,7 @@ class Recordset;
 
 // The list window of one kind of record: the group tree on the left, the
 // records of the selected node on the right. One class serves all kinds;
-// `pbRegim` (the ListKind) is set before the window is shown and never
-// changes.
+// the kind is set before the window is shown and never changes.
 //
 // Other parts of the list browser plug in through ListWindowHooks (charts,
 // filters, record commands, printing, main-window services) and use the
@@ -40,7 +41,6 @@ class Recordset;
 class ListWindow : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QString pbRegim READ pbRegim WRITE setPbRegim)
 
 public:
     enum class Role { List, Picker };
@@ -48,8 +48,8 @@ public:
     explicit ListWindow(QWidget *parent = nullptr, Role role = Role::List);
     ~ListWindow() override;
 
-    QString pbRegim() const { return m_regim; }
-    void setPbRegim(const QString &kind);
+    RecordKind kind() const { return m_kind; }
+    void setKind(RecordKind kind);
 
     // Applies the kind's settings, builds the tree of the remembered combo
     // choice, selects the remembered node and fills the grid. Runs on the
@@ -201,7 +201,7 @@ private:
 
     Role m_role;
     ListAutoRefresh *m_autoRefresh = nullptr;
-    QString m_regim;
+    RecordKind m_kind = RecordKind::Person;
     const ListKindInfo *m_info = nullptr;
     TreeDescription m_treeDescription;
     SelectPart m_select;

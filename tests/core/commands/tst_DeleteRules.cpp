@@ -129,13 +129,13 @@ private slots:
         RecordDeleter deleter(*m_gateway);
         // Without the reference the record goes.
         exec(record.replace("(5", "(7").replace(", 5)", ", 7)"));
-        QCOMPARE(deleter.deleteRecord(kind, 7).result, RecordDeleter::Result::Deleted);
+        QCOMPARE(deleter.deleteRecord(*recordKindNamed(kind), 7).result, RecordDeleter::Result::Deleted);
         for (const QString &sql : reference.split(';'))
             exec(sql);
-        const RecordDeleter::Outcome out = deleter.deleteRecord(kind, 5);
+        const RecordDeleter::Outcome out = deleter.deleteRecord(*recordKindNamed(kind), 5);
         QCOMPARE(out.result, RecordDeleter::Result::Blocked);
         QCOMPARE(out.message, message);
-        const QString table = DeleteRules::deletionQuery(kind).section(' ', 4, 4);
+        const QString table = DeleteRules::deletionQuery(*recordKindNamed(kind)).section(' ', 4, 4);
         QCOMPARE(count(QStringLiteral("select count(*) from %1 where PKey=5").arg(table)), 1);
     }
 
@@ -144,7 +144,7 @@ private slots:
         exec("insert into Person (PKey, LastName) values (5, 'P')");
         exec("insert into Project (PKey, Manager) values (1, 5)");
         exec("insert into PersonJob (PKey, PersonKey) values (1, 5)");
-        QCOMPARE(RecordDeleter(*m_gateway).deleteRecord("Person", 5).message,
+        QCOMPARE(RecordDeleter(*m_gateway).deleteRecord(RecordKind::Person, 5).message,
                  QStringLiteral("You can't delete. Person work"));
     }
 
@@ -153,34 +153,34 @@ private slots:
         exec("insert into Project (PKey, ProjectName) values (5, 'Pier')");
         for (int i = 1; i <= 7; ++i)
             exec(QStringLiteral("insert into Project (PKey, ProjectName, Parent) values (%1, 'Bay %1', 5)").arg(10 + i));
-        const QString message = RecordDeleter(*m_gateway).deleteRecord("Project", 5).message;
+        const QString message = RecordDeleter(*m_gateway).deleteRecord(RecordKind::Project, 5).message;
         QVERIFY2(message.count(',') == 5 && message.endsWith(", ..."), qPrintable(message));
     }
 
     void kindOfTable()
     {
-        QCOMPARE(DeleteRules::kindOfTable("MonAccount"), QStringLiteral("Account"));
-        QCOMPARE(DeleteRules::kindOfTable("task"), QStringLiteral("Task"));
-        QCOMPARE(DeleteRules::kindOfTable("PersonJob"), QString());
-        QCOMPARE(DeleteRules::kindOfTable("ProjectGroup"), QString());
-        QCOMPARE(DeleteRules::kindOfTable("users"), QString());
+        QCOMPARE(DeleteRules::kindOfTable("MonAccount"), RecordKind::Account);
+        QCOMPARE(DeleteRules::kindOfTable("task"), RecordKind::Task);
+        QVERIFY(!DeleteRules::kindOfTable("PersonJob"));
+        QVERIFY(!DeleteRules::kindOfTable("ProjectGroup"));
+        QVERIFY(!DeleteRules::kindOfTable("users"));
     }
 
     void goneAndUsers()
     {
         RecordDeleter deleter(*m_gateway);
-        QCOMPARE(deleter.deleteRecord("Company", 99).result, RecordDeleter::Result::Gone);
+        QCOMPARE(deleter.deleteRecord(RecordKind::Company, 99).result, RecordDeleter::Result::Gone);
         exec("insert into users (PKey, UserName) values (3, 'u')");
-        QCOMPARE(deleter.deleteRecord("User", 3).result, RecordDeleter::Result::NotDeletable);
+        QCOMPARE(deleter.deleteRecord(RecordKind::User, 3).result, RecordDeleter::Result::NotDeletable);
         QCOMPARE(count("select count(*) from users where PKey=3"), 1);
-        QVERIFY(!DeleteRules::canDelete("User"));
+        QVERIFY(!DeleteRules::canDelete(RecordKind::User));
     }
 
     void databaseErrorIsNotGone()
     {
         exec("insert into Company (PKey, CompanyName) values (5, 'C')");
         exec("drop table Project");
-        const RecordDeleter::Outcome out = RecordDeleter(*m_gateway).deleteRecord("Company", 5);
+        const RecordDeleter::Outcome out = RecordDeleter(*m_gateway).deleteRecord(RecordKind::Company, 5);
         QCOMPARE(out.result, RecordDeleter::Result::Failed);
         QVERIFY(!out.status.description.isEmpty());
         QCOMPARE(count("select count(*) from Company"), 1);
@@ -194,7 +194,7 @@ private slots:
         exec("insert into Predecessor (PKey, TaskKey, PredTask) values (1, 5, 6)");
         exec("insert into Predecessor (PKey, TaskKey, PredTask) values (2, 7, 5)");
         exec("insert into Predecessor (PKey, TaskKey, PredTask) values (3, 7, 6)");
-        QCOMPARE(RecordDeleter(*m_gateway).deleteRecord("Task", 5).result, RecordDeleter::Result::Deleted);
+        QCOMPARE(RecordDeleter(*m_gateway).deleteRecord(RecordKind::Task, 5).result, RecordDeleter::Result::Deleted);
         QCOMPARE(count("select count(*) from Predecessor"), 1);
         QCOMPARE(count("select PKey from Predecessor"), 3);
     }
@@ -218,7 +218,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, mode);
         QFETCH(QList<qint64>, expected);
-        const NewRecordPresets p = NewRecordPresets::from(kind, GroupMode(mode), 12);
+        const NewRecordPresets p = NewRecordPresets::from(*recordKindNamed(kind), GroupMode(mode), 12);
         QCOMPARE((QList<qint64>{p.category, p.type, p.company, p.vendor, p.project}), expected);
     }
 };

@@ -241,7 +241,7 @@ private slots:
         // never confirmed: the shown columns
         QCOMPARE(listPrintChoice([](const QString &) { return QString(); }, {2, 3}), (QVector<int>{2, 3}));
         QVERIFY(listReportTitle("User").isEmpty());
-        QCOMPARE(listChartCaption("Task"), QStringLiteral("Task Gantt Chart"));
+        QCOMPARE(listChartCaption(RecordKind::Task), QStringLiteral("Task Gantt Chart"));
     }
 };
 

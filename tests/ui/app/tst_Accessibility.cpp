@@ -15,7 +15,7 @@
 #include "ui/app/PgConnectionDialog.h"
 #include "ui/lists/GroupNameDialog.h"
 #include "ui/lists/ListWindow.h"
-#include "ui/lists/commands/RegisterRecordCommands.h"
+#include "ui/app/wiring/RegisterRecordCommands.h"
 #include "ui/lists/filters/FilterDialog.h"
 #include "ui/lists/picker/PickerWindow.h"
 #include "core/lists/filters/FilterDefinition.h"
@@ -116,7 +116,7 @@ private slots:
     {
         QFETCH(QString, kind);
         ListWindow w;
-        w.setPbRegim(kind);
+        w.setKind(*recordKindNamed(kind));
         w.resize(1000, 600);
         w.show();
         VERIFY_ACCESSIBLE(&w);
@@ -126,7 +126,7 @@ private slots:
     {
         writeSetting("PersonList", "PersonGroup", "gr1");
         PickerWindow picker;
-        picker.pbRegim = QStringLiteral("Person");
+        picker.setKind(RecordKind::Person);
         picker.load();
         picker.show();
         QVERIFY(picker.list()->rowCount() > 0);
@@ -145,7 +145,7 @@ private slots:
     void usersEditor()
     {
         UserEdit editor;
-        editor.pbTekKey = 1;
+        editor.setRequest(EditRequest::ofKey(1));
         editor.loadRecord();
         editor.show();
         VERIFY_ACCESSIBLE(&editor);

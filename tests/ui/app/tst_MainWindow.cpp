@@ -225,9 +225,9 @@ void tst_MainWindow::rightsDecideToolbarAndLists()
     QCOMPARE(m_prompter->lastText(), QStringLiteral("You have no right to see the list of Documents."));
     w->findChild<QAction *>(QStringLiteral("mnuMoney"))->trigger();
     QCOMPARE(m_prompter->lastText(), QStringLiteral("You have no right to see the list of Money accounts."));
-    QVERIFY(!isWindowOpen(QStringLiteral("PersonListF"), QStringLiteral("Project")));
+    QVERIFY(!findListWindow(RecordKind::Project));
     w->findChild<QAction *>(QStringLiteral("mnuPersons"))->trigger();
-    QVERIFY(isWindowOpen(QStringLiteral("PersonListF"), QStringLiteral("Person")));
+    QVERIFY(findListWindow(RecordKind::Person));
     QVERIFY(!w->OpenListWindow(QStringLiteral("User")));
 
     // An administrator has every right, fields or not.
@@ -248,7 +248,7 @@ void tst_MainWindow::listWindowIsReusedAndSized()
     QWidget *first = w->OpenListWindow(QStringLiteral("Task"));
     QVERIFY(first);
     QCOMPARE(first->objectName(), QStringLiteral("PersonListF"));
-    QCOMPARE(first->property("pbRegim").toString(), QStringLiteral("Task"));
+    QCOMPARE(first->property("tag").toString(), QStringLiteral("Task"));
     auto *sub = qobject_cast<QMdiSubWindow *>(first->parentWidget());
     const QSize inner = w->mdiArea()->viewport()->size();
     const int margin = qRound(100 * w->logicalDpiX() / 1440.0);
@@ -286,12 +286,12 @@ void tst_MainWindow::usersAsksForThePasswordAgain()
     // A plain user gets past the login but not into the users list.
     w->findChild<QAction *>(QStringLiteral("actUsers"))->trigger();
     QCOMPARE(m_loginRequests, QList<bool>({false, true}));
-    QVERIFY(!isWindowOpen(QStringLiteral("PersonListF"), QStringLiteral("User")));
+    QVERIFY(!findListWindow(RecordKind::User));
 
     // An administrator logging in there gets the administrator's rights.
     answerLoginsAs(1);
     w->findChild<QAction *>(QStringLiteral("actUsers"))->trigger();
-    QVERIFY(isWindowOpen(QStringLiteral("PersonListF"), QStringLiteral("User")));
+    QVERIFY(findListWindow(RecordKind::User));
     QVERIFY(visibleButtons().contains(QStringLiteral("Users")));
     QVERIFY(visibleButtons().contains(QStringLiteral("Money")));
 }

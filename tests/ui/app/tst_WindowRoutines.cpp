@@ -162,26 +162,26 @@ void tst_WindowRoutines::askBeforeClose()
     QCOMPARE(calls, saveCalls);
 }
 
-// The editor stays open only on a refused save; pbOk says "saved".
+// The editor stays open only on a refused save; `saved` says whether it saved.
 void tst_WindowRoutines::rejectEditor()
 {
     QDialog editor;
-    bool pbOk = true;
+    bool saved = true;
     editor.show();
-    tess::rejectEditor(editor, false, [] { return true; }, pbOk);
+    tess::rejectEditor(editor, false, [] { return true; }, saved);
     QVERIFY(!editor.isVisible());
-    QVERIFY(!pbOk);
+    QVERIFY(!saved);
 
     editor.show();
     m_prompter->answers.enqueue(Prompter::Answer::Yes);
-    tess::rejectEditor(editor, true, [] { return false; }, pbOk);
+    tess::rejectEditor(editor, true, [] { return false; }, saved);
     QVERIFY(editor.isVisible());
-    QVERIFY(!pbOk);
+    QVERIFY(!saved);
 
     m_prompter->answers.enqueue(Prompter::Answer::Yes);
-    tess::rejectEditor(editor, true, [] { return true; }, pbOk);
+    tess::rejectEditor(editor, true, [] { return true; }, saved);
     QVERIFY(!editor.isVisible());
-    QVERIFY(pbOk);
+    QVERIFY(saved);
     QCOMPARE(editor.result(), int(QDialog::Rejected));
 }
 
@@ -309,7 +309,7 @@ void tst_WindowRoutines::shellOpenRefusesPrograms()
 void tst_WindowRoutines::focusFirstInputAndIsWindowOpen()
 {
     QWidget window;
-    window.setObjectName(QStringLiteral("frmFilter"));
+    window.setObjectName(QStringLiteral("PersonListF"));
     window.setProperty("tag", QStringLiteral("Task"));
     auto *combo = new QComboBox(&window);
     combo->setEditable(true); // its own line edit is no text box of the window
@@ -326,10 +326,10 @@ void tst_WindowRoutines::focusFirstInputAndIsWindowOpen()
     focusFirstInput(&window);
     QCOMPARE(QApplication::focusWidget(), first);
 
-    QVERIFY(isWindowOpen(QStringLiteral("frmFilter"), QStringLiteral("Task")));
-    QVERIFY(!isWindowOpen(QStringLiteral("frmFilter"), QStringLiteral("Person")));
+    QCOMPARE(findListWindow(RecordKind::Task), &window);
+    QVERIFY(!findListWindow(RecordKind::Person));
     window.hide();
-    QVERIFY(!isWindowOpen(QStringLiteral("frmFilter"), QStringLiteral("Task")));
+    QVERIFY(!findListWindow(RecordKind::Task));
 }
 
 QTEST_MAIN(tst_WindowRoutines)

@@ -43,7 +43,7 @@ class tst_ChartWindows : public QObject
     {
         writeSetting(QStringLiteral("TaskList"), QStringLiteral("TaskGroup"), QStringLiteral("gr1"));
         auto w = std::make_unique<ListWindow>();
-        w->setPbRegim(QStringLiteral("Task"));
+        w->setKind(RecordKind::Task);
         w->resize(1000, 600);
         w->show();
         return w;

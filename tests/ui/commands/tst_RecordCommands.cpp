@@ -5,9 +5,9 @@
 #include "core/app/settings/Settings.h"
 #include "ui/lists/ListTableModel.h"
 #include "ui/lists/ListWindow.h"
-#include "ui/lists/commands/EditorRegistry.h"
-#include "ui/lists/commands/RecordCommands.h"
-#include "ui/lists/commands/RegisterRecordCommands.h"
+#include "ui/editors/EditorRegistry.h"
+#include "ui/editors/RecordCommands.h"
+#include "ui/app/wiring/RegisterRecordCommands.h"
 #include "ui/lists/picker/PickerWindow.h"
 #include "ui/editors/task/TaskEditor.h"
 
@@ -24,18 +24,19 @@ using namespace tess;
 class FakeEditor : public QDialog, public RecordEditor
 {
 public:
-    explicit FakeEditor(QWidget *parent) : QDialog(parent)
+    explicit FakeEditor(QWidget *parent) : QDialog(parent), RecordEditor(RecordKind::Project)
     {
         setObjectName(QStringLiteral("ProjectEdit"));
         ++created;
     }
     QDialog *editorWindow() override { return this; }
     void loadRecord() override { loaded = true; }
-    void saveAs(qint64 key)
+    void saveAs(qint64 key) { afterSave(key); }
+    // A save that stores nothing else: the key and the outcome only.
+    void takeKey(qint64 key, bool saved)
     {
-        pbTekKey = key;
-        pbOk = true;
-        notifyAfterEdit(QStringLiteral("Project"), pbLastKey, pbTekKey, pbTopRow);
+        m_request.key = key;
+        m_saved = saved;
     }
     bool loaded = false;
     static inline int created = 0;
@@ -45,7 +46,10 @@ public:
 class ThrowingEditor : public QDialog, public RecordEditor
 {
 public:
-    explicit ThrowingEditor(QWidget *parent) : QDialog(parent) { setObjectName(QStringLiteral("ProjectEdit")); }
+    explicit ThrowingEditor(QWidget *parent) : QDialog(parent), RecordEditor(RecordKind::Project)
+    {
+        setObjectName(QStringLiteral("ProjectEdit"));
+    }
     QDialog *editorWindow() override { return this; }
     void loadRecord() override { throw DataError(DataErrorCode::NoSuchField, QStringLiteral("UPassword")); }
 };
@@ -67,7 +71,7 @@ class tst_RecordCommands : public QObject
     {
         writeSetting(kind + "List", kind + "Group", node);
         auto w = std::make_unique<ListWindow>();
-        w->setPbRegim(kind);
+        w->setKind(*recordKindNamed(kind));
         w->resize(900, 600);
         w->show();
         return w;
@@ -101,13 +105,13 @@ private slots:
         addProject(2, "Beta", 3);
         addProject(3, "Gamma", 3);
         FakeEditor::created = 0;
-        EditorRegistry::registerEditor("Project", "ProjectEdit", [](QWidget *p) { return new FakeEditor(p); });
+        EditorRegistry::registerEditor(RecordKind::Project, [](QWidget *p) { return new FakeEditor(p); });
     }
     void cleanup()
     {
         for (FakeEditor *e : openEditors())
             delete e;
-        EditorRegistry::unregisterEditor("Project");
+        EditorRegistry::unregisterEditor(RecordKind::Project);
         Prompter::install(std::make_shared<ConsolePrompter>());
         m_db.reset();
     }
@@ -174,7 +178,7 @@ private slots:
         w->setCurrentRow(2);
         w->findChild<QToolButton *>("cmdEdit")->click();
         QCOMPARE(openEditors().size(), 1);
-        QCOMPARE(openEditors().first()->pbTekKey, qint64(2));
+        QCOMPARE(openEditors().first()->recordKey(), qint64(2));
         m_prompter->answers.enqueue(Prompter::Answer::Yes);
         w->findChild<QToolButton *>("cmdDelete")->click();
         QCOMPARE(projects(), 3);
@@ -188,10 +192,10 @@ private slots:
         QCOMPARE(openEditors().size(), 1);
         FakeEditor *e = openEditors().first();
         QVERIFY(e->loaded);
-        QCOMPARE(e->pbTekKey, qint64(0));
-        QCOMPARE(e->pbCategory, qint64(3));
-        QCOMPARE(e->pbType, qint64(0));
-        QCOMPARE(e->pbLastKey, QStringLiteral("gr3"));
+        QCOMPARE(e->recordKey(), qint64(0));
+        QCOMPARE(e->request().presets.category, qint64(3));
+        QCOMPARE(e->request().presets.type, qint64(0));
+        QCOMPARE(e->request().lastNode, QStringLiteral("gr3"));
         // A second New brings the open one forward.
         w->findChild<QToolButton *>("cmdNew")->click();
         QCOMPARE(FakeEditor::created, 1);
@@ -205,9 +209,9 @@ private slots:
         w->findChild<QToolButton *>("cmdEdit")->click();
         QCOMPARE(FakeEditor::created, 1);
         FakeEditor *e = openEditors().first();
-        QCOMPARE(e->pbTekKey, qint64(3));
-        QCOMPARE(e->pbLastKey, QStringLiteral("gr3"));
-        QCOMPARE(e->pbTopRow, 1);
+        QCOMPARE(e->recordKey(), qint64(3));
+        QCOMPARE(e->request().lastNode, QStringLiteral("gr3"));
+        QCOMPARE(e->request().topRow, 1);
         // The user moves on to another group; the save brings the list back.
         QVERIFY(w->selectNode("gr4"));
         m_db->exec("update Project set ProjectName='Gamma 2' where PKey=3");
@@ -227,11 +231,11 @@ private slots:
     void editorThatCannotReadItsRecordIsReported()
     {
         QFETCH(QString, command);
-        EditorRegistry::registerEditor("Project", "ProjectEdit", [](QWidget *p) { return new ThrowingEditor(p); });
+        EditorRegistry::registerEditor(RecordKind::Project, [](QWidget *p) { return new ThrowingEditor(p); });
         auto w = openList("Project", "gr3");
         w->setCurrentRow(1);
         if (command.isEmpty())
-            QVERIFY(!RecordCommands::runModal("Project", 1, 0, 0, w.get()));
+            QVERIFY(!RecordCommands::runModal(EditRequest::ofKey(1), w.get()));
         else
             w->findChild<QToolButton *>(command)->click();
         QCOMPARE(m_prompter->lastText(), QStringLiteral("Error 3265: UPassword"));
@@ -248,20 +252,20 @@ private slots:
         w->setCurrentRow(2);
         w->findChild<QToolButton *>("cmdEdit")->click();
         QCOMPARE(FakeEditor::created, 1);
-        const RecordCommands::ModalResult r = RecordCommands::openModal("Project", 2, {}, w.get());
+        const RecordCommands::ModalResult r = RecordCommands::openModal(RecordKind::Project, 2, {}, w.get());
         QVERIFY(r.alreadyOpen);
         QVERIFY(!r.opened);
-        QVERIFY(!r.ok);
+        QVERIFY(!r.edit.saved);
         QCOMPARE(FakeEditor::created, 1);
         // Once the user saved a new record its key finds it as well.
         w->findChild<QToolButton *>("cmdNew")->click();
         FakeEditor *fresh = nullptr;
         for (FakeEditor *e : openEditors())
-            if (e->pbTekKey == 0)
+            if (e->recordKey() == 0)
                 fresh = e;
         QVERIFY(fresh);
-        fresh->pbTekKey = 17;
-        QVERIFY(RecordCommands::openModal("Project", 17, {}, nullptr).alreadyOpen);
+        fresh->takeKey(17, false);
+        QVERIFY(RecordCommands::openModal(RecordKind::Project, 17, {}, nullptr).alreadyOpen);
         QCOMPARE(FakeEditor::created, 2);
     }
 
@@ -278,21 +282,20 @@ private slots:
         bool wasLoaded = false;
         QTimer::singleShot(0, [&] {
             for (FakeEditor *e : openEditors()) {
-                seen = e->presets();
+                seen = e->request().presets;
                 wasLoaded = e->loaded;
-                e->pbTekKey = 44;
-                e->pbOk = true;
+                e->takeKey(44, true);
                 e->accept();
             }
         });
-        const RecordCommands::ModalResult r = RecordCommands::openModal("Project", 0, given, nullptr);
+        const RecordCommands::ModalResult r = RecordCommands::openModal(RecordKind::Project, 0, given, nullptr);
         QCOMPARE(seen, given);
         QVERIFY(wasLoaded);
-        QVERIFY(r.opened && r.ok);
-        QCOMPARE(r.key, qint64(44));
-        QCOMPARE(r.presets.category, qint64(3));
+        QVERIFY(r.opened && r.edit.saved);
+        QCOMPARE(r.edit.key, qint64(44));
+        QCOMPARE(r.edit.category, qint64(3));
         QVERIFY(openEditors().isEmpty()); // the modal editor is gone
-        QVERIFY(!EditorRegistry::findOpen("Project", 44));
+        QVERIFY(!EditorRegistry::findOpen(RecordKind::Project, 44));
     }
 
     // A task edited through a picker (its "Edit" button) moves the tasks
@@ -313,9 +316,11 @@ private slots:
             e->findChild<QDateEdit *>("dtDeliveryDate")->setDate(QDate(2024, 6, 10));
             e->accept();
         });
-        const PickerWindow::EditorResult r = PickerWindow::modalEditor()("Task", 20, 0, 0, nullptr);
+        EditRequest dig = EditRequest::ofKey(20);
+        dig.kind = RecordKind::Task;
+        const EditResult r = PickerWindow::modalEditor()(dig, nullptr);
         QVERIFY(edited);
-        QVERIFY(r.ok);
+        QVERIFY(r.saved);
         QCOMPARE(r.key, qint64(20));
         QCOMPARE(m_db->scalar("select DeliveryDate from Task where PKey=20").toString(),
                  QStringLiteral("2024-06-10 08:00:00"));
@@ -343,7 +348,9 @@ private slots:
                 e->accept();
             }
         });
-        QVERIFY(PickerWindow::modalEditor()("Task", 20, 0, 0, nullptr).ok);
+        EditRequest dig = EditRequest::ofKey(20);
+        dig.kind = RecordKind::Task;
+        QVERIFY(PickerWindow::modalEditor()(dig, nullptr).saved);
         QCOMPARE(m_prompter->texts(),
                  QStringList{"The parent project Road finish earlier then this task . Do you want to change End Date "
                              "of the Parent Project?"});
@@ -355,7 +362,7 @@ private slots:
 
     void kindWithoutEditorIsReported()
     {
-        EditorRegistry::unregisterEditor("Project");
+        EditorRegistry::unregisterEditor(RecordKind::Project);
         auto w = openList("Project", "gr3");
         w->findChild<QToolButton *>("cmdNew")->click();
         QCOMPARE(m_prompter->lastText(), QStringLiteral("There is no editor for project records yet."));

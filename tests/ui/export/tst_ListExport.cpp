@@ -28,7 +28,7 @@ class tst_ListExport : public QObject
     std::unique_ptr<ListWindow> openPersons()
     {
         auto w = std::make_unique<ListWindow>();
-        w->setPbRegim(QStringLiteral("Person"));
+        w->setKind(RecordKind::Person);
         w->resize(900, 600);
         w->show();
         return w;

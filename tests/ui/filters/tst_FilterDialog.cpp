@@ -3,7 +3,7 @@
 
 #include "core/app/settings/Settings.h"
 #include "ui/lists/ListWindow.h"
-#include "ui/lists/commands/RegisterRecordCommands.h"
+#include "ui/app/wiring/RegisterRecordCommands.h"
 #include "ui/lists/filters/FilterDialog.h"
 
 #include <QApplication>
@@ -110,7 +110,7 @@ private slots:
         m_db->exec("insert into Person (PKey, FirstName, LastName, City, Categories) values (2, 'B', 'B', 'Rome', 1)");
         writeSetting("PersonList", "PersonGroup", "gr1");
         ListWindow list;
-        list.setPbRegim("Person");
+        list.setKind(RecordKind::Person);
         list.show();
         QCOMPARE(list.rowCount(), 2);
         auto *filter = list.findChild<QToolButton *>("cmdFilter");

@@ -38,7 +38,7 @@ private:
     std::unique_ptr<ListWindow> openList(const QString &kind)
     {
         auto w = std::make_unique<ListWindow>();
-        w->setPbRegim(kind);
+        w->setKind(*recordKindNamed(kind));
         w->resize(900, 600);
         w->show();
         return w;

@@ -55,7 +55,7 @@ private:
     std::unique_ptr<ListWindow> openList(const QString &kind)
     {
         auto w = std::make_unique<ListWindow>();
-        w->setPbRegim(kind);
+        w->setKind(*recordKindNamed(kind));
         w->resize(900, 600);
         w->show();
         return w;
@@ -464,7 +464,7 @@ private slots:
         QMdiArea area;
         area.resize(1000, 700);
         auto *list = new ListWindow;
-        list->setPbRegim("Person");
+        list->setKind(RecordKind::Person);
         QMdiSubWindow *listSub = area.addSubWindow(list);
         auto *other = new QLineEdit;
         QMdiSubWindow *otherSub = area.addSubWindow(other);
@@ -497,7 +497,7 @@ private slots:
         QMdiArea area;
         area.resize(560, 360);
         auto *list = new ListWindow;
-        list->setPbRegim(kind);
+        list->setKind(*recordKindNamed(kind));
         QMdiSubWindow *sub = area.addSubWindow(list);
         area.show();
         sub->resize(area.viewport()->size() - QSize(10, 10));
@@ -608,7 +608,7 @@ private slots:
 
         // The picker's window offers no printing, deleting or charts.
         ListWindow picker(nullptr, ListWindow::Role::Picker);
-        picker.setPbRegim("Task");
+        picker.setKind(RecordKind::Task);
         picker.show();
         QVERIFY(!picker.findChild<QToolButton *>("cmdPrint")->isVisible());
         QVERIFY(!picker.findChild<QToolButton *>("cmdDelete")->isVisible());

@@ -26,8 +26,8 @@ class tst_PickerWindow : public QObject
     std::unique_ptr<PickerWindow> openPicker(qint64 key)
     {
         auto p = std::make_unique<PickerWindow>();
-        p->pbRegim = QStringLiteral("Person");
-        p->pbTekKey = key;
+        p->setKind(RecordKind::Person);
+        p->setCurrentKey(key);
         p->load();
         p->show();
         return p;
@@ -67,7 +67,7 @@ private slots:
         const qint64 first = p->list()->currentKey();
         select->click();
         QCOMPARE(p->result(), int(QDialog::Accepted));
-        QCOMPARE(p->pbTekKey, first);
+        QCOMPARE(p->chosenKey(), first);
     }
 
     void enterAndDoubleClickSelect()
@@ -75,11 +75,11 @@ private slots:
         auto p = openPicker(0);
         p->list()->selectKey(2);
         QTest::keyClick(p->list()->grid(), Qt::Key_Return);
-        QCOMPARE(p->pbTekKey, qint64(2));
+        QCOMPARE(p->chosenKey(), qint64(2));
         auto q = openPicker(0);
         q->list()->selectKey(1);
         emit q->list()->grid()->doubleClicked(q->list()->gridModel()->index(0, 1));
-        QVERIFY(q->pbTekKey > 0);
+        QVERIFY(q->chosenKey() > 0);
         QCOMPARE(q->result(), int(QDialog::Accepted));
     }
 
@@ -91,10 +91,10 @@ private slots:
         QCOMPARE(p->list()->currentRow(), 1);
         p->list()->selectNode("gr2");
         p->reject();
-        QCOMPARE(p->pbTekKey, qint64(3));
+        QCOMPARE(p->chosenKey(), qint64(3));
         auto q = openPicker(3);
         q->close();
-        QCOMPARE(q->pbTekKey, qint64(3));
+        QCOMPARE(q->chosenKey(), qint64(3));
         QCOMPARE(q->result(), int(QDialog::Rejected));
     }
 
@@ -119,13 +119,12 @@ private slots:
         QString askedKind;
         qint64 askedKey = -1;
         qint64 askedCategory = -1;
-        PickerWindow::modalEditor() = [&](const QString &kind, qint64 key, qint64 category, qint64,
-                                         QWidget *) -> PickerWindow::EditorResult {
-            askedKind = kind;
-            askedKey = key;
-            askedCategory = category;
+        PickerWindow::modalEditor() = [&](const EditRequest &request, QWidget *) {
+            askedKind = recordKindName(request.kind);
+            askedKey = request.key;
+            askedCategory = request.presets.category;
             m_db->exec("insert into Person (PKey, FirstName, LastName, Categories) values (9, 'New', 'One', 2)");
-            return PickerWindow::EditorResult{true, 9, 2, 0};
+            return EditResult{9, true, 2, 0};
         };
         auto p = openPicker(0);
         p->list()->sortByColumn(1);
@@ -145,9 +144,9 @@ private slots:
     {
         m_db->exec("insert into PersonType (GroupID, GroupName, Parent, Code) values (5, 'Supplier', 0, 1)");
         m_db->exec("update Person set cType=5");
-        PickerWindow::modalEditor() = [&](const QString &, qint64, qint64, qint64, QWidget *) {
+        PickerWindow::modalEditor() = [&](const EditRequest &, QWidget *) {
             m_db->exec("insert into Person (PKey, FirstName, LastName, Categories, cType) values (9, 'New', 'One', 0, 0)");
-            return PickerWindow::EditorResult{true, 9, 0, 0};
+            return EditResult{9, true, 0, 0};
         };
         auto p = openPicker(0);
         auto *combo = p->findChild<QComboBox *>("cmbGroup");
@@ -169,7 +168,7 @@ private slots:
         m_db->exec("insert into Task (PKey, TskName, StartDate, DeliveryDate, Categories, Status) "
                    "values (8, 'Dry', '2025-03-05 09:00:00', '2025-03-06 17:30:00', 0, 1)");
         auto p = std::make_unique<PickerWindow>();
-        p->pbRegim = QStringLiteral("Task");
+        p->setKind(RecordKind::Task);
         p->load();
         p->show();
         const QString shown = QLocale().toString(QDate(2025, 3, 4), QLocale::ShortFormat);

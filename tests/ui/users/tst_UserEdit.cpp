@@ -29,7 +29,7 @@ class tst_UserEdit : public QObject
     std::unique_ptr<UserEdit> open(qint64 key)
     {
         auto e = std::make_unique<UserEdit>();
-        e->pbTekKey = key;
+        e->setRequest(EditRequest::ofKey(key));
         e->loadRecord();
         e->show();
         return e;
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(e->focusWidget());
         QCOMPARE(e->focusWidget()->objectName(), focus);
         QVERIFY(e->isVisible());
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QCOMPARE(m_db->scalar("select count(*) from users").toInt(), 2);
     }
 
@@ -155,9 +155,9 @@ private slots:
         e->findChild<QCheckBox *>("chkAccountNew")->setChecked(true);
         ok(*e)->click();
         QVERIFY2(m_prompter->shown.isEmpty(), qPrintable(m_prompter->texts().join('|')));
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QVERIFY(!e->isVisible());
-        const int key = int(e->pbTekKey);
+        const int key = int(e->recordKey());
         QVERIFY(key > 2);
         QCOMPARE(field(key, "UserName").toString(), QStringLiteral(" Zed "));
         QVERIFY(PasswordHash::verify("secret", field(key, "UPassword").toString()));
@@ -174,14 +174,14 @@ private slots:
             auto e = open(2);
             type(*e, "txtUserName", "clerk2");
             ok(*e)->click();
-            QVERIFY(e->pbOk);
+            QVERIFY(e->editResult().saved);
         }
         QCOMPARE(field(2, "UPassword").toString(), before);
         {
             auto e = open(2);
             type(*e, "txtPassword", "new one");
             ok(*e)->click();
-            QVERIFY(e->pbOk);
+            QVERIFY(e->editResult().saved);
         }
         QVERIFY(PasswordHash::verify("new one", field(2, "UPassword").toString()));
     }
@@ -194,7 +194,7 @@ private slots:
         type(*e, "txtUserName", "clerk2");
         m_db->exec("update users set UserName='changed' where PKey=2");
         ok(*e)->click();
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QVERIFY2(m_prompter->lastText().startsWith(QLatin1String("Another user changed this record")),
                  qPrintable(m_prompter->lastText()));
         QCOMPARE(edit(*e, "txtUserName")->text(), QStringLiteral("clerk2"));
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(edit(*e, "txtUserName")->text(), QStringLiteral("changed"));
         type(*e, "txtUserName", "clerk3");
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(field(2, "UserName").toString(), QStringLiteral("clerk3"));
     }
 
@@ -217,7 +217,7 @@ private slots:
             status(*e)->setCurrentIndex(0);
             e->findChild<QCheckBox *>("chkCompanyShow")->setChecked(false);
             ok(*e)->click();
-            QVERIFY(e->pbOk);
+            QVERIFY(e->editResult().saved);
         }
         QCOMPARE(field(2, "Status").toInt(), 0);
         QCOMPARE(field(2, "CompanyShow").toInt(), 1);
@@ -266,14 +266,14 @@ private slots:
         m_prompter->answers.enqueue(Prompter::Answer::Yes);
         e->close();
         QVERIFY(!e->isVisible());
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(field(2, "UserName").toString(), QStringLiteral("clerk3"));
         // Answered No: closed, nothing saved.
         auto f = open(2);
         type(*f, "txtUserName", "zzz");
         f->findChild<QPushButton *>("CancelButton")->click();
         QVERIFY(!f->isVisible());
-        QVERIFY(!f->pbOk);
+        QVERIFY(!f->editResult().saved);
         QCOMPARE(field(2, "UserName").toString(), QStringLiteral("clerk3"));
     }
 
@@ -282,16 +282,20 @@ private slots:
         writeSetting("UserList", "UserGroup", "gr");
         ListWindow list;
         list.setObjectName("PersonListF");
-        list.setPbRegim("User");
+        list.setKind(RecordKind::User);
         list.show();
-        auto e = open(0);
-        e->pbLastKey = list.selectedNodeKey();
+        auto e = std::make_unique<UserEdit>();
+        EditRequest request;
+        request.lastNode = list.selectedNodeKey();
+        e->setRequest(request);
+        e->loadRecord();
+        e->show();
         type(*e, "txtUserName", "fresh");
         type(*e, "txtPassword", "pw");
         e->findChild<QToolButton *>("cmdPerson")->click();
         ok(*e)->click();
-        QVERIFY(e->pbOk);
-        QCOMPARE(list.currentKey(), e->pbTekKey);
+        QVERIFY(e->editResult().saved);
+        QCOMPARE(list.currentKey(), e->recordKey());
     }
 };
 

@@ -43,7 +43,7 @@ class tst_UserEditWeb : public QObject
     std::unique_ptr<UserEdit> open(qint64 key)
     {
         auto e = std::make_unique<UserEdit>();
-        e->pbTekKey = key;
+        e->setRequest(EditRequest::ofKey(key));
         e->loadRecord();
         e->show();
         return e;
@@ -145,7 +145,7 @@ private slots:
             type(*e, "txtPassword", "typed pw");
             e->findChild<QToolButton *>("cmdPerson")->click();
             QVERIFY(e->save());
-            QVERIFY(e->pbTekKey > 0);
+            QVERIFY(e->recordKey() > 0);
         }
         QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'|')));
         QVERIFY(logsOn("webuser", "typed pw"));

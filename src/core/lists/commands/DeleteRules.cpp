@@ -36,23 +36,23 @@ QString namingMessage(const BlockingRule &rule, Recordset &found)
 
 } // namespace
 
-QVector<BlockingRule> blockingRules(const QString &kind)
+QVector<BlockingRule> blockingRules(RecordKind kind)
 {
-    const QString k = kind.toLower();
     const auto rule = [](const char *query, const char *message) {
         return BlockingRule{QString::fromLatin1(query), QString::fromLatin1(message)};
     };
-    if (k == QLatin1String("account"))
+    switch (kind) {
+    case RecordKind::Account:
         return {rule(" select top 1 PKey from MonAccountAction where AccountKey=",
                      "You can't delete. You have transactions for this Account")};
-    if (k == QLatin1String("material"))
+    case RecordKind::Material:
         return {rule(" select top 1 PKey from MaterialAction where MaterialKey=",
                      "You can't delete. You have actions for this Material")};
-    if (k == QLatin1String("document"))
+    case RecordKind::Document:
         return {rule(" select top 1 PKey from DocumentAssign where DocumentKey=", "You can't delete. Document in use"),
                 rule(" select top 1 PKey from Document where ParentD=", "You can't delete. Document in use"),
                 rule(" select top 1 PKey from DocumentFiles where DocumentKey=", "You can't delete. Document in use")};
-    if (k == QLatin1String("person"))
+    case RecordKind::Person:
         return {rule(" select top 1 PKey from PersonJob where PersonKey=", "You can't delete. Person work"),
                 rule(" select top 1 PKey from Project where Manager=", "You can't delete. Manager use in project"),
                 // Without the person these rows would show a blank person
@@ -63,55 +63,51 @@ QVector<BlockingRule> blockingRules(const QString &kind)
                 namingRule("DocumentName from Marketing left join Document on Document.PKey=Marketing.DocumentKey "
                            "where Marketing.PersonKey=",
                            "You can't delete. Person received marketing documents")};
-    if (k == QLatin1String("company"))
+    case RecordKind::Company:
         return {rule(" select top 1 PKey from MaterialAction where Company=",
                      "You can't delete. Company use in material action"),
                 rule(" select top 1 PKey from MonAccountAction where Company=",
                      "You can't delete. Company use in money transaction"),
                 rule(" select top 1 PKey from Project where Client=", "You can't delete. Company use in project")};
-    if (k == QLatin1String("project"))
+    case RecordKind::Project:
         return {rule(" select top 1 PKey from Task where Project=", "You can't delete. Project in use"),
                 // A sub-project keeps its parent's key and full name: it
                 // would point at nothing.
                 namingRule("ProjectName from Project where Parent=", "You can't delete. Project has sub-projects")};
-    if (k == QLatin1String("task"))
+    case RecordKind::Task:
         return {rule(" select top 1 PKey from PersonJob where TaskKey=", "You can't delete. Task in use."),
                 rule(" select top 1 PKey from MaterialAction where TaskKey=", "You can't delete. Task in use."),
                 rule(" select top 1 PKey from MonAccountAction where TaskKey=", "You can't delete. Task in use.")};
-    return {};
-}
-
-QString deletionQuery(const QString &kind)
-{
-    const QString k = kind.toLower();
-    const char *table = k == QLatin1String("account")    ? "MonAccount"
-                      : k == QLatin1String("material") ? "Material"
-                      : k == QLatin1String("document") ? "Document"
-                      : k == QLatin1String("person")   ? "Person"
-                      : k == QLatin1String("company")  ? "Company"
-                      : k == QLatin1String("project")  ? "Project"
-                      : k == QLatin1String("task")     ? "Task"
-                                                       : nullptr;
-    if (!table)
-        return {};
-    return QStringLiteral(" select PKey from ") + QString::fromLatin1(table) + QStringLiteral(" where PKey=");
-}
-
-bool canDelete(const QString &kind) { return !deletionQuery(kind).isEmpty(); }
-
-QString kindOfTable(const QString &table)
-{
-    for (const char *kind : {"Account", "Material", "Document", "Person", "Company", "Project", "Task"}) {
-        const QString k = QString::fromLatin1(kind);
-        const QString query = deletionQuery(k);
-        const QString from = QStringLiteral(" from ") + table + QStringLiteral(" where ");
-        if (query.contains(from, Qt::CaseInsensitive))
-            return k;
+    case RecordKind::User:
+    case RecordKind::Event:
+        break;
     }
     return {};
 }
 
-DataStatus firstBlock(DataGateway &gateway, const QString &kind, qint64 key, QString *message)
+bool canDelete(RecordKind kind)
+{
+    // Users are not deleted from their list; events only in the calendar.
+    return kind != RecordKind::User && kind != RecordKind::Event;
+}
+
+QString deletionQuery(RecordKind kind)
+{
+    if (!canDelete(kind))
+        return {};
+    return QStringLiteral(" select PKey from ") + recordKindInfo(kind).table + QStringLiteral(" where PKey=");
+}
+
+std::optional<RecordKind> kindOfTable(const QString &table)
+{
+    for (RecordKind kind : kAllRecordKinds) {
+        if (canDelete(kind) && recordKindInfo(kind).table.compare(table, Qt::CaseInsensitive) == 0)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+DataStatus firstBlock(DataGateway &gateway, RecordKind kind, qint64 key, QString *message)
 {
     message->clear();
     const QString k = QString::number(key);
@@ -152,7 +148,7 @@ DataStatus RecordDeleter::deleteRows(const QString &sql, int *deleted)
     }
 }
 
-RecordDeleter::Outcome RecordDeleter::deleteRecord(const QString &kind, qint64 key)
+RecordDeleter::Outcome RecordDeleter::deleteRecord(RecordKind kind, qint64 key)
 {
     Outcome out;
     const QString deletion = DeleteRules::deletionQuery(kind);
@@ -192,7 +188,7 @@ RecordDeleter::Outcome RecordDeleter::deleteRecord(const QString &kind, qint64 k
         out.result = Result::Gone;
         return out;
     }
-    if (kind.compare(QLatin1String("Task"), Qt::CaseInsensitive) == 0) {
+    if (kind == RecordKind::Task) {
         // Links to and from the task mean nothing without it.
         int links = 0;
         st = deleteRows(QStringLiteral("select PKey from Predecessor where TaskKey=") + k

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/DataError.h"
+#include "core/records/RecordKind.h"
 
 #include <QString>
 #include <QVector>
@@ -22,18 +23,18 @@ struct BlockingRule {
 // What stands between a list's Delete and the record's removal.
 namespace DeleteRules {
 // In the order they are checked; empty for kinds without rules.
-QVector<BlockingRule> blockingRules(const QString &kind);
+QVector<BlockingRule> blockingRules(RecordKind kind);
 // The query that opens the record itself (key appended); "" for kinds that
-// are not deleted from their list (users).
-QString deletionQuery(const QString &kind);
-bool canDelete(const QString &kind);
-// The kind whose record a table holds ("Task" for Task, "Account" for
-// MonAccount), without regard to case; empty for other tables.
-QString kindOfTable(const QString &table);
+// are not deleted from their list (users, events).
+QString deletionQuery(RecordKind kind);
+bool canDelete(RecordKind kind);
+// The deletable kind whose records a table holds (Task for Task, Account
+// for MonAccount), without regard to case; none for other tables.
+std::optional<RecordKind> kindOfTable(const QString &table);
 // Runs the kind's rules for `key` in order: `message` is the first
 // blocking rule's message, empty when nothing blocks. A rule that cannot
 // run is the failure returned (and must not let a delete through).
-DataStatus firstBlock(DataGateway &gateway, const QString &kind, qint64 key, QString *message);
+DataStatus firstBlock(DataGateway &gateway, RecordKind kind, qint64 key, QString *message);
 } // namespace DeleteRules
 
 // Deletes one record of a list kind after its blocking rules, with the
@@ -50,7 +51,7 @@ public:
 
     explicit RecordDeleter(DataGateway &gateway) : m_gateway(gateway) {}
 
-    Outcome deleteRecord(const QString &kind, qint64 key);
+    Outcome deleteRecord(RecordKind kind, qint64 key);
 
 private:
     DataStatus deleteRows(const QString &sql, int *deleted);

@@ -2,7 +2,7 @@
 
 namespace tess {
 
-NewRecordPresets NewRecordPresets::from(const QString &kind, GroupMode mode, qint64 nodeNumber)
+NewRecordPresets NewRecordPresets::from(RecordKind kind, GroupMode mode, qint64 nodeNumber)
 {
     NewRecordPresets p;
     const qint64 n = nodeNumber > 0 ? nodeNumber : 0;
@@ -14,13 +14,13 @@ NewRecordPresets NewRecordPresets::from(const QString &kind, GroupMode mode, qin
         p.type = n;
         break;
     case GroupMode::Companies:
-        if (kind.compare(QLatin1String("Person"), Qt::CaseInsensitive) == 0)
+        if (kind == RecordKind::Person)
             p.company = n;
-        else if (kind.compare(QLatin1String("Material"), Qt::CaseInsensitive) == 0)
+        else if (kind == RecordKind::Material)
             p.vendor = n;
         break;
     case GroupMode::Projects:
-        if (kind.compare(QLatin1String("Task"), Qt::CaseInsensitive) == 0)
+        if (kind == RecordKind::Task)
             p.project = n;
         break;
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lists/GroupMode.h"
+#include "core/records/RecordKind.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ struct NewRecordPresets {
     qint64 companyFrom = 0;   // a document's sender company
     qint64 personFrom = 0;    // a document's sender person
 
-    static NewRecordPresets from(const QString &kind, GroupMode mode, qint64 nodeNumber);
+    static NewRecordPresets from(RecordKind kind, GroupMode mode, qint64 nodeNumber);
     // Only the group and type (a picker's New).
     static NewRecordPresets groups(qint64 category, qint64 type);
 

@@ -2,20 +2,22 @@
 
 namespace tess {
 
-ChartKind chartKindOf(const QString &listKind)
+ChartKind chartKindOf(RecordKind kind)
 {
-    const QString k = listKind.toLower();
-    if (k == QLatin1String("task"))
+    switch (kind) {
+    case RecordKind::Task:
         return ChartKind::TaskGantt;
-    if (k == QLatin1String("project"))
+    case RecordKind::Project:
         return ChartKind::ProjectGantt;
-    if (k == QLatin1String("person"))
+    case RecordKind::Person:
         return ChartKind::PersonSheet;
-    if (k == QLatin1String("material"))
+    case RecordKind::Material:
         return ChartKind::MaterialSheet;
-    if (k == QLatin1String("account"))
+    case RecordKind::Account:
         return ChartKind::AccountSheet;
-    return ChartKind::None;
+    default:
+        return ChartKind::None;
+    }
 }
 
 } // namespace tess

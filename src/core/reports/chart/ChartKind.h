@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,7 +12,7 @@ namespace tess {
 // the Person, Material and Account lists a time sheet.
 enum class ChartKind { None, TaskGantt, ProjectGantt, PersonSheet, MaterialSheet, AccountSheet };
 
-ChartKind chartKindOf(const QString &listKind);
+ChartKind chartKindOf(RecordKind kind);
 inline bool isGantt(ChartKind kind) { return kind == ChartKind::TaskGantt || kind == ChartKind::ProjectGantt; }
 
 // Width of a text in the chart's font, in twips.

@@ -45,7 +45,7 @@ constexpr RightsRow kRightsRows[] = {
 
 } // namespace
 
-UserEdit::UserEdit(QWidget *parent) : QDialog(parent)
+UserEdit::UserEdit(QWidget *parent) : QDialog(parent), RecordEditor(RecordKind::User)
 {
     setObjectName(QStringLiteral("UserEdit"));
     setWindowTitle(QStringLiteral("User"));
@@ -194,7 +194,7 @@ void UserEdit::loadRecord()
     fillGroupComboOrTell(m_type, *m_gateway, QStringLiteral("UsersType"));
 
     UserRecord r;
-    const DataStatus st = m_store.load(*m_gateway, pbTekKey, {int(pbCategory), int(pbType)}, &r);
+    const DataStatus st = m_store.load(*m_gateway, m_request.key, {int(m_request.presets.category), int(m_request.presets.type)}, &r);
     if (!st) {
         Prompter::instance().failure(st);
         setEnabled(false);
@@ -220,7 +220,7 @@ void UserEdit::loadRecord()
 
     const QString name = m_userName->text();
     setWindowTitle((name.isEmpty() ? QStringLiteral("New") : name) + QStringLiteral(" - User"));
-    m_feed->setUser(m_gateway, m_store.isNew() ? 0 : int(pbTekKey));
+    m_feed->setUser(m_gateway, m_store.isNew() ? 0 : int(m_request.key));
     applyFormFont(this);
     m_loaded = true;
     m_ok->setEnabled(false);
@@ -274,7 +274,7 @@ bool UserEdit::refuse(const QString &message, QWidget *focus)
     Prompter::instance().message(message, QString(), Prompter::Buttons::Ok, Prompter::Icon::None);
     if (focus)
         focus->setFocus();
-    pbOk = false;
+    m_saved = false;
     return false;
 }
 
@@ -317,14 +317,14 @@ bool UserEdit::save()
             loadRecord();
         return false;
     }
-    pbTekKey = record.key;
-    pbCategory = record.category;
-    pbType = record.type;
+    m_request.key = record.key;
+    m_request.presets.category = record.category;
+    m_request.presets.type = record.type;
     if (!m_password->text().trimmed().isEmpty())
         m_password->clear();
-    notifyAfterEdit(QStringLiteral("User"), pbLastKey, pbTekKey, pbTopRow);
+    notifyList();
     m_ok->setEnabled(false);
-    pbOk = true;
+    m_saved = true;
     return true;
 }
 
@@ -355,7 +355,7 @@ void UserEdit::accept()
 void UserEdit::reject()
 {
     // Closing by Cancel or by the frame (QDialog routes both here).
-    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
+    closeAsking([this] { return save(); });
 }
 
 } // namespace tess

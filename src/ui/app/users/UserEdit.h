@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/lists/commands/RecordEditor.h"
+#include "ui/editors/RecordEditor.h"
 
 #include "core/editors/user/UserStore.h"
 

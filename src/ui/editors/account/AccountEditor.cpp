@@ -64,9 +64,7 @@ QLabel *captionFor(const QString &text, QWidget *buddy, QWidget *parent)
 } // namespace
 
 AccountEditor::AccountEditor(QWidget *parent)
-    : TabbedEditor({QStringLiteral("AccountEdit"), QStringLiteral("Account"), QStringLiteral("MonAccount"),
-                    QStringLiteral(" -Account")},
-                   parent)
+    : TabbedEditor(RecordKind::Account, parent)
 {
     buildUi();
 }
@@ -206,7 +204,7 @@ void AccountEditor::loadRecord()
     if (!isNewRecord()) {
         Recordset onHand;
         const DataStatus st = gw->openRecordset(
-            onHand, QStringLiteral("select * from MonAccountOnHand where AccountKey=") + QString::number(pbTekKey));
+            onHand, QStringLiteral("select * from MonAccountOnHand where AccountKey=") + QString::number(m_request.key));
         if (st && onHand.recordCount() > 0) {
             onHand.moveFirst();
             balance = numberOrZero(onHand.value(QStringLiteral("SumofAmount")));
@@ -258,7 +256,7 @@ void AccountEditor::onTabChanged(int index)
     auto *page = qobject_cast<MoneyRowsPage *>(m_tabs->widget(index));
     if (!page || page->isLoaded() || !gateway())
         return;
-    page->load(*gateway(), pbTekKey);
+    page->load(*gateway(), m_request.key);
     if (m_readOnly)
         page->setReadOnly(true);
 }

@@ -21,7 +21,7 @@
 #include "core/editors/company/CompanyPageStores.h"
 #include "core/editors/company/CompanyRememberedValues.h"
 #include "ui/lists/ListWindowHooks.h"
-#include "ui/lists/commands/RecordCommands.h"
+#include "ui/editors/RecordCommands.h"
 #include "ui/reports/PrintGridReport.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
@@ -101,7 +101,7 @@ PartyMoneyPage::Layout moneyLayout()
 } // namespace
 
 CompanyEditor::CompanyEditor(QWidget *parent)
-    : RelatedRowsEditor(QStringLiteral("CompanyEdit"), parent), m_remembered(new RememberedBoxes(this))
+    : RelatedRowsEditor(RecordKind::Company, parent), m_remembered(new RememberedBoxes(this))
 {
     setWindowTitle(CompanyName::caption(QString()));
     buildUi();
@@ -186,7 +186,7 @@ void CompanyEditor::loadPage(int index)
 {
     if (!m_gateway || !isLoaded() || index == General)
         return;
-    if (pbTekKey == 0)
+    if (m_request.key == 0)
         saveEarly(); // the page still opens (empty) when the company cannot be saved yet
     auto *page = qobject_cast<GridPage *>(tabs()->widget(index));
     if (page && !page->isLoaded())
@@ -240,8 +240,8 @@ bool CompanyEditor::saveEarly()
             reportSaveFailure(st, windowTitle());
         return false;
     }
-    pbTekKey = key;
-    setStoredEarly(QStringLiteral("Company"), QStringLiteral("company"));
+    m_request.key = key;
+    setStoredEarly();
     setWindowTitle(CompanyName::caption(m_general->companyName()));
     return true;
 }
@@ -252,17 +252,17 @@ void CompanyEditor::openFromPage(GridPage *page, const QString &kind)
     const int key = wholeOrZero(g->TextMatrix(g->Row(), 0));
     NewRecordPresets presets;
     if (kind == u"Person")
-        presets.company = pbTekKey;
+        presets.company = m_request.key;
     else if (kind == u"Project")
-        presets.client = pbTekKey;
+        presets.client = m_request.key;
     else
-        presets.companyFrom = pbTekKey;
+        presets.companyFrom = m_request.key;
     const int top = g->TopRow();
-    const RecordCommands::ModalResult r = RecordCommands::openModal(kind, key, presets, this);
-    if (!r.ok)
+    const RecordCommands::ModalResult r = RecordCommands::openModal(*recordKindNamed(kind), key, presets, this);
+    if (!r.edit.saved)
         return;
     reloadPage(page);
-    page->selectRowWith(0, QString::number(r.key));
+    page->selectRowWith(0, QString::number(r.edit.key));
     g->setTopRow(top);
     markDirty();
 }
@@ -279,7 +279,7 @@ void CompanyEditor::chooseParent(QWidget *anchor, qint64 currentKey)
 {
     const qint64 chosen = EditorPicker::pick(QStringLiteral("Company"), currentKey, anchor, QStringLiteral("CompanyListM"));
     if (chosen > 0 && chosen != currentKey && m_gateway)
-        m_general->setParent(*m_gateway, int(chosen), int(pbTekKey));
+        m_general->setParent(*m_gateway, int(chosen), int(m_request.key));
 }
 
 void CompanyEditor::print()
@@ -324,11 +324,11 @@ bool CompanyEditor::save()
     if (!isLoaded() || !m_gateway)
         return false;
     if (!canEdit()) {
-        pbOk = false;
+        m_saved = false;
         return false;
     }
     tabs()->setCurrentWidget(m_general);
-    if (!m_general->checkInput(*m_gateway, int(pbTekKey))) {
+    if (!m_general->checkInput(*m_gateway, int(m_request.key))) {
         if (m_general->companyName().trimmed().isEmpty())
             okButton()->setEnabled(false);
         return false;
@@ -357,14 +357,14 @@ bool CompanyEditor::save()
             loadRecord();
         return false;
     }
-    pbTekKey = key;
-    pbCategory = m_general->category();
-    pbType = m_general->type();
+    m_request.key = key;
+    m_request.presets.category = m_general->category();
+    m_request.presets.type = m_general->type();
     m_money->clearChanged();
     m_materials->clearChanged();
-    notifyAfterEdit(QStringLiteral("Company"), pbLastKey, pbTekKey, pbTopRow);
+    notifyList();
     okButton()->setEnabled(false);
-    pbOk = true;
+    m_saved = true;
     return true;
 }
 

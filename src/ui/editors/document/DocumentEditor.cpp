@@ -36,7 +36,7 @@ const QString kKind = QStringLiteral("Document");
 
 } // namespace
 
-DocumentEditor::DocumentEditor(QWidget *parent) : QDialog(parent)
+DocumentEditor::DocumentEditor(QWidget *parent) : QDialog(parent), RecordEditor(RecordKind::Document)
 {
     setObjectName(QStringLiteral("DocumentEdit"));
     setWindowTitle(QStringLiteral("Document"));
@@ -100,20 +100,20 @@ void DocumentEditor::loadRecord()
     if (!m_gateway)
         return;
     DocumentStore::Presets presets;
-    presets.project = pbProject;
-    presets.task = pbTask;
-    presets.companyFrom = pbCompanyFrom;
-    presets.personFrom = pbPersonFrom;
-    presets.category = int(pbCategory);
-    presets.type = int(pbType);
-    const DataStatus st = m_store.load(*m_gateway, pbTekKey, presets, today().date(), &m_record);
+    presets.project = m_request.presets.project;
+    presets.task = m_request.presets.task;
+    presets.companyFrom = m_request.presets.companyFrom;
+    presets.personFrom = m_request.presets.personFrom;
+    presets.category = int(m_request.presets.category);
+    presets.type = int(m_request.presets.type);
+    const DataStatus st = m_store.load(*m_gateway, m_request.key, presets, today().date(), &m_record);
     if (!st) {
         Prompter::instance().failure(st);
         setEnabled(false);
         return;
     }
     if (m_store.isNew())
-        pbTekKey = 0;
+        m_request.key = 0;
 
     m_name->setText(m_record.name);
     m_subject->setText(m_record.subject);
@@ -240,7 +240,7 @@ void DocumentEditor::chooseLink(Link link)
         return;
     if (link == ParentDocument) {
         DataStatus st;
-        if (const QString refused = DocumentStore::parentRefusal(*m_gateway, pbTekKey, chosen, &st); !refused.isEmpty()) {
+        if (const QString refused = DocumentStore::parentRefusal(*m_gateway, m_request.key, chosen, &st); !refused.isEmpty()) {
             Prompter::instance().warn(refused);
             return;
         }
@@ -300,7 +300,7 @@ bool DocumentEditor::refuse(const QString &message, QWidget *focus)
         m_tabs->setCurrentIndex(0);
         focus->setFocus();
     }
-    pbOk = false;
+    m_saved = false;
     return false;
 }
 
@@ -372,13 +372,13 @@ bool DocumentEditor::save()
         return false;
     }
     m_record = record;
-    pbTekKey = record.key;
-    pbCategory = record.category;
-    pbType = record.type;
+    m_request.key = record.key;
+    m_request.presets.category = record.category;
+    m_request.presets.type = record.type;
     loadPages();
-    notifyAfterEdit(kKind, pbLastKey, pbTekKey, pbTopRow);
+    notifyList();
     m_ok->setEnabled(false);
-    pbOk = true;
+    m_saved = true;
     return true;
 }
 
@@ -386,7 +386,7 @@ void DocumentEditor::accept()
 {
     if (m_readOnly) {
         // Without the edit right OK only closes.
-        pbOk = false;
+        m_saved = false;
         QDialog::reject();
         return;
     }
@@ -396,7 +396,7 @@ void DocumentEditor::accept()
 
 void DocumentEditor::reject()
 {
-    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
+    closeAsking([this] { return save(); });
 }
 
 } // namespace tess

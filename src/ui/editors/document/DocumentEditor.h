@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/editors/document/DocumentStore.h"
-#include "ui/lists/commands/RecordEditor.h"
+#include "ui/editors/RecordEditor.h"
 
 #include "ui/reports/ReportDestination.h"
 

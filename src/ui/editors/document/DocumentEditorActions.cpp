@@ -29,10 +29,10 @@ void DocumentEditor::sendEmail()
         return;
     // Every recipient of a mailing is recorded against this document, so
     // a new one is saved first; a refused save sends nothing.
-    if (pbTekKey == 0 && !save())
+    if (m_request.key == 0 && !save())
         return;
     MailRequest request;
-    request.documentKey = pbTekKey;
+    request.documentKey = m_request.key;
     request.subject = m_subject->text();
     request.body = m_notes->toPlainText();
     request.attachments = DocumentMail::existingAttachments(fileLocations());

@@ -14,7 +14,7 @@
 #include "core/editors/document/DocumentRows.h"
 #include "core/editors/document/LinkNames.h"
 #include "ui/lists/ListWindowHooks.h"
-#include "ui/lists/commands/RecordCommands.h"
+#include "ui/editors/RecordCommands.h"
 #include "ui/lists/picker/PickerWindow.h"
 #include "core/reports/CellDate.h"
 #include "core/reports/GridCellText.h"
@@ -396,8 +396,8 @@ void DocumentEditor::openChild()
     const qint64 key = m_children->TextMatrix(row, 0).toLongLong();
     if (key <= 0)
         return;
-    const RecordCommands::ModalResult r = RecordCommands::openModal(kKindDocument, key, NewRecordPresets(), this);
-    if (!r.ok)
+    const RecordCommands::ModalResult r = RecordCommands::openModal(RecordKind::Document, key, NewRecordPresets(), this);
+    if (!r.edit.saved)
         return;
     loadChildren();
     for (int i = 1; i < m_children->Rows(); ++i)

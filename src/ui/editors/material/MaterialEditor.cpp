@@ -41,9 +41,7 @@ QLabel *captionFor(const QString &text, QWidget *buddy, QWidget *parent)
 } // namespace
 
 MaterialEditor::MaterialEditor(QWidget *parent)
-    : TabbedEditor({QStringLiteral("MaterialEdit"), QStringLiteral("Material"), QStringLiteral("Material"),
-                    QStringLiteral(" - Material")},
-                   parent)
+    : TabbedEditor(RecordKind::Material, parent)
 {
     buildUi();
 }
@@ -166,7 +164,7 @@ void MaterialEditor::loadRecord()
         return;
     DataGateway *gw = gateway();
     if (isNewRecord())
-        m_rs.setValue(QStringLiteral("Vendor"), pbVendor);
+        m_rs.setValue(QStringLiteral("Vendor"), m_request.presets.vendor);
     const auto text = [this](const char *field) { return nullToEmpty(m_rs.value(QString::fromLatin1(field))); };
     m_name->setText(text("MaterialName"));
     m_unit->setText(text("MUnit"));
@@ -179,9 +177,9 @@ void MaterialEditor::loadRecord()
     setVendor(wholeOrZero(m_rs.value(QStringLiteral("Vendor"))));
     loadGroups(QStringLiteral("MaterialGroup"), QStringLiteral("MaterialType"));
     m_tasks->resetPending();
-    m_tasks->setMaterialKey(pbTekKey);
+    m_tasks->setMaterialKey(m_request.key);
 
-    const std::optional<double> onHand = pbTekKey > 0 ? materialOnHand(*gw, pbTekKey) : std::nullopt;
+    const std::optional<double> onHand = m_request.key > 0 ? materialOnHand(*gw, m_request.key) : std::nullopt;
     m_onHand->setText(onHand ? gridCellText(*onHand, FieldType::Double) : QString());
     finishLoading(hasRight(Rights::MaterialEdit));
 }
@@ -218,11 +216,11 @@ void MaterialEditor::onTabChanged(int index)
         return;
     QWidget *page = m_tabs->widget(index);
     if (page == m_tasks && !m_tasks->isLoaded()) {
-        m_tasks->load(*gw, pbTekKey);
+        m_tasks->load(*gw, m_request.key);
         if (m_readOnly)
             m_tasks->setReadOnly(true);
     } else if (page == m_movements && !m_movements->isLoaded()) {
-        m_movements->load(*gw, pbTekKey);
+        m_movements->load(*gw, m_request.key);
         if (m_readOnly)
             m_movements->setReadOnly(true);
     }
@@ -286,7 +284,7 @@ bool MaterialEditor::save()
     });
     if (saved) {
         m_tasks->resetPending();
-        m_tasks->setMaterialKey(pbTekKey);
+        m_tasks->setMaterialKey(m_request.key);
     }
     return saved;
 }

@@ -10,13 +10,14 @@ namespace {
 qint64 pickWithWindow(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)
 {
     PickerWindow picker(anchor ? anchor->window() : nullptr);
-    picker.pbRegim = kind;
-    picker.pbTekKey = currentKey;
+    if (const std::optional<RecordKind> k = recordKindNamed(kind))
+        picker.setKind(*k);
+    picker.setCurrentKey(currentKey);
     picker.load();
     picker.applyCallerSize(sizeSection);
     picker.placeBeside(anchor);
-    // Cancel leaves pbTekKey at the current key: that is no choice.
-    return picker.exec() == QDialog::Accepted ? picker.pbTekKey : 0;
+    // Cancel leaves the current key: that is no choice.
+    return picker.exec() == QDialog::Accepted ? picker.chosenKey() : 0;
 }
 
 } // namespace

@@ -24,12 +24,12 @@
 
 namespace tess {
 
-TabbedEditor::TabbedEditor(Kind kind, QWidget *parent)
+TabbedEditor::TabbedEditor(RecordKind kind, QWidget *parent)
     : QDialog(parent)
-    , m_kind(std::move(kind))
+    , RecordEditor(kind)
 {
-    setObjectName(m_kind.windowName);
-    setWindowTitle(QStringLiteral("New") + m_kind.caption);
+    setObjectName(recordKindInfo(kind).editorWindow);
+    setWindowTitle(QStringLiteral("New") + recordKindInfo(kind).caption);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
@@ -106,15 +106,15 @@ bool TabbedEditor::openRecord()
     if (!gw)
         return false;
     const DataStatus st = gw->openRecordset(
-        m_rs, QStringLiteral("select * from ") + m_kind.table + QStringLiteral(" where PKey=") + QString::number(pbTekKey));
+        m_rs, QStringLiteral("select * from ") + recordKindInfo(kind()).table + QStringLiteral(" where PKey=") + QString::number(m_request.key));
     if (!st) {
         failLoading(st);
         return false;
     }
-    if (pbTekKey == 0 || m_rs.recordCount() == 0) {
+    if (m_request.key == 0 || m_rs.recordCount() == 0) {
         m_rs.addNew();
-        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
-        m_rs.setValue(QStringLiteral("cType"), pbType);
+        m_rs.setValue(QStringLiteral("Categories"), m_request.presets.category);
+        m_rs.setValue(QStringLiteral("cType"), m_request.presets.type);
     } else {
         m_rs.moveFirst();
     }
@@ -188,7 +188,7 @@ bool TabbedEditor::isDirty() const
 void TabbedEditor::updateCaption()
 {
     const QString name = m_name ? m_name->text() : QString();
-    setWindowTitle((name.isEmpty() ? QStringLiteral("New") : name) + m_kind.caption);
+    setWindowTitle((name.isEmpty() ? QStringLiteral("New") : name) + recordKindInfo(kind()).caption);
 }
 
 bool TabbedEditor::refuse(const QString &message, QWidget *focus)
@@ -196,7 +196,7 @@ bool TabbedEditor::refuse(const QString &message, QWidget *focus)
     Prompter::instance().message(message, QString(), Prompter::Buttons::Ok, Prompter::Icon::None);
     if (focus)
         focus->setFocus();
-    pbOk = false;
+    m_saved = false;
     return false;
 }
 
@@ -230,7 +230,7 @@ bool TabbedEditor::saveRecordAndRows(const std::function<void(Recordset &)> &wri
         Prompter::instance().error(DataStatus::failure(e.number(), e.description()).text());
         return false;
     }
-    int key = int(pbTekKey);
+    int key = int(m_request.key);
     DataStatus st;
     {
         // The record and the rows of its pages are kept together or not at
@@ -238,7 +238,7 @@ bool TabbedEditor::saveRecordAndRows(const std::function<void(Recordset &)> &wri
         DataGateway::Transaction unit(*gw);
         st = unit.status();
         if (st && (isNew || m_recordEdited))
-            st = InsertProtocol::saveRecord(*gw, m_rs, m_kind.table.toLower(), userKey(), &key);
+            st = InsertProtocol::saveRecord(*gw, m_rs, recordKindInfo(kind()).table.toLower(), userKey(), &key);
         if (st)
             st = related(*gw, key);
         if (st)
@@ -249,13 +249,13 @@ bool TabbedEditor::saveRecordAndRows(const std::function<void(Recordset &)> &wri
             loadRecord();
         return false;
     }
-    pbTekKey = key;
-    pbCategory = chosenGroup(m_category);
-    pbType = chosenGroup(m_type);
+    m_request.key = key;
+    m_request.presets.category = chosenGroup(m_category);
+    m_request.presets.type = chosenGroup(m_type);
     m_recordEdited = false;
-    notifyAfterEdit(m_kind.listKind, pbLastKey, pbTekKey, pbTopRow);
+    notifyList();
     setClean();
-    pbOk = true;
+    m_saved = true;
     return true;
 }
 
@@ -268,7 +268,7 @@ void TabbedEditor::accept()
 void TabbedEditor::reject()
 {
     // Cancel and the frame's close button both come here.
-    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
+    closeAsking([this] { return save(); });
 }
 
 } // namespace tess

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/lists/commands/RecordEditor.h"
+#include "ui/editors/RecordEditor.h"
 
 #include "core/data/DataError.h"
 #include "core/data/Recordset.h"
@@ -42,13 +42,7 @@ public:
     void reject() override;
 
 protected:
-    struct Kind {
-        QString windowName; // "MaterialEdit"
-        QString listKind;   // "Material"
-        QString table;      // "Material", for the insert protocol and the read
-        QString caption;    // " - Material", after the name
-    };
-    TabbedEditor(Kind kind, QWidget *parent);
+    TabbedEditor(RecordKind kind, QWidget *parent);
 
     // The buttons' row, for the subclass's layout.
     QHBoxLayout *buttonRow();
@@ -57,7 +51,7 @@ protected:
     QLineEdit *addRecordLine(const QString &objectName, QWidget *parent);
     void createGroupLists(QWidget *parent);
 
-    // Reads the record of pbTekKey (or starts a new one with the group and
+    // Reads the record of m_request.key (or starts a new one with the group and
     // type presets); false when it cannot be read (reported).
     bool openRecord();
     bool isNewRecord() const;
@@ -92,7 +86,6 @@ protected:
     static int userKey();
     static bool hasRight(int right);
 
-    Kind m_kind;
     Recordset m_rs;
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_name = nullptr;

@@ -17,7 +17,7 @@
 #include "core/data/InsertProtocol.h"
 #include "core/editors/person/PersonName.h"
 #include "core/editors/person/PersonPageStores.h"
-#include "ui/lists/commands/RecordCommands.h"
+#include "ui/editors/RecordCommands.h"
 #include "ui/reports/PrintGridReport.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
@@ -92,7 +92,7 @@ DocumentRowsPage::Layout marketingLayout()
 } // namespace
 
 PersonEditor::PersonEditor(QWidget *parent)
-    : RelatedRowsEditor(QStringLiteral("PersonEdit"), parent), m_remembered(new RememberedBoxes(this))
+    : RelatedRowsEditor(RecordKind::Person, parent), m_remembered(new RememberedBoxes(this))
 {
     setWindowTitle(QStringLiteral("New - Person"));
     buildUi();
@@ -149,8 +149,8 @@ void PersonEditor::loadRecord()
         return;
     // A new person has no birthday until one is typed: a made-up one
     // would be announced in the day plan.
-    if (pbTekKey == 0)
-        m_rs.setValue(QStringLiteral("CompanyKey"), pbCompany);
+    if (m_request.key == 0)
+        m_rs.setValue(QStringLiteral("CompanyKey"), m_request.presets.company);
     m_general->showRecord(m_rs, *m_gateway);
 
     QVector<QPair<QString, int>> statuses;
@@ -181,7 +181,7 @@ void PersonEditor::loadPage(int index)
     switch (index) {
     case Jobs:
         if (!m_jobs->isLoaded())
-            m_jobs->load(*m_gateway, m_pendingWork, int(pbTekKey));
+            m_jobs->load(*m_gateway, m_pendingWork, int(m_request.key));
         break;
     case Documents:
         if (!m_documents->isLoaded())
@@ -233,24 +233,24 @@ void PersonEditor::openFromDocumentsPage()
     EditGrid *g = m_documents->grid();
     // The blank row (key 0) opens a new document sent by this person.
     const int key = wholeOrZero(g->TextMatrix(g->Row(), 0));
-    if (key < 0 || !m_gateway || pbTekKey <= 0)
+    if (key < 0 || !m_gateway || m_request.key <= 0)
         return;
     NewRecordPresets presets;
-    presets.personFrom = pbTekKey;
+    presets.personFrom = m_request.key;
     const int top = g->TopRow();
-    const RecordCommands::ModalResult r = RecordCommands::openModal(QStringLiteral("Document"), key, presets, this);
-    if (!r.ok)
+    const RecordCommands::ModalResult r = RecordCommands::openModal(RecordKind::Document, key, presets, this);
+    if (!r.edit.saved)
         return;
     loadDocumentsPage();
-    m_documents->selectRowWith(0, QString::number(r.key > 0 ? r.key : key));
+    m_documents->selectRowWith(0, QString::number(r.edit.key > 0 ? r.edit.key : key));
     g->setTopRow(top);
 }
 
 void PersonEditor::openDocument(DocumentRowsPage *page, int documentKey)
 {
     const RecordCommands::ModalResult r =
-        RecordCommands::openModal(QStringLiteral("Document"), documentKey, NewRecordPresets(), this);
-    if (r.ok)
+        RecordCommands::openModal(RecordKind::Document, documentKey, NewRecordPresets(), this);
+    if (r.edit.saved)
         page->selectRowWith(0, QString::number(documentKey));
 }
 
@@ -301,7 +301,7 @@ bool PersonEditor::save()
     if (!isLoaded() || !m_gateway)
         return false;
     if (!canEdit()) {
-        pbOk = false;
+        m_saved = false;
         return false;
     }
     tabs()->setCurrentWidget(m_general); // where a refusal puts the focus
@@ -340,15 +340,15 @@ bool PersonEditor::save()
         return false;
     }
     m_pendingWork.reset(); // stored: a failed unit would have kept them for another OK
-    pbTekKey = key;
+    m_request.key = key;
     m_jobs->setPersonKey(key);
-    pbCategory = m_general->category();
-    pbType = m_general->type();
+    m_request.presets.category = m_general->category();
+    m_request.presets.type = m_general->type();
     for (GridPage *page : findChildren<GridPage *>())
         page->clearChanged();
-    notifyAfterEdit(QStringLiteral("Person"), pbLastKey, pbTekKey, pbTopRow);
+    notifyList();
     okButton()->setEnabled(false);
-    pbOk = true;
+    m_saved = true;
     return true;
 }
 

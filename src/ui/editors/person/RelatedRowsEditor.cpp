@@ -21,15 +21,16 @@
 
 namespace tess {
 
-RelatedRowsEditor::RelatedRowsEditor(const QString &objectName, QWidget *parent)
+RelatedRowsEditor::RelatedRowsEditor(RecordKind kind, QWidget *parent)
     : QDialog(parent)
+    , RecordEditor(kind)
     , m_tabs(new QTabWidget(this))
     , m_buttons(new QHBoxLayout)
     , m_print(new QToolButton(this))
     , m_ok(new QPushButton(QStringLiteral("OK"), this))
     , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
-    setObjectName(objectName);
+    setObjectName(recordKindInfo(kind).editorWindow);
     // F1 and Help open the record editors' page, not the program's contents.
     setProperty("helpContext", 2000);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -74,17 +75,17 @@ void RelatedRowsEditor::beginLoad(bool canEdit)
 bool RelatedRowsEditor::openRecord(DataGateway &gateway, Recordset &rs, const QString &table)
 {
     const DataStatus st =
-        gateway.openRecordset(rs, QStringLiteral("select * from %1 where PKey=%2").arg(table).arg(pbTekKey));
+        gateway.openRecordset(rs, QStringLiteral("select * from %1 where PKey=%2").arg(table).arg(m_request.key));
     if (!st) {
         Prompter::instance().failure(st);
         setEnabled(false);
         return false;
     }
-    if (pbTekKey == 0 || rs.recordCount() == 0) {
-        pbTekKey = 0;
+    if (m_request.key == 0 || rs.recordCount() == 0) {
+        m_request.key = 0;
         rs.addNew();
-        rs.setValue(QStringLiteral("Categories"), pbCategory);
-        rs.setValue(QStringLiteral("cType"), pbType);
+        rs.setValue(QStringLiteral("Categories"), m_request.presets.category);
+        rs.setValue(QStringLiteral("cType"), m_request.presets.type);
     } else {
         rs.moveFirst();
     }
@@ -105,7 +106,7 @@ void RelatedRowsEditor::markDirty()
 
 bool RelatedRowsEditor::isDirty() const { return m_ok->isEnabled(); }
 
-int RelatedRowsEditor::pageKey() const { return pbTekKey > 0 ? int(pbTekKey) : -1; }
+int RelatedRowsEditor::pageKey() const { return m_request.key > 0 ? int(m_request.key) : -1; }
 
 void RelatedRowsEditor::printGrid(GridPage *page, const QString &totals, const QString &title)
 {
@@ -132,7 +133,7 @@ void RelatedRowsEditor::showEvent(QShowEvent *event)
 void RelatedRowsEditor::accept()
 {
     if (!m_canEdit) {
-        pbOk = false; // nothing is saved without the right
+        m_saved = false; // nothing is saved without the right
         QDialog::reject();
         return;
     }
@@ -140,20 +141,15 @@ void RelatedRowsEditor::accept()
         QDialog::accept();
 }
 
-void RelatedRowsEditor::setStoredEarly(const QString &kind, const QString &table)
-{
-    m_earlyKind = kind;
-    m_earlyTable = table;
-}
-
 void RelatedRowsEditor::reject()
 {
-    rejectEditor(*this, isDirty(), [this] { return save(); }, pbOk);
-    if (m_earlyTable.isEmpty() || isVisible() || pbOk)
+    closeAsking([this] { return save(); });
+    if (!m_storedEarly || isVisible() || m_saved)
         return;
-    const QString table = std::exchange(m_earlyTable, QString());
+    m_storedEarly = false;
+    const QString table = recordKindInfo(kind()).table.toLower();
     if (DataGateway *gateway = EditorSupport::gateway())
-        dropStoredEarly(*this, *gateway, m_earlyKind, table);
+        dropStoredEarly(*gateway, table);
 }
 
 void RelatedRowsEditor::done(int result)

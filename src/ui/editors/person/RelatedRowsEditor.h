@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/lists/commands/RecordEditor.h"
+#include "ui/editors/RecordEditor.h"
 
 #include <QDialog>
 
@@ -25,7 +25,7 @@ class RelatedRowsEditor : public QDialog, public RecordEditor
     Q_OBJECT
 
 public:
-    RelatedRowsEditor(const QString &objectName, QWidget *parent = nullptr);
+    explicit RelatedRowsEditor(RecordKind kind, QWidget *parent = nullptr);
     ~RelatedRowsEditor() override;
 
     QDialog *editorWindow() override { return this; }
@@ -48,16 +48,16 @@ protected:
 
     // loadRecord's start and end: the right is read, OK disabled.
     void beginLoad(bool canEdit);
-    // Opens the record ("select * from <table> where PKey=" pbTekKey) into
+    // Opens the record ("select * from <table> where PKey=" m_request.key) into
     // `rs`, or starts a new one with the preset group and type when there is
-    // none (pbTekKey is then 0). False when it cannot be read (told to the
+    // none (m_request.key is then 0). False when it cannot be read (told to the
     // user; the window is disabled).
     bool openRecord(DataGateway &gateway, Recordset &rs, const QString &table);
     void endLoad();
     bool isLoaded() const { return m_loaded; }
     // The new record was stored before OK (a tab needed its key): closing
-    // without saving takes it out again (rows of `table`, list `kind`).
-    void setStoredEarly(const QString &kind, const QString &table);
+    // without saving takes it out again.
+    void setStoredEarly() { m_storedEarly = true; }
     bool canEdit() const { return m_canEdit; }
     void markDirty();
     // The key the pages query: -1 for a record not saved yet (no row has
@@ -82,8 +82,7 @@ private:
     bool m_canEdit = false;
     bool m_activated = false;
     bool m_remembered = false;
-    QString m_earlyKind;
-    QString m_earlyTable; // empty: nothing stored before OK
+    bool m_storedEarly = false;
 };
 
 } // namespace tess

@@ -14,7 +14,7 @@
 #include "core/editors/project/ProjectFamily.h"
 #include "core/editors/project/ProjectSpinners.h"
 #include "core/editors/project/ProjectSummaryLayout.h"
-#include "ui/lists/commands/RecordCommands.h"
+#include "ui/editors/RecordCommands.h"
 #include "ui/reports/PrintGridReport.h"
 #include "core/reports/WindowsColor.h"
 #include "ui/widgets/CellEditor.h"
@@ -31,7 +31,7 @@
 namespace tess {
 
 ProjectEditor::ProjectEditor(QWidget *parent)
-    : RelatedRowsEditor(QStringLiteral("ProjectEdit"), parent), m_remembered(new RememberedBoxes(this))
+    : RelatedRowsEditor(RecordKind::Project, parent), m_remembered(new RememberedBoxes(this))
 {
     setWindowTitle(ProjectRecord().caption());
     buildUi();
@@ -93,14 +93,14 @@ void ProjectEditor::loadRecord()
     if (!m_gateway)
         return;
     m_general->fillLists(*m_gateway);
-    const ProjectStore::Presets presets{pbParentProject, pbClient, int(pbCategory), int(pbType)};
+    const ProjectStore::Presets presets{m_request.presets.parentProject, m_request.presets.client, int(m_request.presets.category), int(m_request.presets.type)};
     ProjectRecord record;
-    const DataStatus st = m_store.load(*m_gateway, pbTekKey, presets, QDate::currentDate(), &record);
+    const DataStatus st = m_store.load(*m_gateway, m_request.key, presets, QDate::currentDate(), &record);
     if (!succeeded(st)) {
         setEnabled(false);
         return;
     }
-    pbTekKey = m_store.key();
+    m_request.key = m_store.key();
     showRecord(record);
     showExpenses();
     applyFormFont(this);
@@ -131,7 +131,7 @@ void ProjectEditor::showRecord(const ProjectRecord &record)
 ProjectRecord ProjectEditor::collect() const
 {
     ProjectRecord r = m_record;
-    r.key = pbTekKey;
+    r.key = m_request.key;
     r.name = m_general->projectName();
     r.parent = m_general->parentKey();
     r.start = QDateTime(m_general->startDate(), QTime(0, 0));
@@ -154,8 +154,8 @@ ProjectRecord ProjectEditor::collect() const
 void ProjectEditor::showExpenses()
 {
     ProjectExpenses sums;
-    if (m_gateway && pbTekKey > 0) {
-        succeeded(ProjectExpenses::load(*m_gateway, pbTekKey, &sums));
+    if (m_gateway && m_request.key > 0) {
+        succeeded(ProjectExpenses::load(*m_gateway, m_request.key, &sums));
     }
     m_general->showExpenses(sums.estimateText(), sums.actualText());
 }
@@ -175,7 +175,7 @@ void ProjectEditor::onTabChanged(int index)
         showExpenses(); // another window may have changed the family's work meanwhile
         return;
     }
-    if (pbTekKey == 0 && !saveEarly()) {
+    if (m_request.key == 0 && !saveEarly()) {
         backToGeneral(); // nothing to summarise before the project has a key
         return;
     }
@@ -186,30 +186,30 @@ void ProjectEditor::onTabChanged(int index)
 bool ProjectEditor::loadSummary(ProjectSummaryPage *page)
 {
     ProjectFamily family;
-    return succeeded(ProjectFamily::load(*m_gateway, pbTekKey, &family)) && page->load(*m_gateway, family);
+    return succeeded(ProjectFamily::load(*m_gateway, m_request.key, &family)) && page->load(*m_gateway, family);
 }
 
 void ProjectEditor::openFromSummary(ProjectSummaryPage *page)
 {
-    if (!m_gateway || pbTekKey <= 0 || page->layout().opensEditor.isEmpty())
+    if (!m_gateway || m_request.key <= 0 || page->layout().opensEditor.isEmpty())
         return;
     NewRecordPresets presets;
     if (page->tab() == ProjectTab::Subprojects) {
-        presets.parentProject = pbTekKey;
+        presets.parentProject = m_request.key;
         presets.category = m_general->category();
         presets.type = m_general->type();
         presets.client = m_general->clientKey();
     } else {
-        presets.project = pbTekKey;
+        presets.project = m_request.key;
     }
     EditGrid *grid = page->grid();
     const int top = grid->TopRow();
     const RecordCommands::ModalResult r =
-        RecordCommands::openModal(page->layout().opensEditor, page->currentKey(), presets, this);
-    if (!r.ok)
+        RecordCommands::openModal(*recordKindNamed(page->layout().opensEditor), page->currentKey(), presets, this);
+    if (!r.edit.saved)
         return;
     loadSummary(page);
-    page->selectKey(r.key);
+    page->selectKey(r.edit.key);
     if (top > 0 && top < grid->Rows())
         grid->setTopRow(top);
     if (page->tab() == ProjectTab::Tasks || page->tab() == ProjectTab::Subprojects)
@@ -225,7 +225,7 @@ void ProjectEditor::takeDatesWidenedMeanwhile()
 {
     ProjectStore fresh;
     ProjectRecord stored;
-    const DataStatus st = fresh.load(*m_gateway, pbTekKey, {}, QDate::currentDate(), &stored);
+    const DataStatus st = fresh.load(*m_gateway, m_request.key, {}, QDate::currentDate(), &stored);
     if (!st || fresh.isNew() || (stored.start == m_record.start && stored.finish == m_record.finish))
         return;
     const bool datesEdited = m_general->startDate() != m_record.start.date() || m_general->endDate() != m_record.finish.date();

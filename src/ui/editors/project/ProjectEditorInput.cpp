@@ -28,7 +28,7 @@ void ProjectEditor::chooseParent()
     if (chosen <= 0 || chosen == current)
         return;
     DataStatus st;
-    const QString why = ProjectStore::parentRefusal(*m_gateway, pbTekKey, chosen, &st);
+    const QString why = ProjectStore::parentRefusal(*m_gateway, m_request.key, chosen, &st);
     if (!succeeded(st))
         return;
     if (!why.isEmpty()) {

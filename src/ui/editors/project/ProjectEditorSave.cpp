@@ -37,13 +37,13 @@ bool ProjectEditor::store(bool early)
     if (!isLoaded() || !m_gateway)
         return false;
     if (!canEdit()) {
-        pbOk = false;
+        m_saved = false;
         return false;
     }
     ProjectRecord record = collect();
     if (record.name.trimmed().isEmpty()) {
         okButton()->setEnabled(false);
-        pbOk = false;
+        m_saved = false;
         return refuse(ProjectStore::blankNameMessage(), m_general->nameBox());
     }
     if (!numberInput(m_general->budgetText()))
@@ -73,20 +73,20 @@ bool ProjectEditor::store(bool early)
             loadRecord();
         return false;
     }
-    pbTekKey = record.key;
-    pbCategory = record.category;
-    pbType = record.type;
+    m_request.key = record.key;
+    m_request.presets.category = record.category;
+    m_request.presets.type = record.type;
     m_record = record;
     setWindowTitle(record.caption());
     // The list shows the project (and any parent whose dates moved) at once,
     // also when it was stored by opening a tab.
-    notifyAfterEdit(QStringLiteral("Project"), pbLastKey, pbTekKey, pbTopRow);
+    notifyList();
     if (early) {
-        setStoredEarly(QStringLiteral("Project"), QStringLiteral("project"));
+        setStoredEarly();
         return true;
     }
     okButton()->setEnabled(false);
-    pbOk = true;
+    m_saved = true;
     return true;
 }
 

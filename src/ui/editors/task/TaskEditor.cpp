@@ -121,7 +121,7 @@ TaskDocumentsPage::DocumentEditor &TaskEditor::documentEditor()
     return editor;
 }
 
-TaskEditor::TaskEditor(QWidget *parent) : QDialog(parent)
+TaskEditor::TaskEditor(QWidget *parent) : QDialog(parent), RecordEditor(RecordKind::Task)
 {
     setObjectName(QStringLiteral("TaskEdit"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -387,35 +387,35 @@ void TaskEditor::loadRecord()
         m_loading = false;
         return;
     }
-    DataStatus st = m_gateway->openRecordset(m_rs, QStringLiteral("select * from task where PKey=") + QString::number(pbTekKey));
+    DataStatus st = m_gateway->openRecordset(m_rs, QStringLiteral("select * from task where PKey=") + QString::number(m_request.key));
     if (!st) {
         Prompter::instance().failure(st);
         m_loading = false;
         return;
     }
-    if (pbTekKey == 0 || m_rs.recordCount() == 0) {
-        pbTekKey = 0;
+    if (m_request.key == 0 || m_rs.recordCount() == 0) {
+        m_request.key = 0;
         m_rs.addNew();
         m_rs.setValue(QStringLiteral("StartDate"), TaskDateForm::newTaskStart(QDate::currentDate()));
         m_rs.setValue(QStringLiteral("DeliveryDate"), TaskDateForm::newTaskFinish(QDate::currentDate()));
         m_rs.setValue(QStringLiteral("UnitDuration"), 3);
         m_rs.setValue(QStringLiteral("LabourHours"), 1);
         m_rs.setValue(QStringLiteral("restDay"), 2);
-        m_rs.setValue(QStringLiteral("Categories"), pbCategory);
-        m_rs.setValue(QStringLiteral("Project"), pbProject);
-        m_rs.setValue(QStringLiteral("cType"), pbType);
+        m_rs.setValue(QStringLiteral("Categories"), m_request.presets.category);
+        m_rs.setValue(QStringLiteral("Project"), m_request.presets.project);
+        m_rs.setValue(QStringLiteral("cType"), m_request.presets.type);
         m_rs.setValue(QStringLiteral("Status"), 1);
     } else {
         m_rs.moveFirst();
     }
     fillLists();
     showRecord();
-    m_pred->load(*m_gateway, pbTekKey);
+    m_pred->load(*m_gateway, m_request.key);
     m_pred->setReadOnly(m_readOnly);
     // Reloaded after a conflict: the lines shown again match the stored rows.
     for (TaskWorkPage *page : {m_job, m_materials}) {
         if (page->isLoaded())
-            page->load(*m_gateway, pbTekKey);
+            page->load(*m_gateway, m_request.key);
     }
     showCosts();
     applyFormFont(this);
@@ -457,11 +457,11 @@ void TaskEditor::showCosts()
 {
     double estimate = 0;
     double actual = 0;
-    if (pbTekKey > 0) {
+    if (m_request.key > 0) {
         Recordset rs;
         if (m_gateway->openRecordset(rs, QStringLiteral("select sum( EstimateExpenses) as sumEst,sum(ActualExpenses) as "
                                                         "sumAct from TaskInfo where PKey=")
-                                             + QString::number(pbTekKey))
+                                             + QString::number(m_request.key))
             && rs.recordCount() > 0) {
             rs.moveFirst();
             estimate = numberOrZero(rs.value(QStringLiteral("sumEst")));
@@ -572,19 +572,19 @@ void TaskEditor::onTabChanged(int index)
     QWidget *page = m_tabs->widget(index);
     if (page == m_general || page == m_tabs->widget(m_tabs->count() - 1) || !m_gateway)
         return;
-    if (pbTekKey == 0 && !saveEarly())
+    if (m_request.key == 0 && !saveEarly())
         return;
-    if (pbTekKey == 0)
+    if (m_request.key == 0)
         return;
-    m_pred->setTask(pbTekKey);
+    m_pred->setTask(m_request.key);
     if (page == m_job && !m_job->isLoaded())
-        m_job->load(*m_gateway, pbTekKey);
+        m_job->load(*m_gateway, m_request.key);
     else if (page == m_materials && !m_materials->isLoaded())
-        m_materials->load(*m_gateway, pbTekKey);
+        m_materials->load(*m_gateway, m_request.key);
     else if (page == m_documents)
-        m_documents->load(*m_gateway, pbTekKey, projectKey());
+        m_documents->load(*m_gateway, m_request.key, projectKey());
     else if (auto *money = qobject_cast<TaskMoneyPage *>(page); money && !money->isLoaded())
-        money->load(*m_gateway, pbTekKey);
+        money->load(*m_gateway, m_request.key);
     if (m_readOnly)
         makeFormReadOnly(this);
 }
@@ -616,7 +616,7 @@ void TaskEditor::reject()
     const bool unsaved = !m_closing && isDirty() && m_ok->isEnabled();
     if (askBeforeClose(this, unsaved, [this] { return save(); }) == EditorClose::StayOpen)
         return;
-    pbOk = pbOk && !m_dirty ? pbOk : false;
+    m_saved = m_saved && !m_dirty ? m_saved : false;
     m_closing = true;
     dropStoredEarly();
     m_remembered->rememberAll();

@@ -7,7 +7,7 @@
 #include "core/editors/schedule/LinkRules.h"
 #include "core/editors/schedule/ParentProjectDates.h"
 #include "core/editors/work/PendingWorkRows.h"
-#include "ui/lists/commands/RecordEditor.h"
+#include "ui/editors/RecordEditor.h"
 
 #include <QDialog>
 

@@ -94,18 +94,18 @@ void TaskEditor::writeFields(const QDateTime &start, const QDateTime &finish)
     m_rs.setValue(QStringLiteral("Priority"), codeOf(m_priority));
     m_rs.setValue(QStringLiteral("Department"), m_department->text());
     m_rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
-    pbCategory = wholeOrZero(m_rs.value(QStringLiteral("Categories")));
-    pbType = wholeOrZero(m_rs.value(QStringLiteral("cType")));
+    m_request.presets.category = wholeOrZero(m_rs.value(QStringLiteral("Categories")));
+    m_request.presets.type = wholeOrZero(m_rs.value(QStringLiteral("cType")));
 }
 
 bool TaskEditor::saveEarly()
 {
     if (m_readOnly || !m_gateway) {
-        pbOk = false;
+        m_saved = false;
         return false;
     }
     if (m_name->text().trimmed().isEmpty()) {
-        pbOk = false;
+        m_saved = false;
         m_ok->setEnabled(false);
         return refuse(QStringLiteral("You should enter Task Name"), m_name);
     }
@@ -129,7 +129,7 @@ bool TaskEditor::saveEarly()
             loadRecord();
         return false;
     }
-    pbTekKey = key;
+    m_request.key = key;
     m_storedEarly = true;
     m_pred->setTask(key);
     return true;
@@ -142,10 +142,10 @@ TaskDates TaskEditor::storedDates() const
 
 void TaskEditor::dropStoredEarly()
 {
-    if (!m_storedEarly || pbOk || !m_gateway)
+    if (!m_storedEarly || m_saved || !m_gateway)
         return;
     m_storedEarly = false;
-    tess::dropStoredEarly(*this, *m_gateway, QStringLiteral("Task"), QStringLiteral("task"));
+    RecordEditor::dropStoredEarly(*m_gateway, QStringLiteral("task"));
 }
 
 DataStatus TaskEditor::storeLinks(qint64 key)
@@ -239,7 +239,7 @@ bool TaskEditor::save()
         return false;
     if (m_name->text().trimmed().isEmpty()) {
         m_ok->setEnabled(false);
-        pbOk = false;
+        m_saved = false;
         return refuse(QStringLiteral("You should enter Task Name"), m_name);
     }
     m_pred->commitEditors();
@@ -261,7 +261,7 @@ bool TaskEditor::save()
     // Asked before the unit of work opens: nothing is locked while the user
     // thinks. The tasks linked after this one count too: they move with it.
     QVector<ProjectSpan> spans{{projectKey(), dates.start, dates.finish}};
-    const ScheduleStore::Followers followers = ScheduleStore::follow(*m_gateway, pbTekKey, dates, m_pred->links(pbTekKey));
+    const ScheduleStore::Followers followers = ScheduleStore::follow(*m_gateway, m_request.key, dates, m_pred->links(m_request.key));
     DataStatus st = followers.status;
     if (st)
         st = ScheduleStore::projectSpans(*m_gateway, followers.graph, followers.moved, &spans);
@@ -279,18 +279,18 @@ bool TaskEditor::save()
     }
 
     writeFields(dates.start, dates.finish);
-    const qint64 before = pbTekKey;
+    const qint64 before = m_request.key;
     qint64 key = 0;
     m_projectChanged = false;
     st = storeAll(&key, widen);
     if (!st) {
-        pbTekKey = before; // a new task rolled back has no key
+        m_request.key = before; // a new task rolled back has no key
         m_projectChanged = false;
         if (reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
             loadRecord();
         return false;
     }
-    pbTekKey = key;
+    m_request.key = key;
     afterSave();
     return true;
 }
@@ -302,13 +302,13 @@ void TaskEditor::afterSave()
     m_estimateCost->setText(formatTotal(numberOrZero(m_rs.value(QStringLiteral("EstimateCost")))));
     m_actualCost->setText(formatTotal(numberOrZero(m_rs.value(QStringLiteral("ActualCost")))));
     if (m_projectChanged) {
-        if (auto *list = qobject_cast<ListWindow *>(findOpenWindow(QStringLiteral("PersonListF"), QStringLiteral("Project"))))
+        if (auto *list = qobject_cast<ListWindow *>(findListWindow(RecordKind::Project)))
             list->RefereshGrid();
     }
-    notifyAfterEdit(QStringLiteral("Task"), pbLastKey, pbTekKey, pbTopRow);
+    notifyList();
     m_dirty = false;
     m_ok->setEnabled(false);
-    pbOk = true;
+    m_saved = true;
 }
 
 } // namespace tess

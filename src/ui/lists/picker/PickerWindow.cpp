@@ -68,19 +68,19 @@ PickerWindow::~PickerWindow() = default;
 
 void PickerWindow::load()
 {
-    if (pbSelect)
+    if (m_loaded)
         return;
-    pbSelect = true;
-    m_list->setPbRegim(pbRegim);
-    const QString own = m_list->pbRegim() + QStringLiteral("ListM");
+    m_loaded = true;
+    m_list->setKind(m_kind);
+    const QString own = recordKindName(m_kind) + QStringLiteral("ListM");
     resize(twipsToPixels(this, settingInt(own, QStringLiteral("Mwidth"), 10000)),
            twipsToPixels(this, settingInt(own, QStringLiteral("Mheight"), 6000)));
     applyFormFont(this);
     m_list->load();
     setWindowTitle(m_list->windowTitle());
     adaptButtons();
-    if (pbTekKey >= 1)
-        m_list->selectKey(pbTekKey);
+    if (m_key >= 1)
+        m_list->selectKey(m_key);
 }
 
 void PickerWindow::adaptButtons()
@@ -153,7 +153,7 @@ void PickerWindow::selectCurrent()
     const qint64 key = m_list->currentKey();
     if (key <= 0)
         return; // the blank row of an empty list
-    pbTekKey = key;
+    m_key = key;
     accept();
 }
 
@@ -178,12 +178,15 @@ void PickerWindow::newRecord()
     const qint64 node = m_list->selectedNodeNumber();
     const qint64 category = mode == GroupMode::Categories ? node : 0;
     const qint64 type = mode == GroupMode::Types ? node : 0;
-    EditorResult r;
+    EditResult r;
     {
         ReminderPause pause;
-        r = editor(m_list->pbRegim(), 0, category, type, this);
+        EditRequest request;
+        request.kind = m_kind;
+        request.presets = NewRecordPresets::groups(category, type);
+        r = editor(request, this);
     }
-    if (!r.ok)
+    if (!r.saved)
         return;
     m_list->clearSort();
     if (mode == GroupMode::Types) {
@@ -205,12 +208,15 @@ void PickerWindow::editRecord()
     if (key <= 0)
         return;
     const QString node = m_list->selectedNodeKey();
-    EditorResult r;
+    EditResult r;
     {
         ReminderPause pause;
-        r = editor(m_list->pbRegim(), key, 0, 0, this);
+        EditRequest request;
+        request.kind = m_kind;
+        request.key = key;
+        r = editor(request, this);
     }
-    if (!r.ok)
+    if (!r.saved)
         return;
     const int top = m_list->topRow();
     if (!m_list->selectNode(node))
@@ -269,10 +275,10 @@ void PickerWindow::findInDatabase(const QString &text)
 
 void PickerWindow::saveOwnState()
 {
-    if (!pbSelect)
+    if (!m_loaded)
         return;
     m_list->saveState();
-    const QString own = m_list->pbRegim() + QStringLiteral("ListM");
+    const QString own = recordKindName(m_kind) + QStringLiteral("ListM");
     writeSetting(own, QStringLiteral("MHeight"), QString::number(pixelsToTwips(this, height())));
     writeSetting(own, QStringLiteral("MWidth"), QString::number(pixelsToTwips(this, width())));
 }
@@ -312,8 +318,9 @@ void PickerWindow::placeBeside(QWidget *control, bool gridCaller, int rowTop)
 qint64 PickerWindow::pick(const QString &kind, qint64 currentKey, QWidget *control, const QString &sizeSection)
 {
     PickerWindow picker(control ? control->window() : nullptr);
-    picker.pbRegim = kind;
-    picker.pbTekKey = currentKey;
+    if (const std::optional<RecordKind> k = recordKindNamed(kind))
+        picker.setKind(*k);
+    picker.setCurrentKey(currentKey);
     picker.load();
     if (!sizeSection.isEmpty())
         picker.applyCallerSize(sizeSection);
@@ -322,7 +329,7 @@ qint64 PickerWindow::pick(const QString &kind, qint64 currentKey, QWidget *contr
         ReminderPause pause;
         picker.exec();
     }
-    return picker.pbTekKey;
+    return picker.chosenKey();
 }
 
 } // namespace tess

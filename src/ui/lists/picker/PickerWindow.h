@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/editors/EditRequest.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -11,7 +13,7 @@ namespace tess {
 class ListWindow;
 
 // The modal picker: the list window of a kind in selection mode. Select,
-// a double click on a row or Enter hand the row's key back in pbTekKey;
+// a double click on a row or Enter hand the row's key back (chosenKey);
 // Cancel and the frame's close button leave the caller's key unchanged.
 // New and Edit open the kind's editor modally; Find searches the database
 // over the shown columns and moves the tree to the record's group.
@@ -20,29 +22,23 @@ class PickerWindow : public QDialog
     Q_OBJECT
 
 public:
-    // What a modal editor reports back (pbOk, pbTekKey, pbCategory, pbType).
-    struct EditorResult {
-        bool ok = false;
-        qint64 key = 0;
-        qint64 category = 0;
-        qint64 type = 0;
-    };
-    // Opens the kind's editor modally for `key` (0: new, with the presets).
-    // Set at start-up (the record commands).
-    using ModalEditor = std::function<EditorResult(const QString &kind, qint64 key, qint64 category, qint64 type,
-                                                   QWidget *parent)>;
+    // Opens the kind's editor modally for the request (key 0: new, with
+    // the presets). Set at start-up (the record commands).
+    using ModalEditor = std::function<EditResult(const EditRequest &request, QWidget *parent)>;
     static ModalEditor &modalEditor();
 
     explicit PickerWindow(QWidget *parent = nullptr);
     ~PickerWindow() override;
 
-    QString pbRegim;
-    qint64 pbTekKey = 0;
-    bool pbSelect = false;
+    // Before load(): the kind to pick from and the caller's current key.
+    void setKind(RecordKind kind) { m_kind = kind; }
+    void setCurrentKey(qint64 key) { m_key = key; }
+    // The key chosen; the caller's key when nothing was chosen.
+    qint64 chosenKey() const { return m_key; }
 
-    // Builds the window for pbRegim: the kind's own size and combo choice
-    // from section <Kind>ListM, the remembered node, and the row of
-    // pbTekKey made current when it is shown.
+    // Builds the window for the kind: its own size and combo choice from
+    // section <Kind>ListM, the remembered node, and the row of the current
+    // key made current when it is shown.
     void load();
     ListWindow *list() const { return m_list; }
 
@@ -72,6 +68,9 @@ private:
     void switchToCategories();
     void saveOwnState();
 
+    RecordKind m_kind = RecordKind::Person;
+    qint64 m_key = 0;
+    bool m_loaded = false;
     ListWindow *m_list = nullptr;
     QPushButton *m_select = nullptr;
     QString m_lastSearch;

@@ -110,8 +110,8 @@ private slots:
         grid->setTextMatrix(1, 4, "25");
         emit grid->CellChanged(4, 1);
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
-        const int key = int(e->pbTekKey);
+        QVERIFY2(e->editResult().saved, qPrintable(f.prompter->texts().join('|')));
+        const int key = int(e->recordKey());
         QVERIFY(key > 2);
         QCOMPARE(scalar(QString("select Swift from MonAccount where PKey=%1").arg(key)).toString(),
                  QStringLiteral("BKAUATWW"));
@@ -143,7 +143,7 @@ private slots:
         emit grid->DeleteClick(2, 1, 0, 0);
         QCOMPARE(grid->TextMatrix(1, 0), QString());
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
+        QVERIFY2(e->editResult().saved, qPrintable(f.prompter->texts().join('|')));
         QCOMPARE(scalar("select count(*) from MonAccountAction where PKey=10").toInt(), 0);
         QCOMPARE(scalar("select count(*) from MonAccountAction where PKey=11").toInt(), 1);
         QCOMPARE(scalar("select Person from MonAccountAction where PKey=12").toInt(), 4); // other grid untouched
@@ -156,7 +156,7 @@ private slots:
         type(*e, "txtCompany", "");
         emit box(*e, "txtCompany")->editingFinished();
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
+        QVERIFY2(e->editResult().saved, qPrintable(f.prompter->texts().join('|')));
         QCOMPARE(scalar("select CompanyKey from MonAccount where PKey=1").toInt(), 0);
     }
 

@@ -11,7 +11,7 @@
 #include "ui/editors/person/EditorPicker.h"
 #include "ui/editors/person/PersonEditor.h"
 #include "ui/lists/ListWindowHooks.h"
-#include "ui/lists/commands/EditorRegistry.h"
+#include "ui/editors/EditorRegistry.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
 
@@ -38,7 +38,7 @@ class tst_CompanyEditor : public QObject
     std::unique_ptr<CompanyEditor> open(qint64 key)
     {
         auto e = std::make_unique<CompanyEditor>();
-        e->pbTekKey = key;
+        e->setRequest(EditRequest::ofKey(key));
         e->loadRecord();
         e->show();
         return e;
@@ -80,7 +80,7 @@ private slots:
     }
     void cleanup()
     {
-        EditorRegistry::unregisterEditor(QStringLiteral("Person"));
+        EditorRegistry::unregisterEditor(RecordKind::Person);
         EditorPicker::instance() = nullptr;
         Prompter::install(std::make_shared<ConsolePrompter>());
         m_db.reset();
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(grid->TextMatrix(1, 0), tab == 4 ? QStringLiteral("30") : QStringLiteral("20"));
         retype(*e, "txtCompanyName", "Alone Ltd");
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(scalar("select Quantity from MaterialAction where PKey=20").toDouble(), 3.0);
         QCOMPARE(scalar("select Amount from MonAccountAction where PKey=30").toDouble(), 3.0);
     }
@@ -160,12 +160,12 @@ private slots:
         auto e = open(0);
         retype(*e, "txtCompanyName", "Fresh");
         e->tabs()->setCurrentIndex(1); // Persons
-        QVERIFY(e->pbTekKey > 0);
-        const QString where = QStringLiteral(" from Company where PKey=%1").arg(e->pbTekKey);
+        QVERIFY(e->recordKey() > 0);
+        const QString where = QStringLiteral(" from Company where PKey=%1").arg(e->recordKey());
         QCOMPARE(scalar("select CompanyName" + where).toString(), QStringLiteral("Fresh"));
         QCOMPARE(scalar("select UserRecord" + where).toInt(), 0); // settled at once
         e->findChild<QPushButton *>("CancelButton")->click();     // "Save or don't save?" answered No
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QCOMPARE(scalar("select count(*)" + where).toInt(), 0); // declined: taken out again
     }
 
@@ -174,7 +174,7 @@ private slots:
         auto e = open(0);
         e->tabs()->setCurrentIndex(4);
         QCOMPARE(m_prompter->lastText(), QStringLiteral("Company Name is empty!"));
-        QCOMPARE(e->pbTekKey, 0);
+        QCOMPARE(e->recordKey(), 0);
         QCOMPARE(scalar("select count(*) from Company").toInt(), 3);
         QVERIFY(e->findChild<EditGrid *>("EditGrid4")->Rows() == 2); // the page opens, empty
     }
@@ -186,7 +186,7 @@ private slots:
         m_picked = 2;
         child<QToolButton>(*e, "cmdParent")->click();
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(scalar("select Fullname from Company where PKey=4").toString(), QStringLiteral("Holding:Branch:Alone"));
         QCOMPARE(scalar("select Parent from Company where PKey=4").toInt(), 2);
 
@@ -216,7 +216,7 @@ private slots:
         auto e = open(1);
         retype(*e, "txtCompanyName", "Group");
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(scalar("select Fullname from Company where PKey=2").toString(), QStringLiteral("Group:Branch"));
     }
 
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(m_prompter->lastText(), QStringLiteral("Credit Limit is not a number: \"abc\""));
         retype(*e, "txtCreditLimit", "1500");
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(scalar("select CreditLimit from Company where PKey=4").toDouble(), 1500.0);
         QCOMPARE(fileLines("afcity.dat"), QStringList{"Oslo"});
         QCOMPARE(fileLines("afcountry.dat"), (QStringList{"Norway", "Sweden"}));
@@ -240,8 +240,7 @@ private slots:
 
     void newPersonFromThePersonsPageCarriesTheCompany()
     {
-        EditorRegistry::registerEditor(QStringLiteral("Person"), QStringLiteral("PersonEdit"),
-                                       [](QWidget *parent) { return new PersonEditor(parent); });
+        EditorRegistry::registerEditor(RecordKind::Person, [](QWidget *parent) { return new PersonEditor(parent); });
         auto e = open(4);
         e->tabs()->setCurrentIndex(1);
         EditGrid *grid = e->findChild<EditGrid *>("EditGrid1");

@@ -34,8 +34,7 @@ class tst_DocumentEditor : public QObject
     std::unique_ptr<DocumentEditor> open(qint64 key, const NewRecordPresets &presets = {})
     {
         auto e = std::make_unique<DocumentEditor>();
-        e->pbTekKey = key;
-        e->applyPresets(presets);
+        e->setRequest(EditRequest::ofKey(key, presets));
         e->loadRecord();
         e->show();
         return e;
@@ -109,8 +108,8 @@ private slots:
         QCOMPARE(e->windowTitle(), QStringLiteral("Invoice 1 - Document"));
         QVERIFY(ok(*e)->isEnabled());
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
-        const qint64 key = e->pbTekKey;
+        QVERIFY2(e->editResult().saved, qPrintable(m_prompter->texts().join('|')));
+        const qint64 key = e->recordKey();
         QVERIFY(key > 2);
         QCOMPARE(scalar(QStringLiteral("select Status from Document where PKey=%1").arg(key)).toInt(), 1);
         QCOMPARE(scalar(QStringLiteral("select CompanyFrom from Document where PKey=%1").arg(key)).toInt(), 5);
@@ -143,7 +142,7 @@ private slots:
         type(*e, "txtDocumentName", name);
         ok(*e)->click();
         if (message.isEmpty()) {
-            QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+            QVERIFY2(e->editResult().saved, qPrintable(m_prompter->texts().join('|')));
             QCOMPARE(scalar(QStringLiteral("select count(*) from Document where DocumentName='%1'")
                                 .arg(QString(name).replace('\'', "''")))
                          .toInt(),
@@ -151,7 +150,7 @@ private slots:
             return;
         }
         QCOMPARE(m_prompter->texts(), QStringList{message});
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QVERIFY(e->isVisible());
         QCOMPARE(e->focusWidget(), child<QLineEdit>(*e, "txtDocumentName"));
         QCOMPARE(scalar("select count(*) from Document").toInt(), 2);
@@ -164,7 +163,7 @@ private slots:
         auto e = open(3);
         type(*e, "txtSubject", QStringLiteral("Re: order"));
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QVERIFY2(e->editResult().saved, qPrintable(m_prompter->texts().join('|')));
         QCOMPARE(scalar("select Subject from Document where PKey=3").toString(), QStringLiteral("Re: order"));
     }
 
@@ -185,7 +184,7 @@ private slots:
         child<QPushButton>(*e, "cmdEmail")->click();
         QCOMPARE(mailed.size(), 1);
         QVERIFY(mailed.first() > 2);
-        QCOMPARE(mailed.first(), e->pbTekKey);
+        QCOMPARE(mailed.first(), e->recordKey());
         QCOMPARE(scalar(QStringLiteral("select DocumentName from Document where PKey=%1").arg(mailed.first())).toString(),
                  QStringLiteral("Spring prices"));
     }
@@ -229,7 +228,7 @@ private slots:
         kinds->setCurrentIndex(kinds->findData(1));
         emit kinds->activated(kinds->currentIndex());
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QVERIFY2(e->editResult().saved, qPrintable(m_prompter->texts().join('|')));
         QCOMPARE(scalar("select Quantity from MaterialAction where PKey=50").toDouble(), 5.0);
         QCOMPARE(scalar("select Company from MaterialAction where PKey=50").toInt(), 5);
         QCOMPARE(scalar("select TypeMatOp from Document where PKey=2").toInt(), 1);
@@ -245,7 +244,7 @@ private slots:
         QCOMPARE(grid->TextMatrix(2, 6), QStringLiteral("2.5"));
         grid->setTextMatrix(2, 5, QStringLiteral("3"));
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QVERIFY2(e->editResult().saved, qPrintable(m_prompter->texts().join('|')));
         QCOMPARE(scalar("select count(*) from MaterialAction where DocumentKey=2").toInt(), 2);
         QCOMPARE(scalar("select Quantity from MaterialAction where DocumentKey=2 and PKey<>50").toDouble(), -3.0);
         QCOMPARE(scalar("select Company from MaterialAction where DocumentKey=2 and PKey<>50").toInt(), 6);
@@ -260,7 +259,7 @@ private slots:
         emit grid->CellChanged(5, 1);
         type(*e, "txtSubject", QStringLiteral("changed"));
         ok(*e)->click();
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QCOMPARE(m_prompter->texts(),
                  QStringList{QStringLiteral("Material order, row 1: \"five\" in Actual is not a number.")});
         QCOMPARE(grid->TextMatrix(1, 5), QStringLiteral("five"));
@@ -280,7 +279,7 @@ private slots:
         QCOMPARE(child<QComboBox>(*e, "Combo1")->count(), 0);
         QVERIFY(child<EditGrid>(*e, "EditGrid3")->isVisible()); // its rows can still be removed
         ok(*e)->click();
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QVERIFY(m_prompter->lastText().startsWith(QStringLiteral("The material order has rows")));
         QCOMPARE(scalar("select CompanyTo from Document where PKey=2").toInt(), 6);
     }
@@ -313,7 +312,7 @@ private slots:
         QCOMPARE(child<QPlainTextEdit>(*e, "txtHistory")->toPlainText(), QStringLiteral("first sending\nsent to Ann"));
         QVERIFY(ok(*e)->isEnabled());
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(scalar("select Attachments from Document where PKey=1").toString(),
                  QStringLiteral("first sending\nsent to Ann"));
     }
@@ -364,7 +363,7 @@ private slots:
         QVERIFY(!child<QToolButton>(*e, "cmdCompanyFrom")->isEnabled());
         QVERIFY(child<QPushButton>(*e, "cmdPrint")->isEnabled());
         e->accept();
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QVERIFY(!e->isVisible());
         QCOMPARE(scalar("select DocumentName from Document where PKey=1").toString(), QStringLiteral("O'Brien letter"));
     }
@@ -385,7 +384,7 @@ private slots:
         QCOMPARE(grid->Rows(), 3); // a new entry row
         grid->setTextMatrix(1, 5, QStringLiteral("-20"));
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QVERIFY2(e->editResult().saved, qPrintable(m_prompter->texts().join('|')));
         QCOMPARE(scalar("select Amount from MonAccountAction where DocumentKey=1").toDouble(), -20.0);
         QCOMPARE(scalar("select Company from MonAccountAction where DocumentKey=1").toInt(), 5);
         QCOMPARE(scalar("select CurrRate from MonAccountAction where DocumentKey=1").toDouble(), 1.25);
@@ -430,7 +429,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(*e, "txtPersonFrom")->text(), QStringLiteral("Ann B Lee"));
         QCOMPARE(asked, (QStringList{QStringLiteral("Task/ProjectListM"), QStringLiteral("Person/PersonListM")}));
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(scalar("select ProjectKey from Document where PKey=1").toInt(), 70);
         QCOMPARE(scalar("select TaskKey from Document where PKey=1").toInt(), 9);
         QCOMPARE(scalar("select PersonFrom from Document where PKey=1").toInt(), 15);
@@ -456,7 +455,7 @@ private slots:
         emit list->itemDoubleClicked(list->currentItem());
         QCOMPARE(grid->TextMatrix(1, 6), list->item(1)->text());
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QVERIFY2(e->editResult().saved, qPrintable(m_prompter->texts().join('|')));
         QCOMPARE(scalar("select PersonKey from DocumentAssign where DocumentKey=1").toInt(), 15);
         QCOMPARE(scalar("select Status from DocumentAssign where DocumentKey=1").toInt(),
                  list->item(1)->data(Qt::UserRole).toInt());

@@ -51,7 +51,7 @@ private:
     std::unique_ptr<Editor> open(qint64 key)
     {
         auto e = std::make_unique<Editor>();
-        e->pbTekKey = key;
+        e->setRequest(EditRequest::ofKey(key));
         e->loadRecord();
         e->show();
         return e;
@@ -144,7 +144,7 @@ private slots:
         auto e = open<TaskEditor>(0);
         typeInto(*e, "txtTaskName", "Pour");
         e->tabs()->setCurrentIndex(2); // Job
-        const qint64 key = e->pbTekKey;
+        const qint64 key = e->recordKey();
         QVERIFY(key > 0);
         exec(QStringLiteral("insert into Predecessor (TaskKey, PredTask, PredType, Lag) values (503, %1, 1, '0d')").arg(key));
         if (documentFiled)
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(m_prompter->texts().first(), QStringLiteral("Save or don't save?"));
         QCOMPARE(count(QStringLiteral("select count(*) from Task where PKey=%1").arg(key)), documentFiled ? 1 : 0);
         QCOMPARE(count(QStringLiteral("select count(*) from Predecessor where PredTask=%1").arg(key)), documentFiled ? 1 : 0);
-        QCOMPARE(e->pbOk, documentFiled);
+        QCOMPARE(e->editResult().saved, documentFiled);
         QCOMPARE(m_prompter->texts().size(), documentFiled ? 2 : 1);
     }
 
@@ -165,11 +165,11 @@ private slots:
         auto project = open<ProjectEditor>(0);
         typeInto(*project, "txtProjectName", "Bridge");
         project->tabs()->setCurrentIndex(1);
-        QVERIFY(project->pbTekKey > 0);
+        QVERIFY(project->recordKey() > 0);
         auto company = open<CompanyEditor>(0);
         typeInto(*company, "txtCompanyName", "Fresh");
         company->tabs()->setCurrentIndex(1);
-        QVERIFY(company->pbTekKey > 0);
+        QVERIFY(company->recordKey() > 0);
         for (QWidget *e : {static_cast<QWidget *>(project.get()), static_cast<QWidget *>(company.get())}) {
             m_prompter->answers.enqueue(Prompter::Answer::No);
             e->findChild<QPushButton *>("CancelButton")->click();
@@ -177,8 +177,8 @@ private slots:
         }
         QCOMPARE(count("select count(*) from Project where ProjectName='Bridge'"), 0);
         QCOMPARE(count("select count(*) from Company where CompanyName='Fresh'"), 0);
-        QVERIFY(!project->pbOk);
-        QVERIFY(!company->pbOk);
+        QVERIFY(!project->editResult().saved);
+        QVERIFY(!company->editResult().saved);
     }
 };
 

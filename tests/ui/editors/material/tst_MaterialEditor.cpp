@@ -91,7 +91,7 @@ private slots:
         type(*e, "txtMaterialID", "N-1");
         QVERIFY(ok(*e)->isEnabled());
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(scalar("select MaterialID from Material where PKey=3").toString(), QStringLiteral("N-1"));
         QCOMPARE(scalar("select OnHand from Material where PKey=3").toDouble(), 19.0);
     }
@@ -109,11 +109,11 @@ private slots:
         type(*e, "txtCost", "1,5x");
         ok(*e)->click();
         QVERIFY2(f.prompter->lastText().startsWith("\"Cost\": \"1,5x\" is not a number."), qPrintable(f.prompter->lastText()));
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         type(*e, "txtCost", "1.5");
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
-        const int key = int(e->pbTekKey);
+        QVERIFY2(e->editResult().saved, qPrintable(f.prompter->texts().join('|')));
+        const int key = int(e->recordKey());
         QCOMPARE(scalar(QString("select OnHand from Material where PKey=%1").arg(key)).toDouble(), 0.0);
         QCOMPARE(scalar(QString("select Cost from Material where PKey=%1").arg(key)).toDouble(), 1.5);
     }
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(grid->TextMatrix(2, 0), QString());
         edit(grid, 3, 4, "11");
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
+        QVERIFY2(e->editResult().saved, qPrintable(f.prompter->texts().join('|')));
         QCOMPARE(scalar("select count(*) from MaterialAction where PKey=2").toInt(), 0);
         QCOMPARE(scalar("select Quantity from MaterialAction where PKey=1").toDouble(), 11.0);
         QCOMPARE(scalar("select DocumentKey from MaterialAction where PKey=3").toInt(), 9);
@@ -177,7 +177,7 @@ private slots:
         edit(grid, 1, 4, "70");
         QCOMPARE(f.prompter->lastText(), DocumentRowGuard::message());
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
+        QVERIFY2(e->editResult().saved, qPrintable(f.prompter->texts().join('|')));
         QCOMPARE(scalar("select Quantity from MaterialAction where PKey=2").toDouble(), 6.0);
         QCOMPARE(scalar("select Quantity from MaterialAction where PKey=3").toDouble(), 7.0);
     }
@@ -188,7 +188,7 @@ private slots:
         EditGrid *grid = tab(*e, 2);
         edit(grid, 2, 3, "lots");
         ok(*e)->click();
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QVERIFY2(f.prompter->lastText().startsWith("Row 2, column \"Estimate\": \"lots\" is not a number."),
                  qPrintable(f.prompter->lastText()));
         QCOMPARE(scalar("select EstQuantity from MaterialAction where PKey=2").toDouble(), 4.0);
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(grid->TextMatrix(1, 6), QStringLiteral("2.50"));
         QCOMPARE(grid->actualTotalBox()->text(), QStringLiteral("12.50"));
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(f.prompter->texts().join('|')));
+        QVERIFY2(e->editResult().saved, qPrintable(f.prompter->texts().join('|')));
         QCOMPARE(scalar("select count(*) from MaterialAction where PKey=4").toInt(), 0);
         QCOMPARE(scalar("select count(*) from MaterialAction where TaskKey=13 and MaterialKey=3 and Quantity=-5 "
                         "and Price=2.5")

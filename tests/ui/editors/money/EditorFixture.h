@@ -3,6 +3,7 @@
 // database with the list environment, a prompter that records every
 // message, and a record picker that answers `picked` (0: cancelled).
 
+#include "core/editors/EditRequest.h"
 #include "../../lists/ListTestDatabase.h"
 #include "ScriptedPrompter.h"
 
@@ -46,7 +47,7 @@ public:
     static std::unique_ptr<Editor> open(qint64 key)
     {
         auto e = std::make_unique<Editor>();
-        e->pbTekKey = key;
+        e->setRequest(tess::EditRequest::ofKey(key));
         e->loadRecord();
         e->show();
         return e;

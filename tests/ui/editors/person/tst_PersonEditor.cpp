@@ -10,8 +10,8 @@
 #include "ui/editors/person/PersonEditor.h"
 #include "ui/editors/person/PersonJobsPage.h"
 #include "core/editors/work/PendingWorkRows.h"
-#include "ui/lists/commands/EditorRegistry.h"
-#include "ui/lists/commands/RecordEditor.h"
+#include "ui/editors/EditorRegistry.h"
+#include "ui/editors/RecordEditor.h"
 #include "ui/reports/RecordSheetPairs.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
@@ -32,11 +32,12 @@ class DocumentEditorStub : public QDialog, public RecordEditor
 public:
     static inline qint64 openedKey = -1;
     static inline qint64 openedSender = -1;
+    DocumentEditorStub() : RecordEditor(RecordKind::Document) {}
     QDialog *editorWindow() override { return this; }
     void loadRecord() override
     {
-        openedKey = pbTekKey;
-        openedSender = pbPersonFrom;
+        openedKey = m_request.key;
+        openedSender = m_request.presets.personFrom;
         QTimer::singleShot(0, this, &QDialog::reject);
     }
 };
@@ -52,8 +53,9 @@ class tst_PersonEditor : public QObject
     std::unique_ptr<PersonEditor> open(qint64 key, qint64 company = 0)
     {
         auto e = std::make_unique<PersonEditor>();
-        e->pbTekKey = key;
-        e->pbCompany = company;
+        NewRecordPresets presets;
+        presets.company = company;
+        e->setRequest(EditRequest::ofKey(key, presets));
         e->loadRecord();
         e->show();
         return e;
@@ -107,14 +109,13 @@ private slots:
     // by the person.
     void blankDocumentRowOpensANewDocumentFromThePerson()
     {
-        EditorRegistry::registerEditor(QStringLiteral("Document"), QStringLiteral("DocumentEdit"),
-                                       [](QWidget *parent) { auto *e = new DocumentEditorStub; e->setParent(parent, Qt::Dialog); return e; });
+        EditorRegistry::registerEditor(RecordKind::Document, [](QWidget *parent) { auto *e = new DocumentEditorStub; e->setParent(parent, Qt::Dialog); return e; });
         auto e = open(7);
         e->tabs()->setCurrentIndex(2);
         EditGrid *grid = e->findChild<EditGrid *>("EditGrid2");
         grid->setRow(grid->Rows() - 1);
         emit grid->DblClick();
-        EditorRegistry::unregisterEditor(QStringLiteral("Document"));
+        EditorRegistry::unregisterEditor(RecordKind::Document);
         QCOMPARE(DocumentEditorStub::openedKey, 0);
         QCOMPARE(DocumentEditorStub::openedSender, 7);
     }
@@ -192,9 +193,9 @@ private slots:
         QCOMPARE(birthday->text().trimmed(), QString());
         retype(*e, "txtLastName", " Dee ");
         ok(*e)->click();
-        QVERIFY(e->pbOk);
-        QVERIFY(e->pbTekKey > 0);
-        const QString where = QStringLiteral(" from Person where PKey=%1").arg(e->pbTekKey);
+        QVERIFY(e->editResult().saved);
+        QVERIFY(e->recordKey() > 0);
+        const QString where = QStringLiteral(" from Person where PKey=%1").arg(e->recordKey());
         QCOMPARE(scalar("select Fullname" + where).toString(), QStringLiteral("Dee"));
         QCOMPARE(scalar("select CompanyKey" + where).toInt(), 4);
         QCOMPARE(scalar("select Company" + where).toString(), QStringLiteral("Group:Acme"));
@@ -208,7 +209,7 @@ private slots:
         QCOMPARE(e->findChild<QDateEdit *>("dtBirthday")->text().trimmed(), QString());
         retype(*e, "txtJobTitle", "Clerk");
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QVERIFY(scalar("select Birthday from Person where PKey=7").isNull());
         QCOMPARE(scalar("select JobTitle from Person where PKey=7").toString(), QStringLiteral("Clerk"));
     }
@@ -222,7 +223,7 @@ private slots:
         e->tabs()->setCurrentIndex(0);
         retype(*e, "txtFirstName", "Anna");
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QVERIFY(scalar("select UserRecord from MonAccountAction where PKey=11").isNull());
         QCOMPARE(scalar("select Fullname from Person where PKey=7").toString(), QStringLiteral("Anna Cole"));
     }
@@ -232,7 +233,7 @@ private slots:
         auto e = open(7);
         retype(*e, "txtHourlyRate", "12,x");
         ok(*e)->click();
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QCOMPARE(m_prompter->lastText(), QStringLiteral("Hourly rate is not a number: \"12,x\""));
         QCOMPARE(scalar("select HourlyRate from Person where PKey=7").toDouble(), 12.5);
 
@@ -243,12 +244,12 @@ private slots:
         grid->setTextMatrix(1, 5, QStringLiteral("lots"));
         emit grid->CellChanged(5, 1);
         ok(*e)->click();
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QCOMPARE(m_prompter->lastText(), QStringLiteral("Act.Amount in row 1 is not a number: \"lots\""));
         QCOMPARE(scalar("select HourlyRate from Person where PKey=7").toDouble(), 12.5);
         grid->setTextMatrix(1, 5, QStringLiteral("30"));
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(scalar("select Amount from MonAccountAction where PKey=11").toDouble(), 30.0);
         QCOMPARE(scalar("select HourlyRate from Person where PKey=7").toDouble(), 14.0);
     }
@@ -271,7 +272,7 @@ private slots:
         grid->setTextMatrix(1, 5, QStringLiteral("30")); // the person's own payment
         emit grid->CellChanged(5, 1);
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(scalar("select Amount from MonAccountAction where PKey=10").toDouble(), 40.0);
         QCOMPARE(scalar("select Amount from MonAccountAction where PKey=11").toDouble(), 30.0);
     }
@@ -335,7 +336,7 @@ private slots:
         emit grid->DeleteClick(1, 1, 0, 0); // Walls taken off: its planned hours go
         QVERIFY(ok(*e)->isEnabled());
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(scalar("select count(*) from PersonJob where TaskKey=3").toInt(), 0);
         QCOMPARE(scalar("select JobHours from PersonJob where TaskKey=5 and PersonKey=7").toDouble(), 6.0);
         QCOMPARE(scalar("select ActRate from PersonJob where TaskKey=5 and PersonKey=7").toDouble(), 20.0);
@@ -354,7 +355,7 @@ private slots:
         e->tabs()->setCurrentIndex(3);
         QVERIFY(e->findChild<EditGrid *>("EditGrid3")->CellLocked());
         e->reject();
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QCOMPARE(scalar("select FirstName from Person where PKey=7").toString(), QStringLiteral("Ann"));
     }
 

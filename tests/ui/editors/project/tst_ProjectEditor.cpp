@@ -15,7 +15,7 @@
 #include "core/editors/project/ProjectSummaryLayout.h"
 #include "ui/editors/project/ProjectSummaryPage.h"
 #include "ui/editors/task/TaskEditor.h"
-#include "ui/lists/commands/EditorRegistry.h"
+#include "ui/editors/EditorRegistry.h"
 #include "core/reports/WindowsColor.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
@@ -48,7 +48,7 @@ class tst_ProjectEditor : public QObject
     std::unique_ptr<ProjectEditor> open(qint64 key)
     {
         auto e = std::make_unique<ProjectEditor>();
-        e->pbTekKey = key;
+        e->setRequest(EditRequest::ofKey(key));
         e->loadRecord();
         e->show();
         return e;
@@ -111,7 +111,7 @@ private slots:
     }
     void cleanup()
     {
-        EditorRegistry::unregisterEditor(QStringLiteral("Project"));
+        EditorRegistry::unregisterEditor(RecordKind::Project);
         EditorPicker::instance() = nullptr;
         Prompter::install(std::make_shared<ConsolePrompter>());
         m_db.reset();
@@ -229,16 +229,16 @@ private slots:
         auto e = open(0);
         retype(*e, "txtProjectName", "Bridge");
         e->tabs()->setCurrentIndex(1);
-        QVERIFY(e->pbTekKey > 0);
+        QVERIFY(e->recordKey() > 0);
         QCOMPARE(e->tabs()->currentIndex(), 1);
-        const QString where = QStringLiteral(" from Project where PKey=%1").arg(e->pbTekKey);
+        const QString where = QStringLiteral(" from Project where PKey=%1").arg(e->recordKey());
         QCOMPARE(count("select count(*) from Project where ProjectName='Bridge'"), 1);
         QCOMPARE(count("select UserRecord" + where), 1); // the real user, not a stamp
         QVERIFY(ok(*e)->isEnabled());
         e->tabs()->setCurrentIndex(0);
         retype(*e, "txtProjectName", "Bridge 2");
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(count("select count(*) from Project"), 4);
         QCOMPARE(scalar("select PrFullName" + where).toString(), QStringLiteral("Bridge 2"));
     }
@@ -249,14 +249,13 @@ private slots:
         e->tabs()->setCurrentIndex(3);
         QCOMPARE(m_prompter->lastText(), QStringLiteral("You should enter Project Name"));
         QCOMPARE(e->tabs()->currentIndex(), 0);
-        QCOMPARE(e->pbTekKey, 0);
+        QCOMPARE(e->recordKey(), 0);
         QCOMPARE(count("select count(*) from Project"), 3);
     }
 
     void subprojectFromTheTabCarriesThePresets()
     {
-        EditorRegistry::registerEditor(QStringLiteral("Project"), QStringLiteral("ProjectEdit"),
-                                       [](QWidget *parent) { return new ProjectEditor(parent); });
+        EditorRegistry::registerEditor(RecordKind::Project, [](QWidget *parent) { return new ProjectEditor(parent); });
         auto e = open(1);
         e->tabs()->setCurrentIndex(1);
         EditGrid *grid = e->summaryPage(ProjectTab::Subprojects)->grid();
@@ -293,8 +292,7 @@ private slots:
     // user agrees there); OK here then stores without a conflict.
     void taskFromTheTabWidensTheProject()
     {
-        EditorRegistry::registerEditor(QStringLiteral("Task"), QStringLiteral("TaskEdit"),
-                                       [](QWidget *parent) { return new TaskEditor(parent); });
+        EditorRegistry::registerEditor(RecordKind::Task, [](QWidget *parent) { return new TaskEditor(parent); });
         m_prompter->answers.enqueue(Prompter::Answer::Yes);
         auto e = open(1);
         retype(*e, "txtDepartment", "Roads");
@@ -310,12 +308,12 @@ private slots:
             child<QPushButton>(*task, "cmdOK")->click();
         });
         emit grid->DblClick();
-        EditorRegistry::unregisterEditor(QStringLiteral("Task"));
+        EditorRegistry::unregisterEditor(RecordKind::Task);
         QCOMPARE(scalar("select count(*) from Task where TskName='Pave' and Project=1").toInt(), 1);
         QCOMPARE(grid->TextMatrix(grid->Row(), 1), QStringLiteral("Pave"));
         QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), QDate(2024, 7, 15));
         ok(*e)->click();
-        QVERIFY2(e->pbOk, qPrintable(m_prompter->texts().join('|')));
+        QVERIFY2(e->editResult().saved, qPrintable(m_prompter->texts().join('|')));
         QCOMPARE(scalar("select Department from Project where PKey=1").toString(), QStringLiteral("Roads"));
         QCOMPARE(scalar("select DeliveryDate from Project where PKey=1").toDateTime().date(), QDate(2024, 7, 15));
     }
@@ -335,7 +333,7 @@ private slots:
         click(*e, "cmdParent");
         QCOMPARE(child(*e, "txtParent")->text(), QStringLiteral("Other"));
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(scalar("select PrFullName from Project where PKey=2").toString(), QStringLiteral("Other:Big:Small"));
 
         auto again = open(1);
@@ -380,7 +378,7 @@ private slots:
         spin(*e, "UpDownDuration", 1);
         QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), QDate(2024, 1, 2));
         ok(*e)->click();
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
         QCOMPARE(count("select Percent from Project where PKey=3"), 100);
         QCOMPARE(scalar("select EstimateCost from Project where PKey=3").toDouble(), 1234.5);
     }
@@ -413,13 +411,13 @@ private slots:
         ok(*e)->click();
         QLocale::setDefault(was);
         if (stored < 0) {
-            QVERIFY(!e->pbOk);
+            QVERIFY(!e->editResult().saved);
             QVERIFY(e->isVisible());
             QCOMPARE(m_prompter->lastText(), QStringLiteral("Budget of project is not a number: \"%1\"").arg(typed));
             QCOMPARE(child(*e, "txtEstimateCost")->text(), typed);
             QCOMPARE(scalar("select EstimateCost from Project where PKey=3").toDouble(), 0.0);
         } else {
-            QVERIFY(e->pbOk);
+            QVERIFY(e->editResult().saved);
             QCOMPARE(scalar("select EstimateCost from Project where PKey=3").toDouble(), stored);
         }
     }
@@ -433,7 +431,7 @@ private slots:
         m_db->exec("update Project set ProjectName='Theirs' where PKey=3");
         ok(*e)->click();
         QCOMPARE(m_prompter->shown.size(), 1); // the conflict, answered "keep my edits"
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QVERIFY(e->isVisible());
         QCOMPARE(child(*e, "txtProjectName")->text(), QStringLiteral("Mine"));
         QCOMPARE(scalar("select ProjectName from Project where PKey=3").toString(), QStringLiteral("Theirs"));
@@ -454,7 +452,7 @@ private slots:
         QVERIFY(!ok(*e)->isEnabled());
         VERIFY_ACCESSIBLE(e.get());
         e->accept();
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QCOMPARE(scalar("select StartDate from Project where PKey=2").toString(), QStringLiteral("2024-06-01 00:00:00"));
     }
 };

@@ -38,7 +38,7 @@ class tst_TaskEditor : public QObject
     std::unique_ptr<TaskEditor> open(qint64 key)
     {
         auto e = std::make_unique<TaskEditor>();
-        e->pbTekKey = key;
+        e->setRequest(EditRequest::ofKey(key));
         e->loadRecord();
         e->show();
         return e;
@@ -109,9 +109,9 @@ private slots:
         auto e = open(0);
         type(*e, "txtTaskName", "Pour");
         showTab(*e, "Job");
-        QVERIFY(e->pbTekKey > 0);
+        QVERIFY(e->recordKey() > 0);
         QCOMPARE(count("select count(*) from Task where TskName='Pour'"), 1);
-        QCOMPARE(count(QStringLiteral("select UserRecord from Task where PKey=%1").arg(e->pbTekKey)), 1);
+        QCOMPARE(count(QStringLiteral("select UserRecord from Task where PKey=%1").arg(e->recordKey())), 1);
         QVERIFY(e->jobPage()->isLoaded());
         // No lines yet: one blank line to add to.
         QCOMPARE(e->jobPage()->grid()->Rows(), 2);
@@ -122,13 +122,13 @@ private slots:
         r.from = r.to = QDateTime(QDate(2024, 6, 2), QTime(0, 0));
         r.quantity = 10;
         r.rate = 20;
-        e->pendingWork().set(WorkRowKind::JobActual).replace(e->pbTekKey, 7, {r});
+        e->pendingWork().set(WorkRowKind::JobActual).replace(e->recordKey(), 7, {r});
         QVERIFY(e->save());
         QCOMPARE(count("select count(*) from Task where TskName='Pour'"), 1);
         QCOMPARE(count("select count(*) from PersonJob where JobHours=10"), 1);
-        QCOMPARE(m_db->scalar(QStringLiteral("select ActualCost from Task where PKey=%1").arg(e->pbTekKey)).toDouble(),
+        QCOMPARE(m_db->scalar(QStringLiteral("select ActualCost from Task where PKey=%1").arg(e->recordKey())).toDouble(),
                  200.0);
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
     }
 
     void blankNameRefused()
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(count("select count(*) from PersonJob"), 0);
         QCOMPARE(box(*e, "txtTaskName")->text(), QStringLiteral("Dig deeper"));
         QVERIFY(!e->pendingWork().isEmpty());
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
     }
 
     void cancelAsksAndYesSaves()
@@ -298,7 +298,7 @@ private slots:
         type(*e, "txtTaskName", "Dig more");
         e->reject();
         QCOMPARE(m_db->scalar("select TskName from Task where PKey=10").toString(), QStringLiteral("Dig more"));
-        QVERIFY(e->pbOk);
+        QVERIFY(e->editResult().saved);
     }
 
     void readOnlyWithoutTheRight()
@@ -308,7 +308,7 @@ private slots:
         type(*e, "txtTaskName", "Nope");
         QVERIFY(!ok(*e)->isEnabled());
         showTab(*e, "Job");
-        QCOMPARE(e->pbTekKey, 0);
+        QCOMPARE(e->recordKey(), 0);
         QVERIFY(!e->save());
         QCOMPARE(count("select count(*) from Task"), 2);
     }

@@ -86,17 +86,17 @@ private slots:
         QLineEdit *name = e->findChild<QLineEdit *>("txtTaskName");
         QTest::keyClicks(name, "Pour");
         showTab(*e, "Job");
-        QVERIFY(e->pbTekKey > 0);
+        QVERIFY(e->recordKey() > 0);
         QVERIFY(e->jobPage()->isLoaded());
         e->jobPage()->choose(1, person);
         WorkRow r;
         r.from = r.to = QDateTime(QDate(2024, 6, 2), QTime(0, 0));
         r.quantity = 10;
         r.rate = 20;
-        e->pendingWork().set(WorkRowKind::JobActual).replace(e->pbTekKey, person, {r});
+        e->pendingWork().set(WorkRowKind::JobActual).replace(e->recordKey(), person, {r});
         QVERIFY(e->save());
         QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'|')));
-        QCOMPARE(m_web.count(QStringLiteral("select ActualCost from Task where PKey=%1").arg(e->pbTekKey)), 200);
+        QCOMPARE(m_web.count(QStringLiteral("select ActualCost from Task where PKey=%1").arg(e->recordKey())), 200);
         QCOMPARE(e->findChild<QLineEdit *>("txtActualCost")->text().toDouble(), 200.0);
     }
 
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(addRow("Predecessor", {{"TaskKey", fill}, {"PredTask", dig}, {"PredType", 1}, {"Lag", "0d"}}) > 0);
         {
             auto e = std::make_unique<TaskEditor>();
-            e->pbTekKey = dig;
+            e->setRequest(EditRequest::ofKey(dig));
             e->loadRecord();
             e->show();
             e->findChild<QDateEdit *>("dtDeliveryDate")->setDate(QDate(2024, 6, 6));
@@ -124,7 +124,7 @@ private slots:
         e->show();
         QTest::keyClicks(e->findChild<QLineEdit *>("txtTaskName"), "Pour");
         showTab(*e, "Job");
-        const qint64 key = e->pbTekKey;
+        const qint64 key = e->recordKey();
         QVERIFY(key > 0);
         e->reject(); // "Save or don't save?" answered No
         QVERIFY2(m_prompter->texts() == QStringList{"Save or don't save?"}, qPrintable(m_prompter->texts().join(u'|')));
@@ -149,7 +149,7 @@ private slots:
             return m_admin.client->logon("admin", kAdminPassword);
         };
         auto e = std::make_unique<TaskEditor>();
-        e->pbTekKey = dig;
+        e->setRequest(EditRequest::ofKey(dig));
         e->loadRecord();
         e->show();
         auto *name = e->findChild<QLineEdit *>("txtTaskName");

@@ -77,7 +77,7 @@ void ListCharts::toggled(ListWindow &window, bool on)
 
 void ListCharts::redraw(ListWindow &window)
 {
-    const ChartKind kind = chartKindOf(window.pbRegim());
+    const ChartKind kind = chartKindOf(window.kind());
     DataGateway *gateway = window.gateway();
     if (kind == ChartKind::None || !gateway || !window.isChartOn())
         return;
@@ -85,7 +85,7 @@ void ListCharts::redraw(ListWindow &window)
     greyFilterButton(window);
     window.setChartWidget(view);
 
-    const ListSettings::Period stored = ListSettings(window.pbRegim()).period();
+    const ListSettings::Period stored = ListSettings(window.info().kind).period();
     ChartLoader loader(*gateway, kind, window.wherePart());
     std::optional<ChartPeriod> period;
     DataStatus st;
@@ -126,7 +126,7 @@ void ListCharts::redraw(ListWindow &window)
         Prompter::instance().failure(st);
         return;
     }
-    sheet->title = listChartCaption(window.pbRegim());
+    sheet->title = listChartCaption(window.kind());
     view->setSheet(std::move(sheet));
     view->scrollToDay(QDate::currentDate());
 }
@@ -138,7 +138,7 @@ void ListCharts::print(ListWindow &window)
         return;
     auto *preview = new PrintPreviewWindow(&window);
     preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->setWindowTitle(listChartCaption(window.pbRegim()));
+    preview->setWindowTitle(listChartCaption(window.kind()));
     if (!preview->setSheet(view->sheet(), view->rowHeightTwips(), view->font())) {
         delete preview;
         return;

@@ -97,7 +97,8 @@ inline void registerListWindows()
 {
     ListWindowFactory::registerListWindow([](const QString &kind, QWidget *parent) -> QWidget * {
         auto *window = new ListWindow(parent);
-        window->setPbRegim(kind);
+        if (const std::optional<RecordKind> k = recordKindNamed(kind))
+            window->setKind(*k);
         return window;
     });
 

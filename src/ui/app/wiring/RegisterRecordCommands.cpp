@@ -1,8 +1,8 @@
 #include "RegisterRecordCommands.h"
 
-#include "DeleteButtonPolicy.h"
-#include "EditorRegistry.h"
-#include "RecordCommands.h"
+#include "ui/editors/DeleteButtonPolicy.h"
+#include "ui/editors/EditorRegistry.h"
+#include "ui/editors/RecordCommands.h"
 
 #include "ui/lists/ListWindowHooks.h"
 #include "core/lists/filters/FilterBuilder.h"
@@ -41,11 +41,9 @@ void registerRecordCommands()
     personPicker() = [](qint64 key, QWidget *anchor) {
         return PickerWindow::pick(QStringLiteral("Person"), key, anchor, QStringLiteral("PersonListM"));
     };
-    PickerWindow::modalEditor() = [](const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent) {
+    PickerWindow::modalEditor() = [](const EditRequest &request, QWidget *parent) {
         // The task editor moves the tasks linked after a task on every path.
-        const RecordCommands::ModalResult r =
-            RecordCommands::openModal(kind, key, NewRecordPresets::groups(category, type), parent);
-        return PickerWindow::EditorResult{r.ok, r.key, r.presets.category, r.presets.type};
+        return RecordCommands::openModal(request, parent).edit;
     };
     TaskEditor::recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor, const QString &section) {
         const qint64 chosen = PickerWindow::pick(kind, key, anchor, section);
@@ -55,17 +53,15 @@ void registerRecordCommands()
         NewRecordPresets presets;
         presets.task = task;
         presets.project = project;
-        const RecordCommands::ModalResult r = RecordCommands::openModal(QStringLiteral("Document"), document, presets, parent);
-        return std::make_pair(r.ok, r.key);
+        EditRequest request = EditRequest::ofKey(document, presets);
+        request.kind = RecordKind::Document;
+        const EditResult r = RecordCommands::openModal(request, parent).edit;
+        return std::make_pair(r.saved, r.key);
     };
-    EditorRegistry::registerEditor(QStringLiteral("Task"), QStringLiteral("TaskEdit"),
-                                   [](QWidget *parent) { return new TaskEditor(parent); });
-    EditorRegistry::registerEditor(QStringLiteral("User"), QStringLiteral("UserEdit"),
-                                   [](QWidget *parent) { return new UserEdit(parent); });
-    EditorRegistry::registerEditor(QStringLiteral("Material"), QStringLiteral("MaterialEdit"),
-                                   [](QWidget *parent) { return new MaterialEditor(parent); });
-    EditorRegistry::registerEditor(QStringLiteral("Account"), QStringLiteral("AccountEdit"),
-                                   [](QWidget *parent) { return new AccountEditor(parent); });
+    EditorRegistry::registerEditor(RecordKind::Task, [](QWidget *parent) { return new TaskEditor(parent); });
+    EditorRegistry::registerEditor(RecordKind::User, [](QWidget *parent) { return new UserEdit(parent); });
+    EditorRegistry::registerEditor(RecordKind::Material, [](QWidget *parent) { return new MaterialEditor(parent); });
+    EditorRegistry::registerEditor(RecordKind::Account, [](QWidget *parent) { return new AccountEditor(parent); });
     DocumentEditorHooks::instance().sendEmail = [](const MailRequest &request, QWidget *parent) {
         MassMailDialog::Request mail;
         mail.documentKey = int(request.documentKey);
@@ -77,14 +73,10 @@ void registerRecordCommands()
         const MassMailDialog::Result sent = MassMailDialog::run(mail, parent);
         return MailResult{sent.ok, sent.history};
     };
-    EditorRegistry::registerEditor(QStringLiteral("Document"), QStringLiteral("DocumentEdit"),
-                                   [](QWidget *parent) { return new DocumentEditor(parent); });
-    EditorRegistry::registerEditor(QStringLiteral("Person"), QStringLiteral("PersonEdit"),
-                                   [](QWidget *parent) { return new PersonEditor(parent); });
-    EditorRegistry::registerEditor(QStringLiteral("Company"), QStringLiteral("CompanyEdit"),
-                                   [](QWidget *parent) { return new CompanyEditor(parent); });
-    EditorRegistry::registerEditor(QStringLiteral("Project"), QStringLiteral("ProjectEdit"),
-                                   [](QWidget *parent) { return new ProjectEditor(parent); });
+    EditorRegistry::registerEditor(RecordKind::Document, [](QWidget *parent) { return new DocumentEditor(parent); });
+    EditorRegistry::registerEditor(RecordKind::Person, [](QWidget *parent) { return new PersonEditor(parent); });
+    EditorRegistry::registerEditor(RecordKind::Company, [](QWidget *parent) { return new CompanyEditor(parent); });
+    EditorRegistry::registerEditor(RecordKind::Project, [](QWidget *parent) { return new ProjectEditor(parent); });
 }
 
 } // namespace tess

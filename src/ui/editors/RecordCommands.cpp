@@ -48,16 +48,16 @@ bool loadShown(RecordEditor *editor)
     }
 }
 
-void reportNoEditor(const QString &kind)
+void reportNoEditor(RecordKind kind)
 {
-    const ListKindInfo *info = listKindInfo(kind);
-    Prompter::instance().inform(QStringLiteral("There is no editor for %1 records yet.")
-                                    .arg(info ? info->entityLabel.toLower() : kind.toLower()));
+    Prompter::instance().inform(
+        QStringLiteral("There is no editor for %1 records yet.").arg(recordKindName(kind).toLower()));
 }
 
-RecordEditor *openEditor(ListWindow &list, qint64 key)
+RecordEditor *openEditor(ListWindow &list, EditRequest request)
 {
-    const QString kind = list.pbRegim();
+    const RecordKind kind = list.kind();
+    const qint64 key = request.key;
     if (!EditorRegistry::hasEditor(kind)) {
         reportNoEditor(kind);
         return nullptr;
@@ -73,8 +73,8 @@ RecordEditor *openEditor(ListWindow &list, qint64 key)
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowFlag(Qt::Window);
     w->setModal(false);
-    editor->pbTekKey = key;
-    editor->pbLastKey = list.selectedNodeKey();
+    request.lastNode = list.selectedNodeKey();
+    editor->setRequest(request);
     return editor;
 }
 
@@ -94,7 +94,7 @@ QPair<int, int> selectedRange(ListWindow &list)
 
 } // namespace
 
-bool mayDelete(const QString &kind)
+bool mayDelete(RecordKind kind)
 {
     if (!DeleteRules::canDelete(kind))
         return false;
@@ -104,7 +104,7 @@ bool mayDelete(const QString &kind)
     const CurrentUser user = env.currentUser();
     if (user.isAdministrator())
         return true;
-    const int right = Rights::editRightOf(kind);
+    const int right = recordKindInfo(kind).editRight;
     return right >= 0 && env.rights && env.rights().has(Rights::Right(right));
 }
 
@@ -112,12 +112,11 @@ void newRecord(ListWindow &list)
 {
     if (list.role() == ListWindow::Role::Picker)
         return; // the picker's own New (PickerWindow) handles it
-    const NewRecordPresets presets =
-        NewRecordPresets::from(list.pbRegim(), list.groupMode(), list.selectedNodeNumber());
-    RecordEditor *editor = openEditor(list, 0);
+    EditRequest request;
+    request.presets = NewRecordPresets::from(list.kind(), list.groupMode(), list.selectedNodeNumber());
+    RecordEditor *editor = openEditor(list, request);
     if (!editor)
         return;
-    editor->applyPresets(presets);
     if (!loadShown(editor))
         return;
     editor->editorWindow()->show();
@@ -135,10 +134,12 @@ void editRecord(ListWindow &list)
     RecordEditor *editor = nullptr;
     {
         WaitCursor wait;
-        editor = openEditor(list, key);
+        EditRequest request;
+        request.key = key;
+        request.topRow = list.topRow();
+        editor = openEditor(list, request);
         if (!editor)
             return;
-        editor->pbTopRow = list.topRow();
         if (!loadShown(editor))
             return;
     }
@@ -147,7 +148,7 @@ void editRecord(ListWindow &list)
 
 void deleteRecords(ListWindow &list)
 {
-    const QString kind = list.pbRegim();
+    const RecordKind kind = list.kind();
     if (!DeleteRules::canDelete(kind))
         return;
     if (!mayDelete(kind)) {
@@ -208,13 +209,9 @@ void deleteRecords(ListWindow &list)
     }
 }
 
-RecordEditor *runModal(const QString &kind, qint64 key, qint64 category, qint64 type, QWidget *parent)
+RecordEditor *runModal(const EditRequest &request, QWidget *parent)
 {
-    return runModal(kind, key, NewRecordPresets::groups(category, type), parent);
-}
-
-RecordEditor *runModal(const QString &kind, qint64 key, const NewRecordPresets &presets, QWidget *parent)
-{
+    const RecordKind kind = request.kind;
     if (!EditorRegistry::hasEditor(kind)) {
         reportNoEditor(kind);
         return nullptr;
@@ -222,8 +219,7 @@ RecordEditor *runModal(const QString &kind, qint64 key, const NewRecordPresets &
     RecordEditor *editor = EditorRegistry::create(kind, parent);
     if (!editor)
         return nullptr;
-    editor->pbTekKey = key;
-    editor->applyPresets(presets);
+    editor->setRequest(request);
     if (!loadShown(editor))
         return nullptr;
     QDialog *w = editor->editorWindow();
@@ -238,26 +234,31 @@ RecordEditor *runModal(const QString &kind, qint64 key, const NewRecordPresets &
     return editor;
 }
 
-ModalResult openModal(const QString &kind, qint64 key, const NewRecordPresets &presets, QWidget *parent)
+ModalResult openModal(const EditRequest &request, QWidget *parent)
 {
     ModalResult result;
-    if (key > 0) {
-        if (RecordEditor *open = EditorRegistry::findOpen(kind, key)) {
+    if (request.key > 0) {
+        if (RecordEditor *open = EditorRegistry::findOpen(request.kind, request.key)) {
             EditorRegistry::bringToFront(open);
             result.alreadyOpen = true;
-            result.key = key;
+            result.edit.key = request.key;
             return result;
         }
     }
-    RecordEditor *editor = runModal(kind, key, presets, parent);
+    RecordEditor *editor = runModal(request, parent);
     if (!editor)
         return result;
     std::unique_ptr<QWidget> owner(editor->editorWindow());
     result.opened = true;
-    result.ok = editor->pbOk;
-    result.key = editor->pbTekKey;
-    result.presets = editor->presets();
+    result.edit = editor->editResult();
     return result;
+}
+
+ModalResult openModal(RecordKind kind, qint64 key, const NewRecordPresets &presets, QWidget *parent)
+{
+    EditRequest request = EditRequest::ofKey(key, presets);
+    request.kind = kind;
+    return openModal(request, parent);
 }
 
 } // namespace RecordCommands

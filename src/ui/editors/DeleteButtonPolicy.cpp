@@ -24,7 +24,7 @@ bool DeleteButtonPolicy::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show) {
         if (auto *list = qobject_cast<ListWindow *>(watched)) {
             if (auto *del = list->findChild<QToolButton *>(QStringLiteral("cmdDelete")))
-                del->setVisible(list->role() == ListWindow::Role::List && RecordCommands::mayDelete(list->pbRegim()));
+                del->setVisible(list->role() == ListWindow::Role::List && RecordCommands::mayDelete(list->kind()));
         }
     }
     return QObject::eventFilter(watched, event);
