@@ -200,7 +200,7 @@ QString DocumentStore::parentRefusal(DataGateway &gateway, qint64 document, qint
 
 RecordDeleter::Outcome DocumentStore::remove(DataGateway &gateway, qint64 key)
 {
-    return RecordDeleter(gateway).deleteRecord(QStringLiteral("Document"), key);
+    return RecordDeleter(gateway).deleteRecord(RecordKind::Document, key);
 }
 
 QString DocumentStore::blankNameMessage() { return QStringLiteral("Document Name is empty!"); }
