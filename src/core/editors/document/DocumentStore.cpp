@@ -323,13 +323,20 @@ DataStatus DocumentStore::save(DataGateway &gateway, DocumentRecord *record, con
         return st;
     record->key = saved;
     record->name = record->name.trimmed();
-    m_storedName = record->name;
-    m_storedParent = record->parent;
-    m_materialKindAtLoad = record->materialKind;
-    m_moneyKindAtLoad = record->moneyKind;
-    m_materialPartyAtLoad = OrderKinds::materialParty(record->materialKind, documentParties(*record));
-    m_moneyPartyAtLoad = OrderKinds::moneyParty(record->moneyKind, documentParties(*record));
+    // Joined to the caller's unit, nothing is stored before that one commits.
+    if (!unit.joined())
+        settle(*record);
     return st;
+}
+
+void DocumentStore::settle(const DocumentRecord &record)
+{
+    m_storedName = record.name;
+    m_storedParent = record.parent;
+    m_materialKindAtLoad = record.materialKind;
+    m_moneyKindAtLoad = record.moneyKind;
+    m_materialPartyAtLoad = OrderKinds::materialParty(record.materialKind, documentParties(record));
+    m_moneyPartyAtLoad = OrderKinds::moneyParty(record.moneyKind, documentParties(record));
 }
 
 } // namespace tess

@@ -72,6 +72,11 @@ public:
     // On success `record` gets its key.
     DataStatus save(DataGateway &gateway, DocumentRecord *record, const DocumentPages &pages, int userKey,
                     const QDateTime &now);
+    // What the store compares the next save with (name, parent, kinds and
+    // parties as stored) becomes `record`, saved. save() does this itself
+    // unless it ran inside the caller's unit of work: the caller calls it
+    // once that unit has committed.
+    void settle(const DocumentRecord &record);
 
     // Deletes document `key` unless the list's rules block it (assigned
     // persons, child documents, attached files: "You can't delete.

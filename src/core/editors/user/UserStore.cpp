@@ -136,22 +136,28 @@ DataStatus UserStore::save(DataGateway &gateway, UserRecord *record, int userKey
         st = unit.commit();
     if (!st)
         return st;
-    if (m_hashedByServer) {
-        // Saved: the typed password is not kept in memory.
-        Recordset &rs = m_row.recordset();
-        const int c = rs.fieldIndex(PasswordField);
-        for (Recordset::Row &r : rs.rows()) {
-            r.values[c] = QVariant();
-            if (!r.original.isEmpty())
-                r.original[c] = QVariant();
-        }
-    }
+    // Joined to the caller's unit, the row is sent when that one commits.
+    if (!unit.joined())
+        forgetTypedPassword();
     record->key = key;
     record->status = status;
     record->password.clear();
     m_storedStatus = status;
     m_hasStoredPassword = m_hasStoredPassword || !storedPassword.isEmpty();
     return st;
+}
+
+void UserStore::forgetTypedPassword()
+{
+    if (!m_hashedByServer)
+        return;
+    Recordset &rs = m_row.recordset();
+    const int c = rs.fieldIndex(PasswordField);
+    for (Recordset::Row &r : rs.rows()) {
+        r.values[c] = QVariant();
+        if (!r.original.isEmpty())
+            r.original[c] = QVariant();
+    }
 }
 
 } // namespace tess

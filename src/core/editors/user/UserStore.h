@@ -51,6 +51,10 @@ public:
     // nothing and comes back as a failure with its message. On success
     // `record` gets its key and a status, and loses the typed password.
     DataStatus save(DataGateway &gateway, UserRecord *record, int userKey);
+    // Over the web the typed password travels in the row until the save is
+    // sent; after that it is not kept in memory. save() does this itself
+    // unless it ran inside the caller's unit of work, whose commit sends it.
+    void forgetTypedPassword();
 
 private:
     StoredRow m_row{QStringLiteral("users"), QStringLiteral("user")};

@@ -129,6 +129,7 @@ void UserEdit::buildUi()
     layout->addLayout(buttons);
 
     connect(m_ok, &QPushButton::clicked, this, &UserEdit::accept);
+    setOkButton(m_ok);
     connect(m_cancel, &QPushButton::clicked, this, &UserEdit::reject);
     connect(m_personButton, &QToolButton::clicked, this, &UserEdit::choosePerson);
     connect(m_userName, &QLineEdit::textEdited, this, &UserEdit::markDirty);
@@ -223,7 +224,7 @@ void UserEdit::loadRecord()
     m_feed->setUser(m_gateway, m_store.isNew() ? 0 : int(m_request.key));
     applyFormFont(this);
     m_loaded = true;
-    m_ok->setEnabled(false);
+    setClean();
 }
 
 void UserEdit::setPerson(qint64 key, bool useFullname)
@@ -263,11 +264,10 @@ void UserEdit::onStatusChosen() { m_rights->setVisible(m_status->currentIndex() 
 
 void UserEdit::markDirty()
 {
+    // Filling the boxes on load is no edit.
     if (m_loaded)
-        m_ok->setEnabled(true);
+        RecordEditor::markDirty();
 }
-
-bool UserEdit::isDirty() const { return m_ok->isEnabled(); }
 
 bool UserEdit::refuse(const QString &message, QWidget *focus)
 {
@@ -302,7 +302,7 @@ bool UserEdit::save()
     if (!refused.isEmpty()) {
         refuse(refused.message, refusalFocus(refused.field));
         if (record.name.trimmed().isEmpty())
-            m_ok->setEnabled(false);
+            setClean();
         return false;
     }
     if (m_status->currentIndex() < 0)
@@ -311,20 +311,20 @@ bool UserEdit::save()
     const int userKey = env.currentUser ? env.currentUser().userKey : 0;
     // The insert and its stamp settle are kept together or not at all; a
     // refused save leaves the edits pending for another OK.
-    st = m_store.save(*m_gateway, &record, userKey);
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
+    const bool saved = saveInUnit(
+        *m_gateway,
+        [&](DataGateway &gateway, qint64 *key) {
+            const DataStatus done = m_store.save(gateway, &record, userKey);
+            *key = record.key;
+            return done;
+        },
+        [this] { loadRecord(); });
+    if (!saved)
         return false;
-    }
-    m_request.key = record.key;
-    m_request.presets.category = record.category;
-    m_request.presets.type = record.type;
+    m_store.forgetTypedPassword();
+    setSavedGroups(record.category, record.type);
     if (!m_password->text().trimmed().isEmpty())
         m_password->clear();
-    notifyList();
-    m_ok->setEnabled(false);
-    m_saved = true;
     return true;
 }
 

@@ -41,7 +41,6 @@ public:
 
     // The Saving steps; false when a check refused the save.
     bool save();
-    bool isDirty() const;
 
     void accept() override;
     void reject() override;

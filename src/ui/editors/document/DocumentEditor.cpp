@@ -148,7 +148,8 @@ void DocumentEditor::loadRecord()
     m_email->setEnabled(bool(DocumentEditorHooks::instance().sendEmail));
     m_readOnly = !mayEdit();
     m_loaded = true;
-    m_ok->setEnabled(false);
+    setEditAllowed(!m_readOnly);
+    setClean();
     if (m_readOnly && isActiveWindow())
         turnReadOnly();
 }
@@ -169,7 +170,7 @@ void DocumentEditor::turnReadOnly()
     for (EditGrid *grid : {m_files, m_assign, m_material, m_money, m_children})
         grid->setCellLocked(true);
     m_print->setEnabled(true);
-    m_ok->setEnabled(false);
+    setEditAllowed(false);
 }
 
 void DocumentEditor::loadDates()
@@ -287,11 +288,10 @@ bool DocumentEditor::eventFilter(QObject *watched, QEvent *event)
 
 void DocumentEditor::markDirty()
 {
+    // Loading and a read-only window make no edits.
     if (m_loaded && !m_readOnly)
-        m_ok->setEnabled(true);
+        RecordEditor::markDirty();
 }
-
-bool DocumentEditor::isDirty() const { return m_ok->isEnabled(); }
 
 bool DocumentEditor::refuse(const QString &message, QWidget *focus)
 {
@@ -353,7 +353,7 @@ bool DocumentEditor::save()
     }
     if (refused == DocumentStore::blankNameMessage()) {
         refuse(refused, m_name);
-        m_ok->setEnabled(false);
+        setClean();
         return false;
     }
     if (!refused.isEmpty())
@@ -365,20 +365,21 @@ bool DocumentEditor::save()
     const int userKey = env.currentUser ? env.currentUser().userKey : 0;
     // The document and its pages are kept together or not at all; a
     // refused save leaves every edit on screen for another OK.
-    st = m_store.save(*m_gateway, &record, shownPages(), userKey, QDateTime::currentDateTime());
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
+    const DocumentPages pages = shownPages();
+    const bool saved = saveInUnit(
+        *m_gateway,
+        [&](DataGateway &gateway, qint64 *key) {
+            const DataStatus done = m_store.save(gateway, &record, pages, userKey, QDateTime::currentDateTime());
+            *key = record.key;
+            return done;
+        },
+        [this] { loadRecord(); });
+    if (!saved)
         return false;
-    }
+    m_store.settle(record);
     m_record = record;
-    m_request.key = record.key;
-    m_request.presets.category = record.category;
-    m_request.presets.type = record.type;
+    setSavedGroups(record.category, record.type);
     loadPages();
-    notifyList();
-    m_ok->setEnabled(false);
-    m_saved = true;
     return true;
 }
 

@@ -42,7 +42,6 @@ public:
     // The Saving steps, in one unit of work; false when a check or the
     // database refused (the window and the edits stay).
     bool save();
-    bool isDirty() const;
     // "Send email" and "Print report".
     void sendEmail();
     void printPage();
