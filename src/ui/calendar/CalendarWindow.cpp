@@ -302,14 +302,14 @@ EventEditor *CalendarWindow::openEditor(qint64 key, int time, bool withPosition)
 {
     auto *editor = new EventEditor(this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->pbTekKey = key;
-    editor->pbDate = m_day;
-    editor->pbTime = time;
+    editor->setRequest(EditRequest::ofKey(key));
+    EventSlot slot{m_day, time};
     if (withPosition) {
-        editor->pbTr = m_grid->currentRow();
-        editor->pbTc = m_grid->currentColumn();
-        editor->pbTopR = m_grid->rowAt(0);
+        slot.row = m_grid->currentRow();
+        slot.column = m_grid->currentColumn();
+        slot.topRow = m_grid->rowAt(0);
     }
+    editor->setSlot(slot);
     editor->loadRecord();
     editor->show();
     editor->raise();

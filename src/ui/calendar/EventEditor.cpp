@@ -59,7 +59,7 @@ QLabel *buddyLabel(const QString &caption, QWidget *buddy, QWidget *parent)
 
 } // namespace
 
-EventEditor::EventEditor(QWidget *parent) : QDialog(parent)
+EventEditor::EventEditor(QWidget *parent) : QDialog(parent), RecordEditor(RecordKind::Event)
 {
     setObjectName(QStringLiteral("frmEvent"));
     setWindowTitle(QStringLiteral("Event"));
@@ -229,7 +229,7 @@ void EventEditor::loadRecord()
 
     EventRecord r;
     const DataStatus st =
-        m_store.load(*m_gateway, pbTekKey, pbDate.isValid() ? pbDate : QDate::currentDate(), pbTime, &r);
+        m_store.load(*m_gateway, m_request.key, m_slot.day.isValid() ? m_slot.day : QDate::currentDate(), m_slot.time, &r);
     if (!st) {
         Prompter::instance().failure(st, windowTitle());
         setEnabled(false);
@@ -244,7 +244,7 @@ void EventEditor::loadRecord()
     m_notes->setPlainText(r.notes);
     m_unit->setCurrentIndex(qMax(0, m_unit->findData(r.unit)));
     if (m_store.isNew()) {
-        pbTekKey = 0;
+        m_request.key = 0;
     } else {
         m_status->setCurrentIndex(m_status->findData(r.status));
         m_priority->setCurrentIndex(m_priority->findData(r.priority));
@@ -252,7 +252,7 @@ void EventEditor::loadRecord()
     m_initiator->clear();
     if (m_readOnly) {
         DataStatus ignored; // the name only adds to a read-only view
-        m_initiator->setText(EventStore::initiator(*m_gateway, pbTekKey, &ignored));
+        m_initiator->setText(EventStore::initiator(*m_gateway, m_request.key, &ignored));
     }
     m_initiatorLabel->setVisible(m_readOnly);
     m_initiator->setVisible(m_readOnly);
@@ -429,7 +429,7 @@ bool EventEditor::refuse(const QString &message, QWidget *focus)
     Prompter::instance().message(message, windowTitle(), Prompter::Buttons::Ok, Prompter::Icon::None);
     if (focus)
         focus->setFocus();
-    pbOk = false;
+    m_saved = false;
     return false;
 }
 
@@ -486,19 +486,19 @@ bool EventEditor::save()
             loadRecord();
         return false;
     }
-    pbTekKey = record.key;
+    m_request.key = record.key;
     afterSave(record.start.date());
     return true;
 }
 
 void EventEditor::afterSave(const QDate &startDay)
 {
-    pbOk = true;
+    m_saved = true;
     m_ok->setEnabled(false);
     m_locations.remember(m_location->text());
     if (auto *calendar = findOpenWindowOf<CalendarWindow>()) {
-        calendar->AfterEdit(startDay, pbTekKey);
-        calendar->restorePosition(pbTr, pbTc, pbTopR);
+        calendar->AfterEdit(startDay, m_request.key);
+        calendar->restorePosition(m_slot.row, m_slot.column, m_slot.topRow);
     }
 }
 
