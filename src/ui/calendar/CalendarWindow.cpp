@@ -6,11 +6,12 @@
 #include "core/app/ColorByName.h"
 #include "ui/app/HelpWindow.h"
 #include "core/app/Prompter.h"
-#include "core/calendar/CalendarSql.h"
+#include "core/calendar/DayEvents.h"
 #include "core/calendar/DayPlan.h"
 #include "core/data/DataChangeNotice.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
+#include "core/editors/event/EventStore.h"
 #include "ui/export/EventExport.h"
 #include "ui/lists/ListWindowHooks.h"
 #include "core/reports/WindowsColor.h"
@@ -168,31 +169,6 @@ void CalendarWindow::scrollToEight()
     }
 }
 
-namespace {
-// The events of one query, with the initiators of participant events.
-QVector<DayEvent> readEvents(DataGateway &gateway, const QString &sql, QVector<QString> *initiators, DataStatus *status)
-{
-    QVector<DayEvent> events;
-    if (sql.isEmpty())
-        return events;
-    Recordset rs;
-    *status = gateway.openRecordset(rs, sql);
-    if (!*status)
-        return events;
-    for (rs.moveFirst(); rs.recordCount() > 0 && !rs.isEof(); rs.moveNext()) {
-        DayEvent e;
-        e.key = wholeOrZero(rs.value(QStringLiteral("PKey")));
-        e.subject = nullToEmpty(rs.value(QStringLiteral("ESubject")));
-        e.status = nullToEmpty(rs.value(QStringLiteral("StatusDesc")));
-        e.start = rs.value(QStringLiteral("StartDate")).toDateTime();
-        events.push_back(e);
-        if (initiators)
-            initiators->push_back(nullToEmpty(rs.value(QStringLiteral("Initiator"))));
-    }
-    return events;
-}
-} // namespace
-
 void CalendarWindow::FillCalendar(const QDate &day)
 {
     m_day = day;
@@ -200,14 +176,8 @@ void CalendarWindow::FillCalendar(const QDate &day)
     if (DataGateway *gw = gateway()) {
         const auto &env = ListEnvironment::instance();
         const CurrentUser user = env.currentUser ? env.currentUser() : CurrentUser{};
-        DataStatus st;
-        QVector<DayEvent> own = readEvents(*gw, CalendarSql::ownEvents(day, user.userKey), nullptr, &st);
-        QVector<QString> initiators;
-        QVector<DayEvent> invited;
-        if (st)
-            invited = readEvents(*gw, CalendarSql::participantEvents(day, user.personKey), &initiators, &st);
+        const DataStatus st = DayEvents::read(*gw, day, user.userKey, user.personKey, &m_events);
         Prompter::instance().failure(st, windowTitle());
-        m_events = DayGridLayout::merge(own, invited, initiators);
     }
     const QVector<DaySlot> rows = DayGridLayout::layout(m_events);
     m_rowOfEight = DayGridLayout::rowOfEight(rows);
@@ -332,14 +302,14 @@ EventEditor *CalendarWindow::openEditor(qint64 key, int time, bool withPosition)
 {
     auto *editor = new EventEditor(this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->pbTekKey = key;
-    editor->pbDate = m_day;
-    editor->pbTime = time;
+    editor->setRequest(EditRequest::ofKey(key));
+    EventSlot slot{m_day, time};
     if (withPosition) {
-        editor->pbTr = m_grid->currentRow();
-        editor->pbTc = m_grid->currentColumn();
-        editor->pbTopR = m_grid->rowAt(0);
+        slot.row = m_grid->currentRow();
+        slot.column = m_grid->currentColumn();
+        slot.topRow = m_grid->rowAt(0);
     }
+    editor->setSlot(slot);
     editor->loadRecord();
     editor->show();
     editor->raise();
@@ -380,32 +350,7 @@ void CalendarWindow::deleteEvent()
         != Prompter::Answer::Yes)
         return;
     const int topRow = m_grid->rowAt(0);
-    DataStatus st;
-    {
-        // The event and its participants go together: a participant left
-        // behind would keep a reminder for an event that is gone.
-        DataGateway::Transaction unit(*gw);
-        st = unit.status();
-        Recordset event;
-        Recordset participants;
-        if (st)
-            st = gw->openRecordset(event, QStringLiteral("select PKey from calendar where PKey = ") + QString::number(key));
-        if (st)
-            st = gw->openRecordset(participants, QStringLiteral("select PKey from calparticipant where CalendarKey = ")
-                                                     + QString::number(key));
-        for (Recordset *rs : {&participants, &event}) {
-            if (!st)
-                break;
-            while (rs->recordCount() > 0) {
-                rs->moveFirst();
-                rs->deleteCurrent();
-            }
-            if (rs->hasPendingChanges())
-                st = gw->saveRecordset(*rs);
-        }
-        if (st)
-            st = unit.commit();
-    }
+    const DataStatus st = EventStore::remove(*gw, key);
     if (!st && !st.reported)
         reportSaveFailure(st, windowTitle());
     FillCalendar(m_day);

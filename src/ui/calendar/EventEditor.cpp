@@ -14,8 +14,6 @@
 #include "core/data/WallClock.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/InsertProtocol.h"
-#include "core/editors/ChildRowSync.h"
 #include "ui/lists/ListWindowHooks.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/CellEditorKind.h"
@@ -40,10 +38,11 @@ namespace tess {
 
 namespace {
 
-enum ParticipantColumn { PartKey, PartName, PartCalendar, PartNotes, PartPerson, PartRemind };
+constexpr int PartKey = ParticipantColumn::Key, PartName = ParticipantColumn::Name,
+              PartCalendar = ParticipantColumn::Calendar, PartNotes = ParticipantColumn::Notes,
+              PartPerson = ParticipantColumn::Person, PartRemind = ParticipantColumn::Remind;
 
 const QString kTimeMessage = QStringLiteral("Type the time as hh:mm, for example 14:30.");
-const QString kPeriodMessage = QStringLiteral("The reminder period must be a whole number, 0 or more.");
 
 CurrentUser currentUser()
 {
@@ -58,20 +57,9 @@ QLabel *buddyLabel(const QString &caption, QWidget *buddy, QWidget *parent)
     return label;
 }
 
-QString personName(const Recordset &rs)
-{
-    QStringList parts;
-    for (const char *field : {"FirstName", "MiddleName", "LastName"}) {
-        const QString part = nullToEmpty(rs.value(QLatin1String(field))).trimmed();
-        if (!part.isEmpty())
-            parts << part;
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
 } // namespace
 
-EventEditor::EventEditor(QWidget *parent) : QDialog(parent)
+EventEditor::EventEditor(QWidget *parent) : QDialog(parent), RecordEditor(RecordKind::Event)
 {
     setObjectName(QStringLiteral("frmEvent"));
     setWindowTitle(QStringLiteral("Event"));
@@ -217,9 +205,9 @@ void EventEditor::buildUi()
     connect(m_participants, &EditGrid::CellChanged, this, &EventEditor::markDirty);
 }
 
-void EventEditor::fillLookup(QComboBox *box, const QString &sql, const QString &textField)
+void EventEditor::fillLookup(QComboBox *box, const QString &table, const QString &textField)
 {
-    const DataStatus st = fillLookupCombo(box, *m_gateway, sql, textField);
+    const DataStatus st = fillCodeCombo(box, *m_gateway, table, textField);
     Prompter::instance().failure(st, windowTitle());
 }
 
@@ -236,49 +224,35 @@ void EventEditor::loadRecord()
     for (int i = 0; i < ReminderUnit::names().size(); ++i)
         m_unit->addItem(ReminderUnit::names().at(i), i + 1);
     m_unit->setCurrentIndex(0);
-    fillLookup(m_status, QStringLiteral("select * from Statusn"), QStringLiteral("StatusDesc"));
-    fillLookup(m_priority, QStringLiteral("select * from Priority"), QStringLiteral("PriorityDesc"));
+    fillLookup(m_status, QStringLiteral("Statusn"), QStringLiteral("StatusDesc"));
+    fillLookup(m_priority, QStringLiteral("Priority"), QStringLiteral("PriorityDesc"));
 
+    EventRecord r;
     const DataStatus st =
-        m_gateway->openRecordset(m_rs, QStringLiteral("select * from calendar where PKey = ") + QString::number(pbTekKey));
+        m_store.load(*m_gateway, m_request.key, m_slot.day.isValid() ? m_slot.day : QDate::currentDate(), m_slot.time, &r);
     if (!st) {
         Prompter::instance().failure(st, windowTitle());
         setEnabled(false);
         return;
     }
-    const CurrentUser user = currentUser();
-    m_readOnly = false;
-    if (pbTekKey > 0 && m_rs.recordCount() > 0) {
-        m_rs.moveFirst();
-        m_subject->setText(nullToEmpty(m_rs.value(QStringLiteral("ESubject"))));
-        m_location->setText(nullToEmpty(m_rs.value(QStringLiteral("ELocation"))));
-        setTimeBoxes(dateOrToday(m_rs.value(QStringLiteral("StartDate"))),
-                     dateOrToday(m_rs.value(QStringLiteral("FinishDate"))));
-        m_remind->setChecked(wholeOrZero(m_rs.value(QStringLiteral("Remind"))) == 1);
-        m_period->setText(QString::number(numberOrZero(m_rs.value(QStringLiteral("RemPeriod")))));
-        m_notes->setPlainText(nullToEmpty(m_rs.value(QStringLiteral("Notes"))));
-        m_status->setCurrentIndex(m_status->findData(wholeOrZero(m_rs.value(QStringLiteral("Status")))));
-        m_priority->setCurrentIndex(m_priority->findData(wholeOrZero(m_rs.value(QStringLiteral("Priority")))));
-        const int unit = m_unit->findData(wholeOrZero(m_rs.value(QStringLiteral("RemUnit"))));
-        m_unit->setCurrentIndex(unit >= 0 ? unit : 0);
-        m_readOnly = wholeOrZero(m_rs.value(QStringLiteral("UserRecord"))) != user.userKey;
+    m_readOnly = EventStore::readOnlyFor(r, currentUser().userKey);
+    m_subject->setText(r.subject);
+    m_location->setText(r.location);
+    setTimeBoxes(r.start, r.finish);
+    m_remind->setChecked(r.remind);
+    m_period->setText(QString::number(r.period));
+    m_notes->setPlainText(r.notes);
+    m_unit->setCurrentIndex(qMax(0, m_unit->findData(r.unit)));
+    if (m_store.isNew()) {
+        m_request.key = 0;
     } else {
-        pbTekKey = 0;
-        m_rs.addNew();
-        const QDateTime start = EventTimes::newStart(pbDate.isValid() ? pbDate : QDate::currentDate(), pbTime);
-        setTimeBoxes(start, EventTimes::newFinish(start));
-        m_period->setText(QStringLiteral("15"));
-        m_remind->setChecked(false);
+        m_status->setCurrentIndex(m_status->findData(r.status));
+        m_priority->setCurrentIndex(m_priority->findData(r.priority));
     }
     m_initiator->clear();
     if (m_readOnly) {
-        Recordset initiator;
-        if (m_gateway->openRecordset(initiator, QStringLiteral("select PKey,Initiator from calendarrepr where PKey=")
-                                                    + QString::number(pbTekKey))
-            && initiator.recordCount() > 0) {
-            initiator.moveFirst();
-            m_initiator->setText(nullToEmpty(initiator.value(QStringLiteral("Initiator"))));
-        }
+        DataStatus ignored; // the name only adds to a read-only view
+        m_initiator->setText(EventStore::initiator(*m_gateway, m_request.key, &ignored));
     }
     m_initiatorLabel->setVisible(m_readOnly);
     m_initiator->setVisible(m_readOnly);
@@ -298,8 +272,7 @@ void EventEditor::loadRecord()
 void EventEditor::loadParticipants()
 {
     Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select * from calparticipantlist where CalendarKey=") + QString::number(pbTekKey));
+    const DataStatus st = m_store.participants(*m_gateway, &rs);
     if (!st) {
         Prompter::instance().failure(st, windowTitle());
         return;
@@ -399,15 +372,13 @@ void EventEditor::choosePerson(int row)
         refuse(QStringLiteral("This person already takes part in the event."), m_participants);
         return;
     }
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select FirstName,MiddleName,LastName from Person where PKey=") + QString::number(chosen));
-    if (!st || rs.recordCount() == 0) {
+    DataStatus st;
+    const QString name = EventStore::participantName(*m_gateway, chosen, &st);
+    if (!st || name.isEmpty()) {
         Prompter::instance().failure(st, windowTitle());
         return;
     }
-    rs.moveFirst();
-    m_participants->setTextMatrix(row, PartName, personName(rs));
+    m_participants->setTextMatrix(row, PartName, name);
     m_participants->setTextMatrix(row, PartPerson, QString::number(chosen));
     if (row == m_participants->Rows() - 1)
         m_participants->setRows(m_participants->Rows() + 1);
@@ -458,7 +429,7 @@ bool EventEditor::refuse(const QString &message, QWidget *focus)
     Prompter::instance().message(message, windowTitle(), Prompter::Buttons::Ok, Prompter::Icon::None);
     if (focus)
         focus->setFocus();
-    pbOk = false;
+    m_saved = false;
     return false;
 }
 
@@ -482,7 +453,7 @@ bool EventEditor::save()
             return false;
     }
     if (m_subject->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("You should enter a subject"), m_subject);
+        refuse(EventStore::blankSubjectMessage(), m_subject);
         m_ok->setEnabled(false);
         return false;
     }
@@ -491,95 +462,43 @@ bool EventEditor::save()
             return refuse(kTimeMessage, box);
     int period = 0;
     if (!ReminderUnit::parsePeriod(m_period->text(), &period))
-        return refuse(kPeriodMessage, m_period->isEnabled() ? m_period : nullptr);
+        return refuse(EventStore::periodMessage(), m_period->isEnabled() ? m_period : nullptr);
 
     timeEdited(true);
     timeEdited(false);
-    QDateTime start = startValue();
-    QDateTime finish = finishValue();
-    EventTimes::order(start, finish);
-    const int unit = m_unit->currentIndex() >= 0 ? m_unit->currentData().toInt() : 0;
-    const QDateTime remDate = ReminderUnit::reminderDate(start, period, unit);
-    const int remind = m_remind->isChecked() ? 1 : 0;
+    EventRecord record;
+    record.subject = m_subject->text();
+    record.location = m_location->text();
+    record.start = startValue();
+    record.finish = finishValue();
+    record.remind = m_remind->isChecked();
+    record.period = period;
+    record.unit = m_unit->currentIndex() >= 0 ? m_unit->currentData().toInt() : 0;
+    record.notes = m_notes->toPlainText();
+    record.status = m_status->currentIndex() >= 0 ? m_status->currentData().toInt() : 0;
+    record.priority = m_priority->currentIndex() >= 0 ? m_priority->currentData().toInt() : 0;
 
     m_participants->DataGridStaff_LeaveCell();
-    int key = 0;
-    DataStatus st;
-    try {
-        m_rs.setValue(QStringLiteral("ESubject"), m_subject->text());
-        m_rs.setValue(QStringLiteral("ELocation"), m_location->text());
-        m_rs.setValue(QStringLiteral("StartDate"), start);
-        m_rs.setValue(QStringLiteral("FinishDate"), finish);
-        m_rs.setValue(QStringLiteral("Remind"), remind);
-        m_rs.setValue(QStringLiteral("RemPeriod"), period);
-        m_rs.setValue(QStringLiteral("RemUnit"), unit);
-        m_rs.setValue(QStringLiteral("RemDate"), remDate);
-        m_rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
-        m_rs.setValue(QStringLiteral("Status"), m_status->currentIndex() >= 0 ? m_status->currentData().toInt() : 0);
-        m_rs.setValue(QStringLiteral("Priority"),
-                      m_priority->currentIndex() >= 0 ? m_priority->currentData().toInt() : 0);
-        m_rs.setValue(QStringLiteral("Initiator"), user.personKey);
-    } catch (const DataError &e) {
-        Prompter::instance().error(DataStatus::failure(e.number(), e.description()).text(), windowTitle());
-        return false;
-    }
-    {
-        // The event and its participants are saved together or not at all.
-        DataGateway::Transaction unitOfWork(*m_gateway);
-        st = unitOfWork.status();
-        if (st)
-            st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("calendar"), user.userKey, &key);
-        if (st) {
-            pbTekKey = key;
-            st = writeParticipants(*m_gateway, remDate, remind);
-        }
-        if (st)
-            st = unitOfWork.commit();
-    }
+    // The event and its participants are saved together or not at all.
+    const DataStatus st = m_store.save(*m_gateway, &record, m_participants->dataRows(), user.userKey, user.personKey);
     if (!st) {
         if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
             loadRecord();
         return false;
     }
-    afterSave(start.date());
+    m_request.key = record.key;
+    afterSave(record.start.date());
     return true;
-}
-
-DataStatus EventEditor::writeParticipants(DataGateway &gateway, const QDateTime &remDate, int remind)
-{
-    Recordset stored;
-    DataStatus st = gateway.openRecordset(
-        stored, QStringLiteral("select * from calparticipant where CalendarKey=") + QString::number(pbTekKey));
-    if (!st)
-        return st;
-    ChildRowSync sync({{PartNotes, QStringLiteral("Notes")}, {PartPerson, QStringLiteral("PersonKey")}});
-    sync.setNewRowValues({{QStringLiteral("CalendarKey"), pbTekKey}});
-    sync.setBlankRule([](const QStringList &cells) { return cells.value(PartName).trimmed().isEmpty(); });
-    // A repeated person (stored so before) is left out, and its row goes.
-    const ChildRowSync::Result result = sync.apply(EventParticipants::once(m_participants->dataRows(), PartPerson), stored);
-    if (!result.status)
-        return result.status;
-    // Every participant is reminded with the event, at the same moment.
-    const QDateTime now = QDateTime::currentDateTime();
-    const int userKey = currentUser().userKey;
-    for (int i = 1; i <= stored.recordCount(); ++i) {
-        stored.setAbsolutePosition(i);
-        stored.setValue(QStringLiteral("Remind"), remind);
-        stored.setValue(QStringLiteral("RemDate"), remDate);
-        stored.setValue(QStringLiteral("UserRecord"), userKey);
-        stored.setValue(QStringLiteral("TimeRecord"), now);
-    }
-    return stored.hasPendingChanges() ? gateway.saveRecordset(stored) : DataStatus();
 }
 
 void EventEditor::afterSave(const QDate &startDay)
 {
-    pbOk = true;
+    m_saved = true;
     m_ok->setEnabled(false);
     m_locations.remember(m_location->text());
     if (auto *calendar = findOpenWindowOf<CalendarWindow>()) {
-        calendar->AfterEdit(startDay, pbTekKey);
-        calendar->restorePosition(pbTr, pbTc, pbTopR);
+        calendar->AfterEdit(startDay, m_request.key);
+        calendar->restorePosition(m_slot.row, m_slot.column, m_slot.topRow);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/app/settings/RememberedValues.h"
-#include "core/data/Recordset.h"
+#include "core/editors/event/EventStore.h"
+#include "ui/editors/RecordEditor.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,25 +29,30 @@ class SpinButtons;
 // notes, status, priority, the reminder (whether and how long before the
 // start) and the participants, who are reminded at the same moment. An
 // event of another author opens read-only.
-class EventEditor : public QDialog
+// Where the calendar opened the editor: its day, the slot's time (hour x
+// 100 + minute), and the grid's row, column and top row to return to.
+struct EventSlot {
+    QDate day;
+    int time = 800;
+    int row = -1;
+    int column = -1;
+    int topRow = -1;
+};
+
+class EventEditor : public QDialog, public RecordEditor
 {
     Q_OBJECT
 public:
     explicit EventEditor(QWidget *parent = nullptr);
     ~EventEditor() override;
 
-    qint64 pbTekKey = 0; // the event; 0 for a new one (its key after a save)
-    QDate pbDate;        // the calendar's day
-    int pbTime = 800;    // the slot's time, hour × 100 + minute
-    int pbTr = -1;       // the calendar grid's row, column and top row
-    int pbTc = -1;
-    int pbTopR = -1;
-    bool pbOk = false;   // saved
-
-    void loadRecord();
+    QDialog *editorWindow() override { return this; }
+    // Before loadRecord(), with setRequest() for the event (0: a new one).
+    void setSlot(const EventSlot &slot) { m_slot = slot; }
+    void loadRecord() override;
     // The OK steps; false when the save was refused or failed.
     bool save();
-    bool isDirty() const;
+    bool isDirty() const override;
     bool isReadOnly() const { return m_readOnly; }
 
     // The start and finish as the boxes show them.
@@ -61,7 +67,7 @@ protected:
 
 private:
     void buildUi();
-    void fillLookup(QComboBox *box, const QString &sql, const QString &textField);
+    void fillLookup(QComboBox *box, const QString &table, const QString &textField);
     void loadParticipants();
     void setTimeBoxes(const QDateTime &start, const QDateTime &finish);
     // A new start takes the finish along, so the event keeps its length.
@@ -75,11 +81,11 @@ private:
     void updateCaption();
     void markDirty();
     bool refuse(const QString &message, QWidget *focus);
-    DataStatus writeParticipants(DataGateway &gateway, const QDateTime &remDate, int remind);
     void afterSave(const QDate &startDay);
 
     DataGateway *m_gateway = nullptr;
-    Recordset m_rs;
+    EventStore m_store;
+    EventSlot m_slot;
     RememberedValues m_locations;
     bool m_loading = false;
     bool m_readOnly = false;

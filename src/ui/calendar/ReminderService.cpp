@@ -3,6 +3,7 @@
 #include "ReminderWindow.h"
 
 #include "core/calendar/ReminderQueries.h"
+#include "core/calendar/Reminders.h"
 #include "core/data/DataGateway.h"
 #include "ui/lists/ListWindowHooks.h"
 
@@ -47,14 +48,8 @@ bool ReminderService::check(const QDateTime &now)
     const QString own = ReminderQueries::ownFilter(user.userKey, now);
     const QString invited = ReminderQueries::participantFilter(user.personKey, now);
     int due = 0;
-    for (const QString &sql : {ReminderQueries::dueOwn(own), ReminderQueries::dueParticipant(invited)}) {
-        if (sql.isEmpty())
-            continue;
-        Recordset rs;
-        if (!gateway->openRecordset(rs, sql))
-            return false; // the next check minute tries again
-        due += rs.recordCount();
-    }
+    if (!Reminders::dueCount(*gateway, own, invited, &due))
+        return false; // the next check minute tries again
     if (due == 0)
         return false;
     if (m_window && !m_window->allHandled()) {

@@ -7,7 +7,6 @@
 #include "core/app/Prompter.h"
 #include "core/app/settings/IniFile.h"
 #include "core/app/settings/ProgramFolder.h"
-#include "core/calendar/ReminderQueries.h"
 #include "core/calendar/ReminderUnit.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
@@ -108,8 +107,8 @@ void ReminderWindow::load()
         playSound(AlarmSound::defaultPath());
 
     m_grid->setRowCount(0);
-    addRows(ReminderQueries::windowOwn(pbFilter), false);
-    addRows(ReminderQueries::windowParticipant(pbFilter2), true);
+    addRows(pbFilter, false);
+    addRows(pbFilter2, true);
     m_unit->clear();
     for (int i = 0; i < ReminderUnit::names().size(); ++i)
         m_unit->addItem(ReminderUnit::names().at(i), i + 1);
@@ -124,24 +123,23 @@ void ReminderWindow::load()
     applyFormFont(this);
 }
 
-void ReminderWindow::addRows(const QString &sql, bool participant)
+void ReminderWindow::addRows(const QString &filter, bool participant)
 {
     DataGateway *gw = gateway();
-    if (sql.isEmpty() || !gw)
+    if (!gw)
         return;
-    Recordset rs;
-    const DataStatus st = gw->openRecordset(rs, sql);
-    if (!st)
+    QVector<ReminderRow> rows;
+    if (!Reminders::windowRows(*gw, filter, participant, &rows))
         return; // the next check tries again
     const QColor blue = colorFromWindows(Blue);
-    for (rs.moveFirst(); rs.recordCount() > 0 && !rs.isEof(); rs.moveNext()) {
+    for (const ReminderRow &row : std::as_const(rows)) {
         const int r = m_grid->rowCount();
         m_grid->insertRow(r);
-        auto *key = new QTableWidgetItem(QString::number(wholeOrZero(rs.value(QStringLiteral("PKey")))));
-        key->setData(ParticipantRole, participant ? qint64(wholeOrZero(rs.value(QStringLiteral("CalPartKey")))) : qint64(0));
-        auto *subject = new QTableWidgetItem(nullToEmpty(rs.value(QStringLiteral("ESubject"))));
-        const QVariant date = rs.value(QStringLiteral("SDate"));
-        const QVariant time = rs.value(QStringLiteral("STime"));
+        auto *key = new QTableWidgetItem(QString::number(row.event));
+        key->setData(ParticipantRole, row.participant);
+        auto *subject = new QTableWidgetItem(row.subject);
+        const QVariant &date = row.day;
+        const QVariant &time = row.time;
         auto *day = new QTableWidgetItem(date.isNull() ? QString()
                                                        : QLocale().toString(date.toDate(), QLocale::ShortFormat));
         auto *at = new QTableWidgetItem(time.isNull() ? QString() : time.toDateTime().time().toString(QStringLiteral("HH:mm")));
@@ -202,29 +200,13 @@ void ReminderWindow::handled(int row)
     updateButtons();
 }
 
-namespace {
-// Opens one row, lets `change` set its fields and saves it. A row gone
-// meanwhile is nothing to do.
-bool changeRow(DataGateway &gateway, const QString &sql, const std::function<void(Recordset &)> &change,
-               const QString &title)
+ReminderRow ReminderWindow::reminderRow(int row) const
 {
-    Recordset rs;
-    DataStatus st = gateway.openRecordset(rs, sql);
-    if (st && rs.recordCount() > 0) {
-        rs.moveFirst();
-        try {
-            change(rs);
-        } catch (const DataError &e) {
-            st = DataStatus::failure(e.number(), e.description());
-        }
-        if (st)
-            st = gateway.saveRecordset(rs);
-    }
-    if (!st && !st.reported)
-        reportSaveFailure(st, title);
-    return bool(st);
+    ReminderRow r;
+    r.event = m_grid->item(row, KeyColumn)->text().toLongLong();
+    r.participant = participantKey(row);
+    return r;
 }
-} // namespace
 
 void ReminderWindow::remindAfter()
 {
@@ -243,30 +225,10 @@ void ReminderWindow::remindAfter()
     const QDateTime now = QDateTime::currentDateTime();
     const auto &env = ListEnvironment::instance();
     const int userKey = env.currentUser ? env.currentUser().userKey : 0;
-    bool ok = false;
-    if (const qint64 part = participantKey(row)) {
-        ok = changeRow(*gw,
-                       QStringLiteral("select PKey,RemDate,TimeRecord,UserRecord from CalParticipant where PKey=")
-                           + QString::number(part),
-                       [&](Recordset &rs) {
-                           rs.setValue(QStringLiteral("RemDate"), ReminderUnit::shift(now, period, unit));
-                           rs.setValue(QStringLiteral("TimeRecord"), now);
-                           rs.setValue(QStringLiteral("UserRecord"), userKey);
-                       },
-                       windowTitle());
-    } else {
-        ok = changeRow(*gw,
-                       QStringLiteral("select PKey,StartDate,RemDate,RemUnit,RemPeriod from Calendar where PKey=")
-                           + m_grid->item(row, KeyColumn)->text(),
-                       [&](Recordset &rs) {
-                           const ReminderUnit::Postponement p = ReminderUnit::postpone(
-                               now, rs.value(QStringLiteral("StartDate")).toDateTime(), period, unit);
-                           rs.setValue(QStringLiteral("RemDate"), p.reminderDate);
-                           rs.setValue(QStringLiteral("RemPeriod"), p.period);
-                           rs.setValue(QStringLiteral("RemUnit"), p.unit);
-                       },
-                       windowTitle());
-    }
+    const DataStatus st = Reminders::remindAgain(*gw, reminderRow(row), now, period, unit, userKey);
+    if (!st && !st.reported)
+        reportSaveFailure(st, windowTitle());
+    const bool ok = bool(st);
     if (ok)
         handled(row);
 }
@@ -277,10 +239,10 @@ void ReminderWindow::stopReminding()
     DataGateway *gw = gateway();
     if (row < 0 || m_grid->isRowHidden(row) || !gw)
         return;
-    const qint64 part = participantKey(row);
-    const QString sql = part ? QStringLiteral("select PKey,Remind from CalParticipant where PKey=") + QString::number(part)
-                             : QStringLiteral("select PKey,Remind from Calendar where PKey=") + m_grid->item(row, KeyColumn)->text();
-    if (changeRow(*gw, sql, [](Recordset &rs) { rs.setValue(QStringLiteral("Remind"), 0); }, windowTitle()))
+    const DataStatus st = Reminders::stop(*gw, reminderRow(row));
+    if (!st && !st.reported)
+        reportSaveFailure(st, windowTitle());
+    if (st)
         handled(row);
 }
 

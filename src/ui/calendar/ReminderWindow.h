@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/calendar/Reminders.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -46,7 +48,8 @@ public:
     qint64 participantKey(int row) const;
 
 private:
-    void addRows(const QString &sql, bool participant);
+    void addRows(const QString &filter, bool participant);
+    ReminderRow reminderRow(int row) const;
     void stepPeriod(int steps);
     void updateButtons();
     void handled(int row);

@@ -8,6 +8,7 @@
 #include "core/app/settings/ProgramFolder.h"
 #include "core/app/settings/Settings.h"
 #include "core/data/DataGateway.h"
+#include "core/import/ImportTargetNames.h"
 #include "core/data/FieldHelpers.h"
 #include "core/data/Recordset.h"
 #include "core/import/ImportRights.h"
@@ -266,15 +267,7 @@ QString EmailImportWindow::recordName(const QString &kind, qint64 key) const
 {
     if (key <= 0 || !m_gateway)
         return {};
-    Recordset rs;
-    const QString sql = kind == u"Project"
-        ? QStringLiteral("select PrFullname, ProjectName from Project where PKey=") + QString::number(key)
-        : QStringLiteral("select TskName, TskName from Task where PKey=") + QString::number(key);
-    if (!m_gateway->openRecordset(rs, sql) || rs.recordCount() == 0)
-        return {};
-    rs.moveFirst();
-    const QString full = nullToEmpty(rs.value(0)).trimmed();
-    return full.isEmpty() ? nullToEmpty(rs.value(1)) : full;
+    return kind == u"Project" ? ImportTargetNames::project(*m_gateway, key) : ImportTargetNames::task(*m_gateway, key);
 }
 
 void EmailImportWindow::setProject(qint64 key)

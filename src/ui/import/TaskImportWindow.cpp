@@ -6,6 +6,7 @@
 #include "core/data/FieldHelpers.h"
 #include "core/data/Recordset.h"
 #include "core/import/CalendarReader.h"
+#include "core/import/ImportTargetNames.h"
 #include "core/import/ImportRights.h"
 #include "core/import/RecordImporters.h"
 
@@ -50,18 +51,7 @@ TaskImportWindow::TaskImportWindow(QWidget *parent)
 void TaskImportWindow::setProject(qint64 key)
 {
     m_projectKey = key;
-    QString name;
-    if (key > 0 && gateway()) {
-        Recordset rs;
-        if (gateway()->openRecordset(rs, QStringLiteral("select ProjectName, PrFullname from Project where PKey=")
-                                             + QString::number(key))
-            && rs.recordCount() > 0) {
-            rs.moveFirst();
-            name = nullToEmpty(rs.value(1)).trimmed();
-            if (name.isEmpty())
-                name = nullToEmpty(rs.value(0));
-        }
-    }
+    const QString name = gateway() ? ImportTargetNames::project(*gateway(), key) : QString();
     m_project->setText(name);
 }
 

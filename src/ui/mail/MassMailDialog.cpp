@@ -16,6 +16,7 @@
 #include "core/mail/EmailAddressIn.h"
 #include "core/mail/MailAddress.h"
 #include "core/mail/SmtpClient.h"
+#include "core/mail/massmail/Addressees.h"
 #include "core/mail/massmail/ClientSetup.h"
 #include "core/mail/massmail/MailOutbox.h"
 #include "core/mail/massmail/MassMailer.h"
@@ -318,15 +319,11 @@ bool MassMailDialog::load()
         if (!setPerson(m_request.personTo))
             return false;
     } else if (m_request.companyTo > 0) {
-        Recordset rs;
-        const DataStatus st = m_gateway->openRecordset(
-            rs, QStringLiteral("select CompanyName,Email from Company where PKey=") + QString::number(m_request.companyTo));
-        if (!succeeded(st))
+        Addressee company;
+        if (!succeeded(Addressees::company(*m_gateway, m_request.companyTo, &company)))
             return false;
-        if (rs.recordCount() > 0) {
-            rs.moveFirst();
-            m_personEmail->setText(nullToEmpty(rs.value(QStringLiteral("Email"))));
-        }
+        if (company.found)
+            m_personEmail->setText(company.email);
     }
 
     m_assigned->setVisible(m_request.documentKey != 0);
@@ -420,18 +417,13 @@ MailContent MassMailDialog::content() const
 
 bool MassMailDialog::setPerson(qint64 key)
 {
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select FirstName,MiddleName,LastName,EmailAddress from Person where PKey=") + QString::number(key));
-    if (!succeeded(st))
+    Addressee person;
+    if (!succeeded(Addressees::person(*m_gateway, key, &person)))
         return false;
-    if (rs.recordCount() == 0)
+    if (!person.found)
         return true;
-    rs.moveFirst();
-    const PersonName name{QString(), nullToEmpty(rs.value(QStringLiteral("FirstName"))),
-                          nullToEmpty(rs.value(QStringLiteral("MiddleName"))), nullToEmpty(rs.value(QStringLiteral("LastName")))};
-    m_personTo->setText(name.full());
-    m_personEmail->setText(nullToEmpty(rs.value(QStringLiteral("EmailAddress"))));
+    m_personTo->setText(person.name);
+    m_personEmail->setText(person.email);
     m_personTo->setProperty("key", key);
     return true;
 }
@@ -468,20 +460,10 @@ void MassMailDialog::chooseCompany()
     const qint64 chosen = picker()(QStringLiteral("Company"), keyOf(m_company), m_companyButton, QStringLiteral("CompanyListM"));
     if (chosen <= 0)
         return;
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select CompanyName,FullName from Company where PKey=") + QString::number(chosen));
-    if (!succeeded(st))
+    Addressee company;
+    if (!succeeded(Addressees::company(*m_gateway, chosen, &company)) || company.name.isEmpty())
         return;
-    if (rs.recordCount() == 0)
-        return;
-    rs.moveFirst();
-    QString name = nullToEmpty(rs.value(QStringLiteral("FullName")));
-    if (name.isEmpty())
-        name = nullToEmpty(rs.value(QStringLiteral("CompanyName")));
-    if (name.isEmpty())
-        return;
-    m_company->setText(name);
+    m_company->setText(company.name);
     m_company->setProperty("key", chosen);
 }
 

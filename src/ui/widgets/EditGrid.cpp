@@ -6,8 +6,7 @@
 #include "EditGridView.h"
 #include "MemoBox.h"
 
-#include "core/app/AppState.h"
-#include "core/data/DataGateway.h"
+#include "core/data/Recordset.h"
 #include "core/reports/CellDate.h"
 #include "core/reports/CellNumber.h"
 #include "core/reports/GridCellText.h"
@@ -761,18 +760,6 @@ void EditGrid::CalcJob()
 }
 
 // --- Loading ------------------------------------------------------------
-
-bool EditGrid::Show_Recordset(const QString &sql)
-{
-    std::shared_ptr<DataGateway> gateway = m_gateway ? m_gateway : AppState::instance().gateway;
-    if (!gateway)
-        return false;
-    Recordset recordset;
-    if (!gateway->openRecordset(recordset, sql) || !recordset.isOpen())
-        return false;
-    loadRecordset(recordset);
-    return true;
-}
 
 void EditGrid::loadRecordset(const Recordset &rs)
 {

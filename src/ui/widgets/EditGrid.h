@@ -136,10 +136,8 @@ public:
     void setNegativeColor(int color) { m_negativeColor = color; }
 
     // --- Methods ---
-    // Loads the grid from a query through the data gateway; a query that
-    // does not open leaves the grid as it was (returns false).
-    bool Show_Recordset(const QString &sql);
-    // The same from a recordset already open.
+    // Loads the grid from a recordset its host read (through a core store
+    // or query: the grid reads nothing itself).
     void loadRecordset(const Recordset &recordset);
     void ColName(int col, const QString &name);
     void TotalPos(int x, int width1, int width2, const QString &totalText);
@@ -153,9 +151,6 @@ public:
     // raises LeaveCell and recomputes the totals. Hosts call it before they
     // read the grid back.
     void DataGridStaff_LeaveCell();
-
-    // The gateway Show_Recordset reads through (default: the program's).
-    void setGateway(std::shared_ptr<DataGateway> gateway) { m_gateway = std::move(gateway); }
 
     // Parts, for hosts and tests.
     EditGridView *grid() const { return m_view; }
@@ -239,7 +234,6 @@ private:
     QPointer<CellEditor> m_editor;
     QPersistentModelIndex m_editorIndex;
 
-    std::shared_ptr<DataGateway> m_gateway;
     Recordset m_shadow;
     QVector<int> m_fieldTypes;
     QVector<int> m_colWidths;  // twips

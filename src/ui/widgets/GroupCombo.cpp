@@ -1,30 +1,28 @@
 #include "GroupCombo.h"
 
 #include "core/app/Prompter.h"
-#include "core/data/DataGateway.h"
-#include "core/data/FieldHelpers.h"
-#include "core/data/Recordset.h"
-#include "core/lists/GroupHierarchy.h"
+#include "core/editors/CodeLists.h"
 
 #include <QComboBox>
 
 namespace tess {
 
+namespace {
+
+void fill(QComboBox *box, const QVector<CodeItem> &items)
+{
+    for (const CodeItem &item : items)
+        box->addItem(item.text, int(item.value)); // the stored codes are ints; finders look for one
+}
+
+} // namespace
+
 DataStatus fillGroupCombo(QComboBox *box, DataGateway &gateway, const QString &table)
 {
     box->clear();
-    Recordset rs;
-    const DataStatus st = gateway.openRecordset(rs, QStringLiteral("select * from ") + table);
-    if (!st)
-        return st;
-    QVector<GroupRow> rows;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        rs.setAbsolutePosition(i + 1);
-        rows.push_back({wholeOrZero(rs.value(QStringLiteral("GroupID"))), nullToEmpty(rs.value(QStringLiteral("GroupName"))),
-                        wholeOrZero(rs.value(QStringLiteral("Parent")))});
-    }
-    for (const OrderedGroup &g : hierarchyOrder(rows))
-        box->addItem(g.name, g.groupId);
+    QVector<CodeItem> items;
+    const DataStatus st = CodeLists::groups(gateway, table, &items);
+    fill(box, items);
     return st;
 }
 
@@ -37,14 +35,18 @@ void fillGroupComboOrTell(QComboBox *box, DataGateway &gateway, const QString &t
 DataStatus fillLookupCombo(QComboBox *box, DataGateway &gateway, const QString &sql, const QString &textColumn)
 {
     box->clear();
-    Recordset rs;
-    const DataStatus st = gateway.openRecordset(rs, sql);
-    if (!st)
-        return st;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        rs.setAbsolutePosition(i + 1);
-        box->addItem(nullToEmpty(rs.value(textColumn)), wholeOrZero(rs.value(QStringLiteral("PKey"))));
-    }
+    QVector<CodeItem> items;
+    const DataStatus st = CodeLists::codesOfQuery(gateway, sql, textColumn, &items);
+    fill(box, items);
+    return st;
+}
+
+DataStatus fillCodeCombo(QComboBox *box, DataGateway &gateway, const QString &table, const QString &textColumn)
+{
+    box->clear();
+    QVector<CodeItem> items;
+    const DataStatus st = CodeLists::codes(gateway, table, textColumn, &items);
+    fill(box, items);
     return st;
 }
 

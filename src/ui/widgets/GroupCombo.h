@@ -21,6 +21,8 @@ int chosenGroup(const QComboBox *box);
 // Fills a code list ("Statusn", "Priority"...) from `sql`: the `textColumn`
 // shown, PKey as the item's value, in the order read.
 DataStatus fillLookupCombo(QComboBox *box, DataGateway &gateway, const QString &sql, const QString &textColumn);
+// The same from a code table ("Statusn", "Priority", "StatusRepl").
+DataStatus fillCodeCombo(QComboBox *box, DataGateway &gateway, const QString &table, const QString &textColumn);
 void chooseGroup(QComboBox *box, qint64 groupId);
 
 } // namespace tess

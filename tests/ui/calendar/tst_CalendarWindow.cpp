@@ -131,7 +131,7 @@ private slots:
         auto w = open();
         w->dayGrid()->setCurrentCell(rowOf(*w, 1430), 2);
         EventEditor *e = w->newEvent();
-        QCOMPARE(e->pbTekKey, 0);
+        QCOMPARE(e->recordKey(), 0);
         QCOMPARE(e->findChild<QLineEdit *>("txtStartTime")->text(), QStringLiteral("14:30"));
         e->close();
     }
@@ -142,7 +142,7 @@ private slots:
         auto w = open();
         w->dayGrid()->setCurrentCell(rowOf(*w, 1000), 2);
         EventEditor *e = w->editEvent();
-        QCOMPARE(e->pbTekKey, 1);
+        QCOMPARE(e->recordKey(), 1);
         auto *subjectBox = e->findChild<QLineEdit *>("txtESubject");
         subjectBox->setText(QStringLiteral("Standup moved"));
         emit subjectBox->textEdited(subjectBox->text());

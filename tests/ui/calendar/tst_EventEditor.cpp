@@ -28,9 +28,8 @@ class tst_EventEditor : public QObject
     std::unique_ptr<EventEditor> open(qint64 key, int time = 800)
     {
         auto e = std::make_unique<EventEditor>();
-        e->pbTekKey = key;
-        e->pbDate = m_day;
-        e->pbTime = time;
+        e->setRequest(EditRequest::ofKey(key));
+        e->setSlot({m_day, time});
         e->loadRecord();
         e->show();
         return e;
@@ -111,8 +110,8 @@ private slots:
         QCOMPARE(participants(*e)->TextMatrix(1, 1), QStringLiteral("Bob J Dee"));
         QCOMPARE(participants(*e)->Rows(), 3); // a new empty row to add the next one
         QVERIFY(e->save());
-        QVERIFY(e->pbOk);
-        const int key = int(e->pbTekKey);
+        QVERIFY(e->editResult().saved);
+        const int key = int(e->recordKey());
         QVERIFY(key > 0);
         QCOMPARE(eventField("ESubject", key).toString(), QStringLiteral("Budget"));
         QCOMPARE(eventField("StartDate", key).toString(), QStringLiteral("2024-05-06 10:00:00"));
@@ -199,7 +198,7 @@ private slots:
         child<QCheckBox>(*e, "chkRemind")->setChecked(true);
         type(*e, qPrintable(box), typed);
         QVERIFY(!e->save());
-        QVERIFY(!e->pbOk);
+        QVERIFY(!e->editResult().saved);
         QCOMPARE(m_fx->prompter->lastText(), message);
         QCOMPARE(m_fx->scalar("select count(*) from calendar").toInt(), 0);
     }

@@ -122,7 +122,7 @@ private slots:
         QVERIFY(!grid().openEditor()->deleteShown());
     }
 
-    void showRecordsetThroughTheGateway()
+    void showRecordsetReadThroughTheGateway()
     {
         QTemporaryDir dir;
         ConnectionSettings settings;
@@ -136,9 +136,16 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("create table Job (PKey integer primary key, Name text, Hours double)")));
             QVERIFY(q.exec(QStringLiteral("insert into Job values (1, 'Ann', 2.5), (2, 'Bob', -1.5)")));
         }
-        grid().setGateway(gateway);
+        // What a host does: read through the gateway, then load what it read.
+        const auto show = [&](const QString &sql) {
+            Recordset rs;
+            if (!gateway->openRecordset(rs, sql) || !rs.isOpen())
+                return false;
+            grid().loadRecordset(rs);
+            return true;
+        };
         grid().setNegativeColor(Red);
-        QVERIFY(grid().Show_Recordset(QStringLiteral("select PKey, Name, Hours from Job order by PKey")));
+        QVERIFY(show(QStringLiteral("select PKey, Name, Hours from Job order by PKey")));
         QCOMPARE(grid().Rows(), 3);
         QCOMPARE(grid().TextMatrix(0, 2), QStringLiteral("Hours"));
         QCOMPARE(grid().TextMatrix(2, 1), QStringLiteral("Bob"));
@@ -147,11 +154,11 @@ private slots:
         QCOMPARE(grid().CellForeColor(2), Red);
 
         // a query that does not open leaves the grid as it was
-        QVERIFY(!grid().Show_Recordset(QStringLiteral("select Nothing from Missing")));
+        QVERIFY(!show(QStringLiteral("select Nothing from Missing")));
         QCOMPARE(grid().Rows(), 3);
         QCOMPARE(grid().TextMatrix(1, 1), QStringLiteral("Ann"));
 
-        QVERIFY(grid().Show_Recordset(QStringLiteral("select PKey, Name, Hours from Job where PKey = 0")));
+        QVERIFY(show(QStringLiteral("select PKey, Name, Hours from Job where PKey = 0")));
         QCOMPARE(grid().Rows(), 2);
         QCOMPARE(grid().TextMatrix(1, 2), QStringLiteral("0"));
         QCOMPARE(grid().TextMatrix(1, 1), QString());

@@ -1,13 +1,10 @@
 #include "UserEdit.h"
 
 #include "ui/app/FormFont.h"
-#include "core/app/passwords/PasswordHash.h"
 #include "core/app/Prompter.h"
 #include "core/app/login/Rights.h"
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
-#include "core/data/FieldHelpers.h"
-#include "core/data/InsertProtocol.h"
 #include "ui/widgets/FeedPanel.h"
 #include "ui/widgets/GroupCombo.h"
 #include "ui/widgets/PersonPicker.h"
@@ -45,33 +42,6 @@ constexpr RightsRow kRightsRows[] = {
     {"Materials", "Show", "Material", false}, {"Money", "Show", "Account", false},
     {"Documents", "Show all", "Document", true},
 };
-
-// The order in which the rights are written.
-const QStringList &rightsWriteOrder()
-{
-    static const QStringList order = {
-        "CompanyEdit",  "CompanyNew",   "CompanyShow",  "DocumentEdit", "DocumentNew",  "DocumentShow",
-        "DocumentShowOnly", "MaterialEdit", "MaterialNew", "MaterialShow", "PersonEdit", "PersonNew",
-        "PersonShow",   "ProjectEdit",  "ProjectNew",   "ProjectShow",  "TaskEdit",     "TaskNew",
-        "TaskShow",     "TaskShowOnly", "AccountEdit",  "AccountNew",   "AccountShow"};
-    return order;
-}
-
-// The web database never sends the password column. The row goes back
-// with one, empty unless a password was typed, which the server hashes.
-void addPasswordColumn(Recordset &rs)
-{
-    FieldInfo f;
-    f.name = f.baseColumn = QStringLiteral("UPassword");
-    f.baseTable = QStringLiteral("users");
-    f.type = FieldType::Text;
-    rs.appendLoadedField(f);
-}
-
-QString personName(const QString &first, const QString &middle, const QString &last)
-{
-    return middle.isEmpty() ? first + QLatin1Char(' ') + last : first + QLatin1Char(' ') + middle + QLatin1Char(' ') + last;
-}
 
 } // namespace
 
@@ -159,6 +129,7 @@ void UserEdit::buildUi()
     layout->addLayout(buttons);
 
     connect(m_ok, &QPushButton::clicked, this, &UserEdit::accept);
+    setOkButton(m_ok);
     connect(m_cancel, &QPushButton::clicked, this, &UserEdit::reject);
     connect(m_personButton, &QToolButton::clicked, this, &UserEdit::choosePerson);
     connect(m_userName, &QLineEdit::textEdited, this, &UserEdit::markDirty);
@@ -223,55 +194,37 @@ void UserEdit::loadRecord()
     fillGroupComboOrTell(m_category, *m_gateway, QStringLiteral("UsersGroup"));
     fillGroupComboOrTell(m_type, *m_gateway, QStringLiteral("UsersType"));
 
-    const DataStatus st =
-        m_gateway->openRecordset(m_rs, QStringLiteral("select * from users where PKey=") + QString::number(m_request.key));
+    UserRecord r;
+    const DataStatus st = m_store.load(*m_gateway, m_request.key, {int(m_request.presets.category), int(m_request.presets.type)}, &r);
     if (!st) {
         Prompter::instance().failure(st);
         setEnabled(false);
         return;
     }
-    // Over the web the stored password stays on the server: it is kept
-    // unless a new one is typed, and a typed one travels for the server to
-    // hash.
-    m_passwordHashedByServer = !m_rs.hasField(QStringLiteral("UPassword"));
-    if (m_passwordHashedByServer)
-        addPasswordColumn(m_rs);
-    if (m_request.key == 0 || m_rs.recordCount() == 0) {
-        m_rs.addNew();
-        m_rs.setValue(QStringLiteral("Categories"), m_request.presets.category);
-        m_rs.setValue(QStringLiteral("cType"), m_request.presets.type);
-    } else {
-        m_rs.moveFirst();
-    }
     m_status->clear();
     m_status->addItem(QStringLiteral("Admin"));
     m_status->addItem(QStringLiteral("User"));
 
-    m_userName->setText(nullToEmpty(m_rs.value(QStringLiteral("UserName"))));
-    const bool existing = m_rs.rows()[size_t(m_rs.currentRowIndex())].state != RowState::New;
-    m_hasStoredPassword = m_passwordHashedByServer ? existing
-                                                   : !nullToEmpty(m_rs.value(QStringLiteral("UPassword"))).isEmpty();
+    m_userName->setText(r.name);
     m_password->clear();
-    m_password->setPlaceholderText(m_hasStoredPassword ? QStringLiteral("(unchanged)") : QString());
+    m_password->setPlaceholderText(m_store.hasStoredPassword() ? QStringLiteral("(unchanged)") : QString());
 
-    setPerson(wholeOrZero(m_rs.value(QStringLiteral("PersonKey"))), true);
+    setPerson(r.person, true);
 
-    const int status = wholeOrZero(m_rs.value(QStringLiteral("Status")));
-    m_storedStatus = m_rs.value(QStringLiteral("Status")).isNull() ? -1 : status;
-    m_status->setCurrentIndex(status >= 0 && status < 2 ? status : -1);
+    m_status->setCurrentIndex(r.status >= 0 && r.status < 2 ? r.status : -1);
     onStatusChosen();
 
-    m_category->setCurrentIndex(m_category->findData(wholeOrZero(m_rs.value(QStringLiteral("Categories")))));
-    m_type->setCurrentIndex(m_type->findData(wholeOrZero(m_rs.value(QStringLiteral("cType")))));
+    m_category->setCurrentIndex(m_category->findData(r.category));
+    m_type->setCurrentIndex(m_type->findData(r.type));
     for (auto it = m_checks.constBegin(); it != m_checks.constEnd(); ++it)
-        it.value()->setChecked(wholeOrZero(m_rs.value(it.key())) == 1);
+        it.value()->setChecked(r.rights.value(it.key()));
 
     const QString name = m_userName->text();
     setWindowTitle((name.isEmpty() ? QStringLiteral("New") : name) + QStringLiteral(" - User"));
-    m_feed->setUser(m_gateway, existing ? int(m_request.key) : 0);
+    m_feed->setUser(m_gateway, m_store.isNew() ? 0 : int(m_request.key));
     applyFormFont(this);
     m_loaded = true;
-    m_ok->setEnabled(false);
+    setClean();
 }
 
 void UserEdit::setPerson(qint64 key, bool useFullname)
@@ -280,22 +233,15 @@ void UserEdit::setPerson(qint64 key, bool useFullname)
     m_person->setProperty("key", qint64(0));
     if (key <= 0 || !m_gateway)
         return;
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select FirstName,MiddleName,LastName,Fullname from Person where PKey=") + QString::number(key));
+    DataStatus st;
+    const QString name = UserStore::personName(*m_gateway, key, useFullname, &st);
     if (!st) {
         Prompter::instance().failure(st);
         return;
     }
-    if (rs.recordCount() == 0)
+    if (name.isEmpty())
         return;
-    rs.moveFirst();
-    const QString full = nullToEmpty(rs.value(QStringLiteral("Fullname")));
-    m_person->setText(useFullname && !full.isEmpty()
-                          ? full
-                          : personName(nullToEmpty(rs.value(QStringLiteral("FirstName"))),
-                                       nullToEmpty(rs.value(QStringLiteral("MiddleName"))),
-                                       nullToEmpty(rs.value(QStringLiteral("LastName")))));
+    m_person->setText(name);
     m_person->setProperty("key", key);
 }
 
@@ -318,11 +264,10 @@ void UserEdit::onStatusChosen() { m_rights->setVisible(m_status->currentIndex() 
 
 void UserEdit::markDirty()
 {
+    // Filling the boxes on load is no edit.
     if (m_loaded)
-        m_ok->setEnabled(true);
+        RecordEditor::markDirty();
 }
-
-bool UserEdit::isDirty() const { return m_ok->isEnabled(); }
 
 bool UserEdit::refuse(const QString &message, QWidget *focus)
 {
@@ -339,114 +284,66 @@ bool UserEdit::save()
         return false;
     if (!isAdministrator())
         return refuse(QStringLiteral("Only an administrator can edit users"), nullptr);
-    const QString name = m_userName->text();
-    if (name.trimmed().isEmpty()) {
-        refuse(QStringLiteral("You should enter User Name"), m_userName);
-        m_ok->setEnabled(false);
+    UserRecord record;
+    record.name = m_userName->text();
+    record.password = m_password->text();
+    record.person = m_person->property("key").toLongLong();
+    record.status = m_status->currentIndex();
+    record.category = m_category->currentIndex() >= 0 ? m_category->currentData().toInt() : 0;
+    record.type = m_type->currentIndex() >= 0 ? m_type->currentData().toInt() : 0;
+    for (auto it = m_checks.constBegin(); it != m_checks.constEnd(); ++it)
+        record.rights.insert(it.key(), it.value()->isChecked());
+    DataStatus st;
+    const UserStore::Refusal refused = m_store.refusal(*m_gateway, record, &st);
+    if (!st) {
+        Prompter::instance().failure(st);
         return false;
     }
-    const qint64 ownKey = m_rs.value(QStringLiteral("PKey")).isNull() ? 0 : m_request.key;
-    {
-        Recordset same;
-        const DataStatus st = m_gateway->openRecordset(
-            same, QStringLiteral("select pkey from users where UserName='") + sqlText(name) + QStringLiteral("' and PKey<>")
-                      + QString::number(ownKey));
-        if (!st) {
-            Prompter::instance().failure(st);
-            return false;
-        }
-        if (same.recordCount() > 0)
-            return refuse(QStringLiteral("This User Name in use.Change it"), m_userName);
+    if (!refused.isEmpty()) {
+        refuse(refused.message, refusalFocus(refused.field));
+        if (record.name.trimmed().isEmpty())
+            setClean();
+        return false;
     }
-    const QString password = m_password->text();
-    if (password.trimmed().isEmpty() && !m_hasStoredPassword)
-        return refuse(QStringLiteral("You should enter password"), m_password);
-    const qint64 personKey = m_person->property("key").toLongLong();
-    if (personKey <= 0)
-        return refuse(QStringLiteral("You should select person name"), m_person);
-
     if (m_status->currentIndex() < 0)
         m_status->setCurrentIndex(1);
-    const int status = m_status->currentIndex();
-    if (m_storedStatus == 0 && status == 1) {
-        // Somebody must be left to manage the users.
-        Recordset admins;
-        const DataStatus st = m_gateway->openRecordset(
-            admins, QStringLiteral("select pkey from users where Status=0 and PKey<>") + QString::number(ownKey));
-        if (!st) {
-            Prompter::instance().failure(st);
-            return false;
-        }
-        if (admins.recordCount() == 0)
-            return refuse(QStringLiteral("The last administrator cannot be made a user"), m_status);
-    }
-
-    QString storedPassword; // a hash, or over the web the typed text the server hashes
-    if (!password.trimmed().isEmpty() && m_passwordHashedByServer) {
-        storedPassword = password;
-    } else if (!password.trimmed().isEmpty()) {
-        storedPassword = PasswordHash::hash(password);
-        if (storedPassword.isEmpty()) {
-            Prompter::instance().error(QStringLiteral("The password could not be stored"));
-            return false;
-        }
-    }
-    try {
-        m_rs.setValue(QStringLiteral("UserName"), name);
-        if (!storedPassword.isEmpty())
-            m_rs.setValue(QStringLiteral("UPassword"), storedPassword);
-        m_rs.setValue(QStringLiteral("PersonKey"), personKey);
-        m_rs.setValue(QStringLiteral("cType"), m_type->currentIndex() >= 0 ? m_type->currentData().toInt() : 0);
-        m_rs.setValue(QStringLiteral("Categories"),
-                      m_category->currentIndex() >= 0 ? m_category->currentData().toInt() : 0);
-        m_rs.setValue(QStringLiteral("Status"), status);
-        if (status == 1)
-            for (const QString &field : rightsWriteOrder())
-                m_rs.setValue(field, m_checks.value(field)->isChecked() ? 1 : 0);
-    } catch (const DataError &e) {
-        Prompter::instance().error(DataStatus::failure(e.number(), e.description()).text());
-        return false;
-    }
     const auto &env = ListEnvironment::instance();
     const int userKey = env.currentUser ? env.currentUser().userKey : 0;
-    int key = 0;
-    DataStatus st;
-    {
-        // The insert and its stamp settle are kept together or not at all;
-        // a refused save leaves the edits pending for another OK.
-        DataGateway::Transaction unit(*m_gateway);
-        st = unit.status();
-        if (st)
-            st = InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("users"), userKey, &key);
-        if (st)
-            st = unit.commit();
-    }
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
+    // The insert and its stamp settle are kept together or not at all; a
+    // refused save leaves the edits pending for another OK.
+    const bool saved = saveInUnit(
+        *m_gateway,
+        [&](DataGateway &gateway, qint64 *key) {
+            const DataStatus done = m_store.save(gateway, &record, userKey);
+            *key = record.key;
+            return done;
+        },
+        [this] { loadRecord(); });
+    if (!saved)
         return false;
-    }
-    if (m_passwordHashedByServer) {
-        // Saved: the typed password is not kept in memory.
-        const int c = m_rs.fieldIndex(QStringLiteral("UPassword"));
-        for (Recordset::Row &r : m_rs.rows()) {
-            r.values[c] = QVariant();
-            if (!r.original.isEmpty())
-                r.original[c] = QVariant();
-        }
-    }
-    m_request.key = key;
-    m_request.presets.category = m_category->currentIndex() >= 0 ? m_category->currentData().toInt() : 0;
-    m_request.presets.type = m_type->currentIndex() >= 0 ? m_type->currentData().toInt() : 0;
-    m_storedStatus = status;
-    if (!storedPassword.isEmpty()) {
-        m_hasStoredPassword = true;
+    m_store.forgetTypedPassword();
+    setSavedGroups(record.category, record.type);
+    if (!m_password->text().trimmed().isEmpty())
         m_password->clear();
-    }
-    notifyList();
-    m_ok->setEnabled(false);
-    m_saved = true;
     return true;
+}
+
+QWidget *UserEdit::refusalFocus(UserStore::Refusal::Field field) const
+{
+    using Field = UserStore::Refusal::Field;
+    switch (field) {
+    case Field::UserName:
+        return m_userName;
+    case Field::Password:
+        return m_password;
+    case Field::Person:
+        return m_person;
+    case Field::Status:
+        return m_status;
+    case Field::None:
+        break;
+    }
+    return nullptr;
 }
 
 void UserEdit::accept()

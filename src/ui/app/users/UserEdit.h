@@ -2,7 +2,7 @@
 
 #include "ui/editors/RecordEditor.h"
 
-#include "core/data/Recordset.h"
+#include "core/editors/user/UserStore.h"
 
 #include <QDialog>
 #include <QHash>
@@ -41,7 +41,6 @@ public:
 
     // The Saving steps; false when a check refused the save.
     bool save();
-    bool isDirty() const;
 
     void accept() override;
     void reject() override;
@@ -50,6 +49,7 @@ private:
     void buildUi();
     QGroupBox *buildRights();
     void setPerson(qint64 key, bool useFullname);
+    QWidget *refusalFocus(UserStore::Refusal::Field field) const;
     void choosePerson();
     void onStatusChosen();
     void markDirty();
@@ -58,11 +58,8 @@ private:
     // True when the user should confirm leaving; false: may close.
 
     DataGateway *m_gateway = nullptr;
-    Recordset m_rs;
+    UserStore m_store;
     bool m_loaded = false;
-    bool m_hasStoredPassword = false;
-    bool m_passwordHashedByServer = false; // web mode: the server never sends the stored one
-    int m_storedStatus = -1;
 
     QLineEdit *m_person = nullptr;
     QToolButton *m_personButton = nullptr;

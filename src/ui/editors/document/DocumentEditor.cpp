@@ -9,8 +9,6 @@
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/data/InsertProtocol.h"
-#include "core/editors/document/DocumentChecks.h"
 #include "core/editors/document/LinkNames.h"
 #include "ui/widgets/GroupCombo.h"
 #include "ui/lists/ListWindowHooks.h"
@@ -86,9 +84,9 @@ bool DocumentEditor::mayEdit() const
     return env.rights && env.rights().has(Rights::DocumentEdit);
 }
 
-void DocumentEditor::fillLookupList(QComboBox *box, const QString &sql, const QString &textField)
+void DocumentEditor::fillLookupList(QComboBox *box, const QString &table, const QString &textField)
 {
-    if (const DataStatus st = fillLookupCombo(box, *m_gateway, sql, textField); !st)
+    if (const DataStatus st = fillCodeCombo(box, *m_gateway, table, textField); !st)
         Prompter::instance().failure(st);
 }
 
@@ -101,58 +99,47 @@ void DocumentEditor::loadRecord()
     m_gateway = env.gateway ? env.gateway() : nullptr;
     if (!m_gateway)
         return;
-    const DataStatus st =
-        m_gateway->openRecordset(m_rs, QStringLiteral("select * from Document where PKey=") + QString::number(m_request.key));
+    DocumentStore::Presets presets;
+    presets.project = m_request.presets.project;
+    presets.task = m_request.presets.task;
+    presets.companyFrom = m_request.presets.companyFrom;
+    presets.personFrom = m_request.presets.personFrom;
+    presets.category = int(m_request.presets.category);
+    presets.type = int(m_request.presets.type);
+    const DataStatus st = m_store.load(*m_gateway, m_request.key, presets, today().date(), &m_record);
     if (!st) {
         Prompter::instance().failure(st);
         setEnabled(false);
         return;
     }
-    const bool isNew = m_request.key == 0 || m_rs.recordCount() == 0;
-    if (isNew) {
+    if (m_store.isNew())
         m_request.key = 0;
-        m_rs.addNew();
-        if (m_request.presets.project > 0)
-            m_rs.setValue(QStringLiteral("ProjectKey"), m_request.presets.project);
-        if (m_request.presets.task > 0)
-            m_rs.setValue(QStringLiteral("TaskKey"), m_request.presets.task);
-        if (m_request.presets.companyFrom > 0)
-            m_rs.setValue(QStringLiteral("CompanyFrom"), m_request.presets.companyFrom);
-        if (m_request.presets.personFrom > 0)
-            m_rs.setValue(QStringLiteral("PersonFrom"), m_request.presets.personFrom);
-        m_rs.setValue(QStringLiteral("Categories"), m_request.presets.category);
-        m_rs.setValue(QStringLiteral("cType"), m_request.presets.type);
-        m_rs.setValue(QStringLiteral("Status"), 1);
-    } else {
-        m_rs.moveFirst();
-    }
 
-    m_storedName = nullToEmpty(m_rs.value(QStringLiteral("DocumentName")));
-    m_name->setText(m_storedName);
-    m_subject->setText(nullToEmpty(m_rs.value(QStringLiteral("Subject"))));
-    m_emailFrom->setText(nullToEmpty(m_rs.value(QStringLiteral("EmailFrom"))));
-    m_emailTo->setText(nullToEmpty(m_rs.value(QStringLiteral("EmailTo"))));
-    m_emailReplyTo->setText(nullToEmpty(m_rs.value(QStringLiteral("EmailReplyTo"))));
-    m_notes->setPlainText(nullToEmpty(m_rs.value(QStringLiteral("Notes"))));
-    m_history->setPlainText(nullToEmpty(m_rs.value(QStringLiteral("Attachments"))));
+    m_name->setText(m_record.name);
+    m_subject->setText(m_record.subject);
+    m_emailFrom->setText(m_record.emailFrom);
+    m_emailTo->setText(m_record.emailTo);
+    m_emailReplyTo->setText(m_record.emailReplyTo);
+    m_notes->setPlainText(m_record.notes);
+    m_history->setPlainText(m_record.history);
     loadDates();
     loadLinks();
 
     fillGroupComboOrTell(m_category, *m_gateway, QStringLiteral("DocumentGroup"));
     fillGroupComboOrTell(m_type, *m_gateway, QStringLiteral("DocumentType"));
-    fillLookupList(m_status, QStringLiteral("select * from Statusn"), QStringLiteral("StatusDesc"));
-    fillLookupList(m_priority, QStringLiteral("select * from Priority"), QStringLiteral("PriorityDesc"));
-    fillLookupList(m_replyStatus, QStringLiteral("select * from StatusRepl"), QStringLiteral("ReplDesc"));
+    fillLookupList(m_status, QStringLiteral("Statusn"), QStringLiteral("StatusDesc"));
+    fillLookupList(m_priority, QStringLiteral("Priority"), QStringLiteral("PriorityDesc"));
+    fillLookupList(m_replyStatus, QStringLiteral("StatusRepl"), QStringLiteral("ReplDesc"));
     m_statusList->clear();
     for (int i = 0; i < m_status->count(); ++i) {
         auto *item = new QListWidgetItem(m_status->itemText(i), m_statusList);
         item->setData(Qt::UserRole, m_status->itemData(i));
     }
-    selectData(m_status, wholeOrZero(m_rs.value(QStringLiteral("Status"))));
-    selectData(m_replyStatus, wholeOrZero(m_rs.value(QStringLiteral("Replied"))));
-    selectData(m_priority, wholeOrZero(m_rs.value(QStringLiteral("Priority"))));
-    selectData(m_category, wholeOrZero(m_rs.value(QStringLiteral("Categories"))));
-    selectData(m_type, wholeOrZero(m_rs.value(QStringLiteral("cType"))));
+    selectData(m_status, m_record.status);
+    selectData(m_replyStatus, m_record.replyStatus);
+    selectData(m_priority, m_record.priority);
+    selectData(m_category, m_record.category);
+    selectData(m_type, m_record.type);
 
     loadPages();
 
@@ -161,7 +148,8 @@ void DocumentEditor::loadRecord()
     m_email->setEnabled(bool(DocumentEditorHooks::instance().sendEmail));
     m_readOnly = !mayEdit();
     m_loaded = true;
-    m_ok->setEnabled(false);
+    setEditAllowed(!m_readOnly);
+    setClean();
     if (m_readOnly && isActiveWindow())
         turnReadOnly();
 }
@@ -182,26 +170,26 @@ void DocumentEditor::turnReadOnly()
     for (EditGrid *grid : {m_files, m_assign, m_material, m_money, m_children})
         grid->setCellLocked(true);
     m_print->setEnabled(true);
-    m_ok->setEnabled(false);
+    setEditAllowed(false);
 }
 
 void DocumentEditor::loadDates()
 {
-    const QVariant created = m_rs.value(QStringLiteral("DateCreate"));
-    m_dateCreate->setDate(created.isNull() ? today().date() : created.toDateTime().date());
-    setNullableDate(m_dateRec, m_rs.value(QStringLiteral("DateRec")));
-    setNullableDate(m_dateRepl, m_rs.value(QStringLiteral("DateRepl")));
+    const auto stored = [](const QDate &day) { return day.isValid() ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant(); };
+    m_dateCreate->setDate(m_record.created);
+    setNullableDate(m_dateRec, stored(m_record.received));
+    setNullableDate(m_dateRepl, stored(m_record.replied));
 }
 
 void DocumentEditor::loadLinks()
 {
-    showLink(CompanyFrom, wholeOrZero(m_rs.value(QStringLiteral("CompanyFrom"))));
-    showLink(CompanyTo, wholeOrZero(m_rs.value(QStringLiteral("CompanyTo"))));
-    showLink(PersonFrom, wholeOrZero(m_rs.value(QStringLiteral("PersonFrom"))));
-    showLink(PersonTo, wholeOrZero(m_rs.value(QStringLiteral("PersonTo"))));
-    showLink(Project, wholeOrZero(m_rs.value(QStringLiteral("ProjectKey"))));
-    showLink(ParentDocument, wholeOrZero(m_rs.value(QStringLiteral("ParentD"))));
-    showLink(Task, wholeOrZero(m_rs.value(QStringLiteral("TaskKey"))));
+    showLink(CompanyFrom, m_record.companyFrom);
+    showLink(CompanyTo, m_record.companyTo);
+    showLink(PersonFrom, m_record.personFrom);
+    showLink(PersonTo, m_record.personTo);
+    showLink(Project, m_record.project);
+    showLink(ParentDocument, m_record.parent);
+    showLink(Task, m_record.task);
 }
 
 void DocumentEditor::showLink(Link link, qint64 key)
@@ -253,11 +241,8 @@ void DocumentEditor::chooseLink(Link link)
         return;
     if (link == ParentDocument) {
         DataStatus st;
-        if (chosen == m_request.key || DocumentChecks::closesCircle(*m_gateway, m_request.key, chosen, &st)) {
-            Prompter::instance().warn(chosen == m_request.key
-                                          ? QStringLiteral("A document cannot be its own parent.")
-                                          : QStringLiteral("This document is a parent of the chosen one: it "
-                                                           "cannot also be its child."));
+        if (const QString refused = DocumentStore::parentRefusal(*m_gateway, m_request.key, chosen, &st); !refused.isEmpty()) {
+            Prompter::instance().warn(refused);
             return;
         }
         if (!st) {
@@ -303,11 +288,10 @@ bool DocumentEditor::eventFilter(QObject *watched, QEvent *event)
 
 void DocumentEditor::markDirty()
 {
+    // Loading and a read-only window make no edits.
     if (m_loaded && !m_readOnly)
-        m_ok->setEnabled(true);
+        RecordEditor::markDirty();
 }
-
-bool DocumentEditor::isDirty() const { return m_ok->isEnabled(); }
 
 bool DocumentEditor::refuse(const QString &message, QWidget *focus)
 {
@@ -320,94 +304,83 @@ bool DocumentEditor::refuse(const QString &message, QWidget *focus)
     return false;
 }
 
+DocumentRecord DocumentEditor::shownRecord() const
+{
+    DocumentRecord r = m_record;
+    r.name = m_name->text().trimmed();
+    r.subject = m_subject->text();
+    r.companyFrom = linkKey(CompanyFrom);
+    r.companyTo = linkKey(CompanyTo);
+    r.personFrom = linkKey(PersonFrom);
+    r.personTo = linkKey(PersonTo);
+    r.project = linkKey(Project);
+    r.task = linkKey(Task);
+    r.parent = linkKey(ParentDocument);
+    const auto day = [](const QDateEdit *box) {
+        const QVariant v = nullableDate(box);
+        return v.isNull() ? QDate() : v.toDateTime().date();
+    };
+    r.created = m_dateCreate->date();
+    r.received = day(m_dateRec);
+    r.replied = day(m_dateRepl);
+    r.type = int(comboValue(m_type));
+    r.category = int(comboValue(m_category));
+    r.notes = m_notes->toPlainText();
+    r.history = m_history->toPlainText();
+    r.emailFrom = m_emailFrom->text();
+    r.emailTo = m_emailTo->text();
+    r.emailReplyTo = m_emailReplyTo->text();
+    r.status = int(comboValue(m_status));
+    r.replyStatus = int(comboValue(m_replyStatus));
+    r.priority = int(comboValue(m_priority));
+    r.materialKind = int(comboValue(m_materialKind));
+    r.moneyKind = int(comboValue(m_moneyKind));
+    return r;
+}
+
 bool DocumentEditor::save()
 {
     if (!m_loaded || !m_gateway)
         return false;
     if (m_readOnly)
         return false;
-    const QString name = m_name->text().trimmed();
-    if (name.isEmpty()) {
-        refuse(QStringLiteral("Document Name is empty!"), m_name);
-        m_ok->setEnabled(false);
+    DocumentRecord record = shownRecord();
+    DataStatus st;
+    const QString refused = m_store.refusal(*m_gateway, record, &st);
+    if (!st) {
+        Prompter::instance().failure(st);
         return false;
     }
-    if (DocumentChecks::checksName(name, m_request.key, m_storedName)) {
-        Recordset same;
-        const DataStatus st = m_gateway->openRecordset(same, DocumentChecks::sameNameQuery(name, m_request.key));
-        if (!st) {
-            Prompter::instance().failure(st);
-            return false;
-        }
-        if (same.recordCount() > 0)
-            return refuse(QStringLiteral("You have this Documant Name already. Use another name"), m_name);
+    if (refused == DocumentStore::blankNameMessage()) {
+        refuse(refused, m_name);
+        setClean();
+        return false;
     }
+    if (!refused.isEmpty())
+        return refuse(refused, refused == DocumentStore::sameNameMessage() ? m_name : m_links[ParentDocument].box);
     if (!checkCells())
         return false;
 
     const auto &env = ListEnvironment::instance();
     const int userKey = env.currentUser ? env.currentUser().userKey : 0;
-    int key = 0;
-    DataStatus st;
-    {
-        // The document and its pages are kept together or not at all; a
-        // refused save leaves every edit on screen for another OK.
-        DataGateway::Transaction unit(*m_gateway);
-        st = unit.status();
-        if (st)
-            st = writeRecord(userKey, &key);
-        if (st)
-            st = writePages(key, userKey);
-        if (st)
-            st = unit.commit();
-    }
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
+    // The document and its pages are kept together or not at all; a
+    // refused save leaves every edit on screen for another OK.
+    const DocumentPages pages = shownPages();
+    const bool saved = saveInUnit(
+        *m_gateway,
+        [&](DataGateway &gateway, qint64 *key) {
+            const DataStatus done = m_store.save(gateway, &record, pages, userKey, QDateTime::currentDateTime());
+            *key = record.key;
+            return done;
+        },
+        [this] { loadRecord(); });
+    if (!saved)
         return false;
-    }
-    m_request.key = key;
-    m_storedName = name;
-    m_request.presets.category = comboValue(m_category);
-    m_request.presets.type = comboValue(m_type);
+    m_store.settle(record);
+    m_record = record;
+    setSavedGroups(record.category, record.type);
     loadPages();
-    notifyList();
-    m_ok->setEnabled(false);
-    m_saved = true;
     return true;
-}
-
-DataStatus DocumentEditor::writeRecord(int userKey, int *key)
-{
-    try {
-        m_rs.setValue(QStringLiteral("DocumentName"), m_name->text().trimmed());
-        m_rs.setValue(QStringLiteral("Subject"), m_subject->text());
-        m_rs.setValue(QStringLiteral("CompanyFrom"), linkKey(CompanyFrom));
-        m_rs.setValue(QStringLiteral("CompanyTo"), linkKey(CompanyTo));
-        m_rs.setValue(QStringLiteral("PersonFrom"), linkKey(PersonFrom));
-        m_rs.setValue(QStringLiteral("PersonTo"), linkKey(PersonTo));
-        m_rs.setValue(QStringLiteral("DateCreate"), QDateTime(m_dateCreate->date(), QTime(0, 0)));
-        m_rs.setValue(QStringLiteral("DateRec"), nullableDate(m_dateRec));
-        m_rs.setValue(QStringLiteral("DateRepl"), nullableDate(m_dateRepl));
-        m_rs.setValue(QStringLiteral("cType"), comboValue(m_type));
-        m_rs.setValue(QStringLiteral("Categories"), comboValue(m_category));
-        m_rs.setValue(QStringLiteral("ProjectKey"), linkKey(Project));
-        m_rs.setValue(QStringLiteral("ParentD"), linkKey(ParentDocument));
-        m_rs.setValue(QStringLiteral("TaskKey"), linkKey(Task));
-        m_rs.setValue(QStringLiteral("Notes"), m_notes->toPlainText());
-        m_rs.setValue(QStringLiteral("Attachments"), m_history->toPlainText());
-        m_rs.setValue(QStringLiteral("EmailFrom"), m_emailFrom->text());
-        m_rs.setValue(QStringLiteral("EmailTo"), m_emailTo->text());
-        m_rs.setValue(QStringLiteral("EmailReplyTo"), m_emailReplyTo->text());
-        m_rs.setValue(QStringLiteral("Status"), comboValue(m_status));
-        m_rs.setValue(QStringLiteral("Replied"), comboValue(m_replyStatus));
-        m_rs.setValue(QStringLiteral("Priority"), comboValue(m_priority));
-        m_rs.setValue(QStringLiteral("TypeMatOp"), comboValue(m_materialKind));
-        m_rs.setValue(QStringLiteral("TypeMonOp"), comboValue(m_moneyKind));
-    } catch (const DataError &e) {
-        return DataStatus::failure(e.number(), e.description());
-    }
-    return InsertProtocol::saveRecord(*m_gateway, m_rs, QStringLiteral("document"), userKey, key);
 }
 
 void DocumentEditor::accept()

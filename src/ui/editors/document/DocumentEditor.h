@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/editors/document/OrderKinds.h"
+#include "core/editors/document/DocumentStore.h"
 #include "ui/editors/RecordEditor.h"
 
-#include "core/data/Recordset.h"
 #include "ui/reports/ReportDestination.h"
 
 #include <QDialog>
@@ -43,7 +42,6 @@ public:
     // The Saving steps, in one unit of work; false when a check or the
     // database refused (the window and the edits stay).
     bool save();
-    bool isDirty() const;
     // "Send email" and "Print report".
     void sendEmail();
     void printPage();
@@ -76,7 +74,7 @@ private:
     void connectChanges();
 
     // Loading.
-    void fillLookupList(QComboBox *box, const QString &sql, const QString &textField);
+    void fillLookupList(QComboBox *box, const QString &table, const QString &textField);
     void selectData(QComboBox *box, qint64 value);
     void loadDates();
     void loadLinks();
@@ -92,7 +90,7 @@ private:
 
     // Pages (DocumentEditorPages.cpp).
     void loadPages();
-    bool loadGrid(EditGrid *grid, const QString &sql);
+    bool loadGrid(EditGrid *grid, DocumentStore::Page page);
     void showRows(EditGrid *grid, const Recordset &rs);
     qint64 pickForGrid(const QString &kind, EditGrid *grid);
     void loadFiles();
@@ -107,11 +105,7 @@ private:
     void chooseAssignedPerson(int row);
     void showStatusList(int row, int x, int y);
     void statusChosen();
-    bool pickOrderRecord(const QString &kind, EditGrid *grid, const QString &select, Recordset &rs, qint64 *key);
-    void fillOrderRow(EditGrid *grid, int row, const QStringList &nameAndUnit, const QString &price, int keyColumn,
-                      qint64 key, bool *changed);
-    void chooseMaterial(int row);
-    void chooseAccount(int row);
+    void chooseOrderRow(DocumentStore::Page page, int row);
     void openChild();
     void clearRow(EditGrid *grid, int row);
     void addRowAfter(EditGrid *grid, int row);
@@ -120,27 +114,23 @@ private:
     // Saving.
     bool refuse(const QString &message, QWidget *focus);
     bool checkCells();
-    DataStatus writeRecord(int userKey, int *key);
-    DataStatus writePages(qint64 key, int userKey);
+    DocumentRecord shownRecord() const;
+    DocumentPages shownPages() const;
     void markDirty();
 
     DataGateway *m_gateway = nullptr;
-    Recordset m_rs;
+    DocumentStore m_store;
+    DocumentRecord m_record; // as loaded or saved last
     bool m_loaded = false;
-    QString m_storedName; // the name as stored: a rename is checked
     bool m_readOnly = false;
     bool m_filesChanged = false;
     bool m_assignChanged = false;
     bool m_materialChanged = false;
     bool m_moneyChanged = false;
-    // Kinds of operation: as stored, as last chosen by the user, and the
-    // party fields the stored rows were written with.
-    int m_materialKindAtLoad = 0;
-    int m_moneyKindAtLoad = 0;
+    // Kinds of operation as last chosen by the user (the store knows the
+    // stored ones).
     int m_materialKindWanted = 0;
     int m_moneyKindWanted = 0;
-    OrderParty m_materialPartyAtLoad;
-    OrderParty m_moneyPartyAtLoad;
 
     LinkBox m_links[LinkCount];
     QTabWidget *m_tabs = nullptr;

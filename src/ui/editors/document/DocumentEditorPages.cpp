@@ -11,7 +11,6 @@
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
-#include "core/editors/LatestCurrencyRate.h"
 #include "core/editors/document/DocumentRows.h"
 #include "core/editors/document/LinkNames.h"
 #include "ui/lists/ListWindowHooks.h"
@@ -39,8 +38,6 @@ constexpr int kWindowsBlue = 0xFF0000;
 
 const QString kKindDocument = QStringLiteral("Document");
 
-QString keyText(qint64 key) { return QString::number(key > 0 ? key : -99); }
-
 void setOrderTotals(EditGrid *grid)
 {
     grid->setEstNumber(4);
@@ -63,9 +60,6 @@ void DocumentEditor::loadPages()
     loadChildren();
     m_filesChanged = m_assignChanged = m_materialChanged = m_moneyChanged = false;
     rebuildKinds();
-    const DocumentParties p = parties();
-    m_materialPartyAtLoad = OrderKinds::materialParty(m_materialKindAtLoad, p);
-    m_moneyPartyAtLoad = OrderKinds::moneyParty(m_moneyKindAtLoad, p);
     if (m_files->property("wired").toBool())
         return;
     m_files->setProperty("wired", true);
@@ -86,11 +80,11 @@ void DocumentEditor::loadPages()
     connect(m_statusList, &QListWidget::itemDoubleClicked, this, &DocumentEditor::statusChosen);
     connect(m_material, &EditGrid::AddClick, this, [this](int col, int row) {
         if (col == MaterialColumn::Name)
-            chooseMaterial(row);
+            chooseOrderRow(DocumentStore::Page::Material, row);
     });
     connect(m_money, &EditGrid::AddClick, this, [this](int col, int row) {
         if (col == MoneyColumn::Account)
-            chooseAccount(row);
+            chooseOrderRow(DocumentStore::Page::Money, row);
     });
     connect(m_children, &EditGrid::DblClick, this, &DocumentEditor::openChild);
     const auto track = [this](EditGrid *grid, bool *changed) {
@@ -116,10 +110,10 @@ void DocumentEditor::loadPages()
     connect(m_moneyKind, &QComboBox::activated, this, [this] { m_moneyKindWanted = int(m_moneyKind->currentData().toInt()); });
 }
 
-bool DocumentEditor::loadGrid(EditGrid *grid, const QString &sql)
+bool DocumentEditor::loadGrid(EditGrid *grid, DocumentStore::Page page)
 {
     Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(rs, sql);
+    const DataStatus st = m_store.readPage(*m_gateway, page, &rs);
     if (!st) {
         Prompter::instance().failure(st);
         return false;
@@ -139,9 +133,7 @@ void DocumentEditor::showRows(EditGrid *grid, const Recordset &rs)
 
 void DocumentEditor::loadFiles()
 {
-    // Named columns: the grid's positions are fixed whatever the table's order.
-    if (!loadGrid(m_files, QStringLiteral("select PKey, FileLocation, Notes, DocumentKey from DocumentFiles where DocumentKey=")
-                               + keyText(m_request.key)))
+    if (!loadGrid(m_files, DocumentStore::Page::Files))
         return;
     applyPageColumns(m_files, {{FileColumn::Location, QStringLiteral("File location"), 3500, TextPickerCell},
                                {FileColumn::Comments, QStringLiteral("Comments"), 3500, TextCell}});
@@ -149,7 +141,7 @@ void DocumentEditor::loadFiles()
 
 void DocumentEditor::loadAssigned()
 {
-    if (!loadGrid(m_assign, QStringLiteral("select * from DocumentAssignList where DocumentKey=") + keyText(m_request.key)))
+    if (!loadGrid(m_assign, DocumentStore::Page::Assigned))
         return;
     applyPageColumns(m_assign, {{AssignColumn::Person, QStringLiteral("Person"), 2300, PickerCell},
                                 {AssignColumn::DateAssign, QStringLiteral("Date Assign"), 1000, DateCell},
@@ -162,27 +154,9 @@ void DocumentEditor::loadAssigned()
 void DocumentEditor::loadMaterial()
 {
     setOrderTotals(m_material);
-    Recordset rs;
-    const DataStatus st = m_gateway->openRecordset(
-        rs, QStringLiteral("select * from MaterialDocument where DocumentKey=") + keyText(m_request.key));
-    if (!st) {
-        Prompter::instance().failure(st);
+    m_materialKindWanted = m_store.materialKindAtLoad();
+    if (!loadGrid(m_material, DocumentStore::Page::Material))
         return;
-    }
-    // Outgoing quantities are stored negative and read as positive.
-    m_materialKindAtLoad = wholeOrZero(m_rs.value(QStringLiteral("TypeMatOp")));
-    m_materialKindWanted = m_materialKindAtLoad;
-    if (m_materialKindAtLoad == 2 || m_materialKindAtLoad == 3) {
-        for (int i = 1; i <= rs.recordCount(); ++i) {
-            rs.setAbsolutePosition(i);
-            for (const char *field : {"EstQuantity", "Quantity"}) {
-                const QVariant v = rs.value(QString::fromLatin1(field));
-                if (!v.isNull())
-                    rs.setValue(QString::fromLatin1(field), -v.toDouble());
-            }
-        }
-    }
-    showRows(m_material, rs);
     applyPageColumns(m_material, {{MaterialColumn::Date, QStringLiteral("Date"), 1000, DateCell},
                                   {MaterialColumn::Name, QStringLiteral("Material"), 2600, PickerCell},
                                   {MaterialColumn::Unit, QStringLiteral("unit"), 700, 0},
@@ -196,9 +170,8 @@ void DocumentEditor::loadMaterial()
 void DocumentEditor::loadMoney()
 {
     setOrderTotals(m_money);
-    m_moneyKindAtLoad = wholeOrZero(m_rs.value(QStringLiteral("TypeMonOp")));
-    m_moneyKindWanted = m_moneyKindAtLoad;
-    if (!loadGrid(m_money, QStringLiteral("select * from MonAccountDocument where DocumentKey=") + keyText(m_request.key)))
+    m_moneyKindWanted = m_store.moneyKindAtLoad();
+    if (!loadGrid(m_money, DocumentStore::Page::Money))
         return;
     applyPageColumns(m_money, {{MoneyColumn::Date, QStringLiteral("Date"), 1000, DateCell},
                                {MoneyColumn::Account, QStringLiteral("Account"), 2600, PickerCell},
@@ -213,9 +186,7 @@ void DocumentEditor::loadMoney()
 void DocumentEditor::loadChildren()
 {
     m_children->setCellLocked(true);
-    if (!loadGrid(m_children, QStringLiteral("select PKey,DocumentName,DateCreate,DateRepl,CompanyToN,PersonToN,StatusDesc "
-                                             "from DocumentList where ParentD=")
-                                  + keyText(m_request.key)))
+    if (!loadGrid(m_children, DocumentStore::Page::Children))
         return;
     applyPageColumns(m_children, {{1, QStringLiteral("Child document"), 2500, 0},
                                   {2, QStringLiteral("Date create"), 1000, 0},
@@ -386,70 +357,37 @@ void DocumentEditor::statusChosen()
     markDirty();
 }
 
-bool DocumentEditor::pickOrderRecord(const QString &kind, EditGrid *grid, const QString &select, Recordset &rs,
-                                     qint64 *key)
-{
-    *key = pickForGrid(kind, grid);
-    if (*key <= 0)
-        return false;
-    const DataStatus st = m_gateway->openRecordset(rs, select + QString::number(*key));
-    if (!st) {
-        Prompter::instance().failure(st);
-        return false;
-    }
-    if (rs.recordCount() == 0)
-        return false;
-    rs.moveFirst();
-    return true;
-}
-
 // Material and money rows share their first columns: date, name, unit or
 // currency, planned, actual, planned and actual price or rate.
-void DocumentEditor::fillOrderRow(EditGrid *grid, int row, const QStringList &nameAndUnit, const QString &price,
-                                  int keyColumn, qint64 key, bool *changed)
+void DocumentEditor::chooseOrderRow(DocumentStore::Page page, int row)
 {
+    const bool material = page == DocumentStore::Page::Material;
+    EditGrid *grid = material ? m_material : m_money;
+    const qint64 key = pickForGrid(material ? QStringLiteral("Material") : QStringLiteral("Account"), grid);
+    if (key <= 0)
+        return;
+    QStringList nameAndUnit;
+    QVariant price;
+    bool found = false;
+    const DataStatus st = DocumentStore::orderChoice(*m_gateway, page, key, &nameAndUnit, &price, &found);
+    if (!st)
+        Prompter::instance().failure(st);
+    if (!found)
+        return;
     using namespace MaterialColumn;
     grid->setTextMatrix(row, Date, cellDateText(m_dateCreate->date()));
     grid->setTextMatrix(row, Name, nameAndUnit.value(0));
     grid->setTextMatrix(row, Unit, nameAndUnit.value(1));
     grid->setTextMatrix(row, Estimate, QStringLiteral("0"));
     grid->setTextMatrix(row, Actual, QStringLiteral("0"));
-    grid->setTextMatrix(row, EstPrice, price);
-    grid->setTextMatrix(row, ActPrice, price);
-    grid->setTextMatrix(row, keyColumn, QString::number(key));
+    const QString priceText = gridCellText(price, FieldType::Double);
+    grid->setTextMatrix(row, EstPrice, priceText);
+    grid->setTextMatrix(row, ActPrice, priceText);
+    grid->setTextMatrix(row, material ? MaterialKey : MoneyColumn::AccountKey, QString::number(key));
     addRowAfter(grid, row);
     grid->CalcJob();
-    *changed = true;
+    (material ? m_materialChanged : m_moneyChanged) = true;
     markDirty();
-}
-
-void DocumentEditor::chooseMaterial(int row)
-{
-    Recordset rs;
-    qint64 material = 0;
-    if (!pickOrderRecord(QStringLiteral("Material"), m_material,
-                         QStringLiteral("select PKey,MaterialName,MUnit,Cost from Material where PKey="), rs, &material))
-        return;
-    fillOrderRow(m_material, row,
-                 {nullToEmpty(rs.value(QStringLiteral("MaterialName"))), nullToEmpty(rs.value(QStringLiteral("MUnit")))},
-                 gridCellText(rs.value(QStringLiteral("Cost")), FieldType::Double), MaterialColumn::MaterialKey, material,
-                 &m_materialChanged);
-}
-
-void DocumentEditor::chooseAccount(int row)
-{
-    Recordset rs;
-    qint64 account = 0;
-    if (!pickOrderRecord(QStringLiteral("Account"), m_money,
-                         QStringLiteral("select AccountName,CurrencyName from MonAccount where PKey="), rs, &account))
-        return;
-    DataStatus st;
-    const QString rate = gridCellText(latestCurrencyRate(*m_gateway, int(account), &st), FieldType::Double);
-    if (!st)
-        Prompter::instance().failure(st);
-    fillOrderRow(m_money, row,
-                 {nullToEmpty(rs.value(QStringLiteral("AccountName"))), nullToEmpty(rs.value(QStringLiteral("CurrencyName")))},
-                 rate, MoneyColumn::AccountKey, account, &m_moneyChanged);
 }
 
 void DocumentEditor::openChild()
@@ -478,10 +416,10 @@ bool DocumentEditor::checkCells()
         QString noKind;
     };
     const Order orders[] = {
-        {m_material, m_materialKind, m_materialChanged, m_materialKindAtLoad, QStringLiteral("Material order"),
+        {m_material, m_materialKind, m_materialChanged, m_store.materialKindAtLoad(), QStringLiteral("Material order"),
          QStringLiteral("The material order has rows, but the document has no sender, recipient or task they could "
                         "go to or come from. Choose one on the General page, or empty the material order.")},
-        {m_money, m_moneyKind, m_moneyChanged, m_moneyKindAtLoad, QStringLiteral("Money order"),
+        {m_money, m_moneyKind, m_moneyChanged, m_store.moneyKindAtLoad(), QStringLiteral("Money order"),
          QStringLiteral("The money order has rows, but the document has no sender or recipient they could go to or "
                         "come from. Choose one on the General page, or empty the money order.")},
     };
@@ -505,58 +443,20 @@ bool DocumentEditor::checkCells()
     return true;
 }
 
-DataStatus DocumentEditor::writePages(qint64 key, int userKey)
+DocumentPages DocumentEditor::shownPages() const
 {
-    const QString owner = QString::number(key);
-    const auto write = [this, &owner](const QString &table,
-                                      const std::function<ChildRowSync::Result(Recordset &)> &apply) {
-        Recordset stored;
-        DataStatus st = m_gateway->openRecordset(stored, QStringLiteral("select * from ") + table
-                                                             + QStringLiteral(" where DocumentKey=") + owner);
-        if (!st)
-            return st;
-        const ChildRowSync::Result r = apply(stored);
-        if (!r.status)
-            return r.status;
-        return stored.hasPendingChanges() ? m_gateway->saveRecordset(stored) : DataStatus::success();
-    };
-    DataStatus st;
-    if (m_filesChanged) {
-        m_files->DataGridStaff_LeaveCell();
-        st = write(QStringLiteral("DocumentFiles"),
-                   [&](Recordset &rs) { return DocumentRows::applyFiles(m_files->dataRows(), key, rs); });
-        if (!st)
-            return st;
-    }
-    if (m_assignChanged) {
-        m_assign->DataGridStaff_LeaveCell();
-        st = write(QStringLiteral("DocumentAssign"),
-                   [&](Recordset &rs) { return DocumentRows::applyAssigned(m_assign->dataRows(), key, today(), rs); });
-        if (!st)
-            return st;
-    }
-    const RowStamp stamp{userKey, QDateTime::currentDateTime()};
-    const DocumentParties p = parties();
-    const int materialKind = int(comboValue(m_materialKind));
-    const OrderParty material = OrderKinds::materialParty(materialKind, p);
-    // Rows follow the kind: a new kind or party rewrites every row.
-    if (materialKind != 0 && (m_materialChanged || materialKind != m_materialKindAtLoad || !(material == m_materialPartyAtLoad))) {
-        st = write(QStringLiteral("MaterialAction"), [&](Recordset &rs) {
-            return DocumentRows::applyMaterial(m_material->dataRows(), key, material, stamp, rs);
-        });
-        if (!st)
-            return st;
-    }
-    const int moneyKind = int(comboValue(m_moneyKind));
-    const OrderParty money = OrderKinds::moneyParty(moneyKind, p);
-    if (moneyKind != 0 && (m_moneyChanged || moneyKind != m_moneyKindAtLoad || !(money == m_moneyPartyAtLoad))) {
-        st = write(QStringLiteral("MonAccountAction"), [&](Recordset &rs) {
-            return DocumentRows::applyMoney(m_money->dataRows(), key, money, stamp, rs);
-        });
-        if (!st)
-            return st;
-    }
-    return st;
+    DocumentPages pages;
+    for (EditGrid *grid : {m_files, m_assign, m_material, m_money})
+        grid->DataGridStaff_LeaveCell();
+    pages.files = m_files->dataRows();
+    pages.assigned = m_assign->dataRows();
+    pages.material = m_material->dataRows();
+    pages.money = m_money->dataRows();
+    pages.filesChanged = m_filesChanged;
+    pages.assignedChanged = m_assignChanged;
+    pages.materialChanged = m_materialChanged;
+    pages.moneyChanged = m_moneyChanged;
+    return pages;
 }
 
 } // namespace tess

@@ -266,6 +266,7 @@ void DocumentEditor::buildUi()
     resize(900, 560);
 
     connect(m_ok, &QPushButton::clicked, this, &DocumentEditor::accept);
+    setOkButton(m_ok);
     connect(m_cancel, &QPushButton::clicked, this, &DocumentEditor::reject);
     connect(m_email, &QPushButton::clicked, this, &DocumentEditor::sendEmail);
     connect(m_print, &QPushButton::clicked, this, &DocumentEditor::printPage);
