@@ -9,10 +9,10 @@ namespace tess {
 
 namespace {
 
-const StoredRow::TextColumns<AccountRecord> &textColumns()
+const PartyRow::TextColumns<AccountRecord> &textColumns()
 {
     using R = AccountRecord;
-    static const StoredRow::TextColumns<R> columns = {
+    static const PartyRow::TextColumns<R> columns = {
         {QStringLiteral("AccountName"), &R::name},
         {QStringLiteral("CurrencyName"), &R::currency},
         {QStringLiteral("AccountNumber"), &R::accountNumber},
@@ -85,7 +85,7 @@ DataStatus AccountStore::save(DataGateway &gateway, AccountRecord *record, int u
 {
     if (const QString refused = refusal(*record); !refused.isEmpty())
         return DataStatus::failure(0, refused);
-    QVector<QPair<QString, QVariant>> values = StoredRow::texts(textColumns(), *record);
+    QVector<QPair<QString, QVariant>> values = PartyRow::texts(textColumns(), *record);
     values.append({QStringLiteral("CompanyKey"), record->company});
     values.append({QStringLiteral("PersonKey"), record->person});
     values.append({QStringLiteral("cType"), record->type});

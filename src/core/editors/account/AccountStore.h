@@ -3,7 +3,7 @@
 #include "AccountRecord.h"
 
 #include "core/data/DataError.h"
-#include "core/editors/person/StoredRow.h"
+#include "core/editors/person/PartyRow.h"
 
 namespace tess {
 
@@ -20,7 +20,7 @@ public:
     };
     // Writes the pages' rows for the account's key inside the unit (the
     // money rows of core/editors/money).
-    using RowWriter = StoredRow::RowWriter;
+    using RowWriter = PartyRow::RowWriter;
 
     static AccountRecord newAccount(const Presets &presets);
 
@@ -43,7 +43,7 @@ public:
     static DataStatus deleteBlock(DataGateway &gateway, qint64 key, QString *message);
 
 private:
-    StoredRow m_row{QStringLiteral("monaccount")};
+    PartyRow m_row{QStringLiteral("monaccount")};
 };
 
 } // namespace tess

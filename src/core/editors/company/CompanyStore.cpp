@@ -13,10 +13,10 @@ namespace tess {
 
 namespace {
 
-const StoredRow::TextColumns<CompanyRecord> &textColumns()
+const PartyRow::TextColumns<CompanyRecord> &textColumns()
 {
     using R = CompanyRecord;
-    static const StoredRow::TextColumns<R> columns = {
+    static const PartyRow::TextColumns<R> columns = {
         {QStringLiteral("CompanyName"), &R::name},
         {QStringLiteral("Contact"), &R::contact},
         {QStringLiteral("AltContact"), &R::altContact},
@@ -118,7 +118,7 @@ DataStatus CompanyStore::save(DataGateway &gateway, CompanyRecord *record, int u
 {
     const bool parent = record->parent > 0 && !record->parentName.isEmpty();
     const QString full = CompanyName::fullname(parent ? record->parentName : QString(), record->name);
-    QVector<QPair<QString, QVariant>> values = StoredRow::texts(textColumns(), *record);
+    QVector<QPair<QString, QVariant>> values = PartyRow::texts(textColumns(), *record);
     values.append({QStringLiteral("Fullname"), full});
     values.append({QStringLiteral("Parent"), parent ? int(record->parent) : 0});
     values.append({QStringLiteral("ContactKey"), int(record->contactKey)});

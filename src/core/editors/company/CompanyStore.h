@@ -3,7 +3,7 @@
 #include "CompanyRecord.h"
 
 #include "core/data/DataError.h"
-#include "core/editors/person/StoredRow.h"
+#include "core/editors/person/PartyRow.h"
 
 #include <QStringList>
 #include <QVector>
@@ -60,7 +60,7 @@ public:
     static DataStatus deleteBlock(DataGateway &gateway, qint64 key, QString *message);
 
 private:
-    StoredRow m_row{QStringLiteral("company")};
+    PartyRow m_row{QStringLiteral("company")};
 };
 
 } // namespace tess

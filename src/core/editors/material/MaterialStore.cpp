@@ -9,10 +9,10 @@ namespace tess {
 
 namespace {
 
-const StoredRow::TextColumns<MaterialRecord> &textColumns()
+const PartyRow::TextColumns<MaterialRecord> &textColumns()
 {
     using R = MaterialRecord;
-    static const StoredRow::TextColumns<R> columns = {
+    static const PartyRow::TextColumns<R> columns = {
         {QStringLiteral("MaterialName"), &R::name},     {QStringLiteral("MUnit"), &R::unit},
         {QStringLiteral("MaterialLabel"), &R::label},   {QStringLiteral("BarCode"), &R::barCode},
         {QStringLiteral("MaterialID"), &R::materialId}, {QStringLiteral("Notes"), &R::notes},
@@ -64,7 +64,7 @@ DataStatus MaterialStore::save(DataGateway &gateway, MaterialRecord *record, int
 {
     if (const QString refused = refusal(*record); !refused.isEmpty())
         return DataStatus::failure(0, refused);
-    QVector<QPair<QString, QVariant>> values = StoredRow::texts(textColumns(), *record);
+    QVector<QPair<QString, QVariant>> values = PartyRow::texts(textColumns(), *record);
     values.append({QStringLiteral("Cost"), record->cost});
     values.append({QStringLiteral("SalesPrice"), record->salesPrice});
     values.append({QStringLiteral("Vendor"), record->vendor});

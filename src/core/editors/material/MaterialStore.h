@@ -3,7 +3,7 @@
 #include "MaterialRecord.h"
 
 #include "core/data/DataError.h"
-#include "core/editors/person/StoredRow.h"
+#include "core/editors/person/PartyRow.h"
 
 namespace tess {
 
@@ -21,7 +21,7 @@ public:
         qint64 vendor = 0;
     };
     // Writes the pages' rows for the material's key inside the unit.
-    using RowWriter = StoredRow::RowWriter;
+    using RowWriter = PartyRow::RowWriter;
 
     static MaterialRecord newMaterial(const Presets &presets);
 
@@ -43,7 +43,7 @@ public:
     static DataStatus deleteBlock(DataGateway &gateway, qint64 key, QString *message);
 
 private:
-    StoredRow m_row{QStringLiteral("material")};
+    PartyRow m_row{QStringLiteral("material")};
 };
 
 } // namespace tess

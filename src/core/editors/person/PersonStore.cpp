@@ -13,9 +13,9 @@ namespace tess {
 namespace {
 
 // The text columns and where the record keeps them.
-const StoredRow::TextColumns<PersonRecord> &textColumns()
+const PartyRow::TextColumns<PersonRecord> &textColumns()
 {
-    static const StoredRow::TextColumns<PersonRecord> columns = {
+    static const PartyRow::TextColumns<PersonRecord> columns = {
         {QStringLiteral("Title"), &PersonRecord::title},
         {QStringLiteral("FirstName"), &PersonRecord::firstName},
         {QStringLiteral("MiddleName"), &PersonRecord::middleName},
@@ -106,7 +106,7 @@ DataStatus PersonStore::save(DataGateway &gateway, PersonRecord *record, int use
 {
     if (const QString refused = refusal(*record, pages); !refused.isEmpty())
         return DataStatus::failure(0, refused);
-    QVector<QPair<QString, QVariant>> values = StoredRow::texts(textColumns(), *record);
+    QVector<QPair<QString, QVariant>> values = PartyRow::texts(textColumns(), *record);
     values.append({QStringLiteral("Birthday"),
                    record->birthday.isValid() ? QVariant(QDateTime(record->birthday, QTime(0, 0))) : QVariant()});
     values.append({QStringLiteral("CompanyKey"), int(record->company)});

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PersonRecord.h"
-#include "StoredRow.h"
+#include "PartyRow.h"
 
 #include "core/data/DataError.h"
 
@@ -66,7 +66,7 @@ public:
 private:
     DataStatus savePages(DataGateway &gateway, int key, int userKey, const Pages &pages);
 
-    StoredRow m_row{QStringLiteral("person")};
+    PartyRow m_row{QStringLiteral("person")};
 };
 
 } // namespace tess

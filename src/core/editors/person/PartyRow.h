@@ -18,7 +18,7 @@ class DataGateway;
 // an editor's store reads and writes. The row is kept as it was read, so a
 // save that meets a row changed meanwhile fails with the gateway's
 // conflict; a rolled back unit gives the row its pending changes back.
-class StoredRow
+class PartyRow
 {
 public:
     // The text columns of a record type and the members that hold them.
@@ -28,7 +28,7 @@ public:
     using RowWriter = std::function<DataStatus(DataGateway &gateway, qint64 key)>;
 
     // `table` as the insert protocol names it ("person", "monaccount").
-    explicit StoredRow(QString table) : m_table(std::move(table)) {}
+    explicit PartyRow(QString table) : m_table(std::move(table)) {}
 
     // Reads row `key`; 0 or a key no row has adds a new row instead.
     DataStatus open(DataGateway &gateway, qint64 key);

@@ -1,4 +1,4 @@
-#include "StoredRow.h"
+#include "PartyRow.h"
 
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
@@ -15,7 +15,7 @@ QString selectByKey(const QString &table, qint64 key)
 
 } // namespace
 
-DataStatus StoredRow::open(DataGateway &gateway, qint64 key)
+DataStatus PartyRow::open(DataGateway &gateway, qint64 key)
 {
     m_rs = Recordset();
     const DataStatus st = gateway.openRecordset(m_rs, selectByKey(m_table, qMax<qint64>(0, key)));
@@ -28,21 +28,21 @@ DataStatus StoredRow::open(DataGateway &gateway, qint64 key)
     return st;
 }
 
-bool StoredRow::isOpen() const { return m_rs.isOpen() && m_rs.currentRowIndex() >= 0; }
+bool PartyRow::isOpen() const { return m_rs.isOpen() && m_rs.currentRowIndex() >= 0; }
 
-bool StoredRow::isNew() const
+bool PartyRow::isNew() const
 {
     return !isOpen() || m_rs.rows()[size_t(m_rs.currentRowIndex())].state == RowState::New;
 }
 
-qint64 StoredRow::key() const { return isOpen() && !isNew() ? wholeOrZero(value(QStringLiteral("PKey"))) : 0; }
+qint64 PartyRow::key() const { return isOpen() && !isNew() ? wholeOrZero(value(QStringLiteral("PKey"))) : 0; }
 
-QVariant StoredRow::value(const QString &field) const { return isOpen() ? m_rs.value(field) : QVariant(); }
-QString StoredRow::text(const QString &field) const { return nullToEmpty(value(field)); }
-qint64 StoredRow::whole(const QString &field) const { return wholeOrZero(value(field)); }
-double StoredRow::number(const QString &field) const { return numberOrZero(value(field)); }
+QVariant PartyRow::value(const QString &field) const { return isOpen() ? m_rs.value(field) : QVariant(); }
+QString PartyRow::text(const QString &field) const { return nullToEmpty(value(field)); }
+qint64 PartyRow::whole(const QString &field) const { return wholeOrZero(value(field)); }
+double PartyRow::number(const QString &field) const { return numberOrZero(value(field)); }
 
-DataStatus StoredRow::assign(const QVector<QPair<QString, QVariant>> &values)
+DataStatus PartyRow::assign(const QVector<QPair<QString, QVariant>> &values)
 {
     if (!isOpen())
         return DataStatus::failure(DataErrorCode::NoCurrentRecord, QStringLiteral("There is no record to save."));
@@ -55,7 +55,7 @@ DataStatus StoredRow::assign(const QVector<QPair<QString, QVariant>> &values)
     return DataStatus::success();
 }
 
-DataStatus StoredRow::save(DataGateway &gateway, int userKey, int *key)
+DataStatus PartyRow::save(DataGateway &gateway, int userKey, int *key)
 {
     if (!isOpen())
         return DataStatus::failure(DataErrorCode::NoCurrentRecord, QStringLiteral("There is no record to save."));
@@ -73,12 +73,12 @@ DataStatus StoredRow::save(DataGateway &gateway, int userKey, int *key)
     return st;
 }
 
-DataStatus StoredRow::saveAgain(DataGateway &gateway)
+DataStatus PartyRow::saveAgain(DataGateway &gateway)
 {
     return m_rs.hasPendingChanges() ? gateway.saveRecordset(m_rs) : DataStatus::success();
 }
 
-DataStatus StoredRow::saveInUnit(DataGateway &gateway, int userKey, bool writeRow, const RowWriter &rows, int *key)
+DataStatus PartyRow::saveInUnit(DataGateway &gateway, int userKey, bool writeRow, const RowWriter &rows, int *key)
 {
     *key = int(this->key());
     const bool isNew = this->isNew();
