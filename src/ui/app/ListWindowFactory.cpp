@@ -1,5 +1,7 @@
 #include "ListWindowFactory.h"
 
+#include "core/lists/ListKind.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -36,33 +38,24 @@ void ListWindowFactory::registerListWindow(ListCreator creator) { listCreator() 
 
 void ListWindowFactory::registerCalendarWindow(CalendarCreator creator) { calendarCreator() = std::move(creator); }
 
-QString ListWindowFactory::captionOf(const QString &kind)
+QString ListWindowFactory::captionOf(RecordKind kind)
 {
-    static const QHash<QString, QString> captions = {
-        {QStringLiteral("Person"), QStringLiteral("Persons")},   {QStringLiteral("Material"), QStringLiteral("Materials")},
-        {QStringLiteral("Account"), QStringLiteral("Account")},  {QStringLiteral("Document"), QStringLiteral("Document")},
-        {QStringLiteral("Company"), QStringLiteral("Companies")}, {QStringLiteral("Project"), QStringLiteral("Projects")},
-        {QStringLiteral("Task"), QStringLiteral("Task")},        {QStringLiteral("User"), QStringLiteral("Users")},
-    };
-    return captions.value(kind, kind);
+    const ListKindInfo *info = listKindInfo(kind);
+    return info ? info->caption : recordKindName(kind);
 }
 
-int ListWindowFactory::helpContextOf(const QString &kind)
+int ListWindowFactory::helpContextOf(RecordKind kind)
 {
-    static const QHash<QString, int> contexts = {
-        {QStringLiteral("Person"), 1010},  {QStringLiteral("Material"), 1015}, {QStringLiteral("Account"), 1018},
-        {QStringLiteral("Document"), 2900}, {QStringLiteral("Company"), 1005}, {QStringLiteral("Project"), 1007},
-        {QStringLiteral("Task"), 1012},    {QStringLiteral("User"), 1100},
-    };
-    return contexts.value(kind, 1000);
+    const ListKindInfo *info = listKindInfo(kind);
+    return info ? info->helpContext : 1000;
 }
 
-QWidget *ListWindowFactory::createListWindow(const QString &kind, QWidget *parent)
+QWidget *ListWindowFactory::createListWindow(RecordKind kind, QWidget *parent)
 {
     QWidget *w = listCreator() ? listCreator()(kind, parent) : nullptr;
     if (!w)
         w = placeholder(QStringLiteral("PersonListF"), captionOf(kind), parent);
-    w->setProperty("tag", kind);
+    w->setProperty("tag", recordKindName(kind));
     if (!w->property("helpContext").isValid())
         w->setProperty("helpContext", helpContextOf(kind));
     return w;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -17,18 +19,18 @@ namespace tess {
 class ListWindowFactory
 {
 public:
-    using ListCreator = std::function<QWidget *(const QString &kind, QWidget *parent)>;
+    using ListCreator = std::function<QWidget *(RecordKind kind, QWidget *parent)>;
     using CalendarCreator = std::function<QWidget *(QWidget *parent)>;
 
     static void registerListWindow(ListCreator creator);
     static void registerCalendarWindow(CalendarCreator creator);
 
-    static QWidget *createListWindow(const QString &kind, QWidget *parent);
+    static QWidget *createListWindow(RecordKind kind, QWidget *parent);
     static QWidget *createCalendarWindow(QWidget *parent);
 
     // The caption of a kind's list window.
-    static QString captionOf(const QString &kind);
-    static int helpContextOf(const QString &kind);
+    static QString captionOf(RecordKind kind);
+    static int helpContextOf(RecordKind kind);
 
 private:
     static ListCreator &listCreator();

@@ -47,22 +47,26 @@ const QString kSection = QStringLiteral("VavezavEain");
 
 struct ButtonEntry {
     const char *caption;
-    const char *kind; // ListKind, "Calendar" or "" for Users
+    std::optional<RecordKind> kind; // none: the calendar
     const char *icon;
 };
 // Toolbar order, left to right.
 const ButtonEntry kButtons[] = {
-    {"Projects", "Project", "projects"},    {"Tasks", "Task", "tasks"},
-    {"Companies", "Company", "companies"},  {"Persons", "Person", "persons"},
-    {"Materials", "Material", "materials"}, {"Money", "Account", "money"},
-    {"Documents", "Document", "documents"}, {"Calendar", "Calendar", "calendar"},
-    {"Users", "User", "users"},
+    {"Projects", RecordKind::Project, "projects"},    {"Tasks", RecordKind::Task, "tasks"},
+    {"Companies", RecordKind::Company, "companies"},  {"Persons", RecordKind::Person, "persons"},
+    {"Materials", RecordKind::Material, "materials"}, {"Money", RecordKind::Account, "money"},
+    {"Documents", RecordKind::Document, "documents"}, {"Calendar", std::nullopt, "calendar"},
+    {"Users", RecordKind::User, "users"},
 };
 
-QString buttonOfKind(const QString &kind)
+// The window tag of a button's kind: its stored spelling, "Calendar" for
+// the calendar window.
+QString tagOf(const ButtonEntry &b) { return b.kind ? recordKindName(*b.kind) : QStringLiteral("Calendar"); }
+
+QString buttonOfTag(const QString &tag)
 {
     for (const ButtonEntry &b : kButtons)
-        if (kind.compare(QLatin1String(b.kind), Qt::CaseInsensitive) == 0)
+        if (tag.compare(tagOf(b), Qt::CaseInsensitive) == 0)
             return QLatin1String(b.caption);
     return {};
 }
@@ -183,20 +187,21 @@ void MainWindow::buildMenus()
     QMenu *view = menuBar()->addMenu(QStringLiteral("View"));
     view->setObjectName(QStringLiteral("mnuView"));
     const struct {
-        const char *caption, *name, *kind;
+        const char *caption, *name;
+        std::optional<RecordKind> kind; // none: the calendar
     } items[] = {
-        {"Project List", "mnuProjectList", "Project"}, {"Tasks of Project", "mnuTasks", "Task"},
-        {"Calendar", "mnuCalendar", "Calendar"},      {"Persons", "mnuPersons", "Person"},
-        {"Materials", "mnuMaterials", "Material"},    {"Money", "mnuMoney", "Account"},
-        {"Documents", "mnuDocuments", "Document"},    {"Companies", "mnuCompanies", "Company"},
+        {"Project List", "mnuProjectList", RecordKind::Project}, {"Tasks of Project", "mnuTasks", RecordKind::Task},
+        {"Calendar", "mnuCalendar", std::nullopt},              {"Persons", "mnuPersons", RecordKind::Person},
+        {"Materials", "mnuMaterials", RecordKind::Material},    {"Money", "mnuMoney", RecordKind::Account},
+        {"Documents", "mnuDocuments", RecordKind::Document},    {"Companies", "mnuCompanies", RecordKind::Company},
     };
     for (const auto &item : items) {
-        const QString kind = QLatin1String(item.kind);
+        const std::optional<RecordKind> kind = item.kind;
         add(view, QLatin1String(item.caption), QLatin1String(item.name), [this, kind] {
-            if (kind == QLatin1String("Calendar"))
-                openCalendar();
+            if (kind)
+                OpenListWindow(*kind);
             else
-                OpenListWindow(kind);
+                openCalendar();
         });
     }
 
@@ -225,7 +230,7 @@ void MainWindow::buildToolbar()
     int widest = 0;
     for (const ButtonEntry &entry : kButtons) {
         const QString caption = QLatin1String(entry.caption);
-        const QString kind = QLatin1String(entry.kind);
+        const std::optional<RecordKind> kind = entry.kind;
         QAction *action = bar->addAction(QIcon(QStringLiteral(":/tessarine/icons/%1.svg").arg(QLatin1String(entry.icon))),
                                          caption);
         action->setObjectName(QStringLiteral("act") + caption);
@@ -234,12 +239,12 @@ void MainWindow::buildToolbar()
         button->setAutoFillBackground(true);
         widest = qMax(widest, button->sizeHint().width());
         m_buttons.insert(caption, button);
-        if (kind == QLatin1String("User"))
+        if (kind == RecordKind::User)
             connect(action, &QAction::triggered, this, &MainWindow::onUsers);
-        else if (kind == QLatin1String("Calendar"))
+        else if (!kind)
             connect(action, &QAction::triggered, this, &MainWindow::openCalendar);
         else
-            connect(action, &QAction::triggered, this, [this, kind] { OpenListWindow(kind); });
+            connect(action, &QAction::triggered, this, [this, k = *kind] { OpenListWindow(k); });
     }
     // All buttons of one size.
     for (QToolButton *b : std::as_const(m_buttons))
@@ -370,19 +375,18 @@ void MainWindow::SetPermissions()
         QToolButton *button = m_buttons.value(QLatin1String(entry.caption));
         if (!button)
             continue;
-        const QString kind = QLatin1String(entry.kind);
         bool visible = true;
-        if (kind == QLatin1String("User"))
+        if (entry.kind == RecordKind::User)
             visible = state.user.isAdministrator();
-        else if (kind != QLatin1String("Calendar"))
-            visible = state.user.loggedIn && Session::hasRight(Rights::showRightOf(kind));
+        else if (entry.kind)
+            visible = state.user.loggedIn && Session::hasRight(recordKindInfo(*entry.kind).showRight);
         button->defaultAction()->setVisible(visible);
     }
 }
 
 void MainWindow::ActiveButton(const QString &kind)
 {
-    const QString active = buttonOfKind(kind);
+    const QString active = buttonOfTag(kind);
     // Raised tool buttons paint no palette background: a style sheet does.
     const QString green = colorFromWindows(colorByName(QStringLiteral("green"))).name();
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
@@ -435,7 +439,7 @@ QWidget *MainWindow::showChild(const QString &kind, const std::function<QWidget 
     return sub->widget();
 }
 
-QWidget *MainWindow::OpenListWindow(const QString &kind)
+QWidget *MainWindow::OpenListWindow(RecordKind kind)
 {
     if (!Session::isLoggedIn()) {
         showLogin(false);
@@ -445,16 +449,16 @@ QWidget *MainWindow::OpenListWindow(const QString &kind)
     }
     // The toolbar hides what the rights forbid; the menu and every other road
     // in must not open it either.
-    const bool allowed = kind == QLatin1String("User") ? AppState::instance().user.isAdministrator()
-                                                      : Session::hasRight(Rights::showRightOf(kind));
+    const bool allowed = kind == RecordKind::User ? AppState::instance().user.isAdministrator()
+                                                  : Session::hasRight(recordKindInfo(kind).showRight);
     if (!allowed) {
         const ListKindInfo *info = listKindInfo(kind);
         Prompter::instance().warn(QStringLiteral("You have no right to see the list of %1.")
-                                      .arg(info ? info->pluralName : kind),
+                                      .arg(info ? info->pluralName : recordKindName(kind)),
                                   QStringLiteral("Tessarine"));
         return nullptr;
     }
-    return showChild(kind, [this, kind] { return ListWindowFactory::createListWindow(kind, nullptr); });
+    return showChild(recordKindName(kind), [kind] { return ListWindowFactory::createListWindow(kind, nullptr); });
 }
 
 QWidget *MainWindow::openCalendar()
@@ -479,7 +483,7 @@ void MainWindow::onUsers()
     if (DataStatus st = Session::loadRights(AppState::instance().user.userKey); !st)
         Prompter::instance().error(st.description, QStringLiteral("Tessarine"));
     SetPermissions();
-    OpenListWindow(QStringLiteral("User"));
+    OpenListWindow(RecordKind::User);
 }
 
 void MainWindow::afterDatabaseSwitch()

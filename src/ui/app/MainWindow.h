@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -48,7 +50,7 @@ public:
     std::function<void(bool webMode)> connectionChanged;
 
     // Opens (or brings to the front) the list window of a ListKind.
-    QWidget *OpenListWindow(const QString &kind);
+    QWidget *OpenListWindow(RecordKind kind);
     QWidget *openCalendar();
     // Toolbar buttons by the rights of the current user.
     void SetPermissions();
@@ -101,7 +103,7 @@ private:
 
     QMdiArea *m_mdi;
     QHash<QString, QToolButton *> m_buttons;        // by caption
-    QHash<QString, QPointer<QMdiSubWindow>> m_children; // by ListKind / "Calendar"
+    QHash<QString, QPointer<QMdiSubWindow>> m_children; // by window tag: the kind's name, or "Calendar"
     QAction *m_localAction = nullptr;
     QAction *m_webAction = nullptr;
     QAction *m_pgAction = nullptr;

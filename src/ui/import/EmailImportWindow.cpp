@@ -170,11 +170,11 @@ QWidget *EmailImportWindow::buildGeneralTab()
     m_task->setReadOnly(true);
     connect(projectBrowse, &QToolButton::clicked, this, [this, projectBrowse] {
         if (recordPicker())
-            setProject(recordPicker()(QStringLiteral("Project"), m_projectKey, projectBrowse));
+            setProject(recordPicker()(RecordKind::Project, m_projectKey, projectBrowse));
     });
     connect(taskBrowse, &QToolButton::clicked, this, [this, taskBrowse] {
         if (recordPicker())
-            setTask(recordPicker()(QStringLiteral("Task"), m_taskKey, taskBrowse));
+            setTask(recordPicker()(RecordKind::Task, m_taskKey, taskBrowse));
     });
     m_category = ImportForm::choiceRow(form, QStringLiteral("Category"), QStringLiteral("cmbCategory"));
     m_type = ImportForm::choiceRow(form, QStringLiteral("Type"), QStringLiteral("cmbType"));
@@ -263,23 +263,23 @@ void EmailImportWindow::fillMailFolders(const QString &root)
         m_fromFiles->setChecked(true);
 }
 
-QString EmailImportWindow::recordName(const QString &kind, qint64 key) const
+QString EmailImportWindow::recordName(RecordKind kind, qint64 key) const
 {
     if (key <= 0 || !m_gateway)
         return {};
-    return kind == u"Project" ? ImportTargetNames::project(*m_gateway, key) : ImportTargetNames::task(*m_gateway, key);
+    return kind == RecordKind::Project ? ImportTargetNames::project(*m_gateway, key) : ImportTargetNames::task(*m_gateway, key);
 }
 
 void EmailImportWindow::setProject(qint64 key)
 {
     m_projectKey = key;
-    m_project->setText(recordName(QStringLiteral("Project"), key));
+    m_project->setText(recordName(RecordKind::Project, key));
 }
 
 void EmailImportWindow::setTask(qint64 key)
 {
     m_taskKey = key;
-    m_task->setText(recordName(QStringLiteral("Task"), key));
+    m_task->setText(recordName(RecordKind::Task, key));
 }
 
 void EmailImportWindow::readSettings()

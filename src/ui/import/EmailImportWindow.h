@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include "core/import/EmailImporter.h"
 
 #include <QDialog>
@@ -31,7 +33,7 @@ class EmailImportWindow : public QDialog
 
 public:
     // Chooses a project or task for "...": the chosen key, or `currentKey`.
-    using RecordPicker = std::function<qint64(const QString &kind, qint64 currentKey, QWidget *anchor)>;
+    using RecordPicker = std::function<qint64(RecordKind kind, qint64 currentKey, QWidget *anchor)>;
     static RecordPicker &recordPicker();
 
     explicit EmailImportWindow(QWidget *parent = nullptr);
@@ -59,7 +61,7 @@ private:
     // The messages to import; false when the user cancelled the picker.
     bool collectItems(QVector<MailItem> *items, QString *error);
     void run(const QVector<MailItem> &items);
-    QString recordName(const QString &kind, qint64 key) const;
+    QString recordName(RecordKind kind, qint64 key) const;
 
     DataGateway *m_gateway = nullptr;
     QTabWidget *m_tabs = nullptr;

@@ -102,10 +102,10 @@ void registerImportCommands()
     MainCommands::registerHandler(MainCommands::ImportTasks, &openModal<TaskImportWindow>);
     MainCommands::registerHandler(MainCommands::ImportCalendar, &importCalendar);
     TaskImportWindow::projectPicker() = [](qint64 key, QWidget *anchor) {
-        return PickerWindow::pick(QStringLiteral("Project"), key, anchor, QStringLiteral("ProjectListM"));
+        return PickerWindow::pick(RecordKind::Project, key, anchor, QStringLiteral("ProjectListM"));
     };
-    EmailImportWindow::recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor) {
-        return PickerWindow::pick(kind, key, anchor, kind + QStringLiteral("ListM"));
+    EmailImportWindow::recordPicker() = [](RecordKind kind, qint64 key, QWidget *anchor) {
+        return PickerWindow::pick(kind, key, anchor, recordKindName(kind) + QStringLiteral("ListM"));
     };
 }
 

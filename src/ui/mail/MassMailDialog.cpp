@@ -86,7 +86,7 @@ qint64 keyOf(const QWidget *box) { return box->property("key").toLongLong(); }
 
 MassMailDialog::Picker &MassMailDialog::picker()
 {
-    static Picker picker = [](const QString &kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection) {
+    static Picker picker = [](RecordKind kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection) {
         return PickerWindow::pick(kind, currentKey, anchor, sizeSection);
     };
     return picker;
@@ -448,7 +448,7 @@ void MassMailDialog::choosePerson()
 {
     if (!picker())
         return;
-    const qint64 chosen = picker()(QStringLiteral("Person"), keyOf(m_personTo), m_personButton, QStringLiteral("PersonListM"));
+    const qint64 chosen = picker()(RecordKind::Person, keyOf(m_personTo), m_personButton, QStringLiteral("PersonListM"));
     if (chosen > 0)
         setPerson(chosen);
 }
@@ -457,7 +457,7 @@ void MassMailDialog::chooseCompany()
 {
     if (!picker())
         return;
-    const qint64 chosen = picker()(QStringLiteral("Company"), keyOf(m_company), m_companyButton, QStringLiteral("CompanyListM"));
+    const qint64 chosen = picker()(RecordKind::Company, keyOf(m_company), m_companyButton, QStringLiteral("CompanyListM"));
     if (chosen <= 0)
         return;
     Addressee company;

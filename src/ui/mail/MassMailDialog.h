@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include "core/mail/massmail/MailRecipients.h"
 #include "core/mail/massmail/MassMailSettings.h"
 #include "core/mail/massmail/MassMailer.h"
@@ -61,7 +63,7 @@ public:
     // Chooses a record for the "..." buttons (kind "Person" or "Company");
     // returns the chosen key, or `currentKey` when nothing was chosen. The
     // picker window unless a test sets it.
-    using Picker = std::function<qint64(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)>;
+    using Picker = std::function<qint64(RecordKind kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)>;
     static Picker &picker();
 
     explicit MassMailDialog(const Request &request, QWidget *parent = nullptr);

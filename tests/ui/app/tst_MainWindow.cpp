@@ -182,7 +182,7 @@ void tst_MainWindow::startUpWithoutLogin()
     QVERIFY(w->findChild<QAction *>(QStringLiteral("mnuWeb"))->isChecked());
     QVERIFY(!w->findChild<QAction *>(QStringLiteral("mnuLocal"))->isChecked());
     // Every command asks for the login again and does nothing without one.
-    QVERIFY(!w->OpenListWindow(QStringLiteral("Person")));
+    QVERIFY(!w->OpenListWindow(RecordKind::Person));
     QCOMPARE(m_loginRequests.size(), 2);
     // A read that asks for the login takes over the rights of who logged in.
     answerLoginsAs(2);
@@ -228,7 +228,7 @@ void tst_MainWindow::rightsDecideToolbarAndLists()
     QVERIFY(!findListWindow(RecordKind::Project));
     w->findChild<QAction *>(QStringLiteral("mnuPersons"))->trigger();
     QVERIFY(findListWindow(RecordKind::Person));
-    QVERIFY(!w->OpenListWindow(QStringLiteral("User")));
+    QVERIFY(!w->OpenListWindow(RecordKind::User));
 
     // An administrator has every right, fields or not.
     Session::logout();
@@ -245,7 +245,7 @@ void tst_MainWindow::listWindowIsReusedAndSized()
     answerLoginsAs(1);
     MainWindow *w = openMain();
     w->startUp();
-    QWidget *first = w->OpenListWindow(QStringLiteral("Task"));
+    QWidget *first = w->OpenListWindow(RecordKind::Task);
     QVERIFY(first);
     QCOMPARE(first->objectName(), QStringLiteral("PersonListF"));
     QCOMPARE(first->property("tag").toString(), QStringLiteral("Task"));
@@ -256,15 +256,15 @@ void tst_MainWindow::listWindowIsReusedAndSized()
     QCOMPARE(sub->height(), inner.height() - margin);
     QVERIFY(w->toolButton(QStringLiteral("Tasks"))->property("active").toBool());
 
-    w->OpenListWindow(QStringLiteral("Person"));
-    QCOMPARE(w->OpenListWindow(QStringLiteral("Task")), first); // reused, brought to the front
+    w->OpenListWindow(RecordKind::Person);
+    QCOMPARE(w->OpenListWindow(RecordKind::Task), first); // reused, brought to the front
     QCOMPARE(w->mdiArea()->activeSubWindow(), sub);
     QCOMPARE(w->mdiArea()->subWindowList().size(), 3); // calendar, tasks, persons
 
     // A list window the user closed opens afresh.
     sub->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(w->OpenListWindow(QStringLiteral("Task")));
+    QVERIFY(w->OpenListWindow(RecordKind::Task));
     QCOMPARE(w->mdiArea()->subWindowList().size(), 3);
 }
 
@@ -274,7 +274,7 @@ void tst_MainWindow::listWindowMaximisedWithTheMainWindow()
     MainWindow *w = openMain();
     w->showMaximized();
     w->startUp();
-    QWidget *list = w->OpenListWindow(QStringLiteral("Company"));
+    QWidget *list = w->OpenListWindow(RecordKind::Company);
     QVERIFY(qobject_cast<QMdiSubWindow *>(list->parentWidget())->isMaximized());
 }
 
@@ -392,7 +392,7 @@ void tst_MainWindow::helpAndAbout()
     MainWindow *w = openMain();
     w->startUp();
     QApplication::setActiveWindow(w);
-    w->OpenListWindow(QStringLiteral("Person"));
+    w->OpenListWindow(RecordKind::Person);
     QCOMPARE(w->activeHelpContext(), 1010);
     QCOMPARE(HelpWindow::pageFor(1010), QStringLiteral("lists.html"));
     QCOMPARE(HelpWindow::pageFor(1000), QStringLiteral("index.html"));
@@ -484,7 +484,7 @@ void tst_MainWindow::reminderOffAtEveryLogin()
     QVERIFY(!w->reminderTimer()->isActive());
     // A later login, asked for by a list command, keeps the setting too.
     answerLoginsAs(1);
-    QVERIFY(w->OpenListWindow(QStringLiteral("Person")));
+    QVERIFY(w->OpenListWindow(RecordKind::Person));
     QVERIFY(Session::isLoggedIn());
     QVERIFY(!w->reminderTimer()->isActive());
 }

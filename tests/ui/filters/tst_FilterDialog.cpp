@@ -86,7 +86,7 @@ private slots:
         m_db->exec("delete from Statusn");
         m_db->exec("insert into Statusn (PKey, StatusDesc, StatusR) values (1, 'Open', 1)");
         m_db->exec("insert into Statusn (PKey, StatusDesc, StatusR) values (2, 'Done', 0)");
-        FilterDialog::recordPicker() = [](const QString &kind, qint64, QWidget *) { return kind == "Person" ? 5 : 0; };
+        FilterDialog::recordPicker() = [](RecordKind kind, qint64, QWidget *) { return kind == RecordKind::Person ? 5 : 0; };
         auto d = open("Task");
         d->findChild<QCheckBox *>("chkManager")->setChecked(true);
         d->findChild<QToolButton *>("cmdManager")->click();

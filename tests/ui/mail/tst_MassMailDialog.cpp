@@ -79,7 +79,7 @@ private slots:
         m_db->exec("insert into Document (PKey, DocumentName) values (12, 'Offer')");
         m_db->exec("insert into DocumentAssign (DocumentKey, PersonKey) values (12, 8)");
         m_picked = 0;
-        MassMailDialog::picker() = [this](const QString &, qint64 current, QWidget *, const QString &) {
+        MassMailDialog::picker() = [this](RecordKind, qint64 current, QWidget *, const QString &) {
             return m_picked ? m_picked : current;
         };
     }

@@ -51,7 +51,7 @@ FilterRow dates(const QString &name, const QString &caption, const QString &from
     return r;
 }
 
-FilterRow picked(const QString &name, const QString &caption, const QString &sql, const QString &pickKind)
+FilterRow picked(const QString &name, const QString &caption, const QString &sql, RecordKind pickKind)
 {
     FilterRow r;
     r.kind = FilterRowKind::PickedRecord;
@@ -63,7 +63,7 @@ FilterRow picked(const QString &name, const QString &caption, const QString &sql
 }
 
 FilterRow pair(const QString &name, const QString &caption, const QString &a, const QString &b,
-               const QString &pickKind)
+               RecordKind pickKind)
 {
     FilterRow r;
     r.kind = FilterRowKind::PickedPair;
@@ -108,12 +108,12 @@ QVector<FilterRow> projectOrTaskRows(bool task)
                   QStringLiteral(" DeliveryDate < "), QStringLiteral("EndDate1"), QStringLiteral("EndDate2"));
     if (task)
         rows << picked(QStringLiteral("Project"), QStringLiteral("Project:"), QStringLiteral(" Project ="),
-                       QStringLiteral("Project"));
+                       RecordKind::Project);
     else
         rows << picked(QStringLiteral("Client"), QStringLiteral("Client:"), QStringLiteral(" Client ="),
-                       QStringLiteral("Company"));
+                       RecordKind::Company);
     rows << picked(QStringLiteral("Manager"), QStringLiteral("Manager:"), QStringLiteral(" Manager ="),
-                   QStringLiteral("Person"))
+                   RecordKind::Person)
          << status() << priority()
          << numeric(QStringLiteral("Percent"), QStringLiteral("Percent:"),
                     task ? QStringLiteral("PercentComplete") : QStringLiteral("Percent"));
@@ -164,11 +164,11 @@ QHash<QString, FilterDefinition> makeDefinitions()
                dates(QStringLiteral("DateReply"), QStringLiteral("Date reply from:"), QStringLiteral(" DateRepl >= "),
                      QStringLiteral(" DateRepl < "), QStringLiteral("DateReply1"), QStringLiteral("DateReply2")),
                picked(QStringLiteral("Project"), QStringLiteral("Project:"), QStringLiteral(" ProjectKey ="),
-                      QStringLiteral("Project")),
+                      RecordKind::Project),
                pair(QStringLiteral("Person"), QStringLiteral("Person:"), QStringLiteral("PersonFrom"),
-                    QStringLiteral("PersonTo"), QStringLiteral("Person")),
+                    QStringLiteral("PersonTo"), RecordKind::Person),
                pair(company, QStringLiteral("Company:"), QStringLiteral("CompanyFrom"), QStringLiteral("CompanyTo"),
-                    company),
+                    RecordKind::Company),
                status(), priority()}});
     return d;
 }

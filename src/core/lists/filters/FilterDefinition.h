@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -31,7 +33,7 @@ struct FilterRow {
     // the "to" date) strings. PickedPair: the two column names.
     QStringList sql;
     QStringList dateKeys;  // DateRange: the settings keys of the two dates
-    QString pickKind;      // PickedRecord, PickedPair: the ListKind to pick from
+    RecordKind pickKind = RecordKind::Person; // PickedRecord, PickedPair: the kind to pick from
     QString listQuery;     // ListEntry: the query that fills the list
     QString listText;      // ListEntry: the field shown
 };

@@ -95,10 +95,9 @@ inline void printListWindow(ListWindow &window)
 
 inline void registerListWindows()
 {
-    ListWindowFactory::registerListWindow([](const QString &kind, QWidget *parent) -> QWidget * {
+    ListWindowFactory::registerListWindow([](RecordKind kind, QWidget *parent) -> QWidget * {
         auto *window = new ListWindow(parent);
-        if (const std::optional<RecordKind> k = recordKindNamed(kind))
-            window->setKind(*k);
+        window->setKind(kind);
         return window;
     });
 

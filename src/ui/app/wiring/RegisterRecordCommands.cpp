@@ -35,17 +35,17 @@ void registerRecordCommands()
     hooks.deleteRecords = &RecordCommands::deleteRecords;
     DeleteButtonPolicy::install();
 
-    FilterDialog::recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor) {
-        return PickerWindow::pick(kind, key, anchor, kind + QStringLiteral("ListM"));
+    FilterDialog::recordPicker() = [](RecordKind kind, qint64 key, QWidget *anchor) {
+        return PickerWindow::pick(kind, key, anchor, recordKindName(kind) + QStringLiteral("ListM"));
     };
     personPicker() = [](qint64 key, QWidget *anchor) {
-        return PickerWindow::pick(QStringLiteral("Person"), key, anchor, QStringLiteral("PersonListM"));
+        return PickerWindow::pick(RecordKind::Person, key, anchor, QStringLiteral("PersonListM"));
     };
     PickerWindow::modalEditor() = [](const EditRequest &request, QWidget *parent) {
         // The task editor moves the tasks linked after a task on every path.
         return RecordCommands::openModal(request, parent).edit;
     };
-    TaskEditor::recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor, const QString &section) {
+    TaskEditor::recordPicker() = [](RecordKind kind, qint64 key, QWidget *anchor, const QString &section) {
         const qint64 chosen = PickerWindow::pick(kind, key, anchor, section);
         return chosen != key ? chosen : qint64(0);
     };

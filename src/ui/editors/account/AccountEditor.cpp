@@ -230,7 +230,7 @@ void AccountEditor::setPerson(qint64 key, bool preferFullname)
 
 void AccountEditor::chooseCompany()
 {
-    const qint64 key = pickRecord(QStringLiteral("Company"), m_company->property("key").toLongLong(), m_company,
+    const qint64 key = pickRecord(RecordKind::Company, m_company->property("key").toLongLong(), m_company,
                                   QStringLiteral("CompanyListM"));
     if (key > 0 && !RecordNames::company(*gateway(), key).trimmed().isEmpty())
         setCompany(key);
@@ -239,7 +239,7 @@ void AccountEditor::chooseCompany()
 
 void AccountEditor::choosePerson()
 {
-    const qint64 key = pickRecord(QStringLiteral("Person"), m_person->property("key").toLongLong(), m_personButton,
+    const qint64 key = pickRecord(RecordKind::Person, m_person->property("key").toLongLong(), m_personButton,
                                   QStringLiteral("PersonListM"));
     if (key > 0 && !RecordNames::person(*gateway(), key, false).trimmed().isEmpty())
         setPerson(key, false);

@@ -126,10 +126,10 @@ void CompanyEditor::buildUi()
     connect(m_general, &CompanyGeneralPage::parentClicked, this, &CompanyEditor::chooseParent);
     connect(m_money, &GridPage::changed, this, &CompanyEditor::markDirty);
     connect(m_materials, &GridPage::changed, this, &CompanyEditor::markDirty);
-    connect(m_persons->grid(), &EditGrid::DblClick, this, [this] { openFromPage(m_persons, QStringLiteral("Person")); });
-    connect(m_projects->grid(), &EditGrid::DblClick, this, [this] { openFromPage(m_projects, QStringLiteral("Project")); });
+    connect(m_persons->grid(), &EditGrid::DblClick, this, [this] { openFromPage(m_persons, RecordKind::Person); });
+    connect(m_projects->grid(), &EditGrid::DblClick, this, [this] { openFromPage(m_projects, RecordKind::Project); });
     connect(m_documents->grid(), &EditGrid::DblClick, this,
-            [this] { openFromPage(m_documents, QStringLiteral("Document")); });
+            [this] { openFromPage(m_documents, RecordKind::Document); });
 }
 
 QWidget *CompanyEditor::firstInput() const { return m_general->nameBox(); }
@@ -208,19 +208,19 @@ bool CompanyEditor::saveEarly()
     return true;
 }
 
-void CompanyEditor::openFromPage(GridPage *page, const QString &kind)
+void CompanyEditor::openFromPage(GridPage *page, RecordKind kind)
 {
     EditGrid *g = page->grid();
     const int key = wholeOrZero(g->TextMatrix(g->Row(), 0));
     NewRecordPresets presets;
-    if (kind == u"Person")
+    if (kind == RecordKind::Person)
         presets.company = m_request.key;
-    else if (kind == u"Project")
+    else if (kind == RecordKind::Project)
         presets.client = m_request.key;
     else
         presets.companyFrom = m_request.key;
     const int top = g->TopRow();
-    const RecordCommands::ModalResult r = RecordCommands::openModal(*recordKindNamed(kind), key, presets, this);
+    const RecordCommands::ModalResult r = RecordCommands::openModal(kind, key, presets, this);
     if (!r.edit.saved)
         return;
     reloadPage(page);
@@ -231,7 +231,7 @@ void CompanyEditor::openFromPage(GridPage *page, const QString &kind)
 
 void CompanyEditor::chooseContact(bool alternative, QWidget *anchor, qint64 currentKey)
 {
-    const qint64 chosen = EditorPicker::pick(QStringLiteral("Person"), currentKey, anchor,
+    const qint64 chosen = EditorPicker::pick(RecordKind::Person, currentKey, anchor,
                                              alternative ? QStringLiteral("PersonListM") : QStringLiteral("frmPersonList"));
     if (chosen > 0 && chosen != currentKey && m_gateway)
         m_general->setContact(*m_gateway, alternative, int(chosen));
@@ -239,7 +239,7 @@ void CompanyEditor::chooseContact(bool alternative, QWidget *anchor, qint64 curr
 
 void CompanyEditor::chooseParent(QWidget *anchor, qint64 currentKey)
 {
-    const qint64 chosen = EditorPicker::pick(QStringLiteral("Company"), currentKey, anchor, QStringLiteral("CompanyListM"));
+    const qint64 chosen = EditorPicker::pick(RecordKind::Company, currentKey, anchor, QStringLiteral("CompanyListM"));
     if (chosen > 0 && chosen != currentKey && m_gateway)
         m_general->setParent(*m_gateway, int(chosen), int(m_request.key));
 }

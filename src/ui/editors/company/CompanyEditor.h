@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include "ui/editors/person/RelatedRowsEditor.h"
 
 #include "core/data/DataError.h"
@@ -41,7 +43,7 @@ private:
     void loadPage(int index);
     void reloadPage(GridPage *page);
     bool saveEarly();
-    void openFromPage(GridPage *page, const QString &kind);
+    void openFromPage(GridPage *page, RecordKind kind);
     void chooseContact(bool alternative, QWidget *anchor, qint64 currentKey);
     void chooseParent(QWidget *anchor, qint64 currentKey);
     CompanyStore::Pages changedPages() const;

@@ -89,7 +89,7 @@ void CompanyMaterialsPage::pickMaterial(int row)
         return;
     EditGrid *g = grid();
     const qint64 current = wholeOrZero(g->TextMatrix(row, CompanyPageStores::materialKeyColumn));
-    const qint64 chosen = EditorPicker::pick(QStringLiteral("Material"), current, g, QStringLiteral("CompanyListM"));
+    const qint64 chosen = EditorPicker::pick(RecordKind::Material, current, g, QStringLiteral("CompanyListM"));
     if (chosen <= 0 || chosen == current)
         return;
     const PickedRow rs = PickedRecords::material(*m_gateway, chosen);

@@ -60,7 +60,7 @@ private:
     struct LinkBox {
         QLineEdit *box = nullptr;
         QToolButton *button = nullptr;
-        QString kind;
+        RecordKind kind = RecordKind::Person;
         QString section;
     };
     enum Link { CompanyFrom, PersonFrom, CompanyTo, PersonTo, Project, Task, ParentDocument, LinkCount };
@@ -69,7 +69,7 @@ private:
     void buildUi();
     QWidget *buildGeneralPage();
     QWidget *buildGridPage(const QString &name, EditGrid *&grid, QComboBox **kindList = nullptr);
-    void buildLinkBox(Link link, const QString &name, const QString &buttonName, const QString &kind,
+    void buildLinkBox(Link link, const QString &name, const QString &buttonName, RecordKind kind,
                       const QString &section);
     void connectChanges();
 
@@ -92,7 +92,7 @@ private:
     void loadPages();
     bool loadGrid(EditGrid *grid, DocumentStore::Page page);
     void showRows(EditGrid *grid, const Recordset &rs);
-    qint64 pickForGrid(const QString &kind, EditGrid *grid);
+    qint64 pickForGrid(RecordKind kind, EditGrid *grid);
     void loadFiles();
     void loadAssigned();
     void loadMaterial();

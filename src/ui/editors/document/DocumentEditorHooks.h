@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +38,7 @@ struct DocumentEditorHooks {
     std::function<MailResult(const MailRequest &, QWidget *parent)> sendEmail;
     // The modal picker of a kind (default: PickerWindow::pick): the chosen
     // key, or `currentKey` when nothing was chosen.
-    std::function<qint64(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)> pick;
+    std::function<qint64(RecordKind kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)> pick;
 
     static DocumentEditorHooks &instance();
 };

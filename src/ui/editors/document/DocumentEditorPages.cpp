@@ -295,7 +295,7 @@ void DocumentEditor::openFile(int row)
     shellOpen(this, location);
 }
 
-qint64 DocumentEditor::pickForGrid(const QString &kind, EditGrid *grid)
+qint64 DocumentEditor::pickForGrid(RecordKind kind, EditGrid *grid)
 {
     auto pick = DocumentEditorHooks::instance().pick;
     if (!pick)
@@ -306,7 +306,7 @@ qint64 DocumentEditor::pickForGrid(const QString &kind, EditGrid *grid)
 
 void DocumentEditor::chooseAssignedPerson(int row)
 {
-    const qint64 person = pickForGrid(QStringLiteral("Person"), m_assign);
+    const qint64 person = pickForGrid(RecordKind::Person, m_assign);
     if (person <= 0)
         return;
     for (int r = 1; r < m_assign->Rows(); ++r) {
@@ -363,7 +363,7 @@ void DocumentEditor::chooseOrderRow(DocumentStore::Page page, int row)
 {
     const bool material = page == DocumentStore::Page::Material;
     EditGrid *grid = material ? m_material : m_money;
-    const qint64 key = pickForGrid(material ? QStringLiteral("Material") : QStringLiteral("Account"), grid);
+    const qint64 key = pickForGrid(material ? RecordKind::Material : RecordKind::Account, grid);
     if (key <= 0)
         return;
     QStringList nameAndUnit;

@@ -55,7 +55,7 @@ QLabel *labelFor(QWidget *parent, const QString &caption, QWidget *buddy)
 
 } // namespace
 
-void DocumentEditor::buildLinkBox(Link link, const QString &name, const QString &buttonName, const QString &kind,
+void DocumentEditor::buildLinkBox(Link link, const QString &name, const QString &buttonName, RecordKind kind,
                                   const QString &section)
 {
     LinkBox &b = m_links[link];
@@ -184,20 +184,20 @@ QWidget *DocumentEditor::buildGridPage(const QString &name, EditGrid *&grid, QCo
 
 void DocumentEditor::buildUi()
 {
-    buildLinkBox(PersonFrom, QStringLiteral("txtPersonFrom"), QStringLiteral("cmdPersonFrom"), QStringLiteral("Person"),
+    buildLinkBox(PersonFrom, QStringLiteral("txtPersonFrom"), QStringLiteral("cmdPersonFrom"), RecordKind::Person,
                  QStringLiteral("PersonListM"));
     buildLinkBox(CompanyFrom, QStringLiteral("txtCompanyFrom"), QStringLiteral("cmdCompanyFrom"),
-                 QStringLiteral("Company"), QStringLiteral("CompanyListM"));
-    buildLinkBox(PersonTo, QStringLiteral("txtPersonTo"), QStringLiteral("cmdPersonTo"), QStringLiteral("Person"),
+                 RecordKind::Company, QStringLiteral("CompanyListM"));
+    buildLinkBox(PersonTo, QStringLiteral("txtPersonTo"), QStringLiteral("cmdPersonTo"), RecordKind::Person,
                  QStringLiteral("PersonListM"));
-    buildLinkBox(CompanyTo, QStringLiteral("txtCompanyTo"), QStringLiteral("cmdCompanyTo"), QStringLiteral("Company"),
+    buildLinkBox(CompanyTo, QStringLiteral("txtCompanyTo"), QStringLiteral("cmdCompanyTo"), RecordKind::Company,
                  QStringLiteral("CompanyListM"));
-    buildLinkBox(Project, QStringLiteral("txtProject"), QStringLiteral("cmdProject"), QStringLiteral("Project"),
+    buildLinkBox(Project, QStringLiteral("txtProject"), QStringLiteral("cmdProject"), RecordKind::Project,
                  QStringLiteral("ProjectListM"));
-    buildLinkBox(Task, QStringLiteral("txtTask"), QStringLiteral("cmdTask"), QStringLiteral("Task"),
+    buildLinkBox(Task, QStringLiteral("txtTask"), QStringLiteral("cmdTask"), RecordKind::Task,
                  QStringLiteral("ProjectListM"));
     buildLinkBox(ParentDocument, QStringLiteral("txtParentDocument"), QStringLiteral("cmdDocument"),
-                 QStringLiteral("Document"), QStringLiteral("PersonListM"));
+                 RecordKind::Document, QStringLiteral("PersonListM"));
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));

@@ -200,7 +200,7 @@ void MaterialEditor::setVendor(qint64 key)
 
 void MaterialEditor::chooseVendor()
 {
-    const qint64 key = pickRecord(QStringLiteral("Company"), m_vendor->property("key").toLongLong(), m_vendor,
+    const qint64 key = pickRecord(RecordKind::Company, m_vendor->property("key").toLongLong(), m_vendor,
                                   QStringLiteral("CompanyListM"));
     if (key > 0 && !RecordNames::company(*gateway(), key).trimmed().isEmpty())
         setVendor(key);

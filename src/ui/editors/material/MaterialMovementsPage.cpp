@@ -100,7 +100,7 @@ void MaterialMovementsPage::pickCompany(int row)
 {
     if (!m_gateway)
         return;
-    const qint64 key = pickRecord(QStringLiteral("Company"), gridKey(m_grid, row, M::CompanyKey), m_grid,
+    const qint64 key = pickRecord(RecordKind::Company, gridKey(m_grid, row, M::CompanyKey), m_grid,
                                   QStringLiteral("CompanyListM"));
     if (key <= 0)
         return;

@@ -105,7 +105,7 @@ void MaterialTaskPage::pickTask(int row)
     if (!m_gateway)
         return;
     const qint64 old = gridKey(m_grid, row, TaskKey);
-    const qint64 key = pickRecord(QStringLiteral("Task"), old, m_grid, QStringLiteral("ProjectListMG"));
+    const qint64 key = pickRecord(RecordKind::Task, old, m_grid, QStringLiteral("ProjectListMG"));
     if (key <= 0)
         return;
     for (int other = 1; other < m_grid->Rows(); ++other) {

@@ -172,7 +172,7 @@ void MoneyRowsPage::onDelete(int, int row)
 void MoneyRowsPage::pickAccount(int row)
 {
     const qint64 key =
-        pickRecord(QStringLiteral("Account"), keyAt(row, m_columns.accountKey), m_grid, QStringLiteral("CompanyListM"));
+        pickRecord(RecordKind::Account, keyAt(row, m_columns.accountKey), m_grid, QStringLiteral("CompanyListM"));
     if (key <= 0)
         return;
     QString currency;
@@ -197,7 +197,7 @@ void MoneyRowsPage::pickAccount(int row)
 void MoneyRowsPage::pickParty(int row)
 {
     const bool person = m_party == MoneyParty::Person;
-    const qint64 key = pickRecord(person ? QStringLiteral("Person") : QStringLiteral("Company"),
+    const qint64 key = pickRecord(person ? RecordKind::Person : RecordKind::Company,
                                   keyAt(row, m_columns.partyKey), m_grid, QStringLiteral("CompanyListM"));
     if (key <= 0)
         return;
@@ -230,7 +230,7 @@ void MoneyRowsPage::pickParty(int row)
 void MoneyRowsPage::pickTask(int row)
 {
     const qint64 key =
-        pickRecord(QStringLiteral("Task"), keyAt(row, m_columns.taskKey), m_grid, QStringLiteral("CompanyListM"));
+        pickRecord(RecordKind::Task, keyAt(row, m_columns.taskKey), m_grid, QStringLiteral("CompanyListM"));
     if (key <= 0)
         return;
     const QString name = RecordNames::task(*m_gateway, key);

@@ -7,11 +7,10 @@ namespace tess {
 
 namespace {
 
-qint64 pickWithWindow(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)
+qint64 pickWithWindow(RecordKind kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)
 {
     PickerWindow picker(anchor ? anchor->window() : nullptr);
-    if (const std::optional<RecordKind> k = recordKindNamed(kind))
-        picker.setKind(*k);
+    picker.setKind(kind);
     picker.setCurrentKey(currentKey);
     picker.load();
     picker.applyCallerSize(sizeSection);
@@ -28,7 +27,7 @@ RecordPicker &editorRecordPicker()
     return picker;
 }
 
-qint64 pickRecord(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)
+qint64 pickRecord(RecordKind kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)
 {
     const RecordPicker &picker = editorRecordPicker();
     if (!picker)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,10 +15,10 @@ namespace tess {
 // beside `anchor`. Returns the chosen key, or 0 when nothing was chosen
 // (cancelled: the caller's row stays as it was). Tests replace it.
 using RecordPicker =
-    std::function<qint64(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)>;
+    std::function<qint64(RecordKind kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection)>;
 RecordPicker &editorRecordPicker();
 
 // Picks through editorRecordPicker() with the reminder timer held.
-qint64 pickRecord(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection);
+qint64 pickRecord(RecordKind kind, qint64 currentKey, QWidget *anchor, const QString &sizeSection);
 
 } // namespace tess

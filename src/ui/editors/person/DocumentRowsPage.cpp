@@ -76,7 +76,7 @@ void DocumentRowsPage::pickDocument(int row)
 {
     EditGrid *g = grid();
     const qint64 current = documentKeyAt(row);
-    const qint64 chosen = EditorPicker::pick(QStringLiteral("Document"), current, g, QStringLiteral("ProjectListMG"));
+    const qint64 chosen = EditorPicker::pick(RecordKind::Document, current, g, QStringLiteral("ProjectListMG"));
     if (!m_gateway || chosen <= 0 || chosen == current)
         return;
     const PickedRow rs = PickedRecords::document(*m_gateway, chosen);

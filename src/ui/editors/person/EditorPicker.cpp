@@ -6,13 +6,13 @@ namespace tess {
 
 EditorPicker::Pick &EditorPicker::instance()
 {
-    static Pick pick = [](const QString &kind, qint64 currentKey, QWidget *anchor, const QString &section) {
+    static Pick pick = [](RecordKind kind, qint64 currentKey, QWidget *anchor, const QString &section) {
         return PickerWindow::pick(kind, currentKey, anchor, section);
     };
     return pick;
 }
 
-qint64 EditorPicker::pick(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &section)
+qint64 EditorPicker::pick(RecordKind kind, qint64 currentKey, QWidget *anchor, const QString &section)
 {
     return instance() ? instance()(kind, currentKey, anchor, section) : currentKey;
 }

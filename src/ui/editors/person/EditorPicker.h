@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,9 +17,9 @@ namespace tess {
 class EditorPicker
 {
 public:
-    using Pick = std::function<qint64(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &section)>;
+    using Pick = std::function<qint64(RecordKind kind, qint64 currentKey, QWidget *anchor, const QString &section)>;
     static Pick &instance();
-    static qint64 pick(const QString &kind, qint64 currentKey, QWidget *anchor, const QString &section);
+    static qint64 pick(RecordKind kind, qint64 currentKey, QWidget *anchor, const QString &section);
 };
 
 } // namespace tess

@@ -108,7 +108,7 @@ void PartyMoneyPage::pickAccount(int row)
 {
     EditGrid *g = grid();
     const qint64 current = wholeOrZero(g->TextMatrix(row, m_layout.columns.accountKey));
-    const qint64 chosen = EditorPicker::pick(QStringLiteral("Account"), current, g, QStringLiteral("CompanyListM"));
+    const qint64 chosen = EditorPicker::pick(RecordKind::Account, current, g, QStringLiteral("CompanyListM"));
     if (chosen <= 0 || chosen == current)
         return;
     const PickedRow rs = PickedRecords::account(*m_gateway, chosen);
@@ -132,7 +132,7 @@ void PartyMoneyPage::pickTask(int row)
 {
     EditGrid *g = grid();
     const qint64 current = wholeOrZero(g->TextMatrix(row, m_layout.columns.taskKey));
-    const qint64 chosen = EditorPicker::pick(QStringLiteral("Task"), current, g, QStringLiteral("CompanyListM"));
+    const qint64 chosen = EditorPicker::pick(RecordKind::Task, current, g, QStringLiteral("CompanyListM"));
     if (chosen <= 0 || chosen == current)
         return;
     const PickedRow rs = PickedRecords::taskName(*m_gateway, chosen);

@@ -207,7 +207,7 @@ void PersonEditor::chooseCompany()
     QLineEdit *box = findChild<QLineEdit *>(QStringLiteral("txtCompany"));
     const qint64 current = box->property("key").toLongLong();
     const qint64 chosen =
-        EditorPicker::pick(QStringLiteral("Company"), current, m_general->companyButton(), QStringLiteral("CompanyListM"));
+        EditorPicker::pick(RecordKind::Company, current, m_general->companyButton(), QStringLiteral("CompanyListM"));
     if (chosen > 0 && chosen != current) {
         m_general->setCompany(*m_gateway, int(chosen));
         markDirty();

@@ -98,7 +98,7 @@ void PersonJobsPage::pickTask(int row)
         return;
     EditGrid *g = grid();
     const qint64 current = wholeOrZero(g->TextMatrix(row, 0));
-    const qint64 chosen = EditorPicker::pick(QStringLiteral("Task"), current, g, QStringLiteral("ProjectListMG"));
+    const qint64 chosen = EditorPicker::pick(RecordKind::Task, current, g, QStringLiteral("ProjectListMG"));
     if (chosen <= 0 || chosen == current)
         return; // nothing chosen (the picker hands the row's task back when cancelled)
     for (int r = 1; r < g->Rows(); ++r) {

@@ -24,7 +24,7 @@ void ProjectEditor::chooseParent()
         return;
     const qint64 current = m_general->parentKey();
     const qint64 chosen =
-        EditorPicker::pick(QStringLiteral("Project"), current, m_general->parentButton(), QStringLiteral("ProjectListM"));
+        EditorPicker::pick(RecordKind::Project, current, m_general->parentButton(), QStringLiteral("ProjectListM"));
     if (chosen <= 0 || chosen == current)
         return;
     DataStatus st;
@@ -49,7 +49,7 @@ void ProjectEditor::chooseClient()
         return;
     const qint64 current = m_general->clientKey();
     const qint64 chosen =
-        EditorPicker::pick(QStringLiteral("Company"), current, m_general->clientButton(), QStringLiteral("CompanyListM"));
+        EditorPicker::pick(RecordKind::Company, current, m_general->clientButton(), QStringLiteral("CompanyListM"));
     if (chosen <= 0 || chosen == current)
         return;
     showClient(chosen);
@@ -62,7 +62,7 @@ void ProjectEditor::chooseManager()
         return;
     const qint64 current = m_general->managerKey();
     const qint64 chosen =
-        EditorPicker::pick(QStringLiteral("Person"), current, m_general->managerButton(), QStringLiteral("PersonListM"));
+        EditorPicker::pick(RecordKind::Person, current, m_general->managerButton(), QStringLiteral("PersonListM"));
     if (chosen <= 0 || chosen == current)
         return;
     showManager(chosen);

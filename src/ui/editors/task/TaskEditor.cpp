@@ -312,7 +312,7 @@ void TaskEditor::buildUi()
     for (auto *page : {m_job, m_materials}) {
         connect(page, &TaskWorkPage::changed, this, &TaskEditor::noteEdit);
         page->setDates([this] { return pickerDates(); });
-        page->setPicker([this](const QString &kind, qint64 key, QWidget *anchor) {
+        page->setPicker([this](RecordKind kind, qint64 key, QWidget *anchor) {
             return recordPicker() ? recordPicker()(kind, key, anchor, QStringLiteral("ProjectListMG")) : 0;
         });
     }
@@ -320,7 +320,7 @@ void TaskEditor::buildUi()
     for (TaskMoneyPage *money : {m_moneyCompany, m_moneyPerson})
         connect(money, &TaskMoneyPage::edited, this, &TaskEditor::noteEdit);
     m_pred->setPicker([this](qint64 key, QWidget *anchor) {
-        return recordPicker() ? recordPicker()(QStringLiteral("Task"), key, anchor, QStringLiteral("ProjectListMG")) : 0;
+        return recordPicker() ? recordPicker()(RecordKind::Task, key, anchor, QStringLiteral("ProjectListMG")) : 0;
     });
     connect(m_documents, &TaskDocumentsPage::changed, this, &TaskEditor::noteEdit);
     m_documents->setDocumentEditor([](qint64 doc, qint64 task, qint64 project, QWidget *parent) {
@@ -330,7 +330,7 @@ void TaskEditor::buildUi()
     m_remembered = new RememberedBoxes(this);
     m_remembered->bind(m_department, QStringLiteral("afdepartment.dat"));
     if (!recordPicker())
-        recordPicker() = [](const QString &kind, qint64 key, QWidget *anchor, const QString &section) {
+        recordPicker() = [](RecordKind kind, qint64 key, QWidget *anchor, const QString &section) {
             const qint64 chosen = PickerWindow::pick(kind, key, anchor, section);
             return chosen != key ? chosen : qint64(0);
         };
@@ -506,7 +506,7 @@ void TaskEditor::chooseProject()
 {
     if (!recordPicker())
         return;
-    const qint64 key = recordPicker()(QStringLiteral("Project"), projectKey(), m_projectButton, QStringLiteral("ProjectListM"));
+    const qint64 key = recordPicker()(RecordKind::Project, projectKey(), m_projectButton, QStringLiteral("ProjectListM"));
     if (key <= 0)
         return;
     showProject(key);
@@ -517,7 +517,7 @@ void TaskEditor::chooseManager()
 {
     if (!recordPicker())
         return;
-    const qint64 key = recordPicker()(QStringLiteral("Person"), m_manager->property("key").toLongLong(), m_managerButton,
+    const qint64 key = recordPicker()(RecordKind::Person, m_manager->property("key").toLongLong(), m_managerButton,
                                       QStringLiteral("PersonListM"));
     if (key <= 0)
         return;

@@ -46,7 +46,7 @@ public:
     // Chooses a record: kind, current key, the button, the settings section
     // of the picker's size; returns the chosen key, 0 when none. Default:
     // the picker window.
-    using RecordPicker = std::function<qint64(const QString &kind, qint64 key, QWidget *anchor, const QString &section)>;
+    using RecordPicker = std::function<qint64(RecordKind kind, qint64 key, QWidget *anchor, const QString &section)>;
     static RecordPicker &recordPicker();
     // Opens the document editor modally (set at start-up).
     static TaskDocumentsPage::DocumentEditor &documentEditor();

@@ -35,7 +35,7 @@ TaskWorkPage::TaskWorkPage(bool material, PendingWorkRows &pending, QWidget *par
         if (!m_picker)
             return;
         const qint64 current = wholeOrZero(m_grid->TextMatrix(row, KeyColumn));
-        const qint64 key = m_picker(m_material ? QStringLiteral("Material") : QStringLiteral("Person"), current, m_grid);
+        const qint64 key = m_picker(m_material ? RecordKind::Material : RecordKind::Person, current, m_grid);
         if (key > 0)
             choose(row, key);
     });

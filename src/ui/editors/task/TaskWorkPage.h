@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include <QDateTime>
 #include <QWidget>
 
@@ -22,7 +24,7 @@ class TaskWorkPage : public QWidget
 public:
     // Chooses a person or material ("Person"/"Material", current key):
     // the chosen key, or 0 when nothing was chosen.
-    using Picker = std::function<qint64(const QString &kind, qint64 currentKey, QWidget *anchor)>;
+    using Picker = std::function<qint64(RecordKind kind, qint64 currentKey, QWidget *anchor)>;
     // The task's start and finish as the editor shows them now.
     using Dates = std::function<std::pair<QDateTime, QDateTime>()>;
 

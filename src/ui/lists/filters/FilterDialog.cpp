@@ -306,13 +306,12 @@ void FilterDialog::showPicked(const FilterRow &row, qint64 key)
     edit->setText(key > 0 ? recordName(row.pickKind, key) : QString());
 }
 
-QString FilterDialog::recordName(const QString &kind, qint64 key) const
+QString FilterDialog::recordName(RecordKind kind, qint64 key) const
 {
-    const std::optional<RecordKind> picked = recordKindNamed(kind);
-    if (!m_gateway || !picked)
+    if (!m_gateway)
         return {};
     QString name;
-    ListQueries::recordName(*m_gateway, *picked, key, &name);
+    ListQueries::recordName(*m_gateway, kind, key, &name);
     return name;
 }
 

@@ -26,7 +26,7 @@ class FilterDialog : public QDialog
 public:
     // Chooses a record of `kind` for a "..." button; returns the chosen key
     // or `currentKey` when nothing was chosen. Set at start-up (the picker).
-    using RecordPicker = std::function<qint64(const QString &kind, qint64 currentKey, QWidget *anchor)>;
+    using RecordPicker = std::function<qint64(RecordKind kind, qint64 currentKey, QWidget *anchor)>;
     static RecordPicker &recordPicker();
 
     explicit FilterDialog(const FilterDefinition &definition, QWidget *parent = nullptr);
@@ -56,7 +56,7 @@ private:
     void applyEnabled(const FilterRow &row);
     void pick(const FilterRow &row);
     void showPicked(const FilterRow &row, qint64 key);
-    QString recordName(const QString &kind, qint64 key) const;
+    QString recordName(RecordKind kind, qint64 key) const;
 
     const FilterDefinition &m_def;
     DataGateway *m_gateway = nullptr;

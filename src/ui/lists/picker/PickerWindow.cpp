@@ -312,11 +312,10 @@ void PickerWindow::placeBeside(QWidget *control, bool gridCaller, int rowTop)
     move(x, y);
 }
 
-qint64 PickerWindow::pick(const QString &kind, qint64 currentKey, QWidget *control, const QString &sizeSection)
+qint64 PickerWindow::pick(RecordKind kind, qint64 currentKey, QWidget *control, const QString &sizeSection)
 {
     PickerWindow picker(control ? control->window() : nullptr);
-    if (const std::optional<RecordKind> k = recordKindNamed(kind))
-        picker.setKind(*k);
+    picker.setKind(kind);
     picker.setCurrentKey(currentKey);
     picker.load();
     if (!sizeSection.isEmpty())

@@ -49,7 +49,7 @@ public:
     void placeBeside(QWidget *control, bool gridCaller = false, int rowTop = -1);
 
     // The whole calling contract: size, place, show modally, read the key.
-    static qint64 pick(const QString &kind, qint64 currentKey, QWidget *control,
+    static qint64 pick(RecordKind kind, qint64 currentKey, QWidget *control,
                        const QString &sizeSection = QString());
 
     // The picker's commands (buttons, double click, Enter).

@@ -74,7 +74,7 @@ private slots:
         m_db->exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (2, 'Branch', 'Holding:Branch', 1)");
         m_db->exec("insert into Company (PKey, CompanyName, Fullname, Parent) values (4, 'Alone', '', 0)");
         m_picked = 0;
-        EditorPicker::instance() = [this](const QString &, qint64 current, QWidget *, const QString &) {
+        EditorPicker::instance() = [this](RecordKind, qint64 current, QWidget *, const QString &) {
             return m_picked > 0 ? m_picked : current;
         };
     }

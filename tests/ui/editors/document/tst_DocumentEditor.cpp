@@ -76,7 +76,7 @@ private slots:
         m_db->exec("insert into MaterialAction (PKey, MaterialKey, Company, DocumentKey, Quantity, EstQuantity, Price, "
                    "EstPrice) values (50, 30, 6, 2, -5, -5, 2.5, 2.5)");
         m_picks.clear();
-        DocumentEditorHooks::instance().pick = [this](const QString &, qint64 current, QWidget *, const QString &) {
+        DocumentEditorHooks::instance().pick = [this](RecordKind, qint64 current, QWidget *, const QString &) {
             return m_picks.isEmpty() ? current : m_picks.takeFirst();
         };
     }
@@ -416,8 +416,8 @@ private slots:
         m_db->exec("insert into Task (PKey, TskName, Project) values (9, 'Wall', 70)");
         auto e = open(1);
         QStringList asked;
-        DocumentEditorHooks::instance().pick = [&](const QString &kind, qint64 current, QWidget *, const QString &section) {
-            asked << kind + QLatin1Char('/') + section;
+        DocumentEditorHooks::instance().pick = [&](RecordKind kind, qint64 current, QWidget *, const QString &section) {
+            asked << recordKindName(kind) + QLatin1Char('/') + section;
             return m_picks.isEmpty() ? current : m_picks.takeFirst();
         };
         m_picks = {9};

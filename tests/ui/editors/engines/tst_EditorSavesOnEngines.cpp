@@ -82,7 +82,7 @@ private slots:
             return u;
         };
         env.rights = [] { return Rights::all(); };
-        TaskEditor::recordPicker() = [](const QString &, qint64, QWidget *, const QString &) { return qint64(0); };
+        TaskEditor::recordPicker() = [](RecordKind, qint64, QWidget *, const QString &) { return qint64(0); };
     }
     void cleanupTestCase()
     {

@@ -30,8 +30,8 @@ public:
         prompter = std::make_shared<ScriptedPrompter>();
         tess::Prompter::install(prompter);
         pickedKinds.clear();
-        tess::editorRecordPicker() = [this](const QString &kind, qint64, QWidget *, const QString &) {
-            pickedKinds << kind;
+        tess::editorRecordPicker() = [this](tess::RecordKind kind, qint64, QWidget *, const QString &) {
+            pickedKinds << tess::recordKindName(kind);
             return picked;
         };
     }

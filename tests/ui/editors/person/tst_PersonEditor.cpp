@@ -93,7 +93,7 @@ private slots:
         m_db->exec("insert into MonAccountAction (PKey, AccountKey, Person, Company, DateAct, EstAmount, Amount) "
                    "values (11, 1, 7, 0, '2026-02-01', 10, 20)");
         m_picked = 0;
-        EditorPicker::instance() = [this](const QString &, qint64 current, QWidget *, const QString &) {
+        EditorPicker::instance() = [this](RecordKind, qint64 current, QWidget *, const QString &) {
             return m_picked > 0 ? m_picked : current;
         };
     }

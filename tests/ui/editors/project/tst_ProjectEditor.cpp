@@ -105,7 +105,7 @@ private slots:
         m_db->exec("insert into Project (PKey, ProjectName, PrFullname, StartDate, DeliveryDate, Parent) values "
                    "(3, 'Other', 'Other', '2024-01-01 00:00:00', '2025-01-01 00:00:00', 0)");
         m_picked = 0;
-        EditorPicker::instance() = [this](const QString &, qint64 current, QWidget *, const QString &) {
+        EditorPicker::instance() = [this](RecordKind, qint64 current, QWidget *, const QString &) {
             return m_picked > 0 ? m_picked : current;
         };
     }

@@ -75,7 +75,7 @@ private slots:
         m_db->exec("insert into Task (PKey, TskName, Project, StartDate, DeliveryDate) values "
                    "(11, 'Survey', 2, '2024-06-08 09:00:00', '2024-06-10 17:00:00')");
         m_db->exec("insert into Person (PKey, FirstName, LastName, HourlyRate) values (7, 'Ann', 'Lee', 20)");
-        TaskEditor::recordPicker() = [](const QString &, qint64, QWidget *, const QString &) { return qint64(0); };
+        TaskEditor::recordPicker() = [](RecordKind, qint64, QWidget *, const QString &) { return qint64(0); };
     }
     void cleanup()
     {

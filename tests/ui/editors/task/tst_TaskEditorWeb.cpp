@@ -79,7 +79,7 @@ private slots:
         QVERIFY(m_admin.logOnAsAdministrator(m_web));
         const int person = addPerson(20);
         QVERIFY(person > 0);
-        TaskEditor::recordPicker() = [](const QString &, qint64, QWidget *, const QString &) { return qint64(0); };
+        TaskEditor::recordPicker() = [](RecordKind, qint64, QWidget *, const QString &) { return qint64(0); };
         auto e = std::make_unique<TaskEditor>();
         e->loadRecord();
         e->show();
@@ -103,7 +103,7 @@ private slots:
     void linkedTasksMoveAndADeclinedNewTaskGoes()
     {
         QVERIFY(m_admin.logOnAsAdministrator(m_web));
-        TaskEditor::recordPicker() = [](const QString &, qint64, QWidget *, const QString &) { return qint64(0); };
+        TaskEditor::recordPicker() = [](RecordKind, qint64, QWidget *, const QString &) { return qint64(0); };
         const auto at = [](int day) { return QDateTime(QDate(2024, 6, day), QTime(8, 0)); };
         const qint64 dig = addRow("Task", {{"TskName", "Dig"}, {"StartDate", at(1)}, {"DeliveryDate", at(3)}});
         const qint64 fill = addRow("Task", {{"TskName", "Fill"}, {"StartDate", at(3)}, {"DeliveryDate", at(5)}});
