@@ -89,7 +89,7 @@ ProjectSummaryLayout ProjectSummaryLayout::of(ProjectTab tab)
     case ProjectTab::Tasks: {
         const bool subprojects = tab == ProjectTab::Subprojects;
         l.columns = costColumns(ProjectTabs::caption(tab), subprojects ? 2 : 3);
-        l.opensEditor = subprojects ? QStringLiteral("Project") : QStringLiteral("Task");
+        l.opensEditor = subprojects ? RecordKind::Project : RecordKind::Task;
         l.printTotal = QStringLiteral("5,6,7,8,9,10");
         l.titlePrefix = subprojects ? QStringLiteral("Subprojects of the ") : QStringLiteral("Tasks for project ");
         break;
@@ -103,7 +103,7 @@ ProjectSummaryLayout ProjectSummaryLayout::of(ProjectTab tab)
                      {QStringLiteral("To"), 2000},
                      {QStringLiteral("Status"), 1000}};
         l.reloadEachTime = true;
-        l.opensEditor = QStringLiteral("Document");
+        l.opensEditor = RecordKind::Document;
         l.titlePrefix = QStringLiteral("Documents for project ");
         break;
     case ProjectTab::Staff:

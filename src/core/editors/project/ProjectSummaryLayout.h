@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
+#include <optional>
+
 #include "ProjectTab.h"
 
 #include <QString>
@@ -48,8 +52,9 @@ struct ProjectSummaryLayout {
     bool redNegatives = false;
     // Read again each time the tab opens (else once).
     bool reloadEachTime = false;
-    // The editor a double-click opens ("Project", "Task", "Document"), empty for none.
-    QString opensEditor;
+    // The kind whose editor a double-click opens (projects, tasks, documents);
+    // none where a double-click opens nothing.
+    std::optional<RecordKind> opensEditor;
 
     // The grid's `Total` when printed and the print title's start.
     QString printTotal;

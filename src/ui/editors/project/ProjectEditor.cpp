@@ -191,7 +191,7 @@ bool ProjectEditor::loadSummary(ProjectSummaryPage *page)
 
 void ProjectEditor::openFromSummary(ProjectSummaryPage *page)
 {
-    if (!m_gateway || m_request.key <= 0 || page->layout().opensEditor.isEmpty())
+    if (!m_gateway || m_request.key <= 0 || !page->layout().opensEditor)
         return;
     NewRecordPresets presets;
     if (page->tab() == ProjectTab::Subprojects) {
@@ -205,7 +205,7 @@ void ProjectEditor::openFromSummary(ProjectSummaryPage *page)
     EditGrid *grid = page->grid();
     const int top = grid->TopRow();
     const RecordCommands::ModalResult r =
-        RecordCommands::openModal(*recordKindNamed(page->layout().opensEditor), page->currentKey(), presets, this);
+        RecordCommands::openModal(*page->layout().opensEditor, page->currentKey(), presets, this);
     if (!r.edit.saved)
         return;
     loadSummary(page);
