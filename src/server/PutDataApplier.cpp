@@ -7,11 +7,23 @@
 #include "WriteTarget.h"
 
 #include "core/data/DataGateway.h"
+#include "core/editors/rules/RecordRules.h"
 #include "core/schema/Schema.h"
 
 namespace tess {
 
 namespace {
+
+// Whether a changed row gives any of `fields` a value other than it had.
+bool touchesAny(const Recordset::Row &r, const QVector<int> &fields)
+{
+    for (int f : fields) {
+        const QVariant &before = r.original.isEmpty() ? r.values[f] : r.original[f];
+        if (r.values[f].isNull() != before.isNull() || r.values[f] != before)
+            return true;
+    }
+    return false;
+}
 
 qint64 storedBytes(const QVariant &v)
 {
@@ -99,12 +111,20 @@ PutDataApplier::Outcome PutDataApplier::apply(std::vector<Recordset> &sets)
         serverColumns.prepare(target, rs);
 
         QList<int> newRowOrder; // positions among the rows kept after the save
-        QList<qint64> written;  // keys of the rows changed, new ones added after the save
+        // Keys of the rows the record rules must see again once written: the
+        // changed rows that touch a column a rule reads, and (after the
+        // save) every new row.
+        QList<qint64> written;
+        QVector<int> ruleFields;
+        if (const std::optional<RecordKind> kind = recordKindOfTable(target.table()))
+            for (const QString &column : RecordRules::columns(*kind))
+                if (const int f = target.field(column); f >= 0)
+                    ruleFields << f;
         int kept = 0;
         for (const Recordset::Row &r : rs.rows()) {
             if (r.state == RowState::New)
                 newRowOrder << kept;
-            else if (r.state == RowState::Modified && target.keyField() >= 0)
+            else if (r.state == RowState::Modified && target.keyField() >= 0 && touchesAny(r, ruleFields))
                 written << (r.original.isEmpty() ? r.values : r.original).value(target.keyField()).toLongLong();
             if (r.state != RowState::Deleted)
                 ++kept;

@@ -21,6 +21,19 @@ bool covers(RecordKind kind)
     return kind == RecordKind::Task || kind == RecordKind::Project || kind == RecordKind::Company;
 }
 
+QStringList columns(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::Task:
+        return {QStringLiteral("StartDate"), QStringLiteral("DeliveryDate")};
+    case RecordKind::Project:
+    case RecordKind::Company:
+        return {QStringLiteral("Parent")};
+    default:
+        return {};
+    }
+}
+
 QString dateOrderRefusal(const QDateTime &start, const QDateTime &finish)
 {
     if (start.isValid() && finish.isValid() && finish < start)

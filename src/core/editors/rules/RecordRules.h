@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -24,6 +25,9 @@ using ValueOf = std::function<QVariant(const QString &column)>;
 
 // Whether any rule looks at rows of `kind` (tasks, projects, companies).
 bool covers(RecordKind kind);
+// The columns the rules of `kind` read: a changed row that leaves them
+// alone needs no check.
+QStringList columns(RecordKind kind);
 
 // Why the row `key` (0: a new one) of `kind` with the values `value` gives
 // cannot be stored; empty when it can. A rule that cannot be checked
