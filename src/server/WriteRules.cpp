@@ -173,15 +173,20 @@ DataStatus WriteRules::checkStored(const WriteTarget &target, const QList<qint64
     for (qint64 key : written) {
         if (key <= 0)
             continue;
-        DataStatus s;
+        // A value that cannot be read must not pass as null: it is kept
+        // apart from the rule's own status, which the rule resets.
+        DataStatus readFailure;
         const auto stored = [&](const QString &column) {
             DataStatus read;
             const QVariant v = storedValue(m_db, table, column, key, &read);
-            if (!read && s)
-                s = read;
+            if (!read && readFailure)
+                readFailure = read;
             return v;
         };
+        DataStatus s;
         const QString refusal = RecordRules::refusal(m_writer, *kind, key, stored, &s);
+        if (!readFailure)
+            return readFailure;
         if (!s)
             return s;
         if (!refusal.isEmpty())
