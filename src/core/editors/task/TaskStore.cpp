@@ -58,15 +58,14 @@ TaskRecord TaskStore::newTask(const QDate &today, const Presets &presets)
 
 DataStatus TaskStore::load(DataGateway &gateway, qint64 key, const Presets &presets, const QDate &today, TaskRecord *out)
 {
-    bool found = false;
-    const DataStatus st = m_row.open(gateway, Table, key, &found);
+    const DataStatus st = m_row.open(gateway, key);
     if (!st)
         return st;
-    if (!found) {
+    if (m_row.isNew()) {
         *out = newTask(today, presets);
         return st;
     }
-    const Recordset &rs = m_row.rs();
+    const Recordset &rs = m_row.recordset();
     const auto v = [&rs](const char *field) { return rs.value(QString::fromLatin1(field)); };
     TaskRecord r;
     r.key = wholeOrZero(v("PKey"));
@@ -160,7 +159,7 @@ DataStatus TaskStore::dateQuestions(DataGateway &gateway, const TaskRecord &reco
 
 void TaskStore::writeFields(const TaskRecord &record, const QDateTime &start, const QDateTime &finish)
 {
-    Recordset &rs = m_row.rs();
+    Recordset &rs = m_row.recordset();
     rs.setValue(QStringLiteral("TskName"), record.name);
     rs.setValue(QStringLiteral("StartDate"), start);
     rs.setValue(QStringLiteral("DeliveryDate"), finish);
@@ -195,7 +194,7 @@ DataStatus TaskStore::saveEarly(DataGateway &gateway, TaskRecord *record, int us
         DataGateway::Transaction unit(gateway);
         st = unit.status();
         if (st)
-            st = InsertProtocol::saveRecord(gateway, m_row.rs(), Table, userKey, &key);
+            st = InsertProtocol::saveRecord(gateway, m_row.recordset(), Table, userKey, &key);
         if (st)
             st = unit.commit();
     }
@@ -232,7 +231,7 @@ DataStatus TaskStore::storeCosts(DataGateway &gateway, qint64 task)
     const DataStatus st = costs(gateway, task, &estimate, &actual);
     if (!st)
         return st;
-    Recordset &rs = m_row.rs();
+    Recordset &rs = m_row.recordset();
     rs.setValue(QStringLiteral("EstimateCost"), estimate);
     rs.setValue(QStringLiteral("ActualCost"), actual);
     return rs.hasPendingChanges() ? gateway.saveRecordset(rs) : DataStatus::success();
@@ -251,7 +250,7 @@ DataStatus TaskStore::storeAll(DataGateway &gateway, const TaskRecord &record, c
     const TaskDates dates{qMin(record.start, record.finish), qMax(record.start, record.finish)};
     writeFields(record, dates.start, dates.finish);
     int saved = 0;
-    st = InsertProtocol::saveRecord(gateway, m_row.rs(), Table, userKey, &saved);
+    st = InsertProtocol::saveRecord(gateway, m_row.recordset(), Table, userKey, &saved);
     *key = saved;
     // The tasks linked after this one move with it, in this unit.
     ScheduleStore::Followers followers;
@@ -300,8 +299,8 @@ DataStatus TaskStore::save(DataGateway &gateway, TaskRecord *record, const TaskC
     const QDateTime a = record->start, b = record->finish;
     record->start = qMin(a, b);
     record->finish = qMax(a, b);
-    record->estimateCost = numberOrZero(m_row.rs().value(QStringLiteral("EstimateCost")));
-    record->actualCost = numberOrZero(m_row.rs().value(QStringLiteral("ActualCost")));
+    record->estimateCost = numberOrZero(m_row.recordset().value(QStringLiteral("EstimateCost")));
+    record->actualCost = numberOrZero(m_row.recordset().value(QStringLiteral("ActualCost")));
     if (projectsChanged)
         *projectsChanged = changed;
     return st;

@@ -3,7 +3,7 @@
 #include "TaskRecord.h"
 
 #include "core/data/DataError.h"
-#include "core/editors/EditedRow.h"
+#include "core/editors/StoredRow.h"
 #include "core/editors/schedule/ParentProjectDates.h"
 
 #include <QDate>
@@ -130,7 +130,7 @@ private:
     DataStatus storeAll(DataGateway &gateway, const TaskRecord &record, const TaskChildren &children, int userKey,
                         const QVector<ProjectDateQuestion> &accepted, qint64 *key, bool *projectsChanged);
 
-    EditedRow m_row;
+    StoredRow m_row{QStringLiteral("task"), QStringLiteral("task")};
 };
 
 } // namespace tess
