@@ -4,6 +4,7 @@
 #include "core/data/FieldHelpers.h"
 #include "core/data/Recordset.h"
 #include "core/lists/GroupHierarchy.h"
+#include "core/lists/ListQueries.h"
 
 namespace tess {
 
@@ -12,16 +13,10 @@ namespace CodeLists {
 DataStatus groups(DataGateway &gateway, const QString &table, QVector<CodeItem> *out)
 {
     out->clear();
-    Recordset rs;
-    const DataStatus st = gateway.openRecordset(rs, QStringLiteral("select * from ") + table);
+    QVector<GroupRow> rows;
+    const DataStatus st = ListQueries::groupRows(gateway, table, &rows);
     if (!st)
         return st;
-    QVector<GroupRow> rows;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        rs.setAbsolutePosition(i + 1);
-        rows.push_back({wholeOrZero(rs.value(QStringLiteral("GroupID"))), nullToEmpty(rs.value(QStringLiteral("GroupName"))),
-                        wholeOrZero(rs.value(QStringLiteral("Parent")))});
-    }
     for (const OrderedGroup &g : hierarchyOrder(rows))
         out->push_back({g.groupId, g.name});
     return st;

@@ -4,19 +4,17 @@
 #include "core/data/FieldHelpers.h"
 #include "core/data/Recordset.h"
 #include "core/lists/GroupHierarchy.h"
+#include "core/lists/ListQueries.h"
 
 namespace tess::ChoiceLists {
 
 DataStatus groups(DataGateway &gateway, const QString &table, QVector<Choice> *out)
 {
     out->clear();
-    Recordset rs;
-    const DataStatus st = gateway.openRecordset(rs, QStringLiteral("select GroupID, GroupName, Parent from ") + table);
+    QVector<GroupRow> rows;
+    const DataStatus st = ListQueries::groupRows(gateway, table, &rows);
     if (!st)
         return st;
-    QVector<GroupRow> rows;
-    for (rs.moveFirst(); !rs.isEof(); rs.moveNext())
-        rows.push_back({wholeOrZero(rs.value(0)), nullToEmpty(rs.value(1)), wholeOrZero(rs.value(2))});
     for (const OrderedGroup &g : hierarchyOrder(rows))
         out->append({g.groupId, g.name});
     return st;

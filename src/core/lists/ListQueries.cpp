@@ -70,14 +70,11 @@ DataStatus groupRows(DataGateway &gateway, const QString &groupTable, QVector<Gr
 {
     out->clear();
     Recordset rs;
-    const DataStatus st = open(gateway, rs, QStringLiteral("select * from ") + groupTable);
+    const DataStatus st = open(gateway, rs, QStringLiteral("select GroupID, GroupName, Parent from ") + groupTable);
     if (!st)
         return st;
-    const int idCol = rs.fieldIndex(QStringLiteral("GroupID"));
-    const int nameCol = rs.fieldIndex(QStringLiteral("GroupName"));
-    const int parentCol = rs.fieldIndex(QStringLiteral("Parent"));
     for (int r = 0; r < rs.recordCount(); ++r)
-        out->push_back({rs.valueAt(r, idCol).toInt(), rs.valueAt(r, nameCol).toString(), rs.valueAt(r, parentCol).toInt()});
+        out->push_back({wholeOrZero(rs.valueAt(r, 0)), nullToEmpty(rs.valueAt(r, 1)), wholeOrZero(rs.valueAt(r, 2))});
     return st;
 }
 
