@@ -10,34 +10,34 @@ namespace tess {
 
 namespace ImportRights {
 
-QStringList contactKinds() { return {QStringLiteral("Person"), QStringLiteral("Company")}; }
+QVector<RecordKind> contactKinds() { return {RecordKind::Person, RecordKind::Company}; }
 
-QStringList taskKinds() { return {QStringLiteral("Task")}; }
+QVector<RecordKind> taskKinds() { return {RecordKind::Task}; }
 
-QStringList emailKinds(const EmailImportOptions &options)
+QVector<RecordKind> emailKinds(const EmailImportOptions &options)
 {
-    QStringList kinds{QStringLiteral("Document")};
+    QVector<RecordKind> kinds{RecordKind::Document};
     const bool orders = !options.orderSenders.isEmpty();
     if (options.addPersons || orders)
-        kinds << QStringLiteral("Person");
+        kinds << RecordKind::Person;
     if (options.addCompanies || orders)
-        kinds << QStringLiteral("Company");
+        kinds << RecordKind::Company;
     if (orders)
-        kinds << QStringLiteral("Material");
+        kinds << RecordKind::Material;
     return kinds;
 }
 
-QString refusal(const CurrentUser &user, const Rights &rights, const QStringList &kinds)
+QString refusal(const CurrentUser &user, const Rights &rights, const QVector<RecordKind> &kinds)
 {
     if (user.isAdministrator())
         return {};
     QStringList missing;
-    for (const QString &kind : kinds) {
-        const int right = Rights::newRightOf(kind);
+    for (RecordKind kind : kinds) {
+        const int right = recordKindInfo(kind).newRight;
         if (right >= 0 && rights.has(Rights::Right(right)))
             continue;
         const ListKindInfo *info = listKindInfo(kind);
-        missing << (info ? info->pluralName : kind);
+        missing << (info ? info->pluralName : recordKindName(kind));
     }
     if (missing.isEmpty())
         return {};

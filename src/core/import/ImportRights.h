@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include <QString>
-#include <QStringList>
+#include <QVector>
 
 namespace tess {
 
@@ -16,17 +18,17 @@ class Rights;
 namespace ImportRights {
 
 // Contacts add persons and their companies.
-QStringList contactKinds();
+QVector<RecordKind> contactKinds();
 // To-dos add tasks.
-QStringList taskKinds();
+QVector<RecordKind> taskKinds();
 // Messages add documents; the options may let them add the senders and
 // recipients as persons and companies, and orders add materials with
 // their parties.
-QStringList emailKinds(const EmailImportOptions &options);
+QVector<RecordKind> emailKinds(const EmailImportOptions &options);
 
 // Empty when the user may add every kind (an administrator may); else the
 // refusal naming the kinds the user may not add.
-QString refusal(const CurrentUser &user, const Rights &rights, const QStringList &kinds);
+QString refusal(const CurrentUser &user, const Rights &rights, const QVector<RecordKind> &kinds);
 
 } // namespace ImportRights
 

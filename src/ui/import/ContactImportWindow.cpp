@@ -40,7 +40,7 @@ ContactImportWindow::ContactImportWindow(QWidget *parent)
     }
 }
 
-QStringList ContactImportWindow::kindsAdded() const { return ImportRights::contactKinds(); }
+QVector<RecordKind> ContactImportWindow::kindsAdded() const { return ImportRights::contactKinds(); }
 
 bool ContactImportWindow::importFile(const QString &path, const ImportProgress &progress, ImportSummary *summary,
                                      QString *error)

@@ -16,7 +16,7 @@ public:
     explicit ContactImportWindow(QWidget *parent = nullptr);
 
 protected:
-    QStringList kindsAdded() const override;
+    QVector<RecordKind> kindsAdded() const override;
     bool importFile(const QString &path, const ImportProgress &progress, ImportSummary *summary,
                     QString *error) override;
 

@@ -13,7 +13,7 @@
 
 namespace tess::ImportForm {
 
-bool mayAdd(const QStringList &kinds, const QString &title)
+bool mayAdd(const QVector<RecordKind> &kinds, const QString &title)
 {
     const auto &env = ListEnvironment::instance();
     const QString refused = ImportRights::refusal(env.currentUser ? env.currentUser() : CurrentUser{},

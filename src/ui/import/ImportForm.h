@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include "core/import/ChoiceLists.h"
 
 #include <QString>
@@ -33,7 +35,7 @@ int chosenKey(const QComboBox *box);
 void chooseKey(QComboBox *box, int key);
 // Whether the logged-in user may add every kind of record in `kinds`;
 // when not, says so in a message titled `title`.
-bool mayAdd(const QStringList &kinds, const QString &title);
+bool mayAdd(const QVector<RecordKind> &kinds, const QString &title);
 
 } // namespace ImportForm
 

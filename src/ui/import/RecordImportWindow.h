@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordKind.h"
+
 #include "core/import/ImportProgress.h"
 #include "core/import/ImportSummary.h"
 
@@ -40,7 +42,7 @@ protected:
     DataGateway *gateway() const;
     int userKey() const;
     // The kinds of record the import adds: the user needs their New right.
-    virtual QStringList kindsAdded() const = 0;
+    virtual QVector<RecordKind> kindsAdded() const = 0;
     // Reads `path` and imports it; false with `error` when nothing could be read.
     virtual bool importFile(const QString &path, const ImportProgress &progress, ImportSummary *summary,
                             QString *error) = 0;

@@ -55,7 +55,7 @@ void TaskImportWindow::setProject(qint64 key)
     m_project->setText(name);
 }
 
-QStringList TaskImportWindow::kindsAdded() const { return ImportRights::taskKinds(); }
+QVector<RecordKind> TaskImportWindow::kindsAdded() const { return ImportRights::taskKinds(); }
 
 bool TaskImportWindow::importFile(const QString &path, const ImportProgress &progress, ImportSummary *summary,
                                   QString *error)

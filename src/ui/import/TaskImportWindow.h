@@ -27,7 +27,7 @@ public:
     qint64 projectKey() const { return m_projectKey; }
 
 protected:
-    QStringList kindsAdded() const override;
+    QVector<RecordKind> kindsAdded() const override;
     bool importFile(const QString &path, const ImportProgress &progress, ImportSummary *summary,
                     QString *error) override;
 
