@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QVector>
+
+namespace tess {
+
+// What happened to a record. The numbers are stored in the change log.
+enum class ChangeKind : int { Insert = 1, Update = 2, Delete = 3 };
+
+// One row of the change log: a record some program wrote.
+struct ChangeEntry {
+    qint64 seq = 0;      // grows with every logged change
+    QString table;       // the schema's spelling ("Task", "Person")
+    qint64 key = 0;      // the row's key (PKey, GroupID); 0: many rows of the table at once
+    ChangeKind kind = ChangeKind::Update;
+    QString user;        // the name of the user whose program wrote; empty when not known
+    QString origin;      // the writing program's LiveChanges::origin(); empty when not known
+    QDateTime at;        // when, local time
+
+    bool manyRows() const { return key == 0; }
+};
+
+using ChangeEntries = QVector<ChangeEntry>;
+
+} // namespace tess
+
+Q_DECLARE_METATYPE(tess::ChangeEntry)
+Q_DECLARE_METATYPE(tess::ChangeEntries)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ChangeEntry.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace tess {
+
+class ChangeSource;
+
+// Where the open windows hear of other programs' writes. The program
+// gives it the source fit for its database after the login; `changed`
+// then carries every logged change that did not come from this program
+// (its own writes reach the windows through DataChangeNotice already).
+class LiveChanges : public QObject
+{
+    Q_OBJECT
+public:
+    static LiveChanges &instance();
+
+    // This program's mark in the change log: random, fixed for the process.
+    static QString origin();
+
+    // Whether live refresh is wanted: settings "VavezavEain", "LiveRefresh"
+    // ("0" turns it off; on when missing).
+    static bool wanted();
+
+    // Takes and starts `source` (nullptr: stops listening).
+    void setSource(std::unique_ptr<ChangeSource> source, qint64 lastSeen);
+    bool listening() const { return m_source != nullptr; }
+
+    // Hands entries on (what the source's `arrived` does; tests call it).
+    void publish(const ChangeEntries &entries);
+
+signals:
+    void changed(const tess::ChangeEntries &entries);
+
+private:
+    LiveChanges();
+    ~LiveChanges() override;
+
+    std::unique_ptr<ChangeSource> m_source;
+};
+
+} // namespace tess
