@@ -41,6 +41,14 @@ DataStatus codes(DataGateway &gateway, const QString &table, const QString &text
     return codesOfQuery(gateway, QStringLiteral("select * from ") + table, textColumn, out);
 }
 
+DataStatus codesByKey(DataGateway &gateway, const QString &table, const QString &textColumn, QVector<CodeItem> *out)
+{
+    return codesOfQuery(gateway,
+                        QStringLiteral("select PKey, ") + textColumn + QStringLiteral(" from ") + table
+                            + QStringLiteral(" order by PKey"),
+                        textColumn, out);
+}
+
 } // namespace CodeLists
 
 } // namespace tess

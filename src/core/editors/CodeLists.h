@@ -25,6 +25,9 @@ DataStatus groups(DataGateway &gateway, const QString &table, QVector<CodeItem> 
 // A code table ("Statusn", "Priority", "StatusRepl"): `textColumn` shown,
 // PKey as the value, in the order read.
 DataStatus codes(DataGateway &gateway, const QString &table, const QString &textColumn, QVector<CodeItem> *out);
+// A code table by key ("select PKey, textColumn ... order by PKey"), for
+// lists that must not depend on the order rows are read in.
+DataStatus codesByKey(DataGateway &gateway, const QString &table, const QString &textColumn, QVector<CodeItem> *out);
 // The same from a whole query, for callers that still name one.
 DataStatus codesOfQuery(DataGateway &gateway, const QString &query, const QString &textColumn, QVector<CodeItem> *out);
 

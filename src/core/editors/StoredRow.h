@@ -28,7 +28,7 @@ public:
     // The key of the row read or saved last (0 while new).
     qint64 key() const;
 
-    QVariant value(const QString &field) const { return m_rs.value(field); }
+    QVariant value(const QString &field) const { return hasRow() ? m_rs.value(field) : QVariant(); }
     void setValue(const QString &field, const QVariant &value) { m_rs.setValue(field, value); }
     Recordset &recordset() { return m_rs; }
 

@@ -5,6 +5,7 @@
 #include "core/import/ImportRights.h"
 #include "core/import/RecordImporters.h"
 #include "core/import/VCardReader.h"
+#include "core/records/RecordKind.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -33,10 +34,10 @@ ContactImportWindow::ContactImportWindow(QWidget *parent)
     body()->addWidget(persons);
     body()->addWidget(companies);
     if (DataGateway *g = gateway()) {
-        ImportForm::fillGroups(m_personGroup, *g, QStringLiteral("PersonGroup"));
-        ImportForm::fillGroups(m_personType, *g, QStringLiteral("PersonType"));
-        ImportForm::fillGroups(m_companyGroup, *g, QStringLiteral("CompanyGroup"));
-        ImportForm::fillGroups(m_companyType, *g, QStringLiteral("CompanyType"));
+        ImportForm::fillGroups(m_personGroup, *g, recordKindInfo(RecordKind::Person).groupTable);
+        ImportForm::fillGroups(m_personType, *g, recordKindInfo(RecordKind::Person).typeTable);
+        ImportForm::fillGroups(m_companyGroup, *g, recordKindInfo(RecordKind::Company).groupTable);
+        ImportForm::fillGroups(m_companyType, *g, recordKindInfo(RecordKind::Company).typeTable);
     }
 }
 

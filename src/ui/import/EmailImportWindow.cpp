@@ -13,6 +13,7 @@
 #include "core/data/Recordset.h"
 #include "core/import/ImportRights.h"
 #include "core/import/MailFolders.h"
+#include "core/records/RecordKind.h"
 #include "ui/lists/ListWindowHooks.h"
 
 #include <QApplication>
@@ -237,12 +238,12 @@ QWidget *EmailImportWindow::buildGeneralTab()
     layout->addStretch();
 
     if (m_gateway) {
-        ImportForm::fillGroups(m_category, *m_gateway, QStringLiteral("DocumentGroup"));
-        ImportForm::fillGroups(m_type, *m_gateway, QStringLiteral("DocumentType"));
+        ImportForm::fillGroups(m_category, *m_gateway, recordKindInfo(RecordKind::Document).groupTable);
+        ImportForm::fillGroups(m_type, *m_gateway, recordKindInfo(RecordKind::Document).typeTable);
         ImportForm::fillLookup(m_status, *m_gateway, QStringLiteral("Statusn"), QStringLiteral("StatusDesc"));
         ImportForm::fillLookup(m_priority, *m_gateway, QStringLiteral("Priority"), QStringLiteral("PriorityDesc"));
-        ImportForm::fillGroups(m_personGroup, *m_gateway, QStringLiteral("PersonGroup"));
-        ImportForm::fillGroups(m_companyGroup, *m_gateway, QStringLiteral("CompanyGroup"));
+        ImportForm::fillGroups(m_personGroup, *m_gateway, recordKindInfo(RecordKind::Person).groupTable);
+        ImportForm::fillGroups(m_companyGroup, *m_gateway, recordKindInfo(RecordKind::Company).groupTable);
     }
     const QStringList roots = MailFolders::defaultRoots(QDir::homePath());
     if (!roots.isEmpty())

@@ -57,18 +57,18 @@ QLineEdit *pathRow(QFormLayout *form, const QString &label, const QString &objec
     return edit;
 }
 
-void fill(QComboBox *box, const QVector<Choice> &choices)
+void fill(QComboBox *box, const QVector<CodeItem> &choices)
 {
     box->clear();
     box->addItem(QString(), 0);
-    for (const Choice &c : choices)
-        box->addItem(c.second, c.first);
+    for (const CodeItem &c : choices)
+        box->addItem(c.text, int(c.value));
 }
 
 void fillGroups(QComboBox *box, DataGateway &gateway, const QString &table)
 {
-    QVector<Choice> choices;
-    const DataStatus st = ChoiceLists::groups(gateway, table, &choices);
+    QVector<CodeItem> choices;
+    const DataStatus st = CodeLists::groups(gateway, table, &choices);
     if (!st)
         Prompter::instance().failure(st);
     fill(box, choices);
@@ -76,8 +76,8 @@ void fillGroups(QComboBox *box, DataGateway &gateway, const QString &table)
 
 void fillLookup(QComboBox *box, DataGateway &gateway, const QString &table, const QString &textColumn)
 {
-    QVector<Choice> choices;
-    const DataStatus st = ChoiceLists::lookup(gateway, table, textColumn, &choices);
+    QVector<CodeItem> choices;
+    const DataStatus st = CodeLists::codesByKey(gateway, table, textColumn, &choices);
     if (!st)
         Prompter::instance().failure(st);
     fill(box, choices);

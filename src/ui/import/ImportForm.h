@@ -2,7 +2,7 @@
 
 #include "core/records/RecordKind.h"
 
-#include "core/import/ChoiceLists.h"
+#include "core/editors/CodeLists.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +26,7 @@ QComboBox *choiceRow(QFormLayout *form, const QString &label, const QString &obj
 QLineEdit *pathRow(QFormLayout *form, const QString &label, const QString &objectName, QToolButton **browse);
 // Fills the box with an empty entry (key 0) and the choices; reports a
 // failure through the prompter.
-void fill(QComboBox *box, const QVector<Choice> &choices);
+void fill(QComboBox *box, const QVector<CodeItem> &choices);
 void fillGroups(QComboBox *box, DataGateway &gateway, const QString &table);
 void fillLookup(QComboBox *box, DataGateway &gateway, const QString &table, const QString &textColumn);
 // The chosen entry's key, 0 when none.

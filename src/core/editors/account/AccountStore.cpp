@@ -46,21 +46,15 @@ AccountRecord AccountStore::newAccount(const Presets &presets)
 
 DataStatus AccountStore::load(DataGateway &gateway, qint64 key, const Presets &presets, AccountRecord *out)
 {
-    const DataStatus st = m_row.open(gateway, key);
-    if (!st)
+    bool found = false;
+    const DataStatus st = m_row.load(gateway, key, textColumns(), newAccount(presets), out, &found);
+    if (!st || !found)
         return st;
-    if (m_row.isNew()) {
-        *out = newAccount(presets);
-        return st;
-    }
-    AccountRecord r;
-    r.key = m_row.key();
-    m_row.readTexts(textColumns(), &r);
+    AccountRecord &r = *out;
     r.company = m_row.whole(QStringLiteral("CompanyKey"));
     r.person = m_row.whole(QStringLiteral("PersonKey"));
     r.category = int(m_row.whole(QStringLiteral("Categories")));
     r.type = int(m_row.whole(QStringLiteral("cType")));
-    *out = r;
     return st;
 }
 

@@ -3,7 +3,7 @@
 #include "AccountRecord.h"
 
 #include "core/data/DataError.h"
-#include "core/editors/person/PartyRow.h"
+#include "core/editors/PartyRow.h"
 
 namespace tess {
 

@@ -62,16 +62,11 @@ CompanyRecord CompanyStore::newCompany(const Presets &presets)
 
 DataStatus CompanyStore::load(DataGateway &gateway, qint64 key, const Presets &presets, CompanyRecord *out)
 {
-    DataStatus st = m_row.open(gateway, key);
-    if (!st)
+    bool found = false;
+    DataStatus st = m_row.load(gateway, key, textColumns(), newCompany(presets), out, &found);
+    if (!st || !found)
         return st;
-    if (m_row.isNew()) {
-        *out = newCompany(presets);
-        return st;
-    }
-    CompanyRecord r;
-    r.key = m_row.key();
-    m_row.readTexts(textColumns(), &r);
+    CompanyRecord &r = *out;
     r.fullName = m_row.text(QStringLiteral("Fullname"));
     r.parent = m_row.whole(QStringLiteral("Parent"));
     r.contactKey = m_row.whole(QStringLiteral("ContactKey"));
@@ -83,7 +78,6 @@ DataStatus CompanyStore::load(DataGateway &gateway, qint64 key, const Presets &p
     r.type = int(m_row.whole(QStringLiteral("cType")));
     if (r.parent > 0)
         r.parentName = RecordNames::company(gateway, r.parent, &st);
-    *out = r;
     return st;
 }
 

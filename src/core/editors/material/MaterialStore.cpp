@@ -33,22 +33,16 @@ MaterialRecord MaterialStore::newMaterial(const Presets &presets)
 
 DataStatus MaterialStore::load(DataGateway &gateway, qint64 key, const Presets &presets, MaterialRecord *out)
 {
-    const DataStatus st = m_row.open(gateway, key);
-    if (!st)
+    bool found = false;
+    const DataStatus st = m_row.load(gateway, key, textColumns(), newMaterial(presets), out, &found);
+    if (!st || !found)
         return st;
-    if (m_row.isNew()) {
-        *out = newMaterial(presets);
-        return st;
-    }
-    MaterialRecord r;
-    r.key = m_row.key();
-    m_row.readTexts(textColumns(), &r);
+    MaterialRecord &r = *out;
     r.cost = m_row.number(QStringLiteral("Cost"));
     r.salesPrice = m_row.number(QStringLiteral("SalesPrice"));
     r.vendor = m_row.whole(QStringLiteral("Vendor"));
     r.category = int(m_row.whole(QStringLiteral("Categories")));
     r.type = int(m_row.whole(QStringLiteral("cType")));
-    *out = r;
     return st;
 }
 

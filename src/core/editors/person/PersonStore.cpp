@@ -54,16 +54,11 @@ PersonRecord PersonStore::newPerson(const Presets &presets)
 
 DataStatus PersonStore::load(DataGateway &gateway, qint64 key, const Presets &presets, PersonRecord *out)
 {
-    const DataStatus st = m_row.open(gateway, key);
-    if (!st)
+    bool found = false;
+    const DataStatus st = m_row.load(gateway, key, textColumns(), newPerson(presets), out, &found);
+    if (!st || !found)
         return st;
-    if (m_row.isNew()) {
-        *out = newPerson(presets);
-        return st;
-    }
-    PersonRecord r;
-    r.key = m_row.key();
-    m_row.readTexts(textColumns(), &r);
+    PersonRecord &r = *out;
     const QVariant birthday = m_row.value(QStringLiteral("Birthday"));
     const QDateTime date = birthday.toDateTime();
     if (!birthday.isNull() && date.isValid())
@@ -72,7 +67,6 @@ DataStatus PersonStore::load(DataGateway &gateway, qint64 key, const Presets &pr
     r.category = int(m_row.whole(QStringLiteral("Categories")));
     r.type = int(m_row.whole(QStringLiteral("cType")));
     r.hourlyRate = m_row.number(QStringLiteral("HourlyRate"));
-    *out = r;
     return st;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PersonRecord.h"
-#include "PartyRow.h"
+#include "core/editors/PartyRow.h"
 
 #include "core/data/DataError.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/data/DataError.h"
-#include "core/data/Recordset.h"
+#include "StoredRow.h"
 
 #include <QPair>
 #include <QString>
@@ -12,13 +11,11 @@
 
 namespace tess {
 
-class DataGateway;
-
-// The one row of a main table (person, company, MonAccount, Material) that
-// an editor's store reads and writes. The row is kept as it was read, so a
-// save that meets a row changed meanwhile fails with the gateway's
-// conflict; a rolled back unit gives the row its pending changes back.
-class PartyRow
+// The stored row of a record whose editor works on a plain record type
+// (person, company, MonAccount, Material): typed reads, the record's text
+// columns read and written by table, and the row saved together with the
+// rows that hang on its key in one unit of work.
+class PartyRow : public StoredRow
 {
 public:
     // The text columns of a record type and the members that hold them.
@@ -28,26 +25,36 @@ public:
     using RowWriter = std::function<DataStatus(DataGateway &gateway, qint64 key)>;
 
     // `table` as the insert protocol names it ("person", "monaccount").
-    explicit PartyRow(QString table) : m_table(std::move(table)) {}
+    explicit PartyRow(QString table) : StoredRow(std::move(table), QStringLiteral("record")) {}
 
-    // Reads row `key`; 0 or a key no row has adds a new row instead.
-    DataStatus open(DataGateway &gateway, qint64 key);
-    bool isOpen() const;
-    bool isNew() const;
-    // The key of the row read or saved last (0 while new).
-    qint64 key() const;
+    // Reads row `key` into `out`: its key and text columns when the row
+    // exists (`*found` true; the caller reads the rest), `fresh` when it
+    // is new.
+    template <class Record>
+    DataStatus load(DataGateway &gateway, qint64 key, const TextColumns<Record> &columns, const Record &fresh,
+                    Record *out, bool *found)
+    {
+        *found = false;
+        const DataStatus st = open(gateway, key);
+        if (!st)
+            return st;
+        if (isNew()) {
+            *out = fresh;
+            return st;
+        }
+        *found = true;
+        Record r;
+        r.key = this->key();
+        for (const auto &[column, member] : columns)
+            r.*member = text(column);
+        *out = r;
+        return st;
+    }
 
     QString text(const QString &field) const;
     qint64 whole(const QString &field) const;
     double number(const QString &field) const;
-    QVariant value(const QString &field) const;
 
-    template <class Record>
-    void readTexts(const TextColumns<Record> &columns, Record *out) const
-    {
-        for (const auto &[column, member] : columns)
-            out->*member = text(column);
-    }
     template <class Record>
     static QVector<QPair<QString, QVariant>> texts(const TextColumns<Record> &columns, const Record &record)
     {
@@ -59,19 +66,12 @@ public:
 
     // Sets the fields (a value the column cannot take is the failure).
     DataStatus assign(const QVector<QPair<QString, QVariant>> &values);
-    // The insert protocol for the row (inside the caller's unit of work);
-    // `key` receives its key.
-    DataStatus save(DataGateway &gateway, int userKey, int *key);
     // Saves what was assigned after save() (a figure computed from rows
     // written in the same unit).
     DataStatus saveAgain(DataGateway &gateway);
     // One unit of work: the row when `writeRow` (always when it is new),
     // then `rows` with its key; all or nothing. `key` receives the key.
     DataStatus saveInUnit(DataGateway &gateway, int userKey, bool writeRow, const RowWriter &rows, int *key);
-
-private:
-    QString m_table;
-    Recordset m_rs;
 };
 
 } // namespace tess
