@@ -17,7 +17,7 @@
 #include "core/data/web/PutDataBatch.h"
 #include "core/data/web/RowsetXml.h"
 #include "core/data/web/SqlStatementCheck.h"
-#include "core/data/web/TableRights.h"
+#include "core/app/login/TableRights.h"
 
 #include <sqlite3.h>
 

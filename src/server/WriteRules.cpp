@@ -3,7 +3,7 @@
 #include "core/data/SqlSupport.h"
 
 #include "core/data/DataGateway.h"
-#include "core/data/web/TableRights.h"
+#include "core/app/login/TableRights.h"
 #include "core/editors/rules/RecordRules.h"
 #include "core/lists/commands/DeleteRules.h"
 

@@ -2,6 +2,8 @@
 
 #include "core/app/login/Rights.h"
 
+#include <algorithm>
+
 namespace tess {
 
 namespace {
@@ -53,6 +55,16 @@ std::array<RecordKindInfo, kAllRecordKinds.size()> buildTable()
     }};
     // The account editor has always been titled "<name> -Account".
     table[size_t(RecordKind::Account)].caption = QStringLiteral(" -Account");
+
+    const auto rows = [&table](RecordKind kind, QStringList tables) { table[size_t(kind)].rowTables = std::move(tables); };
+    rows(RecordKind::Person, {"PersonABC", "Marketing", "PersonJob", "MonAccountAction"});
+    rows(RecordKind::Company, {"CompanyABC", "MaterialAction", "MonAccountAction"});
+    rows(RecordKind::Project, {"ProjectABC"});
+    rows(RecordKind::Task, {"Predecessor", "PersonJob", "MaterialAction", "MonAccountAction"});
+    rows(RecordKind::Material, {"MaterialABC", "PersonJob", "MaterialAction"});
+    rows(RecordKind::Account, {"MonAccountABC", "MonAccountAction"});
+    rows(RecordKind::Document, {"DocumentABC", "DocumentAssign", "DocumentFiles", "MaterialAction", "MonAccountAction"});
+    rows(RecordKind::Event, {"CalParticipant"});
     return table;
 }
 
@@ -80,6 +92,19 @@ std::optional<RecordKind> recordKindOfTable(const QString &table)
             return kind;
     }
     return std::nullopt;
+}
+
+QVector<RecordKind> recordKindsOfTable(const QString &table)
+{
+    QVector<RecordKind> kinds;
+    for (RecordKind kind : kAllRecordKinds) {
+        const RecordKindInfo &info = recordKindInfo(kind);
+        const auto same = [&table](const QString &name) { return name.compare(table, Qt::CaseInsensitive) == 0; };
+        if (same(info.table) || same(info.groupTable) || same(info.typeTable)
+            || std::any_of(info.rowTables.begin(), info.rowTables.end(), same))
+            kinds.append(kind);
+    }
+    return kinds;
 }
 
 } // namespace tess

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <array>
 #include <optional>
@@ -27,6 +29,11 @@ struct RecordKindInfo {
     QString nameColumn;  // the column a record is named by
     QString groupTable;  // its categories ("PersonGroup"); empty without
     QString typeTable;   // its types ("PersonType"); empty without
+    // Tables whose rows are part of a record of the kind besides its own
+    // row: the letter index, child rows, and rows a record shares with
+    // records of other kinds (a work row is the task's, the person's and
+    // the material's).
+    QStringList rowTables;
     int showRight = -1;  // Rights::Right values; -1: administrators' business
     int newRight = -1;
     int editRight = -1;
@@ -44,5 +51,8 @@ inline const QString &recordKindName(RecordKind kind) { return recordKindInfo(ki
 // The kind whose records `table` holds (without regard to case); nullopt
 // for any other table.
 std::optional<RecordKind> recordKindOfTable(const QString &table);
+// Every kind a table belongs to: as its main, group or type table or as
+// one of its row tables; empty for lookup tables and tables of no kind.
+QVector<RecordKind> recordKindsOfTable(const QString &table);
 
 } // namespace tess

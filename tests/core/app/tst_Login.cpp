@@ -5,6 +5,7 @@
 #include "core/app/passwords/PasswordHash.h"
 #include "core/app/Session.h"
 #include "core/app/login/SqlUserDirectory.h"
+#include "core/records/RecordKind.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -154,10 +155,10 @@ void tst_Login::loadRights()
     QCOMPARE(AppState::instance().user.status, 1);
     QVERIFY(!AppState::instance().rights.has(Rights::CompanyShow));
 
-    QCOMPARE(Rights::showRightOf(QStringLiteral("Account")), int(Rights::AccountShow));
-    QCOMPARE(Rights::newRightOf(QStringLiteral("document")), int(Rights::DocumentNew));
-    QCOMPARE(Rights::editRightOf(QStringLiteral("Task")), int(Rights::TaskEdit));
-    QCOMPARE(Rights::showRightOf(QStringLiteral("User")), -1);
+    QCOMPARE(recordKindInfo(RecordKind::Account).showRight, int(Rights::AccountShow));
+    QCOMPARE(recordKindInfo(*recordKindNamed(QStringLiteral("document"))).newRight, int(Rights::DocumentNew));
+    QCOMPARE(recordKindInfo(RecordKind::Task).editRight, int(Rights::TaskEdit));
+    QCOMPARE(recordKindInfo(RecordKind::User).showRight, -1);
 }
 
 void tst_Login::unknownKeyClearsRights()

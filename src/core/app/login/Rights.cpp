@@ -1,6 +1,5 @@
 #include "Rights.h"
 
-#include "core/records/RecordKind.h"
 
 namespace tess {
 
@@ -44,20 +43,5 @@ Rights Rights::fromFields(const std::function<QVariant(const QString &)> &field)
     return r;
 }
 
-namespace {
-// 0: Show, 1: New, 2: Edit, from the one table of record kinds.
-int rightOf(const QString &kind, int which)
-{
-    const std::optional<RecordKind> k = recordKindNamed(kind);
-    if (!k)
-        return -1;
-    const RecordKindInfo &info = recordKindInfo(*k);
-    return which == 0 ? info.showRight : which == 1 ? info.newRight : info.editRight;
-}
-} // namespace
-
-int Rights::showRightOf(const QString &kind) { return rightOf(kind, 0); }
-int Rights::newRightOf(const QString &kind) { return rightOf(kind, 1); }
-int Rights::editRightOf(const QString &kind) { return rightOf(kind, 2); }
 
 } // namespace tess

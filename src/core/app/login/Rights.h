@@ -36,13 +36,6 @@ public:
     static Rights fromFields(const std::function<QVariant(const QString &)> &field);
     static bool isGranted(const QVariant &value);
 
-    // The Show / New / Edit right of a kind by its stored spelling
-    // ("Person", "Account", ...; see RecordKind); -1 for a kind without
-    // such a right ("User", unknown).
-    static int showRightOf(const QString &kind);
-    static int newRightOf(const QString &kind);
-    static int editRightOf(const QString &kind);
-
     bool operator==(const Rights &other) const { return m_flags == other.m_flags; }
 
 private:

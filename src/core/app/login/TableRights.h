@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Rights.h"
+
 #include <QHash>
 #include <QString>
 
@@ -7,7 +9,8 @@ namespace tess {
 
 // What a user of the web database may change, table by table: a kind's New
 // right to insert, its Edit right to change or delete, administrators
-// everything, and the users table (and lookup tables) administrators only.
+// everything, and the users tables (and lookup tables) administrators only.
+// The tables of a kind come from the kind table (recordKindsOfTable).
 class TableRights
 {
 public:
@@ -20,18 +23,9 @@ public:
     // Empty when allowed, else the reason.
     QString check(const QString &table, Change change) const;
 
-    // The kinds whose rights govern a table, space-separated ("Task" for
-    // Predecessor, "Task Person Material" for work rows: any of them will do),
-    // empty for tables only administrators change, "*" for tables every
-    // logged-in user may change (calendar events: the web server keeps
-    // another user's event and its participants read-only).
-    static QString kindOfTable(const QString &table);
-
 private:
-    bool has(const QString &right) const;
-
     int m_status;
-    QHash<QString, int> m_rights;
+    Rights m_rights;
 };
 
 } // namespace tess
