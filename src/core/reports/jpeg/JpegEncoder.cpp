@@ -1,6 +1,7 @@
 #include "core/reports/jpeg/JpegEncoder.h"
 
 #include "core/reports/jpeg/JpegHuffman.h"
+#include "core/reports/jpeg/JpegSimd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -138,8 +139,8 @@ inline std::uint32_t bigEndian32(std::uint32_t w)
 class SourceReader
 {
 public:
-    SourceReader(const QImage &picture, int left, int top, int width, int height)
-        : m_width(width)
+    SourceReader(const QImage &picture, int left, int top, int width, int height, bool simd)
+        : m_width(width), m_simd(simd)
     {
         const QRect want(left, top, width, height);
         const QRect have = want.intersected(picture.rect());
@@ -223,6 +224,10 @@ public:
             // Bytes R G B (R of the next pixel): one 4-byte load in big-endian
             // order, shifted right by 8, is the packed pixel.
             const uchar *s = line + 3 * sx0;
+            if (m_simd) {
+                jpeg::simd::unpackRgb24(s, n, dst);
+                break;
+            }
             int x = 0;
             for (; x + 1 < n; ++x) {
                 std::uint32_t w;
@@ -248,6 +253,7 @@ private:
     Kind m_kind = Packed32;
     QImage m_image;
     int m_left = 0, m_top = 0, m_width = 0;
+    bool m_simd = false;
     int m_x0 = 0, m_x1 = 0;
     int m_slots = 0;
     std::vector<std::uint32_t> m_cache; // m_slots rows
@@ -293,8 +299,8 @@ struct Taps {
 class PlaneRows
 {
 public:
-    PlaneRows(SourceReader &reader, int width, int height, int cw, int ch)
-        : m_reader(reader), m_cw(cw)
+    PlaneRows(SourceReader &reader, int width, int height, int cw, int ch, bool simd)
+        : m_reader(reader), m_cw(cw), m_simd(simd)
     {
         m_identity = (cw == width && ch == height);
         m_half = (!m_identity && width == 2 * cw && height == 2 * ch);
@@ -325,6 +331,10 @@ private:
         const std::uint32_t *a = m_reader.row(2 * y);
         const std::uint32_t *b = m_reader.row(2 * y + 1);
         std::uint32_t *out = m_out.data();
+        if (m_simd) {
+            jpeg::simd::halveRows(a, b, m_cw, out);
+            return out;
+        }
         for (int x = 0; x < m_cw; ++x) {
             const std::uint32_t p0 = a[2 * x], p1 = a[2 * x + 1], p2 = b[2 * x], p3 = b[2 * x + 1];
             const std::uint32_t r = ((p0 >> 16 & 255) + (p1 >> 16 & 255) + (p2 >> 16 & 255) + (p3 >> 16 & 255) + 2) >> 2;
@@ -380,6 +390,7 @@ private:
 
     SourceReader &m_reader;
     int m_cw;
+    bool m_simd = false;
     bool m_identity = false, m_half = false;
     std::unique_ptr<Taps> m_hTaps, m_vTaps;
     std::vector<std::uint32_t> m_out;
@@ -788,7 +799,8 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
         std::unique_ptr<PlaneRows> rows;
         std::vector<std::vector<float>> strips; // per plane: 8 rows of the padded width
     };
-    SourceReader reader(picture, srcLeft, srcTop, width, height);
+    const bool simd = m_vectorised && jpeg::simd::available();
+    SourceReader reader(picture, srcLeft, srcTop, width, height, simd);
     // Two bands of MCU rows and some: rows shared by planes stay converted.
     reader.setCacheRows(16 * m_vMax + 8);
     std::vector<Group> groups;
@@ -796,7 +808,7 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
         std::size_t j = i + 1;
         while (j < planes.size() && planes[j].cw == planes[i].cw && planes[j].ch == planes[i].ch)
             ++j;
-        Group g{i, j, std::make_unique<PlaneRows>(reader, width, height, planes[i].cw, planes[i].ch), {}};
+        Group g{i, j, std::make_unique<PlaneRows>(reader, width, height, planes[i].cw, planes[i].ch, simd), {}};
         g.strips.assign(j - i, std::vector<float>(static_cast<std::size_t>(8) * planes[i].bw * 8));
         groups.push_back(std::move(g));
         i = j;
@@ -822,8 +834,13 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
                         continue;
                     }
                     const std::uint32_t *px = g.rows->row(y);
-                    for (std::size_t k = g.first; k < g.last; ++k)
-                        convertRow(px, cw, pw, planes[k].comp.id, g.strips[k - g.first].data() + r * pw);
+                    for (std::size_t k = g.first; k < g.last; ++k) {
+                        float *out = g.strips[k - g.first].data() + r * pw;
+                        if (simd)
+                            jpeg::simd::convertRow(px, cw, pw, planes[k].comp.id, out);
+                        else
+                            convertRow(px, cw, pw, planes[k].comp.id, out);
+                    }
                     previous = y;
                 }
                 for (std::size_t k = g.first; k < g.last; ++k) {
@@ -831,8 +848,15 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
                     const float *mult = m_mult[p.comp.table].mult.data();
                     const float *strip = g.strips[k - g.first].data();
                     const std::size_t first = static_cast<std::size_t>(br) * p.bw;
-                    for (int bx = 0; bx < p.bw; ++bx)
-                        p.nonzero[first + bx] = transformBlock(strip + bx * 8, pw, mult, p.coef.get() + (first + bx) * 64);
+                    std::int16_t *coef = p.coef.get() + first * 64;
+                    std::uint64_t *nonzero = p.nonzero.get() + first;
+                    if (simd) {
+                        for (int bx = 0; bx < p.bw; ++bx)
+                            nonzero[bx] = jpeg::simd::transformBlock(strip + bx * 8, pw, mult, coef + bx * 64);
+                    } else {
+                        for (int bx = 0; bx < p.bw; ++bx)
+                            nonzero[bx] = transformBlock(strip + bx * 8, pw, mult, coef + bx * 64);
+                    }
                 }
             }
         }

@@ -100,6 +100,12 @@ public:
     // The whole file as saveFile writes it.
     QByteArray encode() const;
 
+    // Sampling uses the processor's vector instructions where this build and
+    // the processor have them (the default); off, it runs the portable code.
+    // Both give the same bytes.
+    bool vectorised() const { return m_vectorised; }
+    void setVectorised(bool on) { m_vectorised = on; }
+
     // Inspection.
     bool hasPicture() const { return m_sampled; }
     int width() const { return m_width; }
@@ -144,6 +150,7 @@ private:
                       std::vector<Plane> &planes) const;
 
     int m_quality = 75;
+    bool m_vectorised = true;
     QString m_comment;
     std::vector<Component> m_layout;
     int m_hMax = 1, m_vMax = 1;
