@@ -523,6 +523,27 @@ inline std::uint32_t extraBits(int v, int nbits)
     return static_cast<std::uint32_t>(v + (v >> 31)) & ((1u << nbits) - 1u);
 }
 
+// Adds the AC symbols of a block (its non-zero mask by zigzag index) to the
+// counts.
+void countAcSymbols(const std::int16_t *c, std::uint64_t nonzero, std::uint32_t *ac)
+{
+    std::uint64_t m = nonzero & ~std::uint64_t(1);
+    int last = 0;
+    while (m) {
+        const int z = std::countr_zero(m);
+        int run = z - last - 1;
+        while (run >= 16) {
+            ++ac[0xF0];
+            run -= 16;
+        }
+        ++ac[(run << 4) | category(c[z])];
+        last = z;
+        m &= m - 1;
+    }
+    if (last != 63)
+        ++ac[0x00];
+}
+
 // Bits into a 64-bit accumulator, flushed 32 at a time with 0xFF stuffing,
 // into a growable byte buffer.
 class BitWriter
@@ -608,6 +629,20 @@ private:
     std::uint64_t m_acc = 0;
     int m_n = 0;
 };
+
+// Asks for the two cache lines of a block of coefficients.
+inline void prefetchBlock(const std::int16_t *c)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + 32);
+#else
+    (void)c;
+#endif
+}
+
+// Blocks ahead of the coding walk asked for (single-component scans).
+constexpr std::size_t kAhead = 8;
 
 // The largest number of bytes one block can take, stuffing included.
 constexpr qsizetype kMaxBlockBytes = 64 * 27 / 8 * 2 + 16;
@@ -775,6 +810,7 @@ int JpegEncoder::samplePicture(const QImage &picture, int width, int height, int
             // Every entry is written while sampling: no need to clear.
             p.coef.reset(new std::int16_t[blocks * 64]);
             p.nonzero.reset(new std::uint64_t[blocks]);
+            p.dc.reset(new std::int16_t[blocks]);
         }
         samplePlanes(picture, srcLeft, srcTop, width, height, planes);
     } catch (const std::bad_alloc &) {
@@ -857,6 +893,13 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
                         for (int bx = 0; bx < p.bw; ++bx)
                             nonzero[bx] = transformBlock(strip + bx * 8, pw, mult, coef + bx * 64);
                     }
+                    // Counted now, while the blocks are in the cache: a
+                    // second walk over all coefficients costs more than
+                    // the counting.
+                    for (int bx = 0; bx < p.bw; ++bx) {
+                        p.dc[first + bx] = coef[bx * 64];
+                        countAcSymbols(coef + bx * 64, nonzero[bx], p.acFreq.data());
+                    }
                 }
             }
         }
@@ -877,16 +920,31 @@ QByteArray JpegEncoder::encode() const
     const int mcuRows = (m_height + 8 * m_pictureVMax - 1) / (8 * m_pictureVMax);
 
     // Walks one scan: real(k, plane, block index) and padding(k, plane).
-    const auto walk = [&](const std::vector<int> &scan, auto &&real, auto &&padding) {
+    // The coefficients are far bigger than the caches and the walk is
+    // mostly waiting for them, so it asks for the blocks a little ahead.
+    const auto walk = [&](const std::vector<int> &scan, bool fetch, auto &&real, auto &&padding) {
         if (scan.size() == 1) {
             const Plane &p = m_planes[scan[0]];
             const std::size_t blocks = static_cast<std::size_t>(p.bw) * p.bh;
-            for (std::size_t b = 0; b < blocks; ++b)
+            for (std::size_t b = 0; b < blocks; ++b) {
+                if (fetch && b + kAhead < blocks)
+                    prefetchBlock(p.coef.get() + (b + kAhead) * 64);
                 real(0, p, b);
+            }
             return;
         }
         for (int my = 0; my < mcuRows; ++my) {
             for (int mx = 0; mx < mcuCols; ++mx) {
+                // The blocks of the MCU after the next.
+                for (std::size_t k = 0; fetch && k < scan.size() && mx + 2 < mcuCols; ++k) {
+                    const Plane &p = m_planes[scan[k]];
+                    const int col = (mx + 2) * p.comp.h;
+                    for (int by = 0; by < p.comp.v; ++by) {
+                        const int row = my * p.comp.v + by;
+                        for (int bx = 0; bx < p.comp.h && row < p.bh && col + bx < p.bw; ++bx)
+                            prefetchBlock(p.coef.get() + (static_cast<std::size_t>(row) * p.bw + col + bx) * 64);
+                    }
+                }
                 for (std::size_t k = 0; k < scan.size(); ++k) {
                     const Plane &p = m_planes[scan[k]];
                     for (int by = 0; by < p.comp.v; ++by) {
@@ -905,33 +963,21 @@ QByteArray JpegEncoder::encode() const
     };
 
     // Symbol statistics for the fitted Huffman tables, padding blocks' EOBs
-    // included.
+    // included. The real blocks' AC symbols were counted while sampling;
+    // the DC differences depend on the scan's order.
     std::array<std::array<std::uint32_t, 256>, 2> dcFreq{}, acFreq{};
+    for (const Plane &p : m_planes) {
+        for (int s = 0; s < 256; ++s)
+            acFreq[p.comp.table][s] += p.acFreq[s];
+    }
     for (const auto &scan : plan.scans) {
         int pred[3] = {0, 0, 0};
         walk(
-            scan,
+            scan, false,
             [&](int k, const Plane &p, std::size_t b) {
-                const std::int16_t *c = p.coef.get() + b * 64;
-                const int t = p.comp.table;
-                ++dcFreq[t][category(c[0] - pred[k])];
-                pred[k] = c[0];
-                std::uint64_t m = p.nonzero[b] & ~std::uint64_t(1);
-                std::uint32_t *ac = acFreq[t].data();
-                int last = 0;
-                while (m) {
-                    const int z = std::countr_zero(m);
-                    int run = z - last - 1;
-                    while (run >= 16) {
-                        ++ac[0xF0];
-                        run -= 16;
-                    }
-                    ++ac[(run << 4) | category(c[z])];
-                    last = z;
-                    m &= m - 1;
-                }
-                if (last != 63)
-                    ++ac[0x00];
+                const int dc = p.dc[b];
+                ++dcFreq[p.comp.table][category(dc - pred[k])];
+                pred[k] = dc;
             },
             [&](int, const Plane &p) {
                 ++dcFreq[p.comp.table][0];
@@ -1046,7 +1092,7 @@ QByteArray JpegEncoder::encode() const
         BitWriter bw(out, pos);
         int pred[3] = {0, 0, 0};
         walk(
-            scan,
+            scan, true,
             [&](int k, const Plane &p, std::size_t b) {
                 bw.reserve(kMaxBlockBytes);
                 const std::int16_t *c = p.coef.get() + b * 64;

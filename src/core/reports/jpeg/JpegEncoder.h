@@ -138,6 +138,8 @@ private:
         int bw = 0, bh = 0; // blocks across and down (padded plane / 8)
         std::unique_ptr<std::int16_t[]> coef; // 64 per block, zigzag order
         std::unique_ptr<std::uint64_t[]> nonzero; // per block: bit z set when coef[z] != 0
+        std::unique_ptr<std::int16_t[]> dc; // per block: coef[0], for the DC statistics
+        std::array<std::uint32_t, 256> acFreq{}; // AC symbols of all blocks (no padding)
     };
     struct Multipliers {
         // In the transposed order the DCT produces: index u * 8 + v
