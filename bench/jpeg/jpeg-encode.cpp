@@ -19,11 +19,16 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -46,6 +51,13 @@ bool readPnm(QFile &file, QImage &image, std::string &error)
     }
     const qint64 size = file.size();
     const uchar *data = file.map(0, size);
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+    // The whole file is read once, front to back: map it in one call rather
+    // than a page fault every few pages.
+    if (data)
+        madvise(const_cast<uchar *>(data) - (reinterpret_cast<std::uintptr_t>(data) % 4096),
+                static_cast<std::size_t>(size) + reinterpret_cast<std::uintptr_t>(data) % 4096, MADV_POPULATE_READ);
+#endif
     QByteArray whole;
     if (!data) {
         whole = file.readAll();
