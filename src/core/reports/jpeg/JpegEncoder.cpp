@@ -13,10 +13,6 @@
 #include <memory>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace tess {
 
 namespace {
@@ -122,30 +118,6 @@ int roundDiv100(long long n)
     if (r > 50 || (r == 50 && (q & 1)))
         ++q;
     return static_cast<int>(q);
-}
-
-// Memory for `count` coefficients, released with std::free. A page's
-// coefficients are written once and read once, so mapping fresh 4 KiB pages
-// one fault at a time costs about as much as the transform itself; big
-// arrays ask Linux for 2 MiB pages where it grants them on request.
-std::int16_t *allocateCoefficients(std::size_t count)
-{
-    const std::size_t bytes = std::max<std::size_t>(count * sizeof(std::int16_t), 1);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t huge = std::size_t(2) << 20;
-    if (bytes >= 2 * huge) {
-        const std::size_t rounded = (bytes + huge - 1) / huge * huge;
-        void *p = std::aligned_alloc(huge, rounded);
-        if (!p)
-            throw std::bad_alloc();
-        madvise(p, rounded, MADV_HUGEPAGE); // a hint: refused, small pages serve
-        return static_cast<std::int16_t *>(p);
-    }
-#endif
-    void *p = std::malloc(bytes);
-    if (!p)
-        throw std::bad_alloc();
-    return static_cast<std::int16_t *>(p);
 }
 
 // ---------------------------------------------------------------- sampling
@@ -836,7 +808,7 @@ int JpegEncoder::samplePicture(const QImage &picture, int width, int height, int
             p.bh = (p.ch + 7) / 8;
             const std::size_t blocks = static_cast<std::size_t>(p.bw) * p.bh;
             // Every entry is written while sampling: no need to clear.
-            p.coef.reset(allocateCoefficients(blocks * 64));
+            p.coef.reset(new std::int16_t[blocks * 64]);
             p.nonzero.reset(new std::uint64_t[blocks]);
             p.dc.reset(new std::int16_t[blocks]);
         }

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -133,15 +132,11 @@ public:
     static QByteArray identification();
 
 private:
-    struct FreeMemory {
-        void operator()(void *p) const noexcept { std::free(p); }
-    };
     struct Plane {
         Component comp;
         int cw = 0, ch = 0; // component size in samples
         int bw = 0, bh = 0; // blocks across and down (padded plane / 8)
-        // 64 per block, zigzag order; from allocateCoefficients.
-        std::unique_ptr<std::int16_t[], FreeMemory> coef;
+        std::unique_ptr<std::int16_t[]> coef; // 64 per block, zigzag order
         std::unique_ptr<std::uint64_t[]> nonzero; // per block: bit z set when coef[z] != 0
         std::unique_ptr<std::int16_t[]> dc; // per block: coef[0], for the DC statistics
         std::array<std::uint32_t, 256> acFreq{}; // AC symbols of all blocks (no padding)
