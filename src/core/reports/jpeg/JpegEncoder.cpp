@@ -523,10 +523,12 @@ inline std::uint32_t extraBits(int v, int nbits)
     return static_cast<std::uint32_t>(v + (v >> 31)) & ((1u << nbits) - 1u);
 }
 
-// Adds the AC symbols of a block (its non-zero mask by zigzag index) to the
-// counts.
-void countAcSymbols(const std::int16_t *c, std::uint64_t nonzero, std::uint32_t *ac)
+// Writes the DC and the non-zero AC coefficients of a block (c in zigzag
+// order, its non-zero mask by zigzag index) to out and adds its AC symbols
+// to the counts; returns the end of what it wrote.
+std::int16_t *packBlock(const std::int16_t *c, std::uint64_t nonzero, std::int16_t *out, std::uint32_t *ac)
 {
+    *out++ = c[0];
     std::uint64_t m = nonzero & ~std::uint64_t(1);
     int last = 0;
     while (m) {
@@ -536,12 +538,14 @@ void countAcSymbols(const std::int16_t *c, std::uint64_t nonzero, std::uint32_t 
             ++ac[0xF0];
             run -= 16;
         }
+        *out++ = c[z];
         ++ac[(run << 4) | category(c[z])];
         last = z;
         m &= m - 1;
     }
     if (last != 63)
         ++ac[0x00];
+    return out;
 }
 
 // Bits into a 64-bit accumulator, flushed 32 at a time with 0xFF stuffing,
@@ -629,20 +633,6 @@ private:
     std::uint64_t m_acc = 0;
     int m_n = 0;
 };
-
-// Asks for the two cache lines of a block of coefficients.
-inline void prefetchBlock(const std::int16_t *c)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(c);
-    __builtin_prefetch(c + 32);
-#else
-    (void)c;
-#endif
-}
-
-// Blocks ahead of the coding walk asked for (single-component scans).
-constexpr std::size_t kAhead = 8;
 
 // The largest number of bytes one block can take, stuffing included.
 constexpr qsizetype kMaxBlockBytes = 64 * 27 / 8 * 2 + 16;
@@ -808,9 +798,8 @@ int JpegEncoder::samplePicture(const QImage &picture, int width, int height, int
             p.bh = (p.ch + 7) / 8;
             const std::size_t blocks = static_cast<std::size_t>(p.bw) * p.bh;
             // Every entry is written while sampling: no need to clear.
-            p.coef.reset(new std::int16_t[blocks * 64]);
             p.nonzero.reset(new std::uint64_t[blocks]);
-            p.dc.reset(new std::int16_t[blocks]);
+            p.start.reset(new std::size_t[blocks]);
         }
         samplePlanes(picture, srcLeft, srcTop, width, height, planes);
     } catch (const std::bad_alloc &) {
@@ -854,6 +843,16 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
     // block rows that lie in the band, so the band's source rows are read
     // while they are in the cache.
     const int mcuRows = (height + 8 * m_vMax - 1) / (8 * m_vMax);
+    // A row of blocks as the transform leaves them, before packing.
+    int widest = 0;
+    for (const Plane &p : planes)
+        widest = std::max(widest, p.bw);
+    std::vector<std::int16_t> blockRow(static_cast<std::size_t>(widest) * 64);
+    // Values in each plane's store; a start of a few per block, as pages of
+    // print mostly are.
+    std::vector<std::size_t> used(planes.size(), 0);
+    for (Plane &p : planes)
+        p.values.resize(static_cast<std::size_t>(p.bw) * p.bh * 4 + 64);
     for (int band = 0; band < mcuRows; ++band) {
         for (Group &g : groups) {
             Plane &head = planes[g.first];
@@ -884,7 +883,7 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
                     const float *mult = m_mult[p.comp.table].mult.data();
                     const float *strip = g.strips[k - g.first].data();
                     const std::size_t first = static_cast<std::size_t>(br) * p.bw;
-                    std::int16_t *coef = p.coef.get() + first * 64;
+                    std::int16_t *coef = blockRow.data();
                     std::uint64_t *nonzero = p.nonzero.get() + first;
                     if (simd) {
                         for (int bx = 0; bx < p.bw; ++bx)
@@ -893,17 +892,37 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
                         for (int bx = 0; bx < p.bw; ++bx)
                             nonzero[bx] = transformBlock(strip + bx * 8, pw, mult, coef + bx * 64);
                     }
-                    // Counted now, while the blocks are in the cache: a
-                    // second walk over all coefficients costs more than
-                    // the counting.
+                    // Packed and counted now, while the blocks are in the
+                    // cache.
                     for (int bx = 0; bx < p.bw; ++bx) {
-                        p.dc[first + bx] = coef[bx * 64];
-                        countAcSymbols(coef + bx * 64, nonzero[bx], p.acFreq.data());
+                        // Room for a whole block; the store grows by half.
+                        std::size_t &n = used[k];
+                        if (p.values.size() - n < 64)
+                            p.values.resize(std::max<std::size_t>(n + 64, p.values.size() * 3 / 2));
+                        p.start[first + bx] = n;
+                        n = packBlock(coef + bx * 64, nonzero[bx], p.values.data() + n, p.acFreq.data()) - p.values.data();
                     }
                 }
             }
         }
     }
+    for (std::size_t k = 0; k < planes.size(); ++k)
+        planes[k].values.resize(used[k]);
+}
+
+std::vector<std::int16_t> JpegEncoder::coefficients(int component) const
+{
+    const Plane &p = m_planes.at(component);
+    const std::size_t blocks = static_cast<std::size_t>(p.bw) * p.bh;
+    std::vector<std::int16_t> out(blocks * 64, 0);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::int16_t *v = p.values.data() + p.start[b];
+        std::int16_t *c = out.data() + b * 64;
+        c[0] = *v;
+        for (std::uint64_t m = p.nonzero[b] & ~std::uint64_t(1); m; m &= m - 1)
+            c[std::countr_zero(m)] = *++v;
+    }
+    return out;
 }
 
 QByteArray JpegEncoder::encode() const
@@ -920,31 +939,16 @@ QByteArray JpegEncoder::encode() const
     const int mcuRows = (m_height + 8 * m_pictureVMax - 1) / (8 * m_pictureVMax);
 
     // Walks one scan: real(k, plane, block index) and padding(k, plane).
-    // The coefficients are far bigger than the caches and the walk is
-    // mostly waiting for them, so it asks for the blocks a little ahead.
-    const auto walk = [&](const std::vector<int> &scan, bool fetch, auto &&real, auto &&padding) {
+    const auto walk = [&](const std::vector<int> &scan, auto &&real, auto &&padding) {
         if (scan.size() == 1) {
             const Plane &p = m_planes[scan[0]];
             const std::size_t blocks = static_cast<std::size_t>(p.bw) * p.bh;
-            for (std::size_t b = 0; b < blocks; ++b) {
-                if (fetch && b + kAhead < blocks)
-                    prefetchBlock(p.coef.get() + (b + kAhead) * 64);
+            for (std::size_t b = 0; b < blocks; ++b)
                 real(0, p, b);
-            }
             return;
         }
         for (int my = 0; my < mcuRows; ++my) {
             for (int mx = 0; mx < mcuCols; ++mx) {
-                // The blocks of the MCU after the next.
-                for (std::size_t k = 0; fetch && k < scan.size() && mx + 2 < mcuCols; ++k) {
-                    const Plane &p = m_planes[scan[k]];
-                    const int col = (mx + 2) * p.comp.h;
-                    for (int by = 0; by < p.comp.v; ++by) {
-                        const int row = my * p.comp.v + by;
-                        for (int bx = 0; bx < p.comp.h && row < p.bh && col + bx < p.bw; ++bx)
-                            prefetchBlock(p.coef.get() + (static_cast<std::size_t>(row) * p.bw + col + bx) * 64);
-                    }
-                }
                 for (std::size_t k = 0; k < scan.size(); ++k) {
                     const Plane &p = m_planes[scan[k]];
                     for (int by = 0; by < p.comp.v; ++by) {
@@ -973,9 +977,9 @@ QByteArray JpegEncoder::encode() const
     for (const auto &scan : plan.scans) {
         int pred[3] = {0, 0, 0};
         walk(
-            scan, false,
+            scan,
             [&](int k, const Plane &p, std::size_t b) {
-                const int dc = p.dc[b];
+                const int dc = p.values[p.start[b]];
                 ++dcFreq[p.comp.table][category(dc - pred[k])];
                 pred[k] = dc;
             },
@@ -1092,14 +1096,14 @@ QByteArray JpegEncoder::encode() const
         BitWriter bw(out, pos);
         int pred[3] = {0, 0, 0};
         walk(
-            scan, true,
+            scan,
             [&](int k, const Plane &p, std::size_t b) {
                 bw.reserve(kMaxBlockBytes);
-                const std::int16_t *c = p.coef.get() + b * 64;
+                const std::int16_t *c = p.values.data() + p.start[b];
                 const HuffmanTable &dc = dcTable[p.comp.table];
                 const HuffmanTable &ac = acTable[p.comp.table];
-                const int diff = c[0] - pred[k];
-                pred[k] = c[0];
+                const int diff = *c - pred[k];
+                pred[k] = *c;
                 int nbits = category(diff);
                 bw.put((std::uint32_t(dc.code[nbits]) << nbits) | extraBits(diff, nbits), dc.length[nbits] + nbits);
                 std::uint64_t m = p.nonzero[b] & ~std::uint64_t(1);
@@ -1111,7 +1115,7 @@ QByteArray JpegEncoder::encode() const
                         bw.put(ac.code[0xF0], ac.length[0xF0]);
                         run -= 16;
                     }
-                    const int v = c[z];
+                    const int v = *++c;
                     nbits = category(v);
                     const int sym = (run << 4) | nbits;
                     bw.put((std::uint32_t(ac.code[sym]) << nbits) | extraBits(v, nbits), ac.length[sym] + nbits);
