@@ -1019,7 +1019,8 @@ private slots:
             {"gradient 5x3", gradient(5, 3)},
             {"noise 1x1", noise(1, 1, 5)},
             {"noise 7x9 rgb888", noise(7, 9, 6).convertToFormat(QImage::Format_RGB888)},
-            {"chart 203x141 rgb888", chartPage(203, 141).convertToFormat(QImage::Format_RGB888)},
+            {"chart 202x142 rgb888", chartPage(202, 142).convertToFormat(QImage::Format_RGB888)},
+            {"noise 38x22 rgb888", noise(38, 22, 9).convertToFormat(QImage::Format_RGB888)},
             {"smooth 33x17 grey8", smooth(33, 17).convertToFormat(QImage::Format_Grayscale8)},
             {"noise 19x23 argb32", noise(19, 23, 8).convertToFormat(QImage::Format_ARGB32)},
         };
