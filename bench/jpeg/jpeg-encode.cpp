@@ -1,5 +1,5 @@
 // jpeg-encode IN.ppm OUT.jpg [--quality Q] [--sampling H1,V1,H2,V2,H3,V3]
-//             [--comment TEXT] [--write-qtables FILE]
+//             [--comment TEXT] [--write-qtables FILE] [--portable 1]
 //
 // Encodes a PPM (P6) or PGM (P5) file with JpegEncoder and exits with SaveFile's
 // result: 0 written, 1 empty output name, 2 output exists. A grey (PGM)
@@ -8,6 +8,7 @@
 // arguments or an unreadable input, 5 the picture could not be sampled.
 // --write-qtables writes the quantisation tables in natural order, one
 // table of 8 lines per component table, as libjpeg's cjpeg -qtables reads.
+// --portable 1 turns the vector code off (the bytes must not change).
 
 #include "core/reports/jpeg/JpegEncoder.h"
 
@@ -18,11 +19,16 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -30,7 +36,7 @@ int usage(const char *why)
 {
     std::fprintf(stderr, "jpeg-encode: %s\n"
                          "usage: jpeg-encode IN.ppm OUT.jpg [--quality Q] [--sampling H1,V1,H2,V2,H3,V3]"
-                         " [--comment TEXT] [--write-qtables FILE]\n",
+                         " [--comment TEXT] [--write-qtables FILE] [--portable 1]\n",
                  why);
     return 4;
 }
@@ -45,6 +51,13 @@ bool readPnm(QFile &file, QImage &image, std::string &error)
     }
     const qint64 size = file.size();
     const uchar *data = file.map(0, size);
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+    // The whole file is read once, front to back: map it in one call rather
+    // than a page fault every few pages.
+    if (data)
+        madvise(const_cast<uchar *>(data) - (reinterpret_cast<std::uintptr_t>(data) % 4096),
+                static_cast<std::size_t>(size) + reinterpret_cast<std::uintptr_t>(data) % 4096, MADV_POPULATE_READ);
+#endif
     QByteArray whole;
     if (!data) {
         whole = file.readAll();
@@ -133,6 +146,7 @@ int main(int argc, char **argv)
     int sampling[6] = {2, 2, 1, 1, 1, 1};
     const char *comment = nullptr;
     const char *qtablesOut = nullptr;
+    bool portable = false;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -151,6 +165,8 @@ int main(int argc, char **argv)
             comment = value;
         } else if (arg == "--write-qtables") {
             qtablesOut = value;
+        } else if (arg == "--portable") {
+            portable = std::strcmp(value, "0") != 0;
         } else {
             return usage(("unknown option " + arg).c_str());
         }
@@ -166,6 +182,7 @@ int main(int argc, char **argv)
     const bool grey = image.format() == QImage::Format_Grayscale8;
 
     tess::JpegEncoder jpeg;
+    jpeg.setVectorised(!portable);
     try {
         if (quality != -1)
             jpeg.setQuality(quality);

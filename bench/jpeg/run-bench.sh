@@ -11,7 +11,8 @@
 # encodes with jpeg-encode and with
 #   cjpeg -quality 50 -qtables OURS -qslots 0,1,1 -sample ... -optimize -baseline -dct float
 # (-quality 50 makes cjpeg take the tables as they are), with SIMD and with
-# JSIMD_FORCENONE=1, and prints the median user+system CPU time of the whole
+# JSIMD_FORCENONE=1, and jpeg-encode again with its portable code (--portable 1,
+# which must give the same bytes), and prints the median user+system CPU time of the whole
 # process (the kernel's accounting, read by python3), the file sizes and the PSNR of each file
 # against the source (ImageMagick compare). Needs cjpeg, djpeg and compare
 # (libjpeg-turbo-progs, imagemagick).
@@ -66,8 +67,8 @@ psnr() {
     compare -metric PSNR "$1" "$2" null: 2>&1 | awk '{print $1}' || true
 }
 
-printf '%-12s %-4s %-6s | %9s %9s %9s %6s %6s | %10s %10s %7s | %8s %8s %7s\n' \
-    picture q samp "ours s" "cjpeg s" "nosimd s" "x/simd" "x/none" \
+printf '%-12s %-4s %-6s | %9s %9s %9s %9s %6s %6s | %10s %10s %7s | %8s %8s %7s\n' \
+    picture q samp "ours s" "portbl s" "cjpeg s" "nosimd s" "x/simd" "x/none" \
     "ours B" "cjpeg B" "size%" "ours dB" "cjpeg dB" "diff"
 for pic in chart.ppm photo.ppm chart.pgm; do
     for q in 90 75; do
@@ -93,19 +94,24 @@ for pic in chart.ppm photo.ppm chart.pgm; do
             cj=(cjpeg -quality 50 -qtables "$qt" "${cj_samp[@]}" -optimize -baseline -dct float)
             "${cj[@]}" -outfile "$theirs" "$in"
             t_ours=$(cpu_median --rm "$WORK/t.jpg" "$ENC" "$in" "$WORK/t.jpg" --quality "$q" --sampling "$ours_samp")
+            t_port=$(cpu_median --rm "$WORK/t.jpg" "$ENC" "$in" "$WORK/t.jpg" --quality "$q" --sampling "$ours_samp" --portable 1)
+            rm -f "$WORK/p.jpg"
+            "$ENC" "$in" "$WORK/p.jpg" --quality "$q" --sampling "$ours_samp" --portable 1
+            cmp -s "$ours" "$WORK/p.jpg" || echo "warning: the portable code gave other bytes ($pic q$q $samp)" >&2
             t_cj=$(cpu_median "${cj[@]}" -outfile /dev/null "$in")
             t_none=$(cpu_median env JSIMD_FORCENONE=1 "${cj[@]}" -outfile /dev/null "$in")
             s_ours=$(stat -c %s "$ours")
             s_cj=$(stat -c %s "$theirs")
             p_ours=$(psnr "$in" "$ours")
             p_cj=$(psnr "$in" "$theirs")
-            printf '%-12s %-4s %-6s | %9s %9s %9s %6s %6s | %10s %10s %+6.2f%% | %8s %8s %+7.3f\n' \
-                "$pic" "$q" "$samp" "$t_ours" "$t_cj" "$t_none" \
+            printf '%-12s %-4s %-6s | %9s %9s %9s %9s %6s %6s | %10s %10s %+6.2f%% | %8s %8s %+7.3f\n' \
+                "$pic" "$q" "$samp" "$t_ours" "$t_port" "$t_cj" "$t_none" \
                 "$(ratio "$t_ours" "$t_cj")" "$(ratio "$t_ours" "$t_none")" \
                 "$s_ours" "$s_cj" "$(awk -v a="$s_ours" -v b="$s_cj" 'BEGIN {print 100 * (a - b) / b}')" \
                 "$p_ours" "$p_cj" "$(awk -v a="$p_ours" -v b="$p_cj" 'BEGIN {print a - b}')"
         done
     done
 done
-echo "times: median user+system CPU seconds of $RUNS whole-process runs; x/simd and x/none: ours over cjpeg with and without SIMD"
+echo "times: median user+system CPU seconds of $RUNS whole-process runs; portbl: ours with --portable 1;"
+echo "x/simd and x/none: ours (vector code) over cjpeg with and without SIMD"
 echo "sizes: ours include two comment segments (about 140 bytes)"

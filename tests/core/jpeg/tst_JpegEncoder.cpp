@@ -6,6 +6,7 @@
 
 #include "core/reports/jpeg/JpegHuffman.h"
 #include "core/reports/jpeg/JpegEncoder.h"
+#include "core/reports/jpeg/JpegSimd.h"
 
 #include <QDir>
 #include <QFile>
@@ -997,6 +998,58 @@ private slots:
             }
         }
         QVERIFY(ffs > 0);
+    }
+
+    // The vector code must give the file of the portable code byte for
+    // byte: sizes that leave partial vectors and blocks, every sampling
+    // path (1:1, 2x2 halving, area averaging), every source format kind.
+    void vectorisedSameAsPortable_data()
+    {
+        QTest::addColumn<QImage>("img");
+        QTest::addColumn<QList<int>>("f");
+        QTest::addColumn<int>("quality");
+        const QList<QList<int>> layouts{{2, 2, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}, {1, 1, 0, 0, 0, 0}, {2, 1, 1, 1, 1, 1}};
+        const struct {
+            const char *name;
+            QImage img;
+        } pictures[] = {
+            {"chart 203x141", chartPage(203, 141)},
+            {"noise 37x29", noise(37, 29, 3)},
+            {"smooth 64x64", smooth(64, 64)},
+            {"gradient 5x3", gradient(5, 3)},
+            {"noise 1x1", noise(1, 1, 5)},
+            {"noise 7x9 rgb888", noise(7, 9, 6).convertToFormat(QImage::Format_RGB888)},
+            {"chart 202x142 rgb888", chartPage(202, 142).convertToFormat(QImage::Format_RGB888)},
+            {"noise 38x22 rgb888", noise(38, 22, 9).convertToFormat(QImage::Format_RGB888)},
+            {"smooth 33x17 grey8", smooth(33, 17).convertToFormat(QImage::Format_Grayscale8)},
+            {"noise 19x23 argb32", noise(19, 23, 8).convertToFormat(QImage::Format_ARGB32)},
+        };
+        for (const auto &pic : pictures)
+            for (const auto &l : layouts)
+                for (int q : {10, 75, 90, 100})
+                    QTest::addRow("%s %d,%d q%d", pic.name, l[0], l[1], q) << pic.img << l << q;
+    }
+
+    void vectorisedSameAsPortable()
+    {
+        if (!tess::jpeg::simd::available())
+            QSKIP("no vector code in this build or on this processor");
+        QFETCH(QImage, img);
+        QFETCH(QList<int>, f);
+        QFETCH(int, quality);
+        JpegEncoder vector, portable;
+        portable.setVectorised(false);
+        QVERIFY(vector.vectorised());
+        for (JpegEncoder *j : {&vector, &portable}) {
+            j->setQuality(quality);
+            j->setSamplingFrequencies(f[0], f[1], f[2], f[3], f[4], f[5]);
+            QCOMPARE(j->samplePicture(img, img.width(), img.height()), 0);
+        }
+        for (int c = 0; c < int(vector.components().size()); ++c) {
+            const auto a = vector.coefficients(c), b = portable.coefficients(c);
+            QVERIFY2(std::equal(a.begin(), a.end(), b.begin(), b.end()), qPrintable(QStringLiteral("component %1").arg(c)));
+        }
+        QCOMPARE(vector.encode(), portable.encode());
     }
 
     void sourceRectangleAndFormats()

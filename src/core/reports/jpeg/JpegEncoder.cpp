@@ -1,6 +1,7 @@
 #include "core/reports/jpeg/JpegEncoder.h"
 
 #include "core/reports/jpeg/JpegHuffman.h"
+#include "core/reports/jpeg/JpegSimd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -138,8 +139,8 @@ inline std::uint32_t bigEndian32(std::uint32_t w)
 class SourceReader
 {
 public:
-    SourceReader(const QImage &picture, int left, int top, int width, int height)
-        : m_width(width)
+    SourceReader(const QImage &picture, int left, int top, int width, int height, bool simd)
+        : m_width(width), m_simd(simd)
     {
         const QRect want(left, top, width, height);
         const QRect have = want.intersected(picture.rect());
@@ -223,6 +224,10 @@ public:
             // Bytes R G B (R of the next pixel): one 4-byte load in big-endian
             // order, shifted right by 8, is the packed pixel.
             const uchar *s = line + 3 * sx0;
+            if (m_simd) {
+                jpeg::simd::unpackRgb24(s, n, dst);
+                break;
+            }
             int x = 0;
             for (; x + 1 < n; ++x) {
                 std::uint32_t w;
@@ -248,6 +253,7 @@ private:
     Kind m_kind = Packed32;
     QImage m_image;
     int m_left = 0, m_top = 0, m_width = 0;
+    bool m_simd = false;
     int m_x0 = 0, m_x1 = 0;
     int m_slots = 0;
     std::vector<std::uint32_t> m_cache; // m_slots rows
@@ -293,8 +299,8 @@ struct Taps {
 class PlaneRows
 {
 public:
-    PlaneRows(SourceReader &reader, int width, int height, int cw, int ch)
-        : m_reader(reader), m_cw(cw)
+    PlaneRows(SourceReader &reader, int width, int height, int cw, int ch, bool simd)
+        : m_reader(reader), m_cw(cw), m_simd(simd)
     {
         m_identity = (cw == width && ch == height);
         m_half = (!m_identity && width == 2 * cw && height == 2 * ch);
@@ -325,6 +331,10 @@ private:
         const std::uint32_t *a = m_reader.row(2 * y);
         const std::uint32_t *b = m_reader.row(2 * y + 1);
         std::uint32_t *out = m_out.data();
+        if (m_simd) {
+            jpeg::simd::halveRows(a, b, m_cw, out);
+            return out;
+        }
         for (int x = 0; x < m_cw; ++x) {
             const std::uint32_t p0 = a[2 * x], p1 = a[2 * x + 1], p2 = b[2 * x], p3 = b[2 * x + 1];
             const std::uint32_t r = ((p0 >> 16 & 255) + (p1 >> 16 & 255) + (p2 >> 16 & 255) + (p3 >> 16 & 255) + 2) >> 2;
@@ -380,6 +390,7 @@ private:
 
     SourceReader &m_reader;
     int m_cw;
+    bool m_simd = false;
     bool m_identity = false, m_half = false;
     std::unique_ptr<Taps> m_hTaps, m_vTaps;
     std::vector<std::uint32_t> m_out;
@@ -510,6 +521,31 @@ inline int category(int v)
 inline std::uint32_t extraBits(int v, int nbits)
 {
     return static_cast<std::uint32_t>(v + (v >> 31)) & ((1u << nbits) - 1u);
+}
+
+// Writes the DC and the non-zero AC coefficients of a block (c in zigzag
+// order, its non-zero mask by zigzag index) to out and adds its AC symbols
+// to the counts; returns the end of what it wrote.
+std::int16_t *packBlock(const std::int16_t *c, std::uint64_t nonzero, std::int16_t *out, std::uint32_t *ac)
+{
+    *out++ = c[0];
+    std::uint64_t m = nonzero & ~std::uint64_t(1);
+    int last = 0;
+    while (m) {
+        const int z = std::countr_zero(m);
+        int run = z - last - 1;
+        while (run >= 16) {
+            ++ac[0xF0];
+            run -= 16;
+        }
+        *out++ = c[z];
+        ++ac[(run << 4) | category(c[z])];
+        last = z;
+        m &= m - 1;
+    }
+    if (last != 63)
+        ++ac[0x00];
+    return out;
 }
 
 // Bits into a 64-bit accumulator, flushed 32 at a time with 0xFF stuffing,
@@ -762,8 +798,8 @@ int JpegEncoder::samplePicture(const QImage &picture, int width, int height, int
             p.bh = (p.ch + 7) / 8;
             const std::size_t blocks = static_cast<std::size_t>(p.bw) * p.bh;
             // Every entry is written while sampling: no need to clear.
-            p.coef.reset(new std::int16_t[blocks * 64]);
             p.nonzero.reset(new std::uint64_t[blocks]);
+            p.start.reset(new std::size_t[blocks]);
         }
         samplePlanes(picture, srcLeft, srcTop, width, height, planes);
     } catch (const std::bad_alloc &) {
@@ -788,7 +824,8 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
         std::unique_ptr<PlaneRows> rows;
         std::vector<std::vector<float>> strips; // per plane: 8 rows of the padded width
     };
-    SourceReader reader(picture, srcLeft, srcTop, width, height);
+    const bool simd = m_vectorised && jpeg::simd::available();
+    SourceReader reader(picture, srcLeft, srcTop, width, height, simd);
     // Two bands of MCU rows and some: rows shared by planes stay converted.
     reader.setCacheRows(16 * m_vMax + 8);
     std::vector<Group> groups;
@@ -796,7 +833,7 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
         std::size_t j = i + 1;
         while (j < planes.size() && planes[j].cw == planes[i].cw && planes[j].ch == planes[i].ch)
             ++j;
-        Group g{i, j, std::make_unique<PlaneRows>(reader, width, height, planes[i].cw, planes[i].ch), {}};
+        Group g{i, j, std::make_unique<PlaneRows>(reader, width, height, planes[i].cw, planes[i].ch, simd), {}};
         g.strips.assign(j - i, std::vector<float>(static_cast<std::size_t>(8) * planes[i].bw * 8));
         groups.push_back(std::move(g));
         i = j;
@@ -806,6 +843,16 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
     // block rows that lie in the band, so the band's source rows are read
     // while they are in the cache.
     const int mcuRows = (height + 8 * m_vMax - 1) / (8 * m_vMax);
+    // A row of blocks as the transform leaves them, before packing.
+    int widest = 0;
+    for (const Plane &p : planes)
+        widest = std::max(widest, p.bw);
+    std::vector<std::int16_t> blockRow(static_cast<std::size_t>(widest) * 64);
+    // Values in each plane's store; a start of a few per block, as pages of
+    // print mostly are.
+    std::vector<std::size_t> used(planes.size(), 0);
+    for (Plane &p : planes)
+        p.values.resize(static_cast<std::size_t>(p.bw) * p.bh * 4 + 64);
     for (int band = 0; band < mcuRows; ++band) {
         for (Group &g : groups) {
             Plane &head = planes[g.first];
@@ -822,8 +869,13 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
                         continue;
                     }
                     const std::uint32_t *px = g.rows->row(y);
-                    for (std::size_t k = g.first; k < g.last; ++k)
-                        convertRow(px, cw, pw, planes[k].comp.id, g.strips[k - g.first].data() + r * pw);
+                    for (std::size_t k = g.first; k < g.last; ++k) {
+                        float *out = g.strips[k - g.first].data() + r * pw;
+                        if (simd)
+                            jpeg::simd::convertRow(px, cw, pw, planes[k].comp.id, out);
+                        else
+                            convertRow(px, cw, pw, planes[k].comp.id, out);
+                    }
                     previous = y;
                 }
                 for (std::size_t k = g.first; k < g.last; ++k) {
@@ -831,12 +883,46 @@ void JpegEncoder::samplePlanes(const QImage &picture, int srcLeft, int srcTop, i
                     const float *mult = m_mult[p.comp.table].mult.data();
                     const float *strip = g.strips[k - g.first].data();
                     const std::size_t first = static_cast<std::size_t>(br) * p.bw;
-                    for (int bx = 0; bx < p.bw; ++bx)
-                        p.nonzero[first + bx] = transformBlock(strip + bx * 8, pw, mult, p.coef.get() + (first + bx) * 64);
+                    std::int16_t *coef = blockRow.data();
+                    std::uint64_t *nonzero = p.nonzero.get() + first;
+                    if (simd) {
+                        for (int bx = 0; bx < p.bw; ++bx)
+                            nonzero[bx] = jpeg::simd::transformBlock(strip + bx * 8, pw, mult, coef + bx * 64);
+                    } else {
+                        for (int bx = 0; bx < p.bw; ++bx)
+                            nonzero[bx] = transformBlock(strip + bx * 8, pw, mult, coef + bx * 64);
+                    }
+                    // Packed and counted now, while the blocks are in the
+                    // cache.
+                    for (int bx = 0; bx < p.bw; ++bx) {
+                        // Room for a whole block; the store grows by half.
+                        std::size_t &n = used[k];
+                        if (p.values.size() - n < 64)
+                            p.values.resize(std::max<std::size_t>(n + 64, p.values.size() * 3 / 2));
+                        p.start[first + bx] = n;
+                        n = packBlock(coef + bx * 64, nonzero[bx], p.values.data() + n, p.acFreq.data()) - p.values.data();
+                    }
                 }
             }
         }
     }
+    for (std::size_t k = 0; k < planes.size(); ++k)
+        planes[k].values.resize(used[k]);
+}
+
+std::vector<std::int16_t> JpegEncoder::coefficients(int component) const
+{
+    const Plane &p = m_planes.at(component);
+    const std::size_t blocks = static_cast<std::size_t>(p.bw) * p.bh;
+    std::vector<std::int16_t> out(blocks * 64, 0);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::int16_t *v = p.values.data() + p.start[b];
+        std::int16_t *c = out.data() + b * 64;
+        c[0] = *v;
+        for (std::uint64_t m = p.nonzero[b] & ~std::uint64_t(1); m; m &= m - 1)
+            c[std::countr_zero(m)] = *++v;
+    }
+    return out;
 }
 
 QByteArray JpegEncoder::encode() const
@@ -881,33 +967,21 @@ QByteArray JpegEncoder::encode() const
     };
 
     // Symbol statistics for the fitted Huffman tables, padding blocks' EOBs
-    // included.
+    // included. The real blocks' AC symbols were counted while sampling;
+    // the DC differences depend on the scan's order.
     std::array<std::array<std::uint32_t, 256>, 2> dcFreq{}, acFreq{};
+    for (const Plane &p : m_planes) {
+        for (int s = 0; s < 256; ++s)
+            acFreq[p.comp.table][s] += p.acFreq[s];
+    }
     for (const auto &scan : plan.scans) {
         int pred[3] = {0, 0, 0};
         walk(
             scan,
             [&](int k, const Plane &p, std::size_t b) {
-                const std::int16_t *c = p.coef.get() + b * 64;
-                const int t = p.comp.table;
-                ++dcFreq[t][category(c[0] - pred[k])];
-                pred[k] = c[0];
-                std::uint64_t m = p.nonzero[b] & ~std::uint64_t(1);
-                std::uint32_t *ac = acFreq[t].data();
-                int last = 0;
-                while (m) {
-                    const int z = std::countr_zero(m);
-                    int run = z - last - 1;
-                    while (run >= 16) {
-                        ++ac[0xF0];
-                        run -= 16;
-                    }
-                    ++ac[(run << 4) | category(c[z])];
-                    last = z;
-                    m &= m - 1;
-                }
-                if (last != 63)
-                    ++ac[0x00];
+                const int dc = p.values[p.start[b]];
+                ++dcFreq[p.comp.table][category(dc - pred[k])];
+                pred[k] = dc;
             },
             [&](int, const Plane &p) {
                 ++dcFreq[p.comp.table][0];
@@ -1025,11 +1099,11 @@ QByteArray JpegEncoder::encode() const
             scan,
             [&](int k, const Plane &p, std::size_t b) {
                 bw.reserve(kMaxBlockBytes);
-                const std::int16_t *c = p.coef.get() + b * 64;
+                const std::int16_t *c = p.values.data() + p.start[b];
                 const HuffmanTable &dc = dcTable[p.comp.table];
                 const HuffmanTable &ac = acTable[p.comp.table];
-                const int diff = c[0] - pred[k];
-                pred[k] = c[0];
+                const int diff = *c - pred[k];
+                pred[k] = *c;
                 int nbits = category(diff);
                 bw.put((std::uint32_t(dc.code[nbits]) << nbits) | extraBits(diff, nbits), dc.length[nbits] + nbits);
                 std::uint64_t m = p.nonzero[b] & ~std::uint64_t(1);
@@ -1041,7 +1115,7 @@ QByteArray JpegEncoder::encode() const
                         bw.put(ac.code[0xF0], ac.length[0xF0]);
                         run -= 16;
                     }
-                    const int v = c[z];
+                    const int v = *++c;
                     nbits = category(v);
                     const int sym = (run << 4) | nbits;
                     bw.put((std::uint32_t(ac.code[sym]) << nbits) | extraBits(v, nbits), ac.length[sym] + nbits);

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -100,6 +99,12 @@ public:
     // The whole file as saveFile writes it.
     QByteArray encode() const;
 
+    // Sampling uses the processor's vector instructions where this build and
+    // the processor have them (the default); off, it runs the portable code.
+    // Both give the same bytes.
+    bool vectorised() const { return m_vectorised; }
+    void setVectorised(bool on) { m_vectorised = on; }
+
     // Inspection.
     bool hasPicture() const { return m_sampled; }
     int width() const { return m_width; }
@@ -110,12 +115,8 @@ public:
     // Quantisation table 0 or 1 for the current quality, in zigzag order.
     const std::array<std::uint16_t, 64> &quantizationTable(int table) const { return m_quant[table & 1]; }
     // Quantised coefficients of a sampled component (64 per block, zigzag,
-    // blocks in raster order).
-    std::span<const std::int16_t> coefficients(int component) const
-    {
-        const Plane &p = m_planes.at(component);
-        return {p.coef.get(), static_cast<std::size_t>(p.bw) * p.bh * 64};
-    }
+    // blocks in raster order), unpacked from the compact store.
+    std::vector<std::int16_t> coefficients(int component) const;
     // Blocks across and down of a sampled component.
     int blocksAcross(int component) const { return m_planes.at(component).bw; }
     int blocksDown(int component) const { return m_planes.at(component).bh; }
@@ -130,8 +131,15 @@ private:
         Component comp;
         int cw = 0, ch = 0; // component size in samples
         int bw = 0, bh = 0; // blocks across and down (padded plane / 8)
-        std::unique_ptr<std::int16_t[]> coef; // 64 per block, zigzag order
-        std::unique_ptr<std::uint64_t[]> nonzero; // per block: bit z set when coef[z] != 0
+        // Only the non-zero coefficients are kept (most are zero, and 128
+        // bytes a block would make the encoder wait on memory): per block
+        // the mask of non-zero coefficients by zigzag index and where its
+        // values start; the values are the DC coefficient, then the
+        // non-zero AC coefficients in zigzag order.
+        std::unique_ptr<std::uint64_t[]> nonzero; // bit z set when coefficient z != 0
+        std::unique_ptr<std::size_t[]> start; // index of the block's DC in values
+        std::vector<std::int16_t> values;
+        std::array<std::uint32_t, 256> acFreq{}; // AC symbols of all blocks (no padding)
     };
     struct Multipliers {
         // In the transposed order the DCT produces: index u * 8 + v
@@ -144,6 +152,7 @@ private:
                       std::vector<Plane> &planes) const;
 
     int m_quality = 75;
+    bool m_vectorised = true;
     QString m_comment;
     std::vector<Component> m_layout;
     int m_hMax = 1, m_vMax = 1;
