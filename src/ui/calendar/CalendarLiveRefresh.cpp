@@ -4,6 +4,7 @@
 
 #include "core/calendar/DayPlan.h"
 #include "core/live/LiveChanges.h"
+#include "core/records/RecordKind.h"
 #include "ui/lists/ListAutoRefresh.h"
 
 #include <QEvent>
