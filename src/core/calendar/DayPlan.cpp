@@ -155,4 +155,13 @@ QVector<PlanLine> DayPlan::build(DataGateway &gateway, const QDate &day, const C
     return lines;
 }
 
+const QStringList &DayPlan::sourceTables()
+{
+    static const QStringList tables{QStringLiteral("Project"),        QStringLiteral("Task"),
+                                    QStringLiteral("PersonJob"),      QStringLiteral("Document"),
+                                    QStringLiteral("MaterialAction"), QStringLiteral("MonAccountAction"),
+                                    QStringLiteral("Person")};
+    return tables;
+}
+
 } // namespace tess

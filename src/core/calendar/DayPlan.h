@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -44,6 +45,9 @@ public:
     // failure returned in `status` (the others still show).
     static QVector<PlanLine> build(DataGateway &gateway, const QDate &day, const CurrentUser &user,
                                    const Rights &rights, DataStatus *status = nullptr);
+
+    // The tables the plan is read from: a change in one may change the plan.
+    static const QStringList &sourceTables();
 
     // The texts of the lines, from their values.
     static QString taskLine(const QString &prefix, const QString &task, const QString &project);

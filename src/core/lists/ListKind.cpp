@@ -47,6 +47,7 @@ QVector<ListKindInfo> buildKinds()
     k.iconKey = "company"; k.windowColor = 12969959; k.view = "CompanyList";
     k.defaultColumnSet = {2, 7, 8, 11};
     k.newRight = "CompanyNew"; k.editRight = "CompanyEdit"; k.helpContext = 1005; k.toolbarButton = "Companies";
+    k.childTables = {"MonAccountAction"};
     k.columns = makeTable({{"Company Name", "CompanyName"}, {"Full Company Name", "FullName"},
         {"Street 1", "BillingAddress1"}, {"Street 2", "BillingAddress2"}, {"Street 3", "BillingAddress3"},
         {"Street 4", "BillingAddress4"}, {"City", "BillingCity"}, {"State", "BillingState"},
@@ -86,6 +87,7 @@ QVector<ListKindInfo> buildKinds()
     k.iconKey = "product"; k.windowColor = 13759742; k.view = "MaterialList";
     k.defaultColumnSet = {1, 2, 3, 4}; k.toggle = ListToggle::TimeSheet;
     k.newRight = "MaterialNew"; k.editRight = "MaterialEdit"; k.helpContext = 1015; k.toolbarButton = "Materials";
+    k.childTables = {"MaterialAction"};
     k.columns = makeTable({{"Material Name", "MaterialName"}, {"Unit", "MUnit"}, {"Cost", "Cost"},
         {"On Hand", "SumQuantity"}, {"Sales Price", "SalesPrice"}, {"Category", "Category"},
         {"Bar Code", "BarCode"}, {"Material Label", "MaterialLabel"}, {"Type", "MaterialType"},
@@ -97,6 +99,7 @@ QVector<ListKindInfo> buildKinds()
     k.iconKey = "dollar"; k.windowColor = 13759742; k.view = "MonAccountList";
     k.defaultColumnSet = {1, 2, 3, 4}; k.toggle = ListToggle::TimeSheet;
     k.newRight = "AccountNew"; k.editRight = "AccountEdit"; k.helpContext = 1018; k.toolbarButton = "Money";
+    k.childTables = {"MonAccountAction"};
     k.columns = makeTable({{"Account Name", "AccountName"}, {"Currency", "CurrencyName"}, {"Bank Name", "BankName"},
         {"Bank Address", "BankAddress"}, {"City", "BankCity"}, {"Category", "Category"},
         {"Country", "BankCountry"}, {"PostalCode", "BankPostalCode"}, {"Type", "AccountType"},

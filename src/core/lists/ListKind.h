@@ -31,6 +31,9 @@ struct ListKindInfo {
     QString pluralName;     // the records in a sentence: "Tasks", "Money accounts"
     QString entityStem;     // stem of the group/type/alphabet table names
     QString table;          // main table of the records (drag and drop, delete)
+    // Tables whose rows the list view sums per record (stock, balances): a
+    // change there changes the list's figures though its own rows are alike.
+    QStringList childTables;
     QString iconKey;
     int windowColor = 0;    // Windows colour value (blue in the high byte)
     QString view;           // view in the FROM of the list query

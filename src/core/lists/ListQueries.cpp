@@ -3,6 +3,7 @@
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
 #include "core/data/Recordset.h"
+#include "core/lists/WhereBuilder.h"
 
 namespace tess::ListQueries {
 
@@ -22,6 +23,21 @@ QString keyCondition(qint64 key) { return QStringLiteral(" where PKey=") + QStri
 } // namespace
 
 DataStatus openRows(DataGateway &gateway, const QString &sql, Recordset *out) { return open(gateway, *out, sql); }
+
+DataStatus openRowsOfKeys(DataGateway &gateway, const QString &select, const QString &wherePart,
+                          const QString &filter, const QVector<qint64> &keys, Recordset *out)
+{
+    QStringList numbers;
+    numbers.reserve(keys.size());
+    for (qint64 key : keys)
+        numbers << QString::number(key);
+    // No key matches no row, and "in ()" is no SQL.
+    const QString inKeys = QStringLiteral("PKey IN (") + (numbers.isEmpty() ? QStringLiteral("NULL") : numbers.join(QLatin1Char(',')))
+                         + QLatin1Char(')');
+    const QString trimmed = filter.trimmed();
+    const QString condition = trimmed.isEmpty() ? inKeys : QLatin1Char('(') + trimmed + QStringLiteral(") AND ") + inKeys;
+    return open(gateway, *out, WhereBuilder::listQuery(select, wherePart, condition));
+}
 
 DataStatus openRow(DataGateway &gateway, const QString &select, qint64 key, Recordset *out)
 {

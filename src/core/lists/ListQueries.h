@@ -24,6 +24,11 @@ namespace ListQueries {
 // The rows of `sql` (the list's select with the node's condition and the
 // filter, see WhereBuilder::listQuery).
 DataStatus openRows(DataGateway &gateway, const QString &sql, Recordset *out);
+// The rows among `keys` that the node's query selects (the list's select,
+// the node's where part and the filter, as for openRows): what a list
+// re-reads when other programs changed those records.
+DataStatus openRowsOfKeys(DataGateway &gateway, const QString &select, const QString &wherePart,
+                          const QString &filter, const QVector<qint64> &keys, Recordset *out);
 // The row `key` of the list's select (`select` without a where).
 DataStatus openRow(DataGateway &gateway, const QString &select, qint64 key, Recordset *out);
 

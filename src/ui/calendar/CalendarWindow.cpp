@@ -1,5 +1,6 @@
 #include "CalendarWindow.h"
 
+#include "CalendarLiveRefresh.h"
 #include "CalendarOptionsDialog.h"
 #include "EventEditor.h"
 
@@ -71,6 +72,7 @@ CalendarWindow::CalendarWindow(QWidget *parent) : QWidget(parent)
         if (isVisible())
             buildPlan();
     });
+    new CalendarLiveRefresh(this);
 }
 
 CalendarWindow::~CalendarWindow() = default;
@@ -149,6 +151,18 @@ void CalendarWindow::showDay(const QDate &day)
     m_month->setSelectedDate(day);
     FillCalendar(day);
     scrollToEight();
+    buildPlan();
+}
+
+void CalendarWindow::refreshDay(bool events)
+{
+    if (events) {
+        const int row = m_grid->currentRow();
+        const int column = m_grid->currentColumn();
+        const int top = m_grid->rowAt(0);
+        FillCalendar(m_day);
+        restorePosition(row, column, top);
+    }
     buildPlan();
 }
 

@@ -33,6 +33,9 @@ public:
     void restorePosition(int row, int column, int topRow);
     // Shows another day: title, grid scrolled to 08:00, day plan.
     void showDay(const QDate &day);
+    // Reads the shown day again after other programs' writes: the plan,
+    // and the events when `events`, keeping the current cell and top row.
+    void refreshDay(bool events);
 
     QDate shownDay() const { return m_day; }
     QCalendarWidget *monthView() const { return m_month; }

@@ -67,6 +67,7 @@ EventEditor::EventEditor(QWidget *parent) : QDialog(parent), RecordEditor(Record
     setModal(false);
     m_locations = RememberedValues::forFile(QStringLiteral("aflocation.dat"));
     buildUi();
+    watchOtherWrites();
 }
 
 EventEditor::~EventEditor() = default;

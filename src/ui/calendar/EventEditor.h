@@ -47,6 +47,8 @@ public:
     ~EventEditor() override;
 
     QDialog *editorWindow() override { return this; }
+    // Reload after a save conflict reads the record afresh; so can the live bar.
+    bool canReload() const override { return true; }
     // Before loadRecord(), with setRequest() for the event (0: a new one).
     void setSlot(const EventSlot &slot) { m_slot = slot; }
     void loadRecord() override;

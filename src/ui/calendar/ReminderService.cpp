@@ -1,13 +1,17 @@
 #include "ReminderService.h"
 
+#include "CalendarLiveRefresh.h"
 #include "ReminderWindow.h"
 
 #include "core/calendar/ReminderQueries.h"
 #include "core/calendar/Reminders.h"
 #include "core/data/DataGateway.h"
+#include "core/live/LiveChanges.h"
 #include "ui/lists/ListWindowHooks.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QWidget>
 
 namespace tess {
@@ -15,6 +19,19 @@ namespace tess {
 ReminderService::ReminderService(QWidget *anchor, std::function<int()> interval)
     : QObject(anchor), m_anchor(anchor), m_interval(std::move(interval))
 {
+    connect(&LiveChanges::instance(), &LiveChanges::changed, this,
+            [this](const ChangeEntries &entries) { takeChanges(entries, QDateTime::currentDateTime()); });
+}
+
+void ReminderService::takeChanges(const ChangeEntries &entries, const QDateTime &now)
+{
+    const bool events = std::any_of(entries.cbegin(), entries.cend(),
+                                    [](const ChangeEntry &e) { return CalendarLiveRefresh::isEventTable(e.table); });
+    // An open reminder list the user is working through is not raised
+    // again by someone else's write; its next check takes the change.
+    if (!events || (m_window && !m_window->allHandled()))
+        return;
+    check(now);
 }
 
 bool ReminderService::blocked()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/calendar/ReminderClock.h"
+#include "core/live/ChangeEntry.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -33,6 +34,10 @@ public:
 
     // A window the user must not be interrupted in is open.
     static bool blocked();
+
+    // Other programs' writes: a new or changed event may be due now, so
+    // the check runs at once rather than at the next check minute.
+    void takeChanges(const ChangeEntries &entries, const QDateTime &now);
 
 private:
     QWidget *m_anchor;

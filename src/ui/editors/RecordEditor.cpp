@@ -1,5 +1,7 @@
 #include "RecordEditor.h"
 
+#include "LiveChangeBar.h"
+
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/editors/DeclinedRecord.h"
@@ -28,7 +30,16 @@ void RecordEditor::setOkButton(QPushButton *ok)
 {
     m_ok = ok;
     updateOk();
+    watchOtherWrites();
 }
+
+void RecordEditor::watchOtherWrites()
+{
+    if (!m_liveBar)
+        m_liveBar = new LiveChangeBar(*this, editorWindow());
+}
+
+LiveChangeBar *RecordEditor::liveChangeBar() const { return m_liveBar; }
 
 void RecordEditor::setEditAllowed(bool allowed)
 {

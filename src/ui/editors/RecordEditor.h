@@ -14,6 +14,7 @@ class QPushButton;
 namespace tess {
 
 class DataGateway;
+class LiveChangeBar;
 
 // What every record editor offers the list window and the picker, and the
 // close and save routine they all share. The caller passes an EditRequest,
@@ -48,9 +49,23 @@ public:
     // Editors that still keep their own edit state override this.
     virtual bool isDirty() const { return m_dirty; }
 
+    // Whether the editor can read its record again as stored (what the
+    // bar's Reload offers when another program changed it). Editors whose
+    // loadRecord() reads a shown record afresh say so.
+    virtual bool canReload() const { return false; }
+    // Reads the record again as stored; the unsaved edits go.
+    virtual void reloadRecord() { loadRecord(); }
+    // The bar that tells of other programs' writes to the record (nullptr
+    // until the editor watches for them).
+    LiveChangeBar *liveChangeBar() const;
+
 protected:
     // OK is enabled while there are unsaved edits and the user may edit.
+    // The editor then watches for other programs' writes to its record.
     void setOkButton(QPushButton *ok);
+    // Shows the bar when another program changes or deletes the record
+    // (editors without an OK button handed over call it themselves).
+    void watchOtherWrites();
     void setEditAllowed(bool allowed);
     bool editAllowed() const { return m_editAllowed; }
     void markDirty();
@@ -90,6 +105,7 @@ private:
     void updateOk();
 
     QPointer<QPushButton> m_ok;
+    QPointer<LiveChangeBar> m_liveBar;
     bool m_dirty = false;
     bool m_editAllowed = true;
 };

@@ -19,9 +19,13 @@ class ListAutoRefresh : public QObject
 public:
     explicit ListAutoRefresh(ListWindow *list);
 
+    // Whether `list`'s rows may move now: not while a modal dialog outside
+    // it is up, nor while the user types in an editor inside it (a cell
+    // being edited, an editable box with the focus).
+    static bool mayRefreshNow(const QWidget *list);
+
 private:
     void tryRefresh();
-    bool mayRefreshNow() const;
 
     ListWindow *m_list;
     QTimer m_retry;

@@ -189,6 +189,75 @@ void ListTableModel::replaceRow(int row, const QVector<QVariant> &values)
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void ListTableModel::applyRows(const QVector<qint64> &asked, const Recordset &fresh)
+{
+    if (!m_rs || !m_rs->isOpen() || fresh.fieldCount() != m_rs->fieldCount())
+        return;
+    QHash<qint64, int> found;
+    for (int r = 0; r < fresh.recordCount(); ++r)
+        found.insert(fresh.valueAt(r, 0).toLongLong(), r);
+    for (qint64 key : asked) {
+        if (found.contains(key))
+            continue;
+        for (int row = rowOfKey(key); row >= 0; row = rowOfKey(key))
+            removeRow(row);
+    }
+    if (!found.isEmpty()) {
+        // The blank row of an empty node gives way to the first record.
+        for (int row = rowOfKey(0); row >= 0; row = rowOfKey(0))
+            removeRow(row);
+    }
+    for (int r = 0; r < fresh.recordCount(); ++r) {
+        QVector<QVariant> values;
+        values.reserve(fresh.fieldCount());
+        for (int c = 0; c < fresh.fieldCount(); ++c)
+            values << fresh.valueAt(r, c);
+        const int row = rowOfKey(values[0].toLongLong());
+        if (row >= 0)
+            replaceRow(row, values);
+        else
+            appendRow(values);
+    }
+    if (rowCount() == 0)
+        appendRow(QVector<QVariant>(m_rs->fieldCount())); // the blank row an empty node shows
+    // Changed and new records go where the sort puts them.
+    if (!m_sortText.isEmpty())
+        sortBy(m_sortText);
+}
+
+void ListTableModel::removeRow(int row)
+{
+    const int source = sourceRow(row);
+    beginRemoveRows({}, row, row);
+    m_rs->setAbsolutePosition(source + 1);
+    m_rs->deleteCurrent();
+    m_rs->acceptChanges(); // display only: the list's recordset is never saved
+    if (!m_order.empty()) {
+        m_order.erase(m_order.begin() + row);
+        for (int &s : m_order)
+            if (s > source)
+                --s;
+    }
+    m_indexValid = false;
+    m_textCache.clear();
+    endRemoveRows();
+}
+
+void ListTableModel::appendRow(const QVector<QVariant> &values)
+{
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    m_rs->addNew();
+    for (int c = 0; c < values.size() && c < m_rs->fieldCount(); ++c)
+        m_rs->setValue(c, values[c]);
+    m_rs->acceptChanges();
+    if (!m_order.empty() || !m_sortText.isEmpty())
+        m_order.push_back(m_rs->recordCount() - 1);
+    m_indexValid = false;
+    m_textCache.clear();
+    endInsertRows();
+}
+
 int ListTableModel::findText(const QString &needle, int from, int to) const
 {
     const int cols = columnCount();

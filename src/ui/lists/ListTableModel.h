@@ -64,6 +64,11 @@ public:
     int sourceRow(int row) const { return m_order.empty() ? row : m_order[size_t(row)]; }
     // Rewrites one row's values from a fresh read of the same record.
     void replaceRow(int row, const QVector<QVariant> &values);
+    // Brings the records `asked` up to date from `fresh`, their rows as the
+    // node's query reads them now (same columns): a record found is
+    // rewritten or added (at the end, or where the sort puts it), one not
+    // found leaves. Views keep their current and selected records.
+    void applyRows(const QVector<qint64> &asked, const Recordset &fresh);
 
     // First row in [from, to] with a cell of columns 1.. that contains
     // `needle` without regard to case, or -1.
@@ -73,6 +78,9 @@ public:
     void refresh();
 
 private:
+    void removeRow(int row);
+    void appendRow(const QVector<QVariant> &values);
+
     Recordset *m_rs = nullptr;
     QStringList m_captions;
     QLocale m_locale;

@@ -8,6 +8,7 @@
 #include "ListOptions.h"
 #include "ListTableModel.h"
 #include "ListAutoRefresh.h"
+#include "ListLiveRefresh.h"
 #include "ListWindowHooks.h"
 #include "GroupNameDialog.h"
 
@@ -40,6 +41,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
@@ -313,6 +315,7 @@ void ListWindow::buildUi()
         m_pressOnSelectedNode = false;
     });
     m_autoRefresh = new ListAutoRefresh(this);
+    m_liveRefresh = new ListLiveRefresh(this);
     connect(m_treeModel, &GroupTreeModel::recordDropped, this,
             [this](qint64 key, const QString &nodeKey) { moveRecordToNode(key, nodeKey); });
     connect(newGroupButton, &QToolButton::clicked, this, &ListWindow::newGroup);
@@ -676,6 +679,7 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
         QApplication::restoreOverrideCursor();
     }
     setFilterButtonColor(!filter.trimmed().isEmpty());
+    m_filterText = filter;
     if (!status || !rs->isOpen()) {
         // Never leave the previous node's rows under this node's caption.
         clearGrid();
@@ -1175,6 +1179,52 @@ bool ListWindow::moveRecordToNode(qint64 key, const QString &nodeKey)
     if (top <= rowCount())
         setTopRow(top);
     return true;
+}
+
+void ListWindow::refreshTree()
+{
+    DataGateway *gw = gateway();
+    if (!m_loaded || !gw)
+        return;
+    const auto &env = ListEnvironment::instance();
+    DataStatus status;
+    const QVector<NodeDescription> nodes =
+        TreeLoader(*gw, *m_info).build(m_treeDescription, env.currentUser ? env.currentUser().userKey : 0, &status);
+    if (!status || nodes.isEmpty())
+        return; // the tree shown stays rather than an empty one
+    const QString current = selectedNodeKey();
+    const QStringList currentPath = m_treeModel->tree().path(current);
+    QStringList expanded;
+    QStringList openCategories;
+    const GroupTree &before = m_treeModel->tree();
+    for (int i = 0; i < before.count(); ++i) {
+        const GroupTree::Node &n = before.node(i);
+        if (m_tree->isExpanded(m_treeModel->indexOfKey(n.key)))
+            expanded << n.key; // parents come before their children
+        if (n.color == kOpenCategory)
+            openCategories << n.key;
+    }
+    const int scroll = m_tree->verticalScrollBar()->value();
+
+    m_inTreeBuild = true;
+    m_treeModel->reset(nodes);
+    for (const QString &key : std::as_const(expanded)) {
+        loadLazyChildren(key);
+        m_tree->expand(m_treeModel->indexOfKey(key));
+    }
+    for (const QString &key : std::as_const(openCategories))
+        m_treeModel->setColor(key, kOpenCategory);
+    QString target;
+    for (auto it = currentPath.crbegin(); it != currentPath.crend() && target.isEmpty(); ++it)
+        if (m_treeModel->tree().contains(*it))
+            target = *it;
+    m_tree->setCurrentIndex(m_treeModel->indexOfKey(target));
+    m_tree->verticalScrollBar()->setValue(scroll);
+    m_inTreeBuild = false;
+    if (target != current)
+        runNodeQuery(target);
+    else
+        m_panel1->setText(nodeCaption(target));
 }
 
 void ListWindow::rebuildTreeAndSelect(const QString &key)

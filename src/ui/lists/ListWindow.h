@@ -27,6 +27,7 @@ namespace tess {
 class DataGateway;
 class GroupTreeModel;
 class ListAutoRefresh;
+class ListLiveRefresh;
 class ListTableModel;
 class Recordset;
 
@@ -67,6 +68,13 @@ public:
     void refreshChangedData();
     // The window's rows were read before the gateway's latest write.
     bool showsOldData() const;
+    // Reads the selected node again (and the tree where its nodes are
+    // records), keeping the current record where it is still listed.
+    void reloadShownData();
+    // Builds the tree again from the database (other programs renamed,
+    // added or removed groups) keeping the open nodes and the selected one
+    // (or its nearest ancestor still there, whose rows are then read).
+    void refreshTree();
     // After an editor saved record `key`: select node `lastKey`, re-query,
     // make the record's row current with fresh values, restore `topRow`.
     void AfterEdit(const QString &lastKey, qint64 key, int topRow);
@@ -88,6 +96,8 @@ public:
     QString selectPart() const { return m_select.text; }
     const QStringList &fieldNames() const { return m_select.fieldNames; }
     QString wherePart() const { return m_wherePart; }
+    // The filter the grid's rows were read with.
+    QString filterText() const { return m_filterText; }
     QString sortText() const { return m_sortText; }
     QString selectedNodeKey() const;
     qint64 selectedNodeNumber() const;
@@ -109,6 +119,8 @@ public:
     void setCurrentRow(int row);
     // Makes the record's row current; false when it is not in the grid.
     bool selectKey(qint64 key);
+    // The navigator's "current/count" after rows changed in place.
+    void updateCounter();
 
     // The kind's chart toggle, or nullptr for kinds without one.
     QAbstractButton *chartToggle() const { return m_toggle; }
@@ -181,7 +193,6 @@ private:
     void clearGrid();
     void applyCaptionsAndLayout();
     void saveLayout();
-    void updateCounter();
     void onCurrentCellChanged();
     void onCellPressed(const QModelIndex &index);
     void navigate(int row);
@@ -197,15 +208,16 @@ private:
     void setFilterButtonColor(bool active);
     void rebuildTreeAndSelect(const QString &key);
     QString nodeCaption(const QString &key) const;
-    void reloadShownData();
 
     Role m_role;
     ListAutoRefresh *m_autoRefresh = nullptr;
+    ListLiveRefresh *m_liveRefresh = nullptr;
     RecordKind m_kind = RecordKind::Person;
     const ListKindInfo *m_info = nullptr;
     TreeDescription m_treeDescription;
     SelectPart m_select;
     QString m_wherePart;
+    QString m_filterText;
     QString m_sortText;
     QString m_sortDirection = QStringLiteral("asc");
     QString m_lastSearch;

@@ -5,6 +5,7 @@
 #include "ui/calendar/CalendarWindow.h"
 #include "ui/calendar/EventEditor.h"
 #include "core/import/CalendarReader.h"
+#include "core/live/LiveChanges.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -73,6 +74,25 @@ private slots:
         QCOMPARE(w->planGrid()->item(0, 1)->text(), QStringLiteral("Today plan:"));
         QCOMPARE(w->planGrid()->item(1, 1)->text(), QStringLiteral("Begin Project: Roof repair"));
         VERIFY_ACCESSIBLE(w.get());
+    }
+
+    // Another program adds an event and a project starting on the shown
+    // day: both show at once, and the user's cell stays where it was.
+    void otherProgramsWritesShow()
+    {
+        auto w = open();
+        const int standup = rowOf(*w, 1000);
+        w->dayGrid()->setCurrentCell(standup, 3);
+        m_fx->addEvent(6, "Review", QDateTime(m_day, QTime(11, 0)));
+        m_fx->db.exec("insert into Project (PKey, ProjectName, PrFullname, StartDate) values (2, 'Yard', 'Yard', "
+                      "'2024-05-06 00:00:00')");
+        ChangeEntry event{7, QStringLiteral("Calendar"), 6, ChangeKind::Insert, QStringLiteral("bob"), QStringLiteral("x"), {}};
+        ChangeEntry project{8, QStringLiteral("Project"), 2, ChangeKind::Insert, QStringLiteral("bob"), QStringLiteral("x"), {}};
+        LiveChanges::instance().publish({event, project});
+        QCOMPARE(subject(*w, rowOf(*w, 1100)), QStringLiteral("Review"));
+        QCOMPARE(w->planGrid()->rowCount(), 3);
+        QCOMPARE(w->dayGrid()->currentRow(), standup);
+        QCOMPARE(w->dayGrid()->currentColumn(), 3);
     }
 
     void anotherDayFromTheMonthCalendar()

@@ -8,6 +8,7 @@
 #include "ui/calendar/AlarmSound.h"
 #include "ui/calendar/CalendarOptionsDialog.h"
 #include "core/calendar/ReminderQueries.h"
+#include "core/live/LiveChanges.h"
 #include "ui/calendar/ReminderService.h"
 #include "ui/calendar/ReminderWindow.h"
 
@@ -89,6 +90,22 @@ private slots:
         QCOMPARE(service.window(), w);
         QCOMPARE(w->grid()->rowCount(), 2);
         QVERIFY(!w->allHandled());
+    }
+
+    // An event another program adds or changes is checked at once, not at
+    // the next check minute; other tables wait for it.
+    void otherProgramsEventCheckedAtOnce()
+    {
+        setSound("0");
+        QWidget anchor;
+        ReminderService service(&anchor, [] { return 5; });
+        ChangeEntry task{1, QStringLiteral("Task"), 1, ChangeKind::Update, QStringLiteral("bob"), QStringLiteral("x"), {}};
+        LiveChanges::instance().publish({task});
+        QVERIFY(!service.window());
+        ChangeEntry event{2, QStringLiteral("Calendar"), 1, ChangeKind::Update, QStringLiteral("bob"), QStringLiteral("x"), {}};
+        LiveChanges::instance().publish({event});
+        QVERIFY(service.window());
+        QCOMPARE(service.window()->grid()->rowCount(), 2);
     }
 
     void nothingDueOrBusy()

@@ -37,6 +37,8 @@ public:
     ~DocumentEditor() override;
 
     QDialog *editorWindow() override { return this; }
+    // Reload after a save conflict reads the record afresh; so can the live bar.
+    bool canReload() const override { return true; }
     void loadRecord() override;
 
     // The Saving steps, in one unit of work; false when a check or the

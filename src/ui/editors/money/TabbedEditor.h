@@ -31,6 +31,8 @@ class TabbedEditor : public QDialog, public RecordEditor
     Q_OBJECT
 public:
     QDialog *editorWindow() override { return this; }
+    // Reload after a save conflict reads the record afresh; so can the live bar.
+    bool canReload() const override { return true; }
 
     // The saving steps; false when a check or the database refused.
     virtual bool save() = 0;

@@ -30,6 +30,8 @@ public:
     ~RelatedRowsEditor() override;
 
     QDialog *editorWindow() override { return this; }
+    // Reload after a save conflict reads the record afresh; so can the live bar.
+    bool canReload() const override { return true; }
     QTabWidget *tabs() const { return m_tabs; }
 
     // OK's steps; false when a check or the save refused (the window and

@@ -55,6 +55,8 @@ public:
     ~TaskEditor() override;
 
     QDialog *editorWindow() override { return this; }
+    // Reload after a save conflict reads the record afresh; so can the live bar.
+    bool canReload() const override { return true; }
     void loadRecord() override;
 
     // The OK steps; false when a check or the save failed (window kept).
