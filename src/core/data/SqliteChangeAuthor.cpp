@@ -2,11 +2,7 @@
 
 #include "SqlSupport.h"
 
-#include <QtGlobal>
-
 #include <sqlite3.h>
-
-#include <mutex>
 
 namespace tess::SqliteChangeAuthor {
 
@@ -55,18 +51,7 @@ int define(sqlite3 *h, Author *user, Author *origin)
                                       origin ? forget : nullptr);
 }
 
-int onOpen(sqlite3 *h, const char **, const sqlite3_api_routines *)
-{
-    return define(h, nullptr, nullptr);
-}
-
 } // namespace
-
-void installEverywhere()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { sqlite3_auto_extension(reinterpret_cast<void (*)()>(onOpen)); });
-}
 
 bool set(const QSqlDatabase &db, const QString &user, const QString &origin, QString *error)
 {
@@ -84,11 +69,21 @@ bool set(const QSqlDatabase &db, const QString &user, const QString &origin, QSt
             *error = QString::fromUtf8(sqlite3_errmsg(h));
         return false;
     }
+    // The row the log's trigger just wrote gets its author; the trigger
+    // lives with the connection and is made once.
+    char *message = nullptr;
+    const int rc = sqlite3_exec(h,
+                                "CREATE TEMP TRIGGER IF NOT EXISTS changelog_author AFTER INSERT ON main.ChangeLog "
+                                "BEGIN UPDATE ChangeLog SET UserName = tess_change_user(), "
+                                "Origin = tess_change_origin() WHERE Seq = NEW.Seq; END",
+                                nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        return false;
+    }
     return true;
 }
-
-// Connections opened before anything of ours runs (a test's fixture, a
-// tool's own connection) get the functions as well.
-Q_CONSTRUCTOR_FUNCTION(installEverywhere)
 
 } // namespace tess::SqliteChangeAuthor

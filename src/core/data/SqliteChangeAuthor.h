@@ -5,22 +5,16 @@
 
 namespace tess {
 
-// Who writes, as the change log's SQLite triggers ask it: the functions
-// tess_change_user() and tess_change_origin(). A trigger that calls a
-// function its connection lacks fails the write, so every SQLite connection
-// this process opens gets them (answering NULL) through an auto extension,
-// whoever opens it; set() gives one connection its user and origin.
-// Programs that are not ours (the sqlite3 shell) lack them: they can read
-// the database but not write the program's tables.
+// Who writes on a SQLite connection, for the change log. The log's own
+// triggers write no author, so any program (the sqlite3 shell included)
+// can still write the database; a connection of ours that names its author
+// gets a temporary trigger that fills UserName and Origin into each row it
+// logs, from two functions defined on that connection alone.
 namespace SqliteChangeAuthor {
 
-// Makes every SQLite connection opened from now on carry the functions.
-// Runs by itself when the program starts; calling it again does nothing.
-void installEverywhere();
-
-// The functions on an open connection, answering `user` and `origin`
-// (empty: NULL). False with a reason when `db` is not an open SQLite
-// connection.
+// Names the author of `db`'s writes (empty: NULL). Needs the change log in
+// the database; false with a reason when `db` is not an open SQLite
+// connection or the trigger cannot be made.
 bool set(const QSqlDatabase &db, const QString &user, const QString &origin, QString *error = nullptr);
 
 } // namespace SqliteChangeAuthor

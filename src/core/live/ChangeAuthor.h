@@ -11,8 +11,8 @@ namespace tess {
 // (core/schema/ChangeLogSchema.h): the user's name and the writing
 // program's LiveChanges::origin(). It holds for the connection's life (a
 // new connection starts unnamed: NULL in the log). PostgreSQL: the session
-// settings tessarine.user and tessarine.origin; SQLite: the functions the
-// triggers call (core/data/SqliteChangeAuthor.h).
+// settings tessarine.user and tessarine.origin; SQLite: a temporary
+// trigger of the connection (core/data/SqliteChangeAuthor.h).
 namespace ChangeAuthor {
 
 DataStatus set(QSqlDatabase &db, const QString &user, const QString &origin);

@@ -1,6 +1,5 @@
 #include "SqliteChangeSource.h"
 
-#include "core/data/SqliteChangeAuthor.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -29,7 +28,6 @@ void SqliteChangeSource::start(qint64 lastSeen)
     setLastReported(lastSeen);
     if (!QFileInfo::exists(m_file))
         return fail(QStringLiteral("Could not find file '%1'.").arg(m_file));
-    SqliteChangeAuthor::installEverywhere();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(m_file);

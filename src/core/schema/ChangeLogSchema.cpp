@@ -19,8 +19,7 @@ QString sqliteTrigger(const QString &table, const Change &c)
 {
     return QStringLiteral("CREATE TRIGGER IF NOT EXISTS changelog_%1_%2 AFTER %3 ON %4 BEGIN "
                           "INSERT INTO ChangeLog (TableName, RecordKey, ChangeKind, UserName, Origin, ChangedAt) "
-                          "VALUES ('%4', %5.%6, %7, tess_change_user(), tess_change_origin(), "
-                          "datetime('now', 'localtime')); END")
+                          "VALUES ('%4', %5.%6, %7, NULL, NULL, datetime('now', 'localtime')); END")
         .arg(table.toLower(), QLatin1String(c.suffix), QLatin1String(c.event), table, QLatin1String(c.row),
              Schema::keyColumn(table))
         .arg(c.kind);

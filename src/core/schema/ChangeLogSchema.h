@@ -17,9 +17,9 @@ namespace tess {
 //              2 update / 3 delete, UserName, Origin, ChangedAt local time)
 //
 // Who wrote: PostgreSQL triggers read the settings tessarine.user and
-// tessarine.origin, SQLite triggers call tess_change_user() and
-// tess_change_origin() (core/data/SqliteChangeAuthor.h); unset, both are
-// NULL. PostgreSQL also notifies channel tessarine_changes once per
+// tessarine.origin; on SQLite a temporary trigger of the writing
+// connection fills them in (core/data/SqliteChangeAuthor.h), so other
+// programs (the sqlite3 shell) still write, unnamed. Unset, both are NULL. PostgreSQL also notifies channel tessarine_changes once per
 // transaction, at its commit, with the newest Seq as payload: a bulk write
 // of thousands of rows queues one notification, not thousands.
 //

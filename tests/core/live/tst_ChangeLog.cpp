@@ -75,7 +75,8 @@ private slots:
         QVERIFY(ChangeLogTable::readAfter(d, rows.last().seq).isEmpty());
     }
 
-    // A connection nobody named writes as well (other tools), anonymously.
+    // A connection nobody named (another tool: no functions of ours on it)
+    // writes as well, anonymously.
     void unnamedWriterLogsWithoutAuthor()
     {
         auto other = EngineDatabases::gateway(pg() ? m_dbs.pg : m_dbs.sqlite);
