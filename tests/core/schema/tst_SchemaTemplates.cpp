@@ -2,6 +2,7 @@
 // share folder, found through ProgramFolder, Tessarine databases with the
 // lookup rows and the administrator without a password.
 
+#include "core/schema/ChangeLogSchema.h"
 #include "core/schema/Schema.h"
 
 #include <QDir>
@@ -122,7 +123,14 @@ private slots:
         QVERIFY(pg.contains("UPassword varchar(255)"));
         QVERIFY(pg.contains("Swift citext"));
         QVERIFY(!pg.contains("NOCASE"));
-        QCOMPARE(Schema::ddl(Schema::Engine::PostgreSQL).size(), Schema::ddl(Schema::Engine::SQLite).size() + 1);
+        // The same objects on both, besides citext (the change log's
+        // triggers are made otherwise on each engine).
+        const auto recordObjects = [](Schema::Engine engine) {
+            return Schema::ddl(engine).size() - tess::ChangeLogSchema::statements(engine).size();
+        };
+        QCOMPARE(recordObjects(Schema::Engine::PostgreSQL), recordObjects(Schema::Engine::SQLite) + 1);
+        QVERIFY(pg.contains("CREATE TRIGGER changelog_row AFTER INSERT OR UPDATE OR DELETE ON Task"));
+        QVERIFY(lite.contains("CREATE TRIGGER IF NOT EXISTS changelog_task_del AFTER DELETE ON Task"));
     }
 };
 
