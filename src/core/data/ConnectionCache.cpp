@@ -74,10 +74,12 @@ QSqlDatabase ConnectionCache::fail(DataStatus failure, DataStatus *status)
 }
 
 QSqlDatabase ConnectionCache::database(const ConnectionSettings &s, DatabaseEngine engine, SqlDialect &dialect,
-                                       DataStatus *status)
+                                       DataStatus *status, bool *opened)
 {
     if (status)
         *status = DataStatus::success();
+    if (opened)
+        *opened = false;
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -190,6 +192,8 @@ QSqlDatabase ConnectionCache::database(const ConnectionSettings &s, DatabaseEngi
     }
     if (!result)
         return fail(result, status);
+    if (opened)
+        *opened = true;
     return QSqlDatabase::database(m_name, false);
 }
 

@@ -30,9 +30,10 @@ public:
     ConnectionCache &operator=(const ConnectionCache &) = delete;
 
     // The open connection, or a new one for `settings`; invalid (and
-    // `status` set) when it cannot be opened.
+    // `status` set) when it cannot be opened; `opened` (optional) tells
+    // whether it was opened just now.
     QSqlDatabase database(const ConnectionSettings &settings, DatabaseEngine engine, SqlDialect &dialect,
-                          DataStatus *status);
+                          DataStatus *status, bool *opened = nullptr);
     void close();
     // The cached PostgreSQL connection no longer reaches its server (it
     // was dropped, or the server restarted): asked after a failure, with one

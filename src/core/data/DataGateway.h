@@ -201,6 +201,10 @@ public:
     // unit commits. Called once per save, so listeners must be cheap (the
     // program hands it to DataChangeNotice).
     std::function<void()> changed;
+    // A connection was opened: at first use, and again after its server
+    // went away and came back. Whatever a connection must carry for the
+    // session (who writes, for the change log) is set here.
+    std::function<void(QSqlDatabase &db)> connectionOpened;
     // How many writes this gateway has made; a window that remembers the
     // count it last read at knows whether it shows old data.
     quint64 changeCount() const;

@@ -120,7 +120,11 @@ QSqlDatabase DataGateway::database(DataStatus *status)
         d->connections.close();
         return QSqlDatabase();
     }
-    return d->connections.database(d->settings, d->engine, d->dialect, status);
+    bool opened = false;
+    QSqlDatabase db = d->connections.database(d->settings, d->engine, d->dialect, status, &opened);
+    if (opened && connectionOpened)
+        connectionOpened(db);
+    return db;
 }
 
 QSqlDatabase DataGateway::liveDatabase(DataStatus *status)

@@ -30,8 +30,15 @@ void begin(DataGateway &gateway, const QString &userName)
             qCWarning(lcLive) << made.description;
             return;
         }
-        if (const DataStatus named = ChangeAuthor::set(db, userName, LiveChanges::origin()); !named)
-            qCWarning(lcLive) << named.description;
+        // Named again on every connection the gateway opens later (after
+        // its server came back), or this program's own writes would come
+        // back to it as someone else's.
+        const auto name = [userName](QSqlDatabase &connection) {
+            if (const DataStatus named = ChangeAuthor::set(connection, userName, LiveChanges::origin()); !named)
+                qCWarning(lcLive) << named.description;
+        };
+        gateway.connectionOpened = name;
+        name(db);
         lastSeen = ChangeLogTable::lastSeq(db);
     }
     // Web mode: the web database's source starts from the sequence the

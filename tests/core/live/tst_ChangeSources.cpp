@@ -117,6 +117,8 @@ private slots:
         LiveSession::begin(*m_gateway, QStringLiteral("admin"));
         QVERIFY(LiveChanges::instance().listening());
         QSignalSpy changed(&LiveChanges::instance(), &LiveChanges::changed);
+        // The connection comes back (its server went away): still named.
+        m_gateway->closeConnections();
         exec("insert into Company (CompanyName) values ('Mine')");
         auto other = EngineDatabases::gateway(settings(m_dbs));
         QSqlDatabase od = other->database();

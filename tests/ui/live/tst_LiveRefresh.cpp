@@ -10,7 +10,9 @@
 
 #include "core/app/settings/ProgramFolder.h"
 #include "core/app/settings/Settings.h"
+#include "core/live/ChangeAuthor.h"
 #include "core/live/LiveChanges.h"
+#include "core/live/LiveSession.h"
 #include "ui/editors/LiveChangeBar.h"
 #include "ui/editors/task/TaskEditor.h"
 #include "ui/lists/GroupTreeModel.h"
@@ -373,6 +375,49 @@ private slots:
         QCOMPARE(name->text(), nameAfter);
         QCOMPARE(m_prompter->texts().size(), dirty && button == u"cmdLiveReload" ? 1 : 0);
         QCOMPARE(bar->isVisible(), dirty && button == u"cmdLiveReload" && answer == int(Prompter::Answer::No));
+    }
+
+    // The whole way, with no publish standing in: the other program names
+    // itself on its connection, its writes reach the log, this program's
+    // source hears them, and the open list and editor follow.
+    void theLogCarriesTheOthersWrites()
+    {
+        other("insert into Project (PKey, ProjectName, PrFullName, StartDate, DeliveryDate, Parent) values "
+              "(510, 'Bridge', 'Bridge', '2024-06-01 00:00:00', '2024-06-09 00:00:00', 0)");
+        other("insert into Task (PKey, TskName, Project, StartDate, DeliveryDate) values "
+              "(511, 'Pour', 510, '2024-06-01 08:00:00', '2024-06-03 08:00:00')");
+        LiveSession::begin(*m_gw, QStringLiteral("me"));
+        QVERIFY(LiveChanges::instance().listening());
+        QSqlDatabase theirs = m_other->database();
+        QVERIFY(ChangeAuthor::set(theirs, QStringLiteral("bob"), QStringLiteral("0123456789abcdef")));
+        auto w = openPersons();
+        placeUser(*w);
+        auto e = std::make_unique<TaskEditor>();
+        e->setRequest(EditRequest::ofKey(511));
+        e->loadRecord();
+        e->show();
+        LiveChangeBar *bar = e->findChild<LiveChangeBar *>("liveChangeBar");
+        QVERIFY(bar);
+
+        other("update Person set LastName='Far away' where PKey=125");
+        other("insert into Person (PKey, FirstName, LastName, Categories) values (172, 'X', 'Newcomer', 1)");
+        other("delete from Person where PKey=111");
+        other("update Task set TskName='Cure' where PKey=511");
+        QTRY_COMPARE_WITH_TIMEOUT(lastName(*w, 125), QStringLiteral("Far away"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(lastName(*w, 172), QStringLiteral("Newcomer"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rowOf(*w, 111), -1, 5000);
+        checkPlace(*w);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 5000);
+        QVERIFY2(bar->text().startsWith(QStringLiteral("Changed by bob at ")), qPrintable(bar->text()));
+        bar->reloadButton()->click();
+        QCOMPARE(e->findChild<QLineEdit *>("txtTaskName")->text(), QStringLiteral("Cure"));
+
+        // This program's own write never comes back to it as news.
+        QSignalSpy heard(&LiveChanges::instance(), &LiveChanges::changed);
+        QVERIFY(EngineDatabases::execError(*m_gw, "update Person set LastName='Mine' where PKey=126").isEmpty());
+        QTest::qWait(600);
+        QCOMPARE(heard.size(), 0);
+        LiveSession::end();
     }
 };
 
