@@ -2,6 +2,7 @@
 
 #include "core/app/passwords/PasswordHash.h"
 #include "core/data/DataGateway.h"
+#include "core/live/ChangeLogTable.h"
 #include "core/schema/FeedTokenTable.h"
 
 #include <QSqlError>
@@ -155,6 +156,8 @@ QString run(const WebDbConfig &config)
     if (!error.isEmpty())
         return error;
     if (const DataStatus made = FeedTokenTable::ensure(db); !made)
+        return made.description;
+    if (const DataStatus made = ChangeLogTable::ensure(db); !made)
         return made.description;
     if (db.driverName() != QLatin1String("QPSQL"))
         return {};

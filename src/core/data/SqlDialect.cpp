@@ -1,5 +1,7 @@
 #include "SqlDialect.h"
 
+#include "SqlSupport.h"
+
 #include <QLocale>
 
 #include <QSqlDatabase>
@@ -876,16 +878,6 @@ void sqliteIif(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const bool cond = sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) != 0.0;
     sqlite3_result_value(ctx, cond ? argv[1] : argv[2]);
-}
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    if (!db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "SqlDialect.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 namespace tess {
 
@@ -40,6 +44,16 @@ QVariant bindableValue(const QVariant &v)
     case QMetaType::QDate: return SqlDialect::toDateText(QDateTime(v.toDate(), QTime(0, 0)));
     default: return v;
     }
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
 }
 
 } // namespace tess

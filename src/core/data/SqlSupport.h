@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlDatabase;
+struct sqlite3;
+
 namespace tess {
 
 // A driver's error as the callers report it: the native number where the
@@ -18,5 +21,8 @@ QString quoteIdentifier(const QString &name);
 // A field value as the gateway binds it: dates as "yyyy-MM-dd HH:mm:ss" on
 // every engine, null as an invalid QVariant.
 QVariant bindableValue(const QVariant &value);
+
+// The SQLite handle behind an open connection; nullptr for other drivers.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
 } // namespace tess

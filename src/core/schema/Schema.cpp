@@ -1,10 +1,12 @@
 #include "Schema.h"
 
+#include "ChangeLogSchema.h"
 #include "FeedTokenTable.h"
 #include "SchemaModel.h"
 
 #include "core/app/settings/ProgramFolder.h"
 #include "core/data/Recordset.h"
+#include "core/data/SqliteChangeAuthor.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -199,6 +201,31 @@ DataStatus seed(QSqlDatabase &db, Schema::Engine engine, const Schema::SeedOptio
     return DataStatus::success();
 }
 
+// The tables, indexes and views, before the seed rows (which the change
+// log's triggers would otherwise log).
+QStringList recordDdl(Schema::Engine engine)
+{
+    QStringList out;
+    if (engine == Schema::Engine::PostgreSQL)
+        out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext");
+    for (const TableDef &t : tables())
+        out << createTableSql(t, engine);
+    for (const TableDef &t : tables())
+        out << createIndexSql(t, engine);
+    for (const ViewDef &v : views(engine))
+        out << createViewSql(v);
+    out << FeedTokenTable::createSql(engine);
+    return out;
+}
+
+DataStatus execAll(QSqlDatabase &db, const QStringList &statements)
+{
+    for (const QString &statement : statements)
+        if (DataStatus status = exec(db, statement); !status)
+            return status;
+    return DataStatus::success();
+}
+
 QStringList byName(QStringList list)
 {
     list.sort(Qt::CaseInsensitive);
@@ -211,17 +238,7 @@ QStringList byName(QStringList list)
 
 QStringList Schema::ddl(Engine engine)
 {
-    QStringList out;
-    if (engine == Engine::PostgreSQL)
-        out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext");
-    for (const TableDef &t : tables())
-        out << createTableSql(t, engine);
-    for (const TableDef &t : tables())
-        out << createIndexSql(t, engine);
-    for (const ViewDef &v : views(engine))
-        out << createViewSql(v);
-    out << FeedTokenTable::createSql(engine);
-    return out;
+    return recordDdl(engine) + ChangeLogSchema::statements(engine);
 }
 
 QString Schema::ddlScript(Engine engine)
@@ -277,14 +294,11 @@ DataStatus Schema::create(QSqlDatabase &db, Engine engine, const SeedOptions &se
     }
     if (!db.transaction())
         return sqlFailure(db.lastError(), QStringLiteral("begin transaction"));
-    DataStatus status;
-    for (const QString &statement : ddl(engine)) {
-        status = exec(db, statement);
-        if (!status)
-            break;
-    }
+    DataStatus status = execAll(db, recordDdl(engine));
     if (status)
         status = seed(db, engine, seedOptions);
+    if (status)
+        status = execAll(db, ChangeLogSchema::statements(engine));
     if (!status) {
         db.rollback();
         if (engine == Engine::PostgreSQL && status.description.contains(QLatin1String("citext"))
@@ -309,6 +323,7 @@ DataStatus Schema::createSqliteFile(const QString &path, const SeedOptions &seed
         return DataStatus::failure(-1, QStringLiteral("%1 exists already").arg(path));
     DataStatus status;
     const QString name = QStringLiteral("tess-schema-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SqliteChangeAuthor::installEverywhere();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);

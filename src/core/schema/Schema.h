@@ -44,8 +44,9 @@ public:
     enum class Engine { SQLite, PostgreSQL };
 
     // Version of this schema, stored in SQLite's user_version. 2 added the
-    // feed table (FeedTokenTable.h, which brings older databases up).
-    static constexpr int Version = 2;
+    // feed table (FeedTokenTable.h, which brings older databases up), 3 the
+    // change log and its triggers (ChangeLogSchema.h, likewise).
+    static constexpr int Version = 3;
     // SQLite application_id of a Tessarine database ("TESS").
     static constexpr int SqliteApplicationId = 0x54455353;
 
@@ -61,8 +62,9 @@ public:
     // empty) with the schema and seed rows.
     static DataStatus createSqliteFile(const QString &path, const SeedOptions &seed = {});
 
-    // The statements create() runs before the seed rows, in order: for
-    // PostgreSQL the citext extension, then tables, indexes, views.
+    // The statements create() runs, in order: for PostgreSQL the citext
+    // extension, then tables, indexes, views, the feed table; after the
+    // seed rows the change log with its triggers.
     static QStringList ddl(Engine engine);
     // The whole script as text (statements ended by ";"), for `tessarine-
     // schema-tool ddl` and database administrators.

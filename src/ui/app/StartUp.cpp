@@ -15,6 +15,8 @@
 #include "core/data/DataChangeNotice.h"
 #include "core/data/DataGateway.h"
 #include "core/data/web/HttpWebBackend.h"
+#include "core/live/ListeningLoginBackend.h"
+#include "core/live/LiveSession.h"
 #include "core/app/login/WebLoginBackend.h"
 #include "ui/app/PgConnectionDialog.h"
 #include "core/app/passwords/Keyring.h"
@@ -56,21 +58,26 @@ void StartUp::useLoginBackend(bool webMode)
 {
     AppState &state = AppState::instance();
     std::weak_ptr<DataGateway> gateway = state.gateway;
+    // Another database: other workstations' changes are heard from the
+    // next login on (ListeningLoginBackend).
+    LiveSession::end();
+    std::shared_ptr<LoginBackend> backend;
     if (webMode && webBackend()) {
-        state.loginBackend = std::make_shared<WebLoginBackend>(
+        backend = std::make_shared<WebLoginBackend>(
             webBackend(),
             [gateway] {
                 auto g = gateway.lock();
                 return g ? g->webBase() : QString();
             },
             state.keyring);
-        return;
+    } else {
+        backend = std::make_shared<LocalLoginBackend>(
+            std::make_shared<SqlUserDirectory>([gateway](DataStatus *status) {
+                auto g = gateway.lock();
+                return g ? g->liveDatabase(status) : QSqlDatabase();
+            }));
     }
-    state.loginBackend = std::make_shared<LocalLoginBackend>(
-        std::make_shared<SqlUserDirectory>([gateway](DataStatus *status) {
-            auto g = gateway.lock();
-            return g ? g->liveDatabase(status) : QSqlDatabase();
-        }));
+    state.loginBackend = std::make_shared<ListeningLoginBackend>(std::move(backend), gateway);
 }
 
 namespace {

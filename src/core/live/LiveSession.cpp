@@ -1,0 +1,47 @@
+#include "LiveSession.h"
+
+#include "ChangeAuthor.h"
+#include "ChangeLogTable.h"
+#include "LiveChanges.h"
+#include "MakeChangeSource.h"
+
+#include "core/data/DataGateway.h"
+
+#include <QLoggingCategory>
+
+namespace tess::LiveSession {
+
+namespace {
+Q_LOGGING_CATEGORY(lcLive, "tessarine.live")
+} // namespace
+
+void begin(DataGateway &gateway, const QString &userName)
+{
+    end();
+    qint64 lastSeen = 0;
+    if (!gateway.webMode()) {
+        DataStatus status;
+        QSqlDatabase db = gateway.liveDatabase(&status);
+        if (!db.isOpen())
+            return;
+        // A user who may not change the schema (PostgreSQL) works on without
+        // the log; the others then hear nothing of this workstation.
+        if (const DataStatus made = ChangeLogTable::ensure(db); !made) {
+            qCWarning(lcLive) << made.description;
+            return;
+        }
+        if (const DataStatus named = ChangeAuthor::set(db, userName, LiveChanges::origin()); !named)
+            qCWarning(lcLive) << named.description;
+        lastSeen = ChangeLogTable::lastSeq(db);
+    }
+    // Web mode: the web database's source starts from the sequence the
+    // server reports (with the web source).
+    if (!LiveChanges::wanted())
+        return;
+    if (std::unique_ptr<ChangeSource> source = makeChangeSource(gateway))
+        LiveChanges::instance().setSource(std::move(source), lastSeen);
+}
+
+void end() { LiveChanges::instance().setSource(nullptr, 0); }
+
+} // namespace tess::LiveSession
