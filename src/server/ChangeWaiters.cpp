@@ -1,7 +1,8 @@
 #include "ChangeWaiters.h"
 
-#include "ChangeLogReads.h"
 #include "ConnectionLiveness.h"
+
+#include "core/live/ChangeLogTable.h"
 
 #include <algorithm>
 
@@ -137,8 +138,9 @@ void ChangeWaiters::look(DataGateway &gateway, std::vector<Reply> &replies)
     QSqlDatabase db = gateway.database();
     if (!db.isOpen())
         return;
-    const std::optional<qint64> last = ChangeLogReads::lastSeq(db);
-    if (!last)
+    DataStatus status;
+    const qint64 last = ChangeLogTable::lastSeq(db, &status);
+    if (!status)
         return;
     // Rounds: a waiter far behind the others gets the rows after its own
     // number in a later window, not only the first window's.
@@ -150,22 +152,22 @@ void ChangeWaiters::look(DataGateway &gateway, std::vector<Reply> &replies)
                 Waiter &w = it->second;
                 if (w.after < 0) {
                     // Asks where the log stands: answered at once.
-                    replies.push_back({std::move(w.answer), {}, *last});
+                    replies.push_back({std::move(w.answer), {}, last});
                     it = m_waiters.erase(it);
                     continue;
                 }
-                if (w.after < *last)
+                if (w.after < last)
                     from = from < 0 ? w.after : std::min(from, w.after);
                 ++it;
             }
         }
         if (from < 0)
             return;
-        const std::optional<ChangeEntries> rows = ChangeLogReads::readAfter(db, from, m_limits.rowsPerAnswer);
-        if (!rows)
+        const ChangeEntries rows = ChangeLogTable::readAfter(db, from, m_limits.rowsPerAnswer, &status);
+        if (!status)
             return;
-        const bool full = rows->size() >= m_limits.rowsPerAnswer;
-        const qint64 covered = full ? rows->back().seq : std::max(*last, rows->isEmpty() ? 0 : rows->back().seq);
+        const bool full = rows.size() >= m_limits.rowsPerAnswer;
+        const qint64 covered = full ? rows.back().seq : std::max(last, rows.isEmpty() ? 0 : rows.back().seq);
         std::lock_guard lock(m_mutex);
         for (auto it = m_waiters.begin(); it != m_waiters.end();) {
             Waiter &w = it->second;
@@ -176,7 +178,7 @@ void ChangeWaiters::look(DataGateway &gateway, std::vector<Reply> &replies)
                 continue;
             }
             ChangeEntries seen;
-            for (const ChangeEntry &e : *rows) {
+            for (const ChangeEntry &e : rows) {
                 if (e.seq > w.after && w.sees(e.table))
                     seen.append(e);
             }

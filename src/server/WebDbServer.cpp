@@ -23,6 +23,7 @@
 #include "core/data/web/RowsetXml.h"
 #include "core/data/web/SqlStatementCheck.h"
 #include "core/data/web/TableRights.h"
+#include "core/live/ChangeAuthor.h"
 
 #include <sqlite3.h>
 
@@ -497,9 +498,9 @@ void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
             // The change log names who wrote; nobody once the batch is done
             // (other work on this connection is the server's own).
             QSqlDatabase db = gateways().writer->database();
-            WriteAuthor::set(db, s->userName, WriteAuthor::checkedOrigin(req.header("X-Tessarine-Origin")));
+            ChangeAuthor::set(db, s->userName, WriteAuthor::checkedOrigin(req.header("X-Tessarine-Origin")));
             outcome = PutDataApplier(*gateways().writer, s->userKey, m_config.maxAnswerBytes).apply(sets);
-            WriteAuthor::set(db, {}, {});
+            ChangeAuthor::set(db, {}, {});
             if (outcome.status.number != kSerializationFailure)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(2, 10 * attempt)));

@@ -1,8 +1,5 @@
 #include "WriteAuthor.h"
 
-#include <QSqlDriver>
-#include <QSqlQuery>
-
 namespace tess {
 
 QString WriteAuthor::checkedOrigin(const std::string &sent)
@@ -14,17 +11,6 @@ QString WriteAuthor::checkedOrigin(const std::string &sent)
             return {};
     }
     return QString::fromStdString(sent);
-}
-
-void WriteAuthor::set(QSqlDatabase db, const QString &user, const QString &origin)
-{
-    if (db.driver()->dbmsType() != QSqlDriver::PostgreSQL)
-        return;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("select set_config('tessarine.user', ?, false), set_config('tessarine.origin', ?, false)"));
-    q.addBindValue(user);
-    q.addBindValue(origin);
-    q.exec();
 }
 
 } // namespace tess

@@ -2,7 +2,6 @@
 // PostgreSQL: a long poll answered by another user's write, by nothing
 // after its time, only with the kinds its user may see, without holding a
 // database worker, within limits; and the program's source that polls it.
-#include "ChangeLogStandIn.h"
 #include "WebDbFixture.h"
 
 #include "core/data/web/ChangeRowset.h"
@@ -37,13 +36,10 @@ class TestWebDbChanges : public QObject
     WebDbFixture m_web;
     std::shared_ptr<ScriptedPrompter> m_prompter = std::make_shared<ScriptedPrompter>();
 
-    bool postgres() const { return m_web.connection.kind == QLatin1String("2"); }
-
     void restart(const std::function<void(WebDbConfig &)> &change)
     {
         QString error;
         QVERIFY2(m_web.restart(change, &error), qPrintable(error));
-        QVERIFY(ensureChangeLog(m_web));
     }
     // The server again with polls that wait `waitMs`.
     void restartWaiting(int waitMs)
@@ -164,11 +160,8 @@ private slots:
             QCOMPARE(e.table, QStringLiteral("Task"));
             QCOMPARE(e.key, kind == int(ChangeKind::Insert) ? p.rows.first().key : qint64(old));
             QVERIFY(e.seq > seen);
-            // TODO(live): SQLite names the author once core's triggers ask the connection.
-            if (postgres()) {
-                QCOMPARE(e.user, QStringLiteral("admin"));
-                QCOMPARE(e.origin, QStringLiteral("00ff00ff00ff00ff"));
-            }
+            QCOMPARE(e.user, QStringLiteral("admin"));
+            QCOMPARE(e.origin, QStringLiteral("00ff00ff00ff00ff"));
         }
         QCOMPARE(p.readUpTo, p.rows.last().seq);
         // The next poll starts where this one ended: nothing old again.
