@@ -8,8 +8,8 @@
 
 namespace tess {
 
-ChangeWaiters::ChangeWaiters(const ConnectionSettings &database, Limits limits)
-    : m_database(database), m_limits(limits), m_thread([this] { run(); })
+ChangeWaiters::ChangeWaiters(const ConnectionSettings &database, Limits limits, ReadUser readUser)
+    : m_database(database), m_limits(limits), m_readUser(std::move(readUser)), m_thread([this] { run(); })
 {
 }
 
@@ -33,7 +33,7 @@ int ChangeWaiters::waiting() const
     return int(m_waiters.size());
 }
 
-quint64 ChangeWaiters::add(const QString &session, qint64 after, Sees sees, Answer answer)
+quint64 ChangeWaiters::add(const QString &session, int userKey, qint64 after, Answer answer)
 {
     std::vector<Reply> replies;
     quint64 id = 0;
@@ -60,13 +60,13 @@ quint64 ChangeWaiters::add(const QString &session, qint64 after, Sees sees, Answ
             return 0;
         }
         id = m_nextId++;
-        m_waiters.emplace(id, Waiter{session, after, std::move(sees), std::move(answer),
+        m_waiters.emplace(id, Waiter{session, userKey, after, std::move(answer),
                                      Clock::now() + std::chrono::milliseconds(m_limits.waitMs)});
         m_woken = true;
     }
     m_wake.notify_all();
     for (Reply &r : replies)
-        r.answer(r.rows, r.readUpTo);
+        r.answer(r.rows, r.readUpTo, r.userGone);
     return id;
 }
 
@@ -102,6 +102,11 @@ void ChangeWaiters::run()
         }
         if (m_stopping)
             break;
+        if (Clock::now() < m_nextLook) {
+            m_wake.wait_until(lock, m_nextLook, [this] { return m_stopping; });
+            if (m_stopping)
+                break;
+        }
         m_woken = false;
         std::vector<Reply> replies;
         takeExpired(replies);
@@ -111,9 +116,10 @@ void ChangeWaiters::run()
             lock.lock();
         }
         if (!replies.empty()) {
+            m_nextLook = Clock::now() + std::chrono::milliseconds(m_limits.gapMs);
             lock.unlock();
             for (Reply &r : replies)
-                r.answer(r.rows, r.readUpTo);
+                r.answer(r.rows, r.readUpTo, r.userGone);
             lock.lock();
         }
     }
@@ -168,6 +174,17 @@ void ChangeWaiters::look(DataGateway &gateway, std::vector<Reply> &replies)
             return;
         const bool full = rows.size() >= m_limits.rowsPerAnswer;
         const qint64 covered = full ? rows.back().seq : std::max(last, rows.isEmpty() ? 0 : rows.back().seq);
+        // Whom the rows may concern: their users' rows are read once each.
+        std::map<int, UserView> users;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto &[id, w] : m_waiters) {
+                if (w.after >= from && w.after < covered && !rows.isEmpty() && rows.back().seq > w.after)
+                    users.emplace(w.userKey, UserView());
+            }
+        }
+        for (auto &[userKey, view] : users)
+            view = m_readUser(db, userKey);
         std::lock_guard lock(m_mutex);
         for (auto it = m_waiters.begin(); it != m_waiters.end();) {
             Waiter &w = it->second;
@@ -177,9 +194,24 @@ void ChangeWaiters::look(DataGateway &gateway, std::vector<Reply> &replies)
                 ++it;
                 continue;
             }
+            if (rows.isEmpty() || rows.back().seq <= w.after) {
+                w.after = covered;
+                ++it;
+                continue;
+            }
+            const auto user = users.find(w.userKey);
+            if (user == users.end() || user->second.state == UserView::State::Unreadable) {
+                ++it; // came in meanwhile, or the user's row could not be read: the next look
+                continue;
+            }
+            if (user->second.state == UserView::State::Gone) {
+                replies.push_back({std::move(w.answer), {}, w.after, true});
+                it = m_waiters.erase(it);
+                continue;
+            }
             ChangeEntries seen;
             for (const ChangeEntry &e : rows) {
-                if (e.seq > w.after && w.sees(e.table))
+                if (e.seq > w.after && user->second.sees(e.table))
                     seen.append(e);
             }
             if (seen.isEmpty()) {

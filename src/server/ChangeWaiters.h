@@ -30,13 +30,23 @@ public:
         int perSession = 2;     // waiting requests of one session (a new one answers the oldest)
         int total = 512;        // waiting requests at most
         int rowsPerAnswer = 500;
+        // After answers went out, the next look waits this long, so a burst
+        // of writes reaches a listener in a few answers, not one each.
+        int gapMs = 100;
     };
     // The rows a waiter may see, and how far the log was read for it (its
-    // next request asks after that).
-    using Answer = std::function<void(const ChangeEntries &rows, qint64 readUpTo)>;
+    // next request asks after that); `userGone`: its user no longer exists.
+    using Answer = std::function<void(const ChangeEntries &rows, qint64 readUpTo, bool userGone)>;
     using Sees = std::function<bool(const QString &table)>;
+    // What a user may hear of, read on the waiters' own connection when
+    // rows are there for that user (so it is the user's row as it is then).
+    struct UserView {
+        enum class State { Found, Gone, Unreadable } state = State::Unreadable;
+        Sees sees;
+    };
+    using ReadUser = std::function<UserView(QSqlDatabase &db, int userKey)>;
 
-    ChangeWaiters(const ConnectionSettings &database, Limits limits);
+    ChangeWaiters(const ConnectionSettings &database, Limits limits, ReadUser readUser);
     ~ChangeWaiters();
     ChangeWaiters(const ChangeWaiters &) = delete;
     ChangeWaiters &operator=(const ChangeWaiters &) = delete;
@@ -44,7 +54,7 @@ public:
     // Waits for rows after `after` (a negative number: answered at once
     // with none, read up to the log's newest). Returns the waiter's id; 0
     // when the server is full (nothing will be answered).
-    quint64 add(const QString &session, qint64 after, Sees sees, Answer answer);
+    quint64 add(const QString &session, int userKey, qint64 after, Answer answer);
     // The client left: no answer.
     void remove(quint64 id);
     // Something was written: look now.
@@ -58,8 +68,8 @@ private:
     using Clock = std::chrono::steady_clock;
     struct Waiter {
         QString session;
+        int userKey;
         qint64 after;
-        Sees sees;
         Answer answer;
         Clock::time_point deadline;
     };
@@ -67,6 +77,7 @@ private:
         Answer answer;
         ChangeEntries rows;
         qint64 readUpTo;
+        bool userGone = false;
     };
 
     void run();
@@ -76,11 +87,13 @@ private:
 
     const ConnectionSettings m_database;
     const Limits m_limits;
+    const ReadUser m_readUser;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::map<quint64, Waiter> m_waiters; // by id, in arrival order
     quint64 m_nextId = 1;
     bool m_woken = false;
+    Clock::time_point m_nextLook; // not before (the gap after answers)
     bool m_stopping = false;
     std::thread m_thread;
 };

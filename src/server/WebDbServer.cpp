@@ -241,8 +241,18 @@ QString WebDbServer::bind()
     };
     m_workers = std::make_unique<DatabaseWorkers>(m_config.workers, m_config.workersPerUser);
     m_changes = std::make_unique<ChangeWaiters>(
-        m_config.database, ChangeWaiters::Limits{m_config.changesWaitMs, m_config.changesPollMs,
-                                                 m_config.changesPerSession, m_config.changesTotal});
+        m_config.database,
+        ChangeWaiters::Limits{m_config.changesWaitMs, m_config.changesPollMs, m_config.changesPerSession,
+                              m_config.changesTotal},
+        [](QSqlDatabase &db, int userKey) {
+            using View = ChangeWaiters::UserView;
+            DataStatus error;
+            const std::optional<CurrentUserRow> row = CurrentUserRow::read(db, userKey, &error);
+            if (!row)
+                return View{error ? View::State::Gone : View::State::Unreadable, {}};
+            const ChangeVisibility visibility(*row);
+            return View{View::State::Found, [visibility](const QString &table) { return visibility.sees(table); }};
+        });
     m_http = std::make_unique<HttpServer>(o, hooks);
     const std::string base = m_config.basePath.toStdString();
     m_http->route("GET", base + "logon.asp", [this](const auto &req, auto &res) { handleLogon(req, res); });
@@ -567,33 +577,22 @@ void WebDbServer::handleChanges(const HttpRequest &req, HttpResponse &res)
     qint64 after = qs(req.param("after")).toLongLong(&numeric);
     if (!numeric)
         after = -1; // where the log stands
-    // The user's row now (rights and existence): the only work on a
-    // database worker; the wait holds none.
-    std::optional<CurrentUserRow> row;
-    DataStatus error;
-    onWorker(s->userKey, [&] { row = CurrentUserRow::read(gateways().writer->database(), s->userKey, &error); });
-    if (!row) {
-        if (!error) {
-            log(req, "changes", QStringLiteral("failed %1").arg(error.number), s->userKey);
-            answerError(res, 500, QStringLiteral("The web database cannot read the user now."));
-            return;
-        }
-        m_sessions.remove(token);
-        log(req, "changes", "user gone", s->userKey);
-        answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("The user no longer exists."));
-        return;
-    }
+    // No database worker, not even for the user's rights: the waiters'
+    // own connection reads them when there is something to hear.
     std::shared_ptr<DeferredAnswer> later = res.defer();
-    const ChangeVisibility visibility(*row);
-    const quint64 id = m_changes->add(
-        token, after, [visibility](const QString &table) { return visibility.sees(table); },
-        [later](const ChangeEntries &rows, qint64 readUpTo) {
-            HttpResponse ready;
+    auto answered = [this, later, token](const ChangeEntries &rows, qint64 readUpTo, bool userGone) {
+        HttpResponse ready;
+        if (userGone) {
+            m_sessions.remove(token);
+            answerError(ready, DataErrorCode::NotLoggedIn, QStringLiteral("The user no longer exists."));
+        } else {
             answer(ready, ChangeRowset::write(rows));
             ready.setHeader("X-Change-Seq", std::to_string(readUpTo));
             ready.setHeader("Cache-Control", "no-store");
-            later->send(std::move(ready));
-        });
+        }
+        later->send(std::move(ready));
+    };
+    const quint64 id = m_changes->add(token, s->userKey, after, std::move(answered));
     if (!id) {
         res = HttpResponse();
         log(req, "changes", "too many waiting", s->userKey);

@@ -211,6 +211,20 @@ private slots:
         QCOMPARE(p.rows.first().table, QStringLiteral("Person"));
     }
 
+    void aDeletedUsersPollEndsItsSession()
+    {
+        restartWaiting(10000);
+        addUser("leaving", "PersonShow");
+        const std::string leaving = logonCookie("leaving", "leaving pw");
+        auto waiting = pollLater(leaving, now(leaving));
+        m_web.ownerExec("delete from users where UserName = 'leaving'");
+        m_web.ownerExec("insert into Person (LastName) values ('Heard by nobody')");
+        const Polled p = waiting.get();
+        QCOMPARE(p.errorNumber, int(DataErrorCode::NotLoggedIn));
+        QVERIFY(p.rows.isEmpty());
+        QCOMPARE(poll(leaving, 0).errorNumber, int(DataErrorCode::NotLoggedIn));
+    }
+
     void anUnansweredPollEndsEmptyAfterItsTime()
     {
         restartWaiting(800);
