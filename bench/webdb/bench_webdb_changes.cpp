@@ -2,8 +2,10 @@
 // source (WebChangeSource's `arrived`), through the web database server
 // on a SQLite file: median and max of 100 saves, each timed from the start
 // of its putdata request (the commit happens inside it) to the arrival.
+// The saves are --pause-ms apart (the server gathers writes that follow an
+// answer closely for a moment: a save inside that gap waits for it).
 //
-//   bench-webdb-changes [--saves 100]
+//   bench-webdb-changes [--saves 100] [--pause-ms 300]
 #include "BenchRows.h"
 #include "server/WebDbServer.h"
 #include "core/data/DataGateway.h"
@@ -30,8 +32,11 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     int saves = 100;
     const QStringList args = app.arguments();
+    int pauseMs = 300;
     if (const qsizetype i = args.indexOf(QStringLiteral("--saves")); i > 0 && i + 1 < args.size())
         saves = args[i + 1].toInt();
+    if (const qsizetype i = args.indexOf(QStringLiteral("--pause-ms")); i > 0 && i + 1 < args.size())
+        pauseMs = args[i + 1].toInt();
     DataGateway::setDefaultSchemaHooks(Schema::columnType, Schema::canonicalColumnName);
 
     QTemporaryDir dir;
@@ -45,6 +50,7 @@ int main(int argc, char **argv)
             return 1;
         bench::fillBenchRows(db, 10);
         db.close();
+        db = QSqlDatabase();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("setup"));
 
@@ -102,9 +108,8 @@ int main(int argc, char **argv)
             break;
         }
         ms.push_back(double(arrivedAt - started) / 1e6);
-        // The source asks again before the next save.
         QEventLoop pause;
-        QTimer::singleShot(20, &pause, &QEventLoop::quit);
+        QTimer::singleShot(pauseMs, &pause, &QEventLoop::quit);
         pause.exec();
     }
     source.stop();
@@ -114,8 +119,9 @@ int main(int argc, char **argv)
         return 1;
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
-    out << QStringLiteral("%1 saves, putdata start to arrived ms: median %2, max %3\n")
+    out << QStringLiteral("%1 saves %2 ms apart, putdata start to arrived ms: median %3, max %4\n")
                .arg(sorted.size())
+               .arg(pauseMs)
                .arg(sorted[sorted.size() / 2], 0, 'f', 1)
                .arg(sorted.back(), 0, 'f', 1);
     return sorted.size() == size_t(saves) ? 0 : 1;

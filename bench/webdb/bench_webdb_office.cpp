@@ -427,6 +427,7 @@ int main(int argc, char **argv)
     // The clock starts when all are logged on; the users read `end` only
     // once `started` opens.
     loggedOn.wait();
+    const double loadCpuStart = cpuSeconds(server.processId());
     QElapsedTimer wall;
     wall.start();
     end = std::chrono::steady_clock::now() + std::chrono::seconds(o.seconds);
@@ -449,6 +450,7 @@ int main(int argc, char **argv)
             firstError = r.firstError;
         saved.insert(saved.end(), r.saved.begin(), r.saved.end());
     }
+    const double loadCpu = cpuSeconds(server.processId()) - loadCpuStart;
     const QString rss = statusLine(server.processId(), "VmRSS:");
     const QString hwm = statusLine(server.processId(), "VmHWM:");
 
@@ -495,6 +497,7 @@ int main(int argc, char **argv)
                .arg(rss, hwm);
     if (o.slow > 0)
         out << QStringLiteral("  %1 slow clients, reconnected %2 times\n").arg(o.slow).arg(slowReconnects.load());
+    out << QStringLiteral("  server CPU under load %1 s\n").arg(loadCpu, 0, 'f', 2);
     if (o.listeners > 0)
         out << QStringLiteral("  %1 listeners, %2 polls answered\n").arg(o.listeners).arg(listenerAnswers.load());
     return errors == 0 && missing == 0 ? 0 : 1;

@@ -32,7 +32,7 @@ public:
         int rowsPerAnswer = 500;
         // After answers went out, the next look waits this long, so a burst
         // of writes reaches a listener in a few answers, not one each.
-        int gapMs = 100;
+        int gapMs = 250;
     };
     // The rows a waiter may see, and how far the log was read for it (its
     // next request asks after that); `userGone`: its user no longer exists.

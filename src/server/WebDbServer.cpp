@@ -243,7 +243,7 @@ QString WebDbServer::bind()
     m_changes = std::make_unique<ChangeWaiters>(
         m_config.database,
         ChangeWaiters::Limits{m_config.changesWaitMs, m_config.changesPollMs, m_config.changesPerSession,
-                              m_config.changesTotal},
+                              m_config.changesTotal, 500, m_config.changesGapMs},
         [](QSqlDatabase &db, int userKey) {
             using View = ChangeWaiters::UserView;
             DataStatus error;
