@@ -300,6 +300,28 @@ private slots:
         QCOMPARE(admins.get().rows.size(), 1);
     }
 
+    void aClientThatLeavesFreesItsPlace()
+    {
+        restart([](WebDbConfig &c) {
+            c.changesWaitMs = 10000;
+            c.changesTotal = 1;
+        });
+        const std::string clerk = logonCookie("clerk", kClerkPassword);
+        const std::string admin = logonCookie("admin", kAdminPassword);
+        const qint64 seen = now(clerk);
+        {
+            // Gives up after a second and closes its connection.
+            httplib::Client impatient("127.0.0.1", m_web.server->port());
+            impatient.set_read_timeout(1, 0);
+            QVERIFY(!impatient.Get(page("changes.asp?after=" + std::to_string(seen)), {{"Cookie", clerk}}));
+        }
+        QTest::qWait(300);
+        auto waiting = pollLater(admin, seen);
+        QCOMPARE(waiting.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+        m_web.ownerExec("insert into Task (TskName) values ('wake')");
+        QCOMPARE(waiting.get().rows.size(), 1);
+    }
+
     void theProgramsSourceHearsAndStops()
     {
         restartWaiting(1000);
