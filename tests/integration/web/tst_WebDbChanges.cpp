@@ -6,6 +6,7 @@
 
 #include "core/data/web/ChangeRowset.h"
 #include "core/data/web/WebChangeSource.h"
+#include "core/live/MakeChangeSource.h"
 
 #include <httplib.h>
 
@@ -327,7 +328,11 @@ private slots:
         restartWaiting(1000);
         Client clerk(m_web.base);
         QVERIFY(clerk.logon("clerk", kClerkPassword));
-        WebChangeSource source(clerk.backend, m_web.base);
+        // What the program makes for a gateway in web mode.
+        const std::unique_ptr<ChangeSource> made = makeChangeSource(clerk.gateway);
+        auto *polling = qobject_cast<WebChangeSource *>(made.get());
+        QVERIFY(polling);
+        WebChangeSource &source = *polling;
         source.setRetryMs(200);
         QSignalSpy arrived(&source, &ChangeSource::arrived);
         QSignalSpy failed(&source, &ChangeSource::failed);
