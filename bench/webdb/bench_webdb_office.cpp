@@ -10,7 +10,13 @@
 // With --slow N, N anonymous clients meanwhile hold connections and send
 // one byte every 4 seconds (reconnecting when the server closes them).
 //
+// With --listeners N, N more logged-on workstations keep a long poll for
+// changes open throughout (asked again as soon as it is answered); the
+// server's CPU time is first measured for --idle-seconds with only them
+// connected.
+//
 //   bench-webdb-office [--users 64] [--seconds 20] [--think-ms 200] [--slow N]
+//                      [--listeners N] [--idle-seconds 10]
 //                      [--pg CONNINFO --pg-read CONNINFO] [-- server options]
 #include "BenchRows.h"
 #include "server/WebDbConfig.h"
@@ -58,6 +64,8 @@ constexpr int kTasks = bench::BenchTasks;
 struct Options {
     int users = 64;
     int seconds = 20;
+    int listeners = 0;
+    int idleSeconds = 10;
     int thinkMs = 200;
     int slow = 0;
     QString pg, pgRead;
@@ -261,6 +269,56 @@ void runSlowClients(int count, int port, const std::atomic<bool> &done, std::ato
             ::close(fd);
 }
 
+// Workstations that only listen for changes: each logs on and keeps one
+// long poll open, asking again (after the newest number it was told) as
+// soon as it is answered.
+void runListeners(int count, int port, const std::atomic<bool> &done, std::atomic<int> &answers, std::latch &ready)
+{
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&, port] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(60, 0);
+            client.set_keep_alive(true);
+            const httplib::Result logon = client.Get("/logon.asp?ID=admin&PW=bench");
+            const std::string set = logon ? logon->get_header_value("Set-Cookie") : std::string();
+            const httplib::Headers headers = {{"Cookie", set.substr(0, set.find(';'))}};
+            std::string after;
+            if (const httplib::Result now = client.Get("/changes.asp", headers))
+                after = now->get_header_value("X-Change-Seq");
+            ready.count_down();
+            while (!done) {
+                const httplib::Result r = client.Get("/changes.asp?after=" + after, headers);
+                if (!r) {
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    continue;
+                }
+                ++answers;
+                const std::string seq = r->get_header_value("X-Change-Seq");
+                if (!seq.empty())
+                    after = seq;
+            }
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+}
+
+// The CPU seconds (user and system) a process has used.
+double cpuSeconds(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // Fields after the command's closing parenthesis; utime and stime are
+    // the 14th and 15th of the line.
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (rest.size() < 13)
+        return 0;
+    return double(rest[11].toLongLong() + rest[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 double percentile(std::vector<double> &v, double p)
 {
     if (v.empty())
@@ -286,6 +344,10 @@ int main(int argc, char **argv)
             o.seconds = next().toInt();
         else if (a == QLatin1String("--think-ms"))
             o.thinkMs = next().toInt();
+        else if (a == QLatin1String("--listeners"))
+            o.listeners = next().toInt();
+        else if (a == QLatin1String("--idle-seconds"))
+            o.idleSeconds = next().toInt();
         else if (a == QLatin1String("--slow"))
             o.slow = next().toInt();
         else if (a == QLatin1String("--pg"))
@@ -340,6 +402,21 @@ int main(int argc, char **argv)
         QThread::msleep(1000);
     }
 
+    std::atomic<bool> listenersDone{false};
+    std::atomic<int> listenerAnswers{0};
+    std::latch listenersReady(o.listeners);
+    std::thread listeners([&] { runListeners(o.listeners, port, listenersDone, listenerAnswers, listenersReady); });
+    listenersReady.wait();
+    // The server with only the listeners: what holding them costs it.
+    const double idleStart = cpuSeconds(server.processId());
+    QThread::msleep(ulong(o.idleSeconds) * 1000);
+    const double idleCpu = cpuSeconds(server.processId()) - idleStart;
+    out << QStringLiteral("idle %1 s with %2 listeners: server CPU %3 s (%4 %)\n")
+               .arg(o.idleSeconds)
+               .arg(o.listeners)
+               .arg(idleCpu, 0, 'f', 3)
+               .arg(100.0 * idleCpu / std::max(1, o.idleSeconds), 0, 'f', 2);
+
     std::vector<UserResult> results(size_t(o.users));
     std::vector<std::thread> users;
     std::latch loggedOn(o.users);
@@ -350,6 +427,7 @@ int main(int argc, char **argv)
     // The clock starts when all are logged on; the users read `end` only
     // once `started` opens.
     loggedOn.wait();
+    const double loadCpuStart = cpuSeconds(server.processId());
     QElapsedTimer wall;
     wall.start();
     end = std::chrono::steady_clock::now() + std::chrono::seconds(o.seconds);
@@ -372,6 +450,7 @@ int main(int argc, char **argv)
             firstError = r.firstError;
         saved.insert(saved.end(), r.saved.begin(), r.saved.end());
     }
+    const double loadCpu = cpuSeconds(server.processId()) - loadCpuStart;
     const QString rss = statusLine(server.processId(), "VmRSS:");
     const QString hwm = statusLine(server.processId(), "VmHWM:");
 
@@ -393,8 +472,10 @@ int main(int argc, char **argv)
                 ++missing;
         }
     }
+    listenersDone = true;
     server.terminate();
     server.waitForFinished(5000);
+    listeners.join();
 
     const size_t n = all.size();
     out << QStringLiteral("%1 users, think %2 ms, %3 s: %4 requests (%5/s), %6 errors%7\n")
@@ -416,5 +497,8 @@ int main(int argc, char **argv)
                .arg(rss, hwm);
     if (o.slow > 0)
         out << QStringLiteral("  %1 slow clients, reconnected %2 times\n").arg(o.slow).arg(slowReconnects.load());
+    out << QStringLiteral("  server CPU under load %1 s\n").arg(loadCpu, 0, 'f', 2);
+    if (o.listeners > 0)
+        out << QStringLiteral("  %1 listeners, %2 polls answered\n").arg(o.listeners).arg(listenerAnswers.load());
     return errors == 0 && missing == 0 ? 0 : 1;
 }

@@ -34,6 +34,8 @@ CurrentUserRow CurrentUserRow::fromQuery(const QSqlQuery &q)
     CurrentUserRow row;
     for (int i = 0; i < rec.count(); ++i) {
         const QString name = rec.fieldName(i);
+        if (name.compare(QLatin1String("UserName"), Qt::CaseInsensitive) == 0)
+            row.userName = q.value(i).toString();
         if (name.compare(QLatin1String("UPassword"), Qt::CaseInsensitive) == 0
             || name.compare(QLatin1String("UserName"), Qt::CaseInsensitive) == 0)
             continue;

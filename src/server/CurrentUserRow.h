@@ -18,6 +18,7 @@ struct CurrentUserRow {
     int userKey = 0;
     int personKey = 0;
     int status = 1; // 0 administrator
+    QString userName;
     QHash<QString, int> rights; // the row's flags by column name ("TaskNew" -> 1)
 
     bool isAdministrator() const { return status == 0; }

@@ -1,5 +1,7 @@
 #include "HttpMessage.h"
 
+#include "DeferredAnswer.h"
+
 #include <strings.h>
 
 namespace tess {
@@ -56,6 +58,12 @@ bool HttpResponse::hasHeader(const std::string &name) const
             return true;
     }
     return false;
+}
+
+std::shared_ptr<DeferredAnswer> HttpResponse::defer()
+{
+    deferred = std::make_shared<DeferredAnswer>();
+    return deferred;
 }
 
 } // namespace tess

@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tess {
+
+class DeferredAnswer;
 
 // One request as the pages see it: the HTTP layer has already checked its
 // size and deadline, unpacked a compressed body and decoded the query.
@@ -37,6 +40,11 @@ struct HttpResponse {
     // Sent only after this many milliseconds, without a thread waiting.
     int delayMs = 0;
     bool closeConnection = false;
+    // Set by defer(): the page answers later through it, and everything
+    // else here is ignored.
+    std::shared_ptr<DeferredAnswer> deferred;
+
+    std::shared_ptr<DeferredAnswer> defer();
 
     void setHeader(const std::string &name, const std::string &value);
     bool hasHeader(const std::string &name) const;

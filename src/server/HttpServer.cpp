@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include "ConnectionRegistry.h"
+#include "DeferredAnswer.h"
 #include "TlsSettings.h"
 #include "core/data/DataError.h"
 #include "core/data/web/GzipAnswer.h"
@@ -123,7 +124,8 @@ public:
             return;
         }
         (*handler)(req, res);
-        if (hooks.finish)
+        // A deferred answer is finished when it is given.
+        if (hooks.finish && !res.deferred)
             hooks.finish(req, res);
     }
     // An answer in the pages' own error form; `number` is what the client
@@ -156,7 +158,12 @@ public:
         : m_server(server), m_address(std::move(address)), m_buffer(server.options.headerLimit + 8192)
     {
     }
-    ~Connection() { m_server.registry.remove(m_id); }
+    ~Connection()
+    {
+        if (m_deferred)
+            m_deferred->clientGone();
+        m_server.registry.remove(m_id);
+    }
 
     void setId(quint64 id) { m_id = id; }
 
@@ -280,9 +287,70 @@ private:
         asio::post(m_server.handlers, [self = derived().shared_from_this()] {
             HttpResponse res;
             self->m_server.handle(self->m_request, res);
+            if (std::shared_ptr<DeferredAnswer> later = res.deferred) {
+                asio::post(self->derived().stream().get_executor(), [self, later] { self->waitFor(later); });
+                return;
+            }
             asio::post(self->derived().stream().get_executor(),
                        [self, res = std::move(res)]() mutable { self->respond(std::move(res)); });
         });
+    }
+
+    // A page answers later: no thread waits for it. The socket is read
+    // meanwhile, so a client that leaves is noticed (and the page told).
+    void waitFor(const std::shared_ptr<DeferredAnswer> &later)
+    {
+        m_deferred = later;
+        // Only a backstop: the page answers long before.
+        lowest().expires_after(std::chrono::seconds(options().sessionRequestSeconds));
+        watchClient();
+        std::weak_ptr<Derived> weak = derived().shared_from_this();
+        auto executor = derived().stream().get_executor();
+        later->attach([weak, executor](HttpResponse res) {
+            asio::post(executor, [weak, res = std::move(res)]() mutable {
+                if (auto self = weak.lock())
+                    self->deferredArrived(std::move(res));
+            });
+        });
+    }
+
+    void watchClient()
+    {
+        derived().stream().async_read_some(
+            m_buffer.prepare(1024), [self = derived().shared_from_this()](beast::error_code ec, size_t n) {
+                if (!ec)
+                    self->m_buffer.commit(n);
+                self->onWatched(ec);
+            });
+    }
+
+    void onWatched(beast::error_code ec)
+    {
+        if (m_deferredAnswer) {
+            HttpResponse res = std::move(*m_deferredAnswer);
+            m_deferredAnswer.reset();
+            m_deferred.reset();
+            return respond(std::move(res));
+        }
+        // Gone, or sending more than a next request's head while it waits.
+        if (ec || m_buffer.size() > options().headerLimit) {
+            if (std::shared_ptr<DeferredAnswer> later = std::move(m_deferred))
+                later->clientGone();
+            return close();
+        }
+        watchClient();
+    }
+
+    void deferredArrived(HttpResponse res)
+    {
+        if (!m_deferred)
+            return;
+        if (m_server.hooks.finish)
+            m_server.hooks.finish(m_request, res);
+        m_deferredAnswer = std::move(res);
+        // The watching read ends (aborted) and sends it: one operation at a
+        // time on the stream.
+        lowest().cancel();
     }
 
     void refuse(int status, const QString &text) { refuse(status, status, text); }
@@ -337,6 +405,8 @@ protected:
     std::optional<http::request_parser<http::string_body>> m_parser;
     HttpRequest m_request;
     bool m_keepAlive = false;
+    std::shared_ptr<DeferredAnswer> m_deferred;   // while a page's answer is awaited
+    std::optional<HttpResponse> m_deferredAnswer; // arrived, sent once the watching read ends
 };
 
 class PlainConnection : public Connection<PlainConnection>, public std::enable_shared_from_this<PlainConnection>

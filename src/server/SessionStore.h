@@ -19,6 +19,7 @@ public:
     struct Session {
         int userKey = 0;
         QDateTime lastSeen;
+        QString userName; // as the users row spelled it at the logon (names the author of writes)
     };
 
     explicit SessionStore(int idleMinutes = 480);

@@ -32,6 +32,16 @@ struct WebDbConfig {
     int connectionsPerAddress = 64;             // of them without a session, from one address
     int keepAliveSeconds = 5;                   // an idle connection is closed after this
     int requestSeconds = 10;                    // a request (a TLS handshake too) must arrive whole within this
+    // The `changes` page (long polls for the change log): how long one
+    // waits before it is answered with nothing, how many one session and
+    // all together may hold, how often the log is looked at for other
+    // programs' writes while anybody waits, and how long a burst of writes
+    // is gathered into one answer.
+    int changesWaitMs = 25000;
+    int changesPerSession = 2;
+    int changesTotal = 512;
+    int changesPollMs = 500;
+    int changesGapMs = 250; // after answers, the next look waits this long (a burst of writes in few answers)
 
     // Parses the command line; returns an error text, empty on success.
     // --config FILE reads options from FILE first (see withConfigFile).

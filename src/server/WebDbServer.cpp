@@ -1,23 +1,29 @@
 #include "WebDbServer.h"
 
+#include "ChangeVisibility.h"
+#include "ChangeWaiters.h"
 #include "DatabasePreparation.h"
+#include "WriteAuthor.h"
 #include "FeedPages.h"
 #include "GetDataReader.h"
 #include "ConnectionLiveness.h"
 #include "HttpServer.h"
 #include "CurrentUserRow.h"
 #include "DatabaseWorkers.h"
+#include "DeferredAnswer.h"
 #include "PutDataApplier.h"
 
 #include "core/app/passwords/PasswordHash.h"
 #include "core/data/DataGateway.h"
 #include "core/data/Recordset.h"
+#include "core/data/web/ChangeRowset.h"
 #include "core/data/web/GzipAnswer.h"
 #include "core/data/web/HttpWebBackend.h"
 #include "core/data/web/PutDataBatch.h"
 #include "core/data/web/RowsetXml.h"
 #include "core/data/web/SqlStatementCheck.h"
 #include "core/app/login/TableRights.h"
+#include "core/live/ChangeAuthor.h"
 
 #include <sqlite3.h>
 
@@ -171,6 +177,9 @@ WebDbServer::WebDbServer(WebDbConfig config)
 WebDbServer::~WebDbServer()
 {
     stop();
+    // No answer may go to a connection the HTTP layer has dropped.
+    if (m_changes)
+        m_changes->shutdown();
     m_http.reset();
 }
 
@@ -231,6 +240,19 @@ QString WebDbServer::bind()
         log(req, QStringLiteral("request"), what);
     };
     m_workers = std::make_unique<DatabaseWorkers>(m_config.workers, m_config.workersPerUser);
+    m_changes = std::make_unique<ChangeWaiters>(
+        m_config.database,
+        ChangeWaiters::Limits{m_config.changesWaitMs, m_config.changesPollMs, m_config.changesPerSession,
+                              m_config.changesTotal, 500, m_config.changesGapMs},
+        [](QSqlDatabase &db, int userKey) {
+            using View = ChangeWaiters::UserView;
+            DataStatus error;
+            const std::optional<CurrentUserRow> row = CurrentUserRow::read(db, userKey, &error);
+            if (!row)
+                return View{error ? View::State::Gone : View::State::Unreadable, {}};
+            const ChangeVisibility visibility(*row);
+            return View{View::State::Found, [visibility](const QString &table) { return visibility.sees(table); }};
+        });
     m_http = std::make_unique<HttpServer>(o, hooks);
     const std::string base = m_config.basePath.toStdString();
     m_http->route("GET", base + "logon.asp", [this](const auto &req, auto &res) { handleLogon(req, res); });
@@ -238,6 +260,7 @@ QString WebDbServer::bind()
     m_http->route("POST", base + "getdata.asp", [this](const auto &req, auto &res) { handleGetData(req, res); });
     m_http->route("POST", base + "putdata.asp", [this](const auto &req, auto &res) { handlePutData(req, res); });
     m_http->route("GET", base + "logout.asp", [this](const auto &req, auto &res) { handleLogout(req, res); });
+    m_http->route("GET", base + "changes.asp", [this](const auto &req, auto &res) { handleChanges(req, res); });
     m_feeds = std::make_unique<FeedPages>(
         base, [this](int userKey, const auto &job) { onWorker(userKey, [&] { job(*gateways().writer); }); },
         [this](const HttpRequest &req, const QString &page, const QString &outcome, int userKey) {
@@ -402,7 +425,7 @@ void WebDbServer::handleLogon(const HttpRequest &req, HttpResponse &res)
         return;
     }
     const QString kept = m_throttle.succeeded(user, device);
-    const QString token = m_sessions.create({row.userKey, {}});
+    const QString token = m_sessions.create({row.userKey, {}, row.userName});
     res.setHeader("Set-Cookie", sessionCookie(token));
     if (kept != device)
         res.headers.emplace_back("Set-Cookie", deviceCookie(kept));
@@ -482,7 +505,12 @@ void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
             read = PutDataBatch::read(body, &sets);
             if (!read)
                 return;
+            // The change log names who wrote; nobody once the batch is done
+            // (other work on this connection is the server's own).
+            QSqlDatabase db = gateways().writer->database();
+            ChangeAuthor::set(db, s->userName, WriteAuthor::checkedOrigin(req.header("X-Tessarine-Origin")));
             outcome = PutDataApplier(*gateways().writer, s->userKey, m_config.maxAnswerBytes).apply(sets);
+            ChangeAuthor::set(db, {}, {});
             if (outcome.status.number != kSerializationFailure)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(2, 10 * attempt)));
@@ -509,6 +537,7 @@ void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
         else if (!outcome.insertedKeys.isEmpty())
             reply.insertedKeys = outcome.insertedKeys.first();
         log(req, "putdata", QStringLiteral("saved %1 rowsets").arg(outcome.insertedKeys.size()), s->userKey);
+        m_changes->wake();
     }
     answer(res, reply.toXml());
 }
@@ -533,6 +562,45 @@ void WebDbServer::handleFeedSettings(const HttpRequest &req, HttpResponse &res)
         return;
     }
     m_feeds->handleSettings(req, res, s->userKey);
+}
+
+void WebDbServer::handleChanges(const HttpRequest &req, HttpResponse &res)
+{
+    const QString token = cookieToken(req);
+    const auto s = m_sessions.find(token);
+    if (!s) {
+        log(req, "changes", "no session");
+        answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
+        return;
+    }
+    bool numeric = false;
+    qint64 after = qs(req.param("after")).toLongLong(&numeric);
+    if (!numeric)
+        after = -1; // where the log stands
+    // No database worker, not even for the user's rights: the waiters'
+    // own connection reads them when there is something to hear.
+    std::shared_ptr<DeferredAnswer> later = res.defer();
+    auto answered = [this, later, token](const ChangeEntries &rows, qint64 readUpTo, bool userGone) {
+        HttpResponse ready;
+        if (userGone) {
+            m_sessions.remove(token);
+            answerError(ready, DataErrorCode::NotLoggedIn, QStringLiteral("The user no longer exists."));
+        } else {
+            answer(ready, ChangeRowset::write(rows));
+            ready.setHeader("X-Change-Seq", std::to_string(readUpTo));
+            ready.setHeader("Cache-Control", "no-store");
+        }
+        later->send(std::move(ready));
+    };
+    const quint64 id = m_changes->add(token, s->userKey, after, std::move(answered));
+    if (!id) {
+        res = HttpResponse();
+        log(req, "changes", "too many waiting", s->userKey);
+        res.setHeader("Retry-After", "10");
+        answerError(res, 503, QStringLiteral("Too many programs wait for changes; try again later."));
+        return;
+    }
+    later->whenGone([this, id] { m_changes->remove(id); });
 }
 
 void WebDbServer::handleLogout(const HttpRequest &req, HttpResponse &res)

@@ -15,12 +15,13 @@
 
 namespace tess {
 
+class ChangeWaiters;
 class DataGateway;
 class DatabaseWorkers;
 class FeedPages;
 class HttpServer;
 
-// The web database: logon, getdata, putdata and logout pages over one
+// The web database: logon, getdata, putdata, changes and logout pages over one
 // SQLite file or PostgreSQL database, for many workstations at once. The
 // HTTP layer (HttpServer) reads requests and writes answers without a
 // thread per connection and hands whole requests to handler threads; a few
@@ -53,6 +54,7 @@ private:
     void handleGetData(const HttpRequest &req, HttpResponse &res);
     void handlePutData(const HttpRequest &req, HttpResponse &res);
     void handleLogout(const HttpRequest &req, HttpResponse &res);
+    void handleChanges(const HttpRequest &req, HttpResponse &res);
     void handleFeedSettings(const HttpRequest &req, HttpResponse &res);
 
     // A user whose row is gone loses the session: true when refused (the
@@ -79,6 +81,8 @@ private:
     // name that does not exist is answered after as long, without a check.
     std::atomic<int> m_checkMs{100};
     std::unique_ptr<FeedPages> m_feeds;
+    // Outlives the HTTP layer: connections that end tell it their client left.
+    std::unique_ptr<ChangeWaiters> m_changes;
     // Last: its handler threads use everything above.
     std::unique_ptr<HttpServer> m_http;
 };

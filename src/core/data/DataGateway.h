@@ -84,6 +84,7 @@ public:
     QString webBase() const;
     void setWebBase(const QString &base);
     void setWebBackend(std::shared_ptr<WebBackend> backend);
+    std::shared_ptr<WebBackend> webBackend() const;
     // Web mode: one of the server's other pages (WebBackend::page), as the
     // logged-on user; a failure in any other mode.
     DataStatus webPage(Recordset &rs, const QString &page, const QList<QPair<QString, QString>> &query, bool change);

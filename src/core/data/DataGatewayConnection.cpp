@@ -92,6 +92,7 @@ void DataGateway::setWebMode(bool on) { d->webMode = on; }
 QString DataGateway::webBase() const { return d->webBase; }
 void DataGateway::setWebBase(const QString &base) { d->webBase = base; }
 void DataGateway::setWebBackend(std::shared_ptr<WebBackend> backend) { d->web = std::move(backend); }
+std::shared_ptr<WebBackend> DataGateway::webBackend() const { return d->web; }
 
 const SqlDialect &DataGateway::dialect() const { return d->dialect; }
 

@@ -18,7 +18,8 @@ Q_LOGGING_CATEGORY(lcLive, "tessarine.live")
 void begin(DataGateway &gateway, const QString &userName)
 {
     end();
-    qint64 lastSeen = 0;
+    // Web mode: from wherever the server's log stands (WebChangeSource).
+    qint64 lastSeen = -1;
     if (!gateway.webMode()) {
         DataStatus status;
         QSqlDatabase db = gateway.liveDatabase(&status);
@@ -41,8 +42,6 @@ void begin(DataGateway &gateway, const QString &userName)
         name(db);
         lastSeen = ChangeLogTable::lastSeq(db);
     }
-    // Web mode: the web database's source starts from the sequence the
-    // server reports (with the web source).
     if (!LiveChanges::wanted())
         return;
     if (std::unique_ptr<ChangeSource> source = makeChangeSource(gateway))

@@ -5,14 +5,16 @@
 
 #include "core/data/ConnectionCache.h"
 #include "core/data/DataGateway.h"
+#include "core/data/web/HttpWebBackend.h"
+#include "core/data/web/WebChangeSource.h"
 
 namespace tess {
 
 std::unique_ptr<ChangeSource> makeChangeSource(DataGateway &gateway)
 {
     if (gateway.webMode()) {
-        // Web mode: the web database's long poll (changes.asp) goes here.
-        return nullptr;
+        auto http = std::dynamic_pointer_cast<HttpWebBackend>(gateway.webBackend());
+        return http ? makeWebChangeSource(std::move(http), gateway.webBase()) : nullptr;
     }
     const ConnectionSettings &settings = gateway.connection();
     switch (engineOfKind(settings.kind)) {

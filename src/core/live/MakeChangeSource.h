@@ -9,8 +9,8 @@ namespace tess {
 class DataGateway;
 
 // The source fit for the database `gateway` is set to: a SQLite file's poll,
-// a PostgreSQL server's notifications; nullptr where none is (ODBC, no
-// database, web mode until its source is added).
+// a PostgreSQL server's notifications, the web database's long poll;
+// nullptr where none is (ODBC, no database).
 std::unique_ptr<ChangeSource> makeChangeSource(DataGateway &gateway);
 
 } // namespace tess

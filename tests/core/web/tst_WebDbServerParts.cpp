@@ -1,9 +1,11 @@
 // Pieces of the web database server that need no database: the logon
 // throttle's table, the route patterns, the command line.
+#include "server/ChangeVisibility.h"
 #include "server/DatabaseWorkers.h"
 #include "server/LoginThrottle.h"
 #include "server/SqliteReadGuard.h"
 #include "server/WebDbConfig.h"
+#include "server/WriteAuthor.h"
 
 #include <sqlite3.h>
 
@@ -247,6 +249,58 @@ private slots:
             return value;
         };
         QCOMPARE(answer(true), answer(false));
+    }
+
+    // Who hears of a logged change: the kinds a user may see, tables that
+    // hang off them, and what belongs to no kind.
+    void changesAreHeardByThoseWhoMaySeeTheirKind_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("heard");
+        QTest::newRow("task, may see tasks") << 1 << "TaskShow" << "Task" << true;
+        QTest::newRow("task, may see people only") << 1 << "PersonShow" << "Task" << false;
+        QTest::newRow("task, may add but not see") << 1 << "TaskNew TaskEdit" << "Task" << false;
+        QTest::newRow("predecessor follows task") << 1 << "TaskShow" << "Predecessor" << true;
+        QTest::newRow("predecessor hidden with task") << 1 << "PersonShow" << "predecessor" << false;
+        QTest::newRow("work row: any of its kinds") << 1 << "PersonShow" << "PersonJob" << true;
+        QTest::newRow("work row: none of its kinds") << 1 << "CompanyShow" << "PersonJob" << false;
+        QTest::newRow("account, PostgreSQL's case") << 1 << "accountshow" << "monaccount" << true;
+        QTest::newRow("calendar for everybody") << 1 << "" << "Calendar" << true;
+        QTest::newRow("lookup table of no kind") << 1 << "" << "Country" << true;
+        QTest::newRow("users: administrators only") << 1 << "TaskShow PersonShow" << "users" << false;
+        QTest::newRow("administrator hears all") << 0 << "" << "users" << true;
+    }
+    void changesAreHeardByThoseWhoMaySeeTheirKind()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, rights);
+        QFETCH(QString, table);
+        QFETCH(bool, heard);
+        CurrentUserRow row;
+        row.status = status;
+        for (const QString &right : rights.split(u' ', Qt::SkipEmptyParts))
+            row.rights.insert(right, 1);
+        QCOMPARE(ChangeVisibility(row).sees(table), heard);
+    }
+
+    void theWritersMarkIsTakenOnlyInItsForm_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a program's mark") << "00c0ffee12345678" << "00c0ffee12345678";
+        QTest::newRow("32 digits") << QString(32, u'a') << QString(32, u'a');
+        QTest::newRow("33 digits") << QString(33, u'a') << "";
+        QTest::newRow("capitals") << "00C0FFEE" << "";
+        QTest::newRow("quote") << "ab'; drop" << "";
+        QTest::newRow("nothing") << "" << "";
+    }
+    void theWritersMarkIsTakenOnlyInItsForm()
+    {
+        QFETCH(QString, sent);
+        QFETCH(QString, kept);
+        QCOMPARE(WriteAuthor::checkedOrigin(sent.toStdString()), kept);
     }
 };
 

@@ -142,27 +142,31 @@ QByteArray HttpWebBackend::acceptedEncoding(const QUrl &url) const
     return m_compressed.value_or(!local) ? QByteArrayLiteral("gzip") : QByteArrayLiteral("identity");
 }
 
+QNetworkRequest HttpWebBackend::request(const QUrl &url, int timeoutMs, const QByteArray &encoding) const
+{
+    QNetworkRequest r(url);
+    r.setTransferTimeout(timeoutMs);
+    applyCaFile(r);
+    r.setRawHeader("Accept-Encoding", encoding);
+    if (!m_origin.isEmpty())
+        r.setRawHeader("X-Tessarine-Origin", m_origin);
+    return r;
+}
+
 DataStatus HttpWebBackend::get(const QUrl &url, QByteArray *body)
 {
     if (!url.isValid())
         return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("The web address is not valid."));
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeoutMs);
-    applyCaFile(request);
-    request.setRawHeader("Accept-Encoding", acceptedEncoding(url));
-    return wait(m_manager->get(request), body);
+    return wait(m_manager->get(request(url, m_timeoutMs, acceptedEncoding(url))), body);
 }
 
 DataStatus HttpWebBackend::post(const QUrl &url, const QByteArray &payload, QByteArray *body, const QString &contentType)
 {
     if (!url.isValid())
         return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("The web address is not valid."));
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeoutMs);
-    applyCaFile(request);
-    request.setRawHeader("Accept-Encoding", acceptedEncoding(url));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    return wait(m_manager->post(request, payload), body);
+    QNetworkRequest r = request(url, m_timeoutMs, acceptedEncoding(url));
+    r.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    return wait(m_manager->post(r, payload), body);
 }
 
 DataStatus HttpWebBackend::open(Recordset &rs, const QString &webBase, const QString &sql)

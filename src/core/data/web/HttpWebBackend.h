@@ -5,6 +5,7 @@
 #include "core/data/WebBackend.h"
 
 #include <QByteArray>
+#include <QNetworkRequest>
 #include <QUrl>
 
 #include <memory>
@@ -64,6 +65,15 @@ public:
     // Puts a kept token back before a logon.
     void restoreDeviceCookie(const QString &webBase, const QByteArray &setCookie);
 
+    // This program's mark, sent with every request (X-Tessarine-Origin), so
+    // the change log tells its own writes from others'.
+    void setOrigin(const QString &origin) { m_origin = origin.toLatin1(); }
+    // For requests sent on this backend's network manager by others (the
+    // long poll for changes): its session cookie, CA file and origin, with
+    // `timeoutMs` of silence allowed and `encoding` asked for.
+    QNetworkAccessManager *network() const { return m_manager.get(); }
+    QNetworkRequest request(const QUrl &url, int timeoutMs, const QByteArray &encoding) const;
+
     // "base" + page + "?ID=" + value, with the value fully percent-encoded.
     static QUrl pageUrl(const QString &webBase, const QString &page, const QList<QPair<QString, QString>> &query);
 
@@ -79,6 +89,7 @@ private:
     std::optional<bool> m_compressed;
     QString m_caFile;
     int m_retryAfterSeconds = 0; // of the last answer (Retry-After)
+    QByteArray m_origin;
 };
 
 // The answer of putdata: success with the keys of the inserted rows (in the
