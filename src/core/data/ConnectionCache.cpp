@@ -3,7 +3,6 @@
 #include "DataGateway.h"
 #include "SqlDialect.h"
 #include "SqlSupport.h"
-#include "SqliteChangeAuthor.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -106,8 +105,6 @@ QSqlDatabase ConnectionCache::database(const ConnectionSettings &s, DatabaseEngi
                                         QStringLiteral("Could not find file '%1'.").arg(s.database)),
                     status);
 
-    if (engine == DatabaseEngine::SQLite)
-        SqliteChangeAuthor::installEverywhere(); // the change log's triggers call its functions
     DataStatus result;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_name);

@@ -4,7 +4,6 @@
 #include "core/app/settings/ProgramFolder.h"
 #include "core/app/settings/Settings.h"
 #include "core/data/LibpqValue.h"
-#include "core/data/SqliteChangeAuthor.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -206,7 +205,6 @@ bool DatabaseTarget::open(const QString &connectionName, QSqlDatabase *db, QStri
             *error = QStringLiteral("%1 is not a file").arg(sqliteFile);
             return false;
         }
-        SqliteChangeAuthor::installEverywhere(); // writes meet the change log's triggers
         *db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db->setDatabaseName(sqliteFile);
         if (!db->open()) {

@@ -6,7 +6,6 @@
 
 #include "core/app/settings/ProgramFolder.h"
 #include "core/data/Recordset.h"
-#include "core/data/SqliteChangeAuthor.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -323,7 +322,6 @@ DataStatus Schema::createSqliteFile(const QString &path, const SeedOptions &seed
         return DataStatus::failure(-1, QStringLiteral("%1 exists already").arg(path));
     DataStatus status;
     const QString name = QStringLiteral("tess-schema-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    SqliteChangeAuthor::installEverywhere();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
