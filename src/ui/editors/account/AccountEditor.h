@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editors/money/TabbedEditor.h"
+#include "ui/editors/TabbedEditor.h"
 
 #include "core/editors/account/AccountStore.h"
 

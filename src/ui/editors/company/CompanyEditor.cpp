@@ -3,8 +3,8 @@
 #include "CompanyGeneralPage.h"
 #include "CompanyMaterialsPage.h"
 
-#include "ui/editors/person/EditorPicker.h"
-#include "ui/editors/person/EditorSupport.h"
+#include "ui/editors/EditorPicker.h"
+#include "ui/editors/EditorSupport.h"
 #include "ui/editors/person/PartyMoneyPage.h"
 #include "ui/app/RememberedBoxes.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/records/RecordKind.h"
 
-#include "ui/editors/person/RelatedRowsEditor.h"
+#include "ui/editors/RelatedRowsEditor.h"
 
 #include "core/data/DataError.h"
 #include "core/editors/company/CompanyStore.h"

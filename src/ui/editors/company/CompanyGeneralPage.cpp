@@ -2,7 +2,7 @@
 
 #include "ui/app/RememberedBoxes.h"
 
-#include "ui/editors/person/EditorSupport.h"
+#include "ui/editors/EditorSupport.h"
 #include "core/app/Prompter.h"
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"

@@ -3,7 +3,7 @@
 #include "core/editors/company/CompanyRecord.h"
 #include "core/editors/company/CompanyRememberedValues.h"
 
-#include "ui/editors/person/EditorSupport.h"
+#include "ui/editors/EditorSupport.h"
 
 #include <QWidget>
 

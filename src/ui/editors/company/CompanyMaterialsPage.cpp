@@ -1,9 +1,9 @@
 #include "CompanyMaterialsPage.h"
 
 #include "ui/editors/money/DocumentRowGuard.h"
-#include "ui/editors/person/EditorPicker.h"
+#include "ui/editors/EditorPicker.h"
 
-#include "ui/editors/person/EditorSupport.h"
+#include "ui/editors/EditorSupport.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
 #include "core/editors/money/PageQuery.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editors/person/GridPage.h"
+#include "ui/editors/GridPage.h"
 
 namespace tess {
 

@@ -2,7 +2,7 @@
 
 #include "core/editors/material/MaterialStore.h"
 
-#include "ui/editors/money/TabbedEditor.h"
+#include "ui/editors/TabbedEditor.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,8 +1,8 @@
 #include "DocumentRowsPage.h"
 
-#include "EditorPicker.h"
+#include "ui/editors/EditorPicker.h"
 
-#include "ui/editors/person/EditorSupport.h"
+#include "ui/editors/EditorSupport.h"
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"

@@ -1,10 +1,10 @@
 #include "PartyMoneyPage.h"
 
-#include "EditorPicker.h"
+#include "ui/editors/EditorPicker.h"
 
 #include "ui/editors/money/DocumentRowGuard.h"
 
-#include "ui/editors/person/EditorSupport.h"
+#include "ui/editors/EditorSupport.h"
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridPage.h"
+#include "ui/editors/GridPage.h"
 
 #include "core/editors/person/MoneyRowsStore.h"
 

@@ -1,8 +1,8 @@
 #include "PersonEditor.h"
 
 #include "DocumentRowsPage.h"
-#include "EditorPicker.h"
-#include "EditorSupport.h"
+#include "ui/editors/EditorPicker.h"
+#include "ui/editors/EditorSupport.h"
 #include "PartyMoneyPage.h"
 #include "PersonGeneralPage.h"
 #include "PersonJobsPage.h"

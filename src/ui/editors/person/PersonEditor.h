@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RelatedRowsEditor.h"
+#include "ui/editors/RelatedRowsEditor.h"
 
 #include "core/data/DataError.h"
 #include "core/editors/person/PersonStore.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorSupport.h"
+#include "ui/editors/EditorSupport.h"
 
 #include "core/editors/person/PersonRecord.h"
 

@@ -3,9 +3,9 @@
 #include "core/editors/money/PageQuery.h"
 #include "core/editors/person/PersonPageStores.h"
 
-#include "EditorPicker.h"
+#include "ui/editors/EditorPicker.h"
 
-#include "ui/editors/person/EditorSupport.h"
+#include "ui/editors/EditorSupport.h"
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridPage.h"
+#include "ui/editors/GridPage.h"
 
 #include "ui/editors/work/WorkDetailDialog.h"
 

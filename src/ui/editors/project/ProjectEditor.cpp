@@ -3,7 +3,7 @@
 #include "ProjectGeneralPage.h"
 #include "ProjectSummaryPage.h"
 
-#include "ui/editors/person/EditorSupport.h"
+#include "ui/editors/EditorSupport.h"
 #include "ui/app/RememberedBoxes.h"
 
 #include "ui/app/FormFont.h"

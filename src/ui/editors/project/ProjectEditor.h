@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editors/person/RelatedRowsEditor.h"
+#include "ui/editors/RelatedRowsEditor.h"
 
 #include "core/editors/project/ProjectRecord.h"
 #include "core/editors/project/ProjectStore.h"

@@ -5,7 +5,7 @@
 
 #include "ProjectGeneralPage.h"
 
-#include "ui/editors/person/EditorPicker.h"
+#include "ui/editors/EditorPicker.h"
 
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"

@@ -6,7 +6,7 @@
 
 #include "ProjectGeneralPage.h"
 
-#include "ui/editors/person/EditorSupport.h"
+#include "ui/editors/EditorSupport.h"
 
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"

@@ -3,7 +3,7 @@
 #include "core/editors/money/PickedRecords.h"
 
 #include "ui/calendar/SpinButtons.h"
-#include "ui/editors/person/EditorSupport.h"
+#include "ui/editors/EditorSupport.h"
 #include "ui/app/RememberedBoxes.h"
 
 #include "core/data/DataGateway.h"

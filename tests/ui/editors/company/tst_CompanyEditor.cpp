@@ -8,7 +8,7 @@
 
 #include "ui/app/HelpWindow.h"
 #include "ui/editors/company/CompanyEditor.h"
-#include "ui/editors/person/EditorPicker.h"
+#include "ui/editors/EditorPicker.h"
 #include "ui/editors/person/PersonEditor.h"
 #include "ui/lists/ListWindowHooks.h"
 #include "ui/editors/EditorRegistry.h"

@@ -6,7 +6,7 @@
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
 
-#include "ui/editors/person/EditorPicker.h"
+#include "ui/editors/EditorPicker.h"
 #include "ui/editors/person/PersonEditor.h"
 #include "ui/editors/person/PersonJobsPage.h"
 #include "core/editors/work/PendingWorkRows.h"

@@ -8,7 +8,7 @@
 #include "AccessibilityAudit.h"
 #include "ScriptedPrompter.h"
 
-#include "ui/editors/person/EditorPicker.h"
+#include "ui/editors/EditorPicker.h"
 #include "ui/editors/project/ProjectEditor.h"
 #include "ui/editors/project/ProjectGeneralPage.h"
 #include "core/editors/project/ProjectSpinners.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/editors/RecordEditor.h"
-#include "ui/editors/person/EditorSupport.h"
+#include "ui/editors/EditorSupport.h"
 
 #include <QDialog>
 
