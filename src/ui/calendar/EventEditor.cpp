@@ -20,7 +20,6 @@
 #include "ui/widgets/EditGrid.h"
 #include "ui/widgets/GroupCombo.h"
 #include "ui/widgets/PersonPicker.h"
-#include "ui/widgets/SaveFailurePrompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -482,11 +481,8 @@ bool EventEditor::save()
     m_participants->DataGridStaff_LeaveCell();
     // The event and its participants are saved together or not at all.
     const DataStatus st = m_store.save(*m_gateway, &record, m_participants->dataRows(), user.userKey, user.personKey);
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
-        return false;
-    }
+    if (!st)
+        return saveFailed(st, [this] { loadRecord(); });
     m_request.key = record.key;
     afterSave(record.start.date());
     return true;

@@ -83,15 +83,19 @@ bool RecordEditor::saveInUnit(DataGateway &gateway, const SaveWork &work, const 
         if (st)
             st = unit.commit();
     }
-    if (!st) {
-        QDialog *window = editorWindow();
-        const QString title = window ? window->windowTitle() : QString();
-        if (!st.reported && reportSaveFailure(st, title) == SaveFailureChoice::Reload && reload)
-            reload();
-        return false;
-    }
+    if (!st)
+        return saveFailed(st, reload);
     afterSave(key);
     return true;
+}
+
+bool RecordEditor::saveFailed(const DataStatus &status, const std::function<void()> &reload)
+{
+    QDialog *window = editorWindow();
+    const QString title = window ? window->windowTitle() : QString();
+    if (!status.reported && reportSaveFailure(status, title) == SaveFailureChoice::Reload && reload)
+        reload();
+    return false;
 }
 
 void RecordEditor::afterSave(qint64 key)

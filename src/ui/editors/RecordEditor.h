@@ -81,6 +81,11 @@ protected:
     // afterSave() follows.
     using SaveWork = std::function<DataStatus(DataGateway &gateway, qint64 *key)>;
     bool saveInUnit(DataGateway &gateway, const SaveWork &work, const std::function<void()> &reload = {});
+    // A save that failed (its store's own unit of work, or saveInUnit's):
+    // told to the user once, unless told already, and `reload` run when
+    // they choose to read the record again. Always false, for the caller's
+    // return.
+    bool saveFailed(const DataStatus &status, const std::function<void()> &reload);
     // After a save made some other way: the key taken, the record saved,
     // the list told, the editor clean.
     void afterSave(qint64 key);

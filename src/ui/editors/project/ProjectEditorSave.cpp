@@ -68,11 +68,8 @@ bool ProjectEditor::store(bool early)
 
     bool parentsChanged = false;
     st = m_store.save(*m_gateway, &record, EditorSupport::currentUserKey(), accepted, &parentsChanged);
-    if (!st) {
-        if (!st.reported && reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
-        return false;
-    }
+    if (!st)
+        return saveFailed(st, [this] { loadRecord(); });
     m_request.key = record.key;
     m_request.presets.category = record.category;
     m_request.presets.type = record.type;

@@ -18,7 +18,6 @@
 #include "core/reports/CellNumber.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
-#include "ui/widgets/SaveFailurePrompt.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -123,11 +122,8 @@ bool TaskEditor::saveEarly()
     m_pred->commitEditors();
     const auto [a, b] = pickerDates();
     TaskRecord record = formRecord(a, b);
-    if (const DataStatus st = m_store.saveEarly(*m_gateway, &record, userKey()); !st) {
-        if (reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
-        return false;
-    }
+    if (const DataStatus st = m_store.saveEarly(*m_gateway, &record, userKey()); !st)
+        return saveFailed(st, [this] { loadRecord(); });
     m_request.key = record.key;
     m_storedEarly = true;
     m_pred->setTask(record.key);
@@ -195,9 +191,7 @@ bool TaskEditor::save()
     m_projectChanged = false;
     if (const DataStatus st = m_store.save(*m_gateway, &record, rows, userKey(), widen, &m_projectChanged); !st) {
         m_projectChanged = false;
-        if (reportSaveFailure(st, windowTitle()) == SaveFailureChoice::Reload)
-            loadRecord();
-        return false;
+        return saveFailed(st, [this] { loadRecord(); });
     }
     // The store's save is the unit of work (over the web it reads the costs
     // once more after its commit); the base then takes the key, tells the
