@@ -8,47 +8,27 @@ namespace tess::SqliteChangeAuthor {
 
 namespace {
 
-struct Author {
-    QByteArray user;   // empty: NULL
-    QByteArray origin;
-};
-
-void answer(sqlite3_context *ctx, const QByteArray &value)
+// Each function answers the text it was defined with (empty: NULL).
+void answer(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    if (value.isEmpty())
+    const auto *value = static_cast<const QByteArray *>(sqlite3_user_data(ctx));
+    if (value->isEmpty())
         sqlite3_result_null(ctx);
     else
-        sqlite3_result_text(ctx, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        sqlite3_result_text(ctx, value->constData(), int(value->size()), SQLITE_TRANSIENT);
 }
 
-void changeUser(sqlite3_context *ctx, int, sqlite3_value **)
-{
-    const auto *a = static_cast<const Author *>(sqlite3_user_data(ctx));
-    answer(ctx, a ? a->user : QByteArray());
-}
-
-void changeOrigin(sqlite3_context *ctx, int, sqlite3_value **)
-{
-    const auto *a = static_cast<const Author *>(sqlite3_user_data(ctx));
-    answer(ctx, a ? a->origin : QByteArray());
-}
-
-void forget(void *author) { delete static_cast<Author *>(author); }
+void forget(void *value) { delete static_cast<QByteArray *>(value); }
 
 // Innocuous: triggers may call them even where the schema is not trusted.
 constexpr int kFlags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
 
-int define(sqlite3 *h, Author *user, Author *origin)
+// SQLite frees the value through forget(), also when the definition fails,
+// and frees the one a definition replaces.
+int define(sqlite3 *h, const char *name, const QString &value)
 {
-    // SQLite frees the data through forget() even when a definition fails.
-    const int rc = sqlite3_create_function_v2(h, "tess_change_user", 0, kFlags, user, changeUser, nullptr, nullptr,
-                                              user ? forget : nullptr);
-    if (rc != SQLITE_OK) {
-        delete origin;
-        return rc;
-    }
-    return sqlite3_create_function_v2(h, "tess_change_origin", 0, kFlags, origin, changeOrigin, nullptr, nullptr,
-                                      origin ? forget : nullptr);
+    return sqlite3_create_function_v2(h, name, 0, kFlags, new QByteArray(value.toUtf8()), answer, nullptr, nullptr,
+                                      forget);
 }
 
 } // namespace
@@ -61,10 +41,7 @@ bool set(const QSqlDatabase &db, const QString &user, const QString &origin, QSt
             *error = QStringLiteral("not an open SQLite connection");
         return false;
     }
-    // Each function owns its copy; SQLite frees the one it replaces.
-    auto *forUser = new Author{user.toUtf8(), {}};
-    auto *forOrigin = new Author{{}, origin.toUtf8()};
-    if (define(h, forUser, forOrigin) != SQLITE_OK) {
+    if (define(h, "tess_change_user", user) != SQLITE_OK || define(h, "tess_change_origin", origin) != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(h));
         return false;

@@ -6,7 +6,6 @@
 
 #include "core/data/DataGateway.h"
 #include "core/data/Recordset.h"
-#include "core/lists/GroupMode.h"
 #include "core/lists/ListQueries.h"
 #include "core/lists/NodeKey.h"
 #include "core/live/LiveChanges.h"
@@ -16,36 +15,11 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
-#include <algorithm>
 #include <utility>
 
 namespace tess {
 
 namespace {
-
-bool sameTable(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-bool anyTable(const QStringList &tables, const QString &table)
-{
-    return std::any_of(tables.cbegin(), tables.cend(), [&](const QString &t) { return sameTable(t, table); });
-}
-
-// The tables the tree's nodes are read from.
-QStringList treeTables(const ListWindow &list)
-{
-    const QString mode = list.treeMode();
-    switch (list.groupMode()) {
-    case GroupMode::Categories:
-    case GroupMode::Types:
-        return {mode};
-    case GroupMode::Companies:
-    case GroupMode::Projects:
-    case GroupMode::Persons:
-        return {mode, mode + QStringLiteral("Group")};
-    default:
-        return {};
-    }
-}
 
 // Where the user is in the grid, by record, so that it survives a new read.
 struct GridPlace {
@@ -115,24 +89,7 @@ void ListLiveRefresh::take(const ChangeEntries &entries)
     // A window not loaded yet reads everything when it is.
     if (!m_list->isLoaded())
         return;
-    const ListKindInfo &info = m_list->info();
-    const RecordKindInfo &kind = recordKindInfo(info.kind);
-    const QStringList tree = treeTables(*m_list);
-    for (const ChangeEntry &e : entries) {
-        if (anyTable(tree, e.table))
-            m_tree = true;
-        if (sameTable(e.table, info.table)) {
-            if (e.manyRows())
-                m_wholeNode = true;
-            else
-                m_keys.insert(e.key);
-        } else if (anyTable(info.childTables, e.table) || sameTable(e.table, kind.groupTable)
-                   || sameTable(e.table, kind.typeTable)) {
-            m_wholeNode = true; // sums and group names in the rows
-        }
-    }
-    if (m_keys.size() > MaxKeyedRows)
-        m_wholeNode = true;
+    m_pending.take(entries, PendingListChanges::tablesOf(m_list->info(), m_list->groupMode(), m_list->treeMode()));
     tryApply();
 }
 
@@ -149,9 +106,9 @@ void ListLiveRefresh::tryApply()
 
 void ListLiveRefresh::apply()
 {
-    const bool tree = std::exchange(m_tree, false);
-    const bool whole = std::exchange(m_wholeNode, false);
-    const QSet<qint64> keys = std::exchange(m_keys, {});
+    const PendingListChanges pending = std::exchange(m_pending, {});
+    const bool tree = pending.tree();
+    const bool whole = pending.wholeNode();
     if (tree) {
         const QString node = m_list->selectedNodeKey();
         m_list->refreshTree();
@@ -165,7 +122,7 @@ void ListLiveRefresh::apply()
         reloadNode();
         return;
     }
-    if (!applyKeyed(QVector<qint64>(keys.cbegin(), keys.cend())))
+    if (!applyKeyed(pending.keys()))
         reloadNode();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/lists/PendingListChanges.h"
 #include "core/live/ChangeEntry.h"
 
 #include <QObject>
-#include <QSet>
 #include <QTimer>
 
 namespace tess {
@@ -23,12 +23,11 @@ class ListLiveRefresh : public QObject
 {
     Q_OBJECT
 public:
-    // Beyond this many records in one go the node is read again as a whole.
-    static constexpr int MaxKeyedRows = 200;
+    static constexpr int MaxKeyedRows = PendingListChanges::MaxKeyedRows;
 
     explicit ListLiveRefresh(ListWindow *list);
 
-    bool hasPending() const { return m_wholeNode || m_tree || !m_keys.isEmpty(); }
+    bool hasPending() const { return !m_pending.isEmpty(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -43,9 +42,7 @@ private:
 
     ListWindow *m_list;
     QTimer m_retry;
-    QSet<qint64> m_keys;
-    bool m_wholeNode = false;
-    bool m_tree = false;
+    PendingListChanges m_pending;
 };
 
 } // namespace tess
