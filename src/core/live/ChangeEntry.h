@@ -25,6 +25,10 @@ struct ChangeEntry {
 
 using ChangeEntries = QVector<ChangeEntry>;
 
+// The last change or removal of record `key` of `table` among `entries`
+// (an insert is news to nobody editing it); nullptr when none.
+const ChangeEntry *lastChangeOfRecord(const ChangeEntries &entries, const QString &table, qint64 key);
+
 } // namespace tess
 
 Q_DECLARE_METATYPE(tess::ChangeEntry)

@@ -60,11 +60,7 @@ void LiveChangeBar::take(const ChangeEntries &entries)
     const qint64 key = m_editor.recordKey();
     if (key <= 0)
         return; // a new record: nobody else knows it yet
-    const QString &table = recordKindInfo(m_editor.kind()).table;
-    const ChangeEntry *last = nullptr;
-    for (const ChangeEntry &e : entries)
-        if (e.key == key && e.kind != ChangeKind::Insert && e.table.compare(table, Qt::CaseInsensitive) == 0)
-            last = &e;
+    const ChangeEntry *last = lastChangeOfRecord(entries, recordKindInfo(m_editor.kind()).table, key);
     if (!last)
         return;
     const QString text = textFor(*last);
