@@ -3,6 +3,9 @@
 #include "Utf8Text.h"
 
 #include <QDate>
+#include <QStringEncoder>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -10,86 +13,107 @@ namespace tess {
 
 namespace {
 
-bool needsEscape(QStringView text)
+// Folds `line` into `out`: at most 75 octets a line, continuation lines
+// start with a blank, and no UTF-8 sequence is split. Returns the end.
+char *foldInto(char *out, const char *data, qsizetype size)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\\' || u == u',' || u == u';' || u == u'\n' || u == u'\r')
-            return true;
-    }
-    return false;
-}
-
-void appendFolded(QByteArray &out, const QByteArray &line)
-{
-    const char *data = line.constData();
     qsizetype start = 0;
     qsizetype limit = 75;
-    while (line.size() - start > limit) {
+    while (size - start > limit) {
         qsizetype cut = start + limit;
         // Never split a UTF-8 sequence: back up to its lead byte.
         while (cut > start && (uchar(data[cut]) & 0xC0) == 0x80)
             --cut;
-        out.append(data + start, cut - start);
-        out += "\r\n ";
+        out = std::copy(data + start, data + cut, out);
+        *out++ = '\r';
+        *out++ = '\n';
+        *out++ = ' ';
         start = cut;
         limit = 74; // the continuation's leading blank counts
     }
-    out.append(data + start, line.size() - start);
+    return std::copy(data + start, data + size, out);
 }
 
-// One card, line by line into a reused line buffer.
+void appendFolded(QByteArray &out, const QByteArray &line)
+{
+    const qsizetype old = out.size();
+    out.resize(old + line.size() + line.size() / 24 + 3);
+    char *end = foldInto(out.data() + old, line.constData(), line.size());
+    out.resize(end - out.constData());
+}
+
+// The most octets `text` can take escaped: a UTF-16 unit gives at most three
+// octets of UTF-8 (a pair gives four), an escaped character two.
+constexpr qsizetype kOctetsPerUnit = 3;
+
+// One card, written straight into the export's buffer. Room for the whole
+// card is made once (see `roomFor`), so each write is a pointer bump; a line
+// past 75 octets is folded where it stands.
 class CardLines
 {
 public:
-    explicit CardLines(QByteArray &out) : m_out(out)
+    CardLines(QByteArray &out, qsizetype room) : m_out(out), m_old(out.size())
     {
-        m_line.reserve(256);
-        m_text.reserve(256);
+        m_out.resize(m_old + room);
+        m_p = m_out.data() + m_old;
     }
+    ~CardLines() { m_out.resize(m_p - m_out.constData()); }
+    CardLines(const CardLines &) = delete;
+    CardLines &operator=(const CardLines &) = delete;
 
+    void raw(const char *text)
+    {
+        while (*text)
+            *m_p++ = *text++;
+    }
     void begin(const char *name)
     {
-        m_line.resize(0); // keeps its room
-        m_line += name;
-        m_line += ':';
+        m_lineStart = m_p;
+        raw(name);
+        *m_p++ = ':';
     }
-    // Escaped on its UTF-8 bytes: the characters to escape are ASCII, and
-    // no byte of a longer sequence is ASCII.
+    // The characters to escape are ASCII; longer characters go through the
+    // encoder, which also replaces lone surrogates.
     void text(QStringView value)
     {
-        if (!needsEscape(value)) {
-            Utf8Text::append(m_line, value);
-            return;
-        }
-        m_text.resize(0);
-        Utf8Text::append(m_text, value);
-        const qsizetype start = m_line.size();
-        m_line.resize(start + 2 * m_text.size()); // room for every byte escaped
-        char *p = m_line.data() + start;
-        for (const char c : std::as_const(m_text)) {
-            switch (c) {
-            case '\\':
-            case ',':
-            case ';':
-                *p++ = '\\';
-                *p++ = c;
+        const char16_t *s = value.utf16();
+        const char16_t *end = s + value.size();
+        while (s != end) {
+            const char16_t u = *s;
+            if (u >= 0x80) {
+                const char16_t *run = s;
+                while (s != end && *s >= 0x80)
+                    ++s;
+                m_p = m_encoder.appendToBuffer(m_p, QStringView(run, s));
+                continue;
+            }
+            ++s;
+            switch (u) {
+            case u'\\':
+            case u',':
+            case u';':
+                *m_p++ = '\\';
+                *m_p++ = char(u);
                 break;
-            case '\n':
-                *p++ = '\\';
-                *p++ = 'n';
+            case u'\n':
+                *m_p++ = '\\';
+                *m_p++ = 'n';
                 break;
-            case '\r': break;
-            default: *p++ = c;
+            case u'\r': break;
+            default: *m_p++ = char(u);
             }
         }
-        m_line.resize(p - m_line.constData());
     }
-    void put(char c) { m_line += c; }
+    void put(char c) { *m_p++ = c; }
     void end()
     {
-        appendFolded(m_out, m_line);
-        m_out += "\r\n";
+        if (m_p - m_lineStart > 75) {
+            m_fold.resize(0); // keeps its room
+            m_fold.append(m_lineStart, m_p - m_lineStart);
+            m_p = foldInto(m_lineStart, m_fold.constData(), m_fold.size());
+        }
+        *m_p++ = '\r';
+        *m_p++ = '\n';
     }
     void line(const char *name, const QString &value)
     {
@@ -114,21 +138,42 @@ public:
     // "yyyyMMdd".
     void basicDate(const QDate &date)
     {
-        const qsizetype start = m_line.size();
-        Utf8Text::appendIsoDate(m_line, date);
-        if (m_line.size() - start == 10) {
-            m_line.remove(start + 7, 1);
-            m_line.remove(start + 4, 1);
-        } else {
-            m_line.resize(start);
-            m_line += date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        const int year = date.year();
+        if (year < 1 || year > 9999) {
+            const QByteArray digits = date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            m_p = std::copy(digits.cbegin(), digits.cend(), m_p);
+            return;
         }
+        for (int v : {year / 100, year % 100, date.month(), date.day()}) {
+            *m_p++ = char('0' + v / 10);
+            *m_p++ = char('0' + v % 10);
+        }
+    }
+
+    // What a card can take at most: its names, separators and line ends,
+    // every text escaped at its widest, and the folds.
+    static qsizetype roomFor(const VCardContact &c)
+    {
+        qsizetype units = 0;
+        for (const QString *p : {&c.title, &c.firstName, &c.middleName, &c.lastName, &c.companyName, &c.department,
+                                 &c.jobTitle, &c.businessPhone, &c.business2Phone, &c.homePhone, &c.mobilePhone,
+                                 &c.businessFax, &c.email, &c.webPage, &c.businessWebPage})
+            units += p->size();
+        for (const ContactAddress *a : {&c.home, &c.business})
+            units += a->street.size() + a->city.size() + a->state.size() + a->postalCode.size() + a->country.size();
+        // FN repeats the name parts (or the company); a fold adds three
+        // octets to at most 74.
+        const qsizetype octets = 2 * units * kOctetsPerUnit + 512;
+        return octets + octets / 20;
     }
 
 private:
     QByteArray &m_out;
-    QByteArray m_line;
-    QByteArray m_text;
+    qsizetype m_old;
+    char *m_p = nullptr;
+    char *m_lineStart = nullptr;
+    QByteArray m_fold;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
 } // namespace
@@ -157,8 +202,8 @@ QByteArray VCardWriter::fold(const QByteArray &line)
 
 void VCardWriter::appendCard(QByteArray &out, const VCardContact &c)
 {
-    out += "BEGIN:VCARD\r\nVERSION:4.0\r\n";
-    CardLines lines(out);
+    CardLines lines(out, CardLines::roomFor(c));
+    lines.raw("BEGIN:VCARD\r\nVERSION:4.0\r\n");
     lines.begin("FN");
     bool any = false;
     for (const QString *p : {&c.title, &c.firstName, &c.middleName, &c.lastName}) {
@@ -205,7 +250,7 @@ void VCardWriter::appendCard(QByteArray &out, const VCardContact &c)
         lines.basicDate(c.birthday);
         lines.end();
     }
-    out += "END:VCARD\r\n";
+    lines.raw("END:VCARD\r\n");
 }
 
 QByteArray VCardWriter::card(const VCardContact &contact)

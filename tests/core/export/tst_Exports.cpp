@@ -15,6 +15,7 @@
 #include "core/import/VCardReader.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -191,6 +192,29 @@ private slots:
             expected.fullName = back.contacts[i].fullName; // FN is derived
             QCOMPARE(back.contacts[i], expected);
         }
+    }
+
+    // The bytes themselves, over escapes, folds at every offset around a
+    // character of two, three and four octets, lone surrogates and the date
+    // forms: the digest is of what the writer wrote before it was made fast.
+    void vcardBytesUnchanged()
+    {
+        QVector<VCardContact> contacts;
+        for (int i = 0; i < kNasty.size(); ++i)
+            contacts << nastyContact(i);
+        const QStringList wide{QStringLiteral("ü"), QStringLiteral("€"), QStringLiteral("🙂")};
+        for (int pad = 60; pad < 80; ++pad) {
+            for (const QString &w : wide) {
+                VCardContact c;
+                c.companyName = QString(pad, QLatin1Char('x')) + w + QStringLiteral("tail") + w.repeated(60);
+                c.jobTitle = QStringLiteral("a;b,c\\d\r\ne") + QString(pad, QLatin1Char('y')) + w;
+                c.home.city = QString(QChar(0xDC00)) + QStringLiteral("lone") + QChar(0xD83D);
+                c.birthday = pad % 3 == 0 ? QDate(999, 1, 2) : pad % 3 == 1 ? QDate(12000, 12, 31) : QDate(2000, 2, 29);
+                contacts << c;
+            }
+        }
+        const QByteArray data = VCardWriter::write(contacts);
+        QCOMPARE(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex(), QByteArray("844eacdfe0563222a491206d2941cfb13ab0cb0a15036daa89adf130b1575e04"));
     }
 
     void calendarRoundTrip()
