@@ -10,6 +10,8 @@
 #include "core/data/Recordset.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 
 namespace tess::ScheduleStore {
@@ -62,24 +64,22 @@ DataStatus load(DataGateway &gateway, ScheduleGraph *graph)
         RowValues::DatesAsText);
     if (!st)
         return st;
-    Recordset links;
-    st = gateway.openRecordset(links,
-                               QStringLiteral("select TaskKey,PredTask,PredType,Lag from Predecessor order by PKey"));
-    if (!st)
-        return st;
-    graph->reserve(graph->taskCount(), links.recordCount());
-    const int task = links.fieldIndex(QStringLiteral("TaskKey"));
-    const int pred = links.fieldIndex(QStringLiteral("PredTask"));
-    const int code = links.fieldIndex(QStringLiteral("PredType"));
-    const int lag = links.fieldIndex(QStringLiteral("Lag"));
-    for (int r = 0; r < links.recordCount(); ++r) {
-        const qint64 t = wholeOrZero(links.valueAt(r, task));
-        const qint64 p = wholeOrZero(links.valueAt(r, pred));
-        if (t == 0 || p == 0 || !graph->hasTask(t) || !graph->hasTask(p))
-            continue;
-        graph->addLink({t, p, wholeOrZero(links.valueAt(r, code)), LagText::minutes(nullToEmpty(links.valueAt(r, lag)))});
-    }
-    return DataStatus::success();
+    // Links come in the order they were stored: a cycle is named the same
+    // way on every run. Most schedules use a handful of lag texts.
+    QHash<QString, qint64> lagMinutes;
+    return gateway.readRows(QStringLiteral("select TaskKey,PredTask,PredType,Lag from Predecessor order by PKey"),
+                            [&](const StreamRow &row) {
+                                const qint64 t = wholeOrZero(row.value(0));
+                                const qint64 p = wholeOrZero(row.value(1));
+                                if (t == 0 || p == 0 || !graph->hasTask(t) || !graph->hasTask(p))
+                                    return true;
+                                const QString lag = nullToEmpty(row.value(3));
+                                auto known = lagMinutes.constFind(lag);
+                                if (known == lagMinutes.constEnd())
+                                    known = lagMinutes.insert(lag, LagText::minutes(lag));
+                                graph->addLink({t, p, wholeOrZero(row.value(2)), *known});
+                                return true;
+                            });
 }
 
 namespace {
@@ -117,9 +117,84 @@ bool ownForm(const QVariant &stored)
             && WallClock::secondsOfText(*static_cast<const QString *>(stored.constData()), &seconds));
 }
 
-QVariant dateText(qint64 seconds)
+// Every moved task at once, as one JSON value: per task [key, new start,
+// new finish, start read, finish read, whether both were read in the
+// program's own form]. One value for the whole schedule rather than a
+// bound value per date: binding, not writing, is what costs.
+QString movesAsJson(const ScheduleGraph &graph, const QVector<qint64> &tasks)
 {
-    return seconds == LinkRules::NoDate ? QVariant() : QVariant(WallClock::text(seconds));
+    QString json;
+    json.reserve(tasks.size() * 112 + 2);
+    const auto quoted = [&json](const QString &plain) { // the own form needs no escaping
+        json += QLatin1Char('"');
+        json += plain;
+        json += QLatin1Char('"');
+    };
+    const auto date = [&](qint64 seconds) {
+        if (seconds == LinkRules::NoDate)
+            json += QLatin1String("null");
+        else
+            quoted(WallClock::text(seconds));
+    };
+    const auto asRead = [&](const QVariant &stored, bool own) {
+        if (stored.isNull()) {
+            json += QLatin1String("null");
+        } else if (own) {
+            quoted(*static_cast<const QString *>(stored.constData()));
+        } else {
+            const QJsonValue v = stored.typeId() == QMetaType::QDateTime
+                ? QJsonValue(SqlDialect::toDateText(stored.toDateTime()))
+                : QJsonValue::fromVariant(stored);
+            const QByteArray one = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+            json += QString::fromUtf8(one.mid(1, one.size() - 2));
+        }
+    };
+    json += QLatin1Char('[');
+    for (qint64 key : tasks) {
+        const auto [start, finish] = graph.seconds(key);
+        const ScheduleGraph::Stored was = graph.stored(key);
+        const bool ownStart = ownForm(was.start);
+        const bool ownFinish = ownForm(was.finish);
+        if (json.size() > 1)
+            json += QLatin1Char(',');
+        json += QLatin1Char('[');
+        json += QString::number(key);
+        json += QLatin1Char(',');
+        date(start);
+        json += QLatin1Char(',');
+        date(finish);
+        json += QLatin1Char(',');
+        asRead(was.start, ownStart);
+        json += QLatin1Char(',');
+        asRead(was.finish, ownFinish);
+        json += ownStart && ownFinish ? QLatin1String(",1]") : QLatin1String(",0]");
+    }
+    json += QLatin1Char(']');
+    return json;
+}
+
+// The one UPDATE that moves every task of movesAsJson, each only while it
+// still holds the dates it was read with (another workstation may have
+// moved it meanwhile): SQLite compares stored text with stored text where
+// the row held the program's own form, otherwise (and on PostgreSQL) the
+// moments to the second.
+QString moveStatement(bool postgres)
+{
+    if (postgres)
+        return QStringLiteral(
+            "update Task set StartDate=v.s, DeliveryDate=v.f "
+            "from (select cast(r->>0 as bigint) as k, cast(r->>1 as timestamp) as s, cast(r->>2 as timestamp) as f, "
+            "cast(r->>3 as timestamp) as ws, cast(r->>4 as timestamp) as wf from json_array_elements(cast(? as json)) "
+            "as r) as v "
+            "where Task.PKey=v.k and date_trunc('second', Task.StartDate) is not distinct from v.ws and "
+            "date_trunc('second', Task.DeliveryDate) is not distinct from v.wf");
+    return QStringLiteral(
+        "update Task set StartDate=json_extract(v.value,'$[1]'), DeliveryDate=json_extract(v.value,'$[2]') "
+        "from json_each(?) as v where Task.PKey=json_extract(v.value,'$[0]') and "
+        "case when json_extract(v.value,'$[5]') "
+        "then Task.StartDate is json_extract(v.value,'$[3]') and Task.DeliveryDate is json_extract(v.value,'$[4]') "
+        "else datetime(Task.StartDate) is datetime(json_extract(v.value,'$[3]')) and "
+        "datetime(Task.DeliveryDate) is datetime(json_extract(v.value,'$[4]')) end");
 }
 
 } // namespace
@@ -128,30 +203,18 @@ DataStatus writeDates(DataGateway &gateway, const ScheduleGraph &graph, const QV
 {
     if (gateway.webMode())
         return writeDatesAsRows(gateway, graph, tasks);
-    // One prepared UPDATE a row shape; the row must still hold the dates it
-    // was read with (another workstation may have moved it meanwhile).
+    if (tasks.isEmpty())
+        return DataStatus::success();
     const bool postgres = gateway.dialect().engine() == SqlDialect::Engine::PostgreSQL;
-    const QString set = QStringLiteral("update Task set StartDate=?, DeliveryDate=? where PKey=? and ");
-    const QString asText = set + QStringLiteral("StartDate is ? and DeliveryDate is ?");
-    const QString asDates = postgres
-        ? set + QStringLiteral("date_trunc('second', StartDate) is not distinct from ? and "
-                               "date_trunc('second', DeliveryDate) is not distinct from ?")
-        : set + QStringLiteral("datetime(StartDate) is datetime(?) and datetime(DeliveryDate) is datetime(?)");
     DataGateway::Transaction unit(gateway); // joins the caller's
     DataStatus st = unit.status();
-    for (int i = 0; st && i < tasks.size(); ++i) {
-        const qint64 key = tasks.at(i);
-        const auto [start, finish] = graph.seconds(key);
-        const ScheduleGraph::Stored was = graph.stored(key);
-        const bool sameForm = !postgres && ownForm(was.start) && ownForm(was.finish);
-        int rows = 0;
-        st = gateway.execute(sameForm ? asText : asDates, {dateText(start), dateText(finish), key, was.start, was.finish},
-                             &rows);
-        if (st && rows == 0)
-            st = DataStatus::failure(DataErrorCode::UpdateConflict,
-                                     QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                                    "changed since it was last read."));
-    }
+    int moved = 0;
+    if (st)
+        st = gateway.execute(moveStatement(postgres), {movesAsJson(graph, tasks)}, &moved);
+    if (st && moved < tasks.size())
+        st = DataStatus::failure(DataErrorCode::UpdateConflict,
+                                 QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                                "changed since it was last read."));
     if (st)
         st = unit.commit();
     return st;

@@ -55,8 +55,10 @@ DataStatus projectSpans(DataGateway &gateway, const ScheduleGraph &graph, const 
 // (read through `gateway`) and keys.
 QString cycleMessage(DataGateway &gateway, const std::pair<qint64, qint64> &tasks);
 
-// Writes the dates `graph` holds for `tasks` (StartDate, DeliveryDate),
-// a few hundred rows per statement; inside the caller's unit of work.
+// Writes the dates `graph` holds for `tasks` (StartDate, DeliveryDate) in
+// one statement, each row only while it still holds the dates it was read
+// with (otherwise nothing is written: UpdateConflict); inside the caller's
+// unit of work.
 DataStatus writeDates(DataGateway &gateway, const ScheduleGraph &graph, const QVector<qint64> &tasks);
 
 } // namespace ScheduleStore

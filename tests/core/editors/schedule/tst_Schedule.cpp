@@ -8,6 +8,7 @@
 #include "core/editors/schedule/ScheduleGraph.h"
 #include "core/editors/schedule/ScheduleStore.h"
 #include "core/data/WallClock.h"
+#include "core/live/ChangeAuthor.h"
 
 #include "EngineDatabases.h"
 
@@ -313,6 +314,73 @@ private slots:
         QVERIFY2(st.ok, qPrintable(st.text()));
         QCOMPARE(scalar("select StartDate from Task where PKey=2").toString(), QStringLiteral("2024-06-12 08:00:00"));
         QCOMPARE(scalar("select DeliveryDate from Task where PKey=2").toString(), QStringLiteral("2024-06-13 08:00:00"));
+    }
+
+    // Many tasks moved at once, stored in different forms: each is written
+    // only while it still holds what was read, and one changed meanwhile
+    // keeps every other from being written too.
+    void writeManyDatesAllOrNothing_data()
+    {
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::newRow("all still held") << false;
+        QTest::newRow("one changed meanwhile") << true;
+    }
+    void writeManyDatesAllOrNothing()
+    {
+        QFETCH(bool, changedMeanwhile);
+        addTask(1, "Dig", "2024-06-10 08:00:00", "2024-06-11 08:00:00");
+        addTask(2, "Pour", "2024-06-01T08:00:00", "2024-06-02T08:00:00");
+        addTask(3, "Dry", "2024-06-01 08:00:00", "2024-06-03 08:00:00");
+        addTask(4, "Build", "2024-06-01", "2024-06-04");
+        for (int k = 2; k <= 4; ++k)
+            addLink(k, 1, 1, "1d");
+        ScheduleGraph graph;
+        QVERIFY(ScheduleStore::load(*m_gw, &graph).ok);
+        const ScheduleGraph::Result r = graph.propagate({1});
+        QCOMPARE(r.moved.size(), 3);
+        if (changedMeanwhile)
+            exec("update Task set DeliveryDate='2024-07-01 08:00:00' where PKey=3");
+        const DataStatus st = ScheduleStore::writeDates(*m_gw, graph, r.moved);
+        const QStringList starts{scalar("select StartDate from Task where PKey=2").toString(),
+                                 scalar("select StartDate from Task where PKey=3").toString(),
+                                 scalar("select StartDate from Task where PKey=4").toString()};
+        if (changedMeanwhile) {
+            QCOMPARE(st.number, DataErrorCode::UpdateConflict);
+            QCOMPARE(starts.at(1), QStringLiteral("2024-06-01 08:00:00"));
+            QCOMPARE(scalar("select DeliveryDate from Task where PKey=3").toString(),
+                     QStringLiteral("2024-07-01 08:00:00"));
+            QVERIFY2(starts.at(0).startsWith("2024-06-01") && starts.at(2).startsWith("2024-06-01"),
+                     qPrintable(starts.join(", ")));
+            return;
+        }
+        QVERIFY2(st.ok, qPrintable(st.text()));
+        QCOMPARE(starts, QStringList(3, QStringLiteral("2024-06-12 08:00:00")));
+        QCOMPARE(scalar("select DeliveryDate from Task where PKey=4").toString(), QStringLiteral("2024-06-15 08:00:00"));
+    }
+
+    // A long chain settled in one run: every task after the first moves,
+    // and the change log holds one row for each, naming who wrote it.
+    void propagateLogsEachMovedTaskOnce()
+    {
+        constexpr int Tasks = 300;
+        for (int k = 1; k <= Tasks; ++k)
+            addTask(k, QStringLiteral("Step %1").arg(k), "2024-06-01 08:00:00", "2024-06-02 08:00:00");
+        for (int k = 2; k <= Tasks; ++k)
+            addLink(k, k - 1, 1, "0d");
+        addTask(Tasks + 1, "Aside", "2024-06-01 08:00:00", "2024-06-02 08:00:00");
+        QSqlDatabase db = m_gw->database();
+        QVERIFY(ChangeAuthor::set(db, QStringLiteral("mary"), QStringLiteral("00c0ffee00c0ffee")).ok);
+        exec("delete from ChangeLog");
+        const ScheduleStore::Outcome out = ScheduleStore::propagate(*m_gw, {});
+        QVERIFY2(out.status.ok, qPrintable(out.status.text()));
+        QCOMPARE(out.moved, Tasks - 1);
+        QCOMPARE(scalar(QStringLiteral("select StartDate from Task where PKey=%1").arg(Tasks)).toString(),
+                 WallClock::text(WallClock::seconds(at(6, 2, 8)) + qint64(Tasks - 2) * 86400));
+        QCOMPARE(scalar("select count(*) from ChangeLog").toInt(), Tasks - 1);
+        QCOMPARE(scalar("select count(distinct RecordKey) from ChangeLog where TableName='Task' and ChangeKind=2 "
+                        "and UserName='mary' and RecordKey between 2 and " + QString::number(Tasks)).toInt(),
+                 Tasks - 1);
+        QVERIFY(ChangeAuthor::set(db, {}, {}).ok);
     }
 
     void cycleInDatabaseWritesNothing()
