@@ -110,12 +110,47 @@ namespace {
 
 QStringList writeHead(QXmlStreamWriter &w, const Recordset &rs);
 
-bool onlyUnchangedRows(const Recordset &rs)
+// Whether `a` and `b` differ as an update tells it (null and value apart).
+bool differs(const QVariant &a, const QVariant &b)
 {
+    return !((a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && a == b));
+}
+
+// One z:row element with the values of `values` (those of `onlyColumns`
+// where given), as the general writer puts it; `nulls` (not empty) become
+// its tess:null attribute.
+void appendRow(QByteArray &out, const Recordset &rs, const QVector<QVariant> &values, const QVector<QByteArray> &names,
+               const QVector<bool> *onlyColumns = nullptr, const QString &nulls = QString())
+{
+    out += "<z:row";
+    for (int c = 0; c < values.size() && c < names.size(); ++c) {
+        const QVariant &v = values[c];
+        if (v.isNull() || (onlyColumns && !(*onlyColumns)[c]))
+            continue;
+        out += ' ';
+        out += names[c];
+        out += "=\"";
+        RowsetValueText::appendAttribute(out, v, rs.field(c).type);
+        out += '"';
+    }
+    if (!nulls.isEmpty()) {
+        out += " tess:null=\"";
+        RowsetValueText::appendAttribute(out, nulls, FieldType::Text);
+        out += '"';
+    }
+    out += "/>";
+}
+
+// Whether a document of `which` rows has rows at all: an empty rs:data is
+// written as the general writer writes it.
+bool writesRows(const Recordset &rs, Rows which)
+{
+    if (which == Rows::All)
+        return true; // an answer's form, with or without rows
     for (const Recordset::Row &row : rs.rows())
         if (row.state != RowState::Unchanged)
-            return false;
-    return true;
+            return true;
+    return false;
 }
 
 } // namespace
@@ -123,9 +158,9 @@ bool onlyUnchangedRows(const Recordset &rs)
 QByteArray write(const Recordset &rs, Rows which)
 {
     QByteArray out;
-    if (which == Rows::All && onlyUnchangedRows(rs)) {
-        // A read's answer: the rows are written straight into the bytes
-        // (the general writer spends several times as long on them).
+    if (writesRows(rs, which)) {
+        // The rows are written straight into the bytes, as the general
+        // writer would write them (it spends several times as long).
         {
             QXmlStreamWriter w(&out);
             w.setAutoFormatting(false);
@@ -135,20 +170,45 @@ QByteArray write(const Recordset &rs, Rows which)
             QVector<QByteArray> names;
             for (const QString &n : attrNames)
                 names << n.toUtf8();
-            out.reserve(out.size() + qsizetype(rs.rows().size()) * 64 * (rs.fieldCount() + 1));
+            const int n = rs.fieldCount();
+            out.reserve(out.size() + qsizetype(rs.rows().size()) * 64 * (n + 1));
+            QVector<bool> changed;
             for (const Recordset::Row &row : rs.rows()) {
-                out += "<z:row";
-                for (int c = 0; c < row.values.size() && c < names.size(); ++c) {
-                    const QVariant &v = row.values[c];
-                    if (v.isNull())
-                        continue;
-                    out += ' ';
-                    out += names[c];
-                    out += "=\"";
-                    RowsetValueText::appendAttribute(out, v, rs.field(c).type);
-                    out += '"';
+                const QVector<QVariant> &orig = row.original.isEmpty() ? row.values : row.original;
+                switch (row.state) {
+                case RowState::Unchanged:
+                    if (which == Rows::All)
+                        appendRow(out, rs, row.values, names);
+                    break;
+                case RowState::New:
+                    out += "<rs:insert>";
+                    appendRow(out, rs, row.values, names);
+                    out += "</rs:insert>";
+                    break;
+                case RowState::Modified: {
+                    changed.fill(false, n);
+                    QStringList nulls;
+                    for (int c = 0; c < n; ++c) {
+                        if (!differs(orig.value(c), row.values.value(c)))
+                            continue;
+                        if (row.values.value(c).isNull())
+                            nulls << attrNames[c];
+                        else
+                            changed[c] = true;
+                    }
+                    out += "<rs:update><rs:original>";
+                    appendRow(out, rs, orig, names);
+                    out += "</rs:original>";
+                    appendRow(out, rs, row.values, names, &changed, nulls.join(u' '));
+                    out += "</rs:update>";
+                    break;
                 }
-                out += "/>";
+                case RowState::Deleted:
+                    out += "<rs:delete>";
+                    appendRow(out, rs, orig, names);
+                    out += "</rs:delete>";
+                    break;
+                }
             }
         }
         out += "</rs:data></xml>\n"; // as the general writer ends a document
@@ -238,10 +298,8 @@ void write(QXmlStreamWriter &w, const Recordset &rs, Rows which)
             QVector<bool> changed(n, false);
             QStringList nulls;
             for (int c = 0; c < n; ++c) {
-                const QVariant &a = orig.value(c);
                 const QVariant &b = row.values.value(c);
-                const bool same = (a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && a == b);
-                if (same)
+                if (!differs(orig.value(c), b))
                     continue;
                 if (b.isNull())
                     nulls << attrNames[c];
