@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <string>
 #include <vector>
 
 namespace tess {
@@ -45,7 +46,7 @@ private:
     QVector<QByteArray> m_names;
     QVector<int> m_types;
     int m_expected = 0;
-    QByteArray m_decoded;
+    std::string m_decoded;
     QVector<bool> m_seen;
     // Each date field's values by their packed digits (see parseValue).
     std::vector<QHash<qint64, QVariant>> m_dates;

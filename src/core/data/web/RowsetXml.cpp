@@ -116,21 +116,26 @@ bool differs(const QVariant &a, const QVariant &b)
     return !((a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && a == b));
 }
 
+// What the rows of one rowset are written with: each field's ` name="`
+// and type.
+struct RowForm {
+    QVector<std::string> attributes;
+    QVector<int> types;
+};
+
 // One z:row element with the values of `values` (those of `onlyColumns`
 // where given), as the general writer puts it; `nulls` (not empty) become
 // its tess:null attribute.
-void appendRow(QByteArray &out, const Recordset &rs, const QVector<QVariant> &values, const QVector<QByteArray> &names,
+void appendRow(std::string &out, const RowForm &form, const QVector<QVariant> &values,
                const QVector<bool> *onlyColumns = nullptr, const QString &nulls = QString())
 {
     out += "<z:row";
-    for (int c = 0; c < values.size() && c < names.size(); ++c) {
+    for (int c = 0; c < values.size() && c < form.attributes.size(); ++c) {
         const QVariant &v = values[c];
         if (v.isNull() || (onlyColumns && !(*onlyColumns)[c]))
             continue;
-        out += ' ';
-        out += names[c];
-        out += "=\"";
-        RowsetValueText::appendAttribute(out, v, rs.field(c).type);
+        out += form.attributes[c];
+        RowsetValueText::appendAttribute(out, v, form.types[c]);
         out += '"';
     }
     if (!nulls.isEmpty()) {
@@ -166,24 +171,26 @@ QByteArray write(const Recordset &rs, Rows which)
             w.setAutoFormatting(false);
             const QStringList attrNames = writeHead(w, rs);
             w.writeStartElement(kNsRs, QStringLiteral("data"));
-            w.writeCharacters(QString()); // closes the start tag: the rows follow it
-            QVector<QByteArray> names;
-            for (const QString &n : attrNames)
-                names << n.toUtf8();
             const int n = rs.fieldCount();
-            out.reserve(out.size() + qsizetype(rs.rows().size()) * 64 * (n + 1));
+            RowForm form;
+            for (int c = 0; c < n; ++c) {
+                form.attributes << ' ' + attrNames[c].toStdString() + "=\"";
+                form.types << rs.field(c).type;
+            }
+            std::string rows;
+            rows.reserve(rs.rows().size() * 256);
             QVector<bool> changed;
             for (const Recordset::Row &row : rs.rows()) {
                 const QVector<QVariant> &orig = row.original.isEmpty() ? row.values : row.original;
                 switch (row.state) {
                 case RowState::Unchanged:
                     if (which == Rows::All)
-                        appendRow(out, rs, row.values, names);
+                        appendRow(rows, form, row.values);
                     break;
                 case RowState::New:
-                    out += "<rs:insert>";
-                    appendRow(out, rs, row.values, names);
-                    out += "</rs:insert>";
+                    rows += "<rs:insert>";
+                    appendRow(rows, form, row.values);
+                    rows += "</rs:insert>";
                     break;
                 case RowState::Modified: {
                     changed.fill(false, n);
@@ -196,20 +203,23 @@ QByteArray write(const Recordset &rs, Rows which)
                         else
                             changed[c] = true;
                     }
-                    out += "<rs:update><rs:original>";
-                    appendRow(out, rs, orig, names);
-                    out += "</rs:original>";
-                    appendRow(out, rs, row.values, names, &changed, nulls.join(u' '));
-                    out += "</rs:update>";
+                    rows += "<rs:update><rs:original>";
+                    appendRow(rows, form, orig);
+                    rows += "</rs:original>";
+                    appendRow(rows, form, row.values, &changed, nulls.join(u' '));
+                    rows += "</rs:update>";
                     break;
                 }
                 case RowState::Deleted:
-                    out += "<rs:delete>";
-                    appendRow(out, rs, orig, names);
-                    out += "</rs:delete>";
+                    rows += "<rs:delete>";
+                    appendRow(rows, form, orig);
+                    rows += "</rs:delete>";
                     break;
                 }
             }
+            w.writeCharacters(QString()); // closes the start tag: the rows follow it
+            out.reserve(out.size() + qsizetype(rows.size()) + 32);
+            out.append(rows.data(), qsizetype(rows.size()));
         }
         out += "</rs:data></xml>\n"; // as the general writer ends a document
         return out;
