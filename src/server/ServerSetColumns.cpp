@@ -16,6 +16,8 @@ ServerSetColumns::ServerSetColumns(QSqlDatabase db, const CurrentUserRow &user, 
 {
     const QTime t = m_now.time();
     m_now.setTime(QTime(t.hour(), t.minute(), t.second()));
+    // ISO text, as the gateway binds dates on both engines; one for all rows.
+    m_nowText = Schema::sqliteDateTime(m_now);
 }
 
 QVariant ServerSetColumns::userRecordFor(const QString &table, const QVariant &sent, bool newRow) const
@@ -31,12 +33,6 @@ QVariant ServerSetColumns::userRecordFor(const QString &table, const QVariant &s
             return 0;
     }
     return m_user.userKey;
-}
-
-QVariant ServerSetColumns::timeValue() const
-{
-    // ISO text, as the gateway binds dates on both engines.
-    return Schema::sqliteDateTime(m_now);
 }
 
 void ServerSetColumns::prepare(WriteTarget &target, Recordset &rs)
@@ -88,7 +84,7 @@ void ServerSetColumns::prepare(WriteTarget &target, Recordset &rs)
             if (userRecord >= 0)
                 r.values[userRecord] = author;
             if (timeRecord >= 0)
-                r.values[timeRecord] = timeValue();
+                r.values[timeRecord] = m_nowText;
         }
         if (!w.columns.isEmpty())
             m_withheld.push_back(std::move(w));

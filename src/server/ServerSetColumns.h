@@ -52,11 +52,11 @@ private:
         QVector<QVariant> values;
     };
     QVariant userRecordFor(const QString &table, const QVariant &sent, bool newRow) const;
-    QVariant timeValue() const;
 
     QSqlDatabase m_db;
     const CurrentUserRow &m_user;
     QDateTime m_now;
+    QVariant m_nowText; // m_now as changed rows store it
     std::vector<Withheld> m_withheld;
     QVector<int> m_stamps;
 };

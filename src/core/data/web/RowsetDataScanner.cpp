@@ -4,6 +4,7 @@
 
 #include <QUtf8StringView>
 
+#include <array>
 #include <cstring>
 
 namespace tess {
@@ -14,8 +15,14 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool isNameChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
-        || c == '.' || c == ':';
+    static const auto table = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+                || c == '-' || c == '.' || c == ':';
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
 }
 
 // The UTF-8 of one code point, for a character reference.
@@ -46,7 +53,7 @@ bool appendCodePoint(std::string &out, uint cp)
 } // namespace
 
 RowsetDataScanner::RowsetDataScanner(const QStringList &attributeNames, const QVector<int> &types)
-    : m_types(types), m_seen(types.size(), false), m_dates(size_t(types.size()))
+    : m_types(types), m_seen(size_t(types.size()), 0), m_dates(size_t(types.size()))
 {
     m_names.reserve(attributeNames.size());
     for (const QString &n : attributeNames)
@@ -57,15 +64,6 @@ void RowsetDataScanner::skipSpace()
 {
     while (m_p < m_end && isSpace(*m_p))
         ++m_p;
-}
-
-bool RowsetDataScanner::expect(const char *literal)
-{
-    const size_t n = strlen(literal);
-    if (size_t(m_end - m_p) < n || memcmp(m_p, literal, n) != 0)
-        return false;
-    m_p += n;
-    return true;
 }
 
 int RowsetDataScanner::fieldOf(const char *name, qsizetype size)
@@ -239,7 +237,8 @@ bool RowsetDataScanner::readRow(QVector<QVariant> *values, QVector<int> *nulls)
 {
     // m_p stands after "<z:row".
     values->fill(QVariant(), m_types.size());
-    m_seen.fill(false);
+    QVariant *out = values->data();
+    std::fill(m_seen.begin(), m_seen.end(), 0);
     m_expected = 0;
     bool sawNulls = false;
     for (;;) {
@@ -276,7 +275,7 @@ bool RowsetDataScanner::readRow(QVector<QVariant> *values, QVector<int> *nulls)
             return false;
         m_seen[f] = true;
         bool ok = false;
-        (*values)[f] = parseValue(f, text, size, &ok);
+        out[f] = parseValue(f, text, size, &ok);
         if (!ok)
             return false;
     }
