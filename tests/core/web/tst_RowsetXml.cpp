@@ -204,13 +204,26 @@ private slots:
         changed.setValue("Notes", QStringLiteral("new\nrow"));
         Recordset untouched;
         fillEveryKind(untouched);
+        // Names the schema must escape, and one with a control character.
+        const auto named = [](Recordset &target, const QString &name) {
+            std::vector<Recordset::Row> rows(1);
+            rows[0].values = {QStringLiteral("a"), 1};
+            target.load({{name, FieldType::Text, QStringLiteral("t&<\"x\">"), QStringLiteral("Say\tit\n")},
+                         {QStringLiteral("n"), FieldType::Integer, QString(), QString(), true, false}},
+                        std::move(rows));
+        };
+        Recordset escapedNames, controlNames;
+        named(escapedNames, QStringLiteral("Say \"<&>\"\r"));
+        named(controlNames, QStringLiteral("bell\x07"));
         const struct {
             const Recordset &rs;
             RowsetXml::Rows which;
         } writes[] = {{rs, RowsetXml::Rows::All},
                       {changed, RowsetXml::Rows::PendingOnly},
                       {changed, RowsetXml::Rows::All},
-                      {untouched, RowsetXml::Rows::PendingOnly}};
+                      {untouched, RowsetXml::Rows::PendingOnly},
+                      {escapedNames, RowsetXml::Rows::All},
+                      {controlNames, RowsetXml::Rows::All}};
         for (const auto &[source, which] : writes) {
             QByteArray general;
             {

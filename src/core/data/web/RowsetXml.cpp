@@ -146,6 +146,52 @@ void appendRow(std::string &out, const RowForm &form, const QVector<QVariant> &v
     out += "/>";
 }
 
+// The root element, its namespaces and the schema, then the start of
+// rs:data, byte for byte as writeHead() and the XML writer give them; false
+// (and nothing written) where a name holds a character below U+0020, which
+// is left to the XML writer.
+bool appendHead(std::string &out, const Recordset &rs, const QStringList &attrNames)
+{
+    for (const FieldInfo &f : rs.fields())
+        for (const QString *text : {&f.name, &f.baseTable, &f.baseColumn})
+            for (QChar c : *text)
+                if (c.unicode() < 0x20)
+                    return false;
+    const auto attribute = [&out](const char *name, const QString &value) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        RowsetValueText::appendAttribute(out, value, FieldType::Text);
+        out += '"';
+    };
+    out += "<xml xmlns:s=\"" + kNsS.toStdString() + "\" xmlns:dt=\"" + kNsDt.toStdString() + "\" xmlns:rs=\""
+        + kNsRs.toStdString() + "\" xmlns:z=\"" + kNsZ.toStdString() + "\" xmlns:tess=\"" + kNsTess.toStdString()
+        + "\"><s:Schema id=\"RowsetSchema\"><s:ElementType name=\"row\" content=\"eltOnly\" rs:updatable=\"true\">";
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+        const FieldInfo &f = rs.field(c);
+        const QString &attr = attrNames[c];
+        out += "<s:AttributeType";
+        attribute("name", attr);
+        if (attr != f.name)
+            attribute("rs:name", f.name);
+        out += " rs:number=\"" + std::to_string(c + 1) + '"';
+        if (!f.baseTable.isEmpty())
+            attribute("rs:basetable", f.baseTable);
+        if (!f.baseColumn.isEmpty())
+            attribute("rs:basecolumn", f.baseColumn);
+        if (f.isKey)
+            out += " rs:keycolumn=\"true\"";
+        if (f.isAutoIncrement)
+            out += " rs:autoincrement=\"true\"";
+        out += "><s:datatype dt:type=\"" + typeName(f.type).toStdString() + '"';
+        if (f.type == FieldType::Memo)
+            out += " rs:long=\"true\"";
+        out += " rs:maybenull=\"true\"/></s:AttributeType>";
+    }
+    out += "<s:extends type=\"rs:rowbase\"/></s:ElementType></s:Schema><rs:data>";
+    return true;
+}
+
 // Whether a document of `which` rows has rows at all: an empty rs:data is
 // written as the general writer writes it.
 bool writesRows(const Recordset &rs, Rows which)
@@ -164,65 +210,65 @@ QByteArray write(const Recordset &rs, Rows which)
 {
     QByteArray out;
     if (writesRows(rs, which)) {
-        // The rows are written straight into the bytes, as the general
-        // writer would write them (it spends several times as long).
-        {
+        // Written straight into the bytes, as the general writer would
+        // write them (it spends several times as long).
+        const QStringList attrNames = attributeNames(rs.fields());
+        std::string doc;
+        doc.reserve(rs.rows().size() * 256 + size_t(rs.fieldCount()) * 200 + 512);
+        if (!appendHead(doc, rs, attrNames)) {
             QXmlStreamWriter w(&out);
             w.setAutoFormatting(false);
-            const QStringList attrNames = writeHead(w, rs);
+            writeHead(w, rs);
             w.writeStartElement(kNsRs, QStringLiteral("data"));
-            const int n = rs.fieldCount();
-            RowForm form;
-            for (int c = 0; c < n; ++c) {
-                form.attributes << ' ' + attrNames[c].toStdString() + "=\"";
-                form.types << rs.field(c).type;
-            }
-            std::string rows;
-            rows.reserve(rs.rows().size() * 256);
-            QVector<bool> changed;
-            for (const Recordset::Row &row : rs.rows()) {
-                const QVector<QVariant> &orig = row.original.isEmpty() ? row.values : row.original;
-                switch (row.state) {
-                case RowState::Unchanged:
-                    if (which == Rows::All)
-                        appendRow(rows, form, row.values);
-                    break;
-                case RowState::New:
-                    rows += "<rs:insert>";
-                    appendRow(rows, form, row.values);
-                    rows += "</rs:insert>";
-                    break;
-                case RowState::Modified: {
-                    changed.fill(false, n);
-                    QStringList nulls;
-                    for (int c = 0; c < n; ++c) {
-                        if (!differs(orig.value(c), row.values.value(c)))
-                            continue;
-                        if (row.values.value(c).isNull())
-                            nulls << attrNames[c];
-                        else
-                            changed[c] = true;
-                    }
-                    rows += "<rs:update><rs:original>";
-                    appendRow(rows, form, orig);
-                    rows += "</rs:original>";
-                    appendRow(rows, form, row.values, &changed, nulls.join(u' '));
-                    rows += "</rs:update>";
-                    break;
-                }
-                case RowState::Deleted:
-                    rows += "<rs:delete>";
-                    appendRow(rows, form, orig);
-                    rows += "</rs:delete>";
-                    break;
-                }
-            }
             w.writeCharacters(QString()); // closes the start tag: the rows follow it
-            out.reserve(out.size() + qsizetype(rows.size()) + 32);
-            out.append(rows.data(), qsizetype(rows.size()));
+            doc.assign(out.constData(), size_t(out.size()));
         }
-        out += "</rs:data></xml>\n"; // as the general writer ends a document
-        return out;
+        const int n = rs.fieldCount();
+        RowForm form;
+        for (int c = 0; c < n; ++c) {
+            form.attributes << ' ' + attrNames[c].toStdString() + "=\"";
+            form.types << rs.field(c).type;
+        }
+        QVector<bool> changed;
+        for (const Recordset::Row &row : rs.rows()) {
+            const QVector<QVariant> &orig = row.original.isEmpty() ? row.values : row.original;
+            switch (row.state) {
+            case RowState::Unchanged:
+                if (which == Rows::All)
+                    appendRow(doc, form, row.values);
+                break;
+            case RowState::New:
+                doc += "<rs:insert>";
+                appendRow(doc, form, row.values);
+                doc += "</rs:insert>";
+                break;
+            case RowState::Modified: {
+                changed.fill(false, n);
+                QStringList nulls;
+                for (int c = 0; c < n; ++c) {
+                    if (!differs(orig.value(c), row.values.value(c)))
+                        continue;
+                    if (row.values.value(c).isNull())
+                        nulls << attrNames[c];
+                    else
+                        changed[c] = true;
+                }
+                doc += "<rs:update><rs:original>";
+                appendRow(doc, form, orig);
+                doc += "</rs:original>";
+                appendRow(doc, form, row.values, &changed, nulls.join(u' '));
+                doc += "</rs:update>";
+                break;
+            }
+            case RowState::Deleted:
+                doc += "<rs:delete>";
+                appendRow(doc, form, orig);
+                doc += "</rs:delete>";
+                break;
+            }
+        }
+        doc += "</rs:data></xml>\n"; // as the general writer ends a document
+        return QByteArray(doc.data(), qsizetype(doc.size()));
     }
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(false);
