@@ -72,8 +72,16 @@ int main(int argc, char **argv)
     web.setWebBase(base);
     web.setWebMode(true);
 
+    // Fewer rounds and no concurrent clients under a profiler:
+    // BENCH_WEBDB_ROUNDS=1 BENCH_WEBDB_CLIENTS=0.
+    bool set = false;
+    const int rounds = qEnvironmentVariableIntValue("BENCH_WEBDB_ROUNDS", &set);
+    const int roundCount = set ? rounds : 3;
+    const int clientCount = qEnvironmentVariableIsSet("BENCH_WEBDB_CLIENTS")
+        ? qEnvironmentVariableIntValue("BENCH_WEBDB_CLIENTS")
+        : 20;
     const QString sql = "select * from Task";
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < roundCount; ++round) {
         Recordset a, b;
         QElapsedTimer t;
         t.start();
@@ -119,11 +127,16 @@ int main(int argc, char **argv)
     }
 
     // 20 clients at once, 50 new rows each.
+    if (clientCount <= 0) {
+        server.stop();
+        serving.join();
+        return 0;
+    }
     std::atomic<int> failures{0};
     QElapsedTimer t;
     t.start();
     std::vector<std::thread> clients;
-    for (int c = 0; c < 20; ++c) {
+    for (int c = 0; c < clientCount; ++c) {
         clients.emplace_back([&, c] {
             HttpWebBackend client;
             if (!client.logon(base, "admin", "bench").accepted) {
@@ -148,10 +161,12 @@ int main(int argc, char **argv)
     const double concurrent = ms(t);
     Recordset count;
     local.openRecordset(count, "select count(*) as n from Person");
-    out << QStringLiteral("20 clients x 50 saves: %1 ms, %2 failures, %3 rows found (expected 1000)\n")
+    out << QStringLiteral("%1 clients x 50 saves: %2 ms, %3 failures, %4 rows found (expected %5)\n")
+               .arg(clientCount)
                .arg(concurrent, 0, 'f', 0)
                .arg(failures.load())
-               .arg(count.value(0).toInt());
+               .arg(count.value(0).toInt())
+               .arg(clientCount * 50);
     server.stop();
     serving.join();
     return 0;

@@ -129,7 +129,7 @@ PutDataApplier::Outcome PutDataApplier::apply(std::vector<Recordset> &sets)
             if (r.state != RowState::Deleted)
                 ++kept;
         }
-        s = m_writer.saveRecordset(rs);
+        s = m_writer.saveRecordset(rs, serverColumns.stampFields());
         if (s)
             s = serverColumns.writeWithheld(target);
         if (!s)

@@ -16,6 +16,8 @@ ServerSetColumns::ServerSetColumns(QSqlDatabase db, const CurrentUserRow &user, 
 {
     const QTime t = m_now.time();
     m_now.setTime(QTime(t.hour(), t.minute(), t.second()));
+    // ISO text, as the gateway binds dates on both engines; one for all rows.
+    m_nowText = Schema::sqliteDateTime(m_now);
 }
 
 QVariant ServerSetColumns::userRecordFor(const QString &table, const QVariant &sent, bool newRow) const
@@ -33,20 +35,19 @@ QVariant ServerSetColumns::userRecordFor(const QString &table, const QVariant &s
     return m_user.userKey;
 }
 
-QVariant ServerSetColumns::timeValue() const
-{
-    // ISO text, as the gateway binds dates on both engines.
-    return Schema::sqliteDateTime(m_now);
-}
-
 void ServerSetColumns::prepare(WriteTarget &target, Recordset &rs)
 {
     m_withheld.clear();
+    m_stamps.clear();
     const QString &table = target.table();
     const int userRecord = target.addColumn(rs, QStringLiteral("UserRecord"));
     const int timeRecord = target.addColumn(rs, QStringLiteral("TimeRecord"));
     const int password = target.field(QStringLiteral("UPassword")); // users only: the schema has it nowhere else
     const int key = target.keyField();
+    for (int c : {userRecord, timeRecord}) {
+        if (c >= 0)
+            m_stamps << c;
+    }
     for (Recordset::Row &r : rs.rows()) {
         auto hashOf = [&](int c) -> QVariant {
             const QString sent = r.values[c].toString();
@@ -65,26 +66,25 @@ void ServerSetColumns::prepare(WriteTarget &target, Recordset &rs)
             continue;
         if (r.original.isEmpty())
             r.original = r.values;
+        const bool modified = r.state == RowState::Modified;
+        const QVariant author = modified && userRecord >= 0 ? userRecordFor(table, r.values[userRecord], false) : QVariant();
         Withheld w;
         w.key = r.original[key];
-        if (r.state == RowState::Modified) {
-            if (userRecord >= 0) {
-                w.columns << QStringLiteral("UserRecord");
-                w.values << userRecordFor(table, r.values[userRecord], false);
-            }
-            if (timeRecord >= 0) {
-                w.columns << QStringLiteral("TimeRecord");
-                w.values << timeValue();
-            }
-            if (password >= 0 && !r.values[password].toString().isEmpty()
-                && r.values[password].toString() != r.original[password].toString()) {
-                w.columns << QStringLiteral("UPassword");
-                w.values << hashOf(password);
-            }
+        if (modified && password >= 0 && !r.values[password].toString().isEmpty()
+            && r.values[password].toString() != r.original[password].toString()) {
+            w.columns << QStringLiteral("UPassword");
+            w.values << hashOf(password);
         }
         for (int c : {userRecord, timeRecord, password}) {
             if (c >= 0)
                 r.values[c] = r.original[c];
+        }
+        // The stamps go with the row's own UPDATE (stampFields()).
+        if (modified) {
+            if (userRecord >= 0)
+                r.values[userRecord] = author;
+            if (timeRecord >= 0)
+                r.values[timeRecord] = m_nowText;
         }
         if (!w.columns.isEmpty())
             m_withheld.push_back(std::move(w));

@@ -279,6 +279,16 @@ DataStatus DataGateway::saveRecordset(Recordset &rs)
     return st;
 }
 
+DataStatus DataGateway::saveRecordset(Recordset &rs, const QVector<int> &stampFields)
+{
+    if (d->webMode)
+        return DataStatus::failure(DataErrorCode::NotUpdatable,
+                                   QStringLiteral("The web database stamps the rows it saves itself."));
+    d->stampFields = stampFields;
+    ScopeGuard reset([this] { d->stampFields.clear(); });
+    return saveRecordset(rs);
+}
+
 quint64 DataGateway::changeCount() const { return d->changeCount; }
 
 void DataGateway::noteWritten()
@@ -324,6 +334,7 @@ DataStatus DataGateway::saveLocalOnce(Recordset &rs, bool *sent)
     // Declared before the transaction: a failed batch is rolled back
     // first, then its statements are freed.
     RecordsetWriter writer(db, sqlite, d->postgresDialect(), d->statements());
+    writer.setStampFields(d->stampFields);
     DataStatus st = writer.prepare(rs);
     if (!st)
         return st;

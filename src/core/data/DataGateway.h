@@ -152,6 +152,9 @@ public:
     // savepoint) and kept or undone with the unit; in web mode it is only
     // collected (success, rows still pending: see savesDeferred()).
     DataStatus saveRecordset(Recordset &rs);
+    // The same on a local connection for a writer that stamps rows itself
+    // (who changed a row and when): see RecordsetWriter::setStampFields.
+    DataStatus saveRecordset(Recordset &rs, const QVector<int> &stampFields);
 
     // A unit of work is open on this gateway. While it is, the gateway
     // asks the user nothing (no login, no error box: SQLite holds its write

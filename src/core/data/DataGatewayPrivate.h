@@ -41,6 +41,7 @@ struct DataGateway::Data {
     bool quiet() const { return std::chrono::steady_clock::now() < quietUntil; }
 
     std::unique_ptr<UnitOfWork> unit; // an open DataGateway::Transaction
+    QVector<int> stampFields; // of the save running (saveRecordset with stamps)
     quint64 changeCount = 0;
 
     // The same texts come again and again (lookups in a loop, a list read

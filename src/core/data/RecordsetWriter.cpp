@@ -182,11 +182,17 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
             QStringList sets, where;
             QVector<QVariant> setBinds, whereBinds;
             for (int c : cols) {
-                if (FieldValues::same(r.values[c], original(c)))
+                if (m_stamps.contains(c) || FieldValues::same(r.values[c], original(c)))
                     continue;
                 sets << quoteIdentifier(fields[c].baseColumn) + QStringLiteral(" = ?");
                 setBinds << bindableValue(r.values[c]);
                 addSame(c, original(c), where, whereBinds);
+            }
+            for (int c : m_stamps) {
+                if (!cols.contains(c))
+                    continue;
+                sets << quoteIdentifier(fields[c].baseColumn) + QStringLiteral(" = ?");
+                setBinds << bindableValue(r.values[c]);
             }
             if (sets.isEmpty())
                 continue; // nothing of this table changed

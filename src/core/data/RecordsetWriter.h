@@ -39,6 +39,11 @@ public:
     // Checks that `rs` can be written back (NotUpdatable otherwise); no
     // statement runs.
     DataStatus prepare(const Recordset &rs);
+    // Fields (by position) a writer sets on its own on every changed row:
+    // who changed it and when. Each UPDATE writes them as they stand and
+    // never compares them with their originals, so a save of other columns
+    // meanwhile is no conflict.
+    void setStampFields(const QVector<int> &fields) { m_stamps = fields; }
     // Runs the statements for every pending row of `rs` (after prepare()).
     DataStatus write(const Recordset &rs);
     // Frees the prepared statements (before the caller commits).
@@ -63,6 +68,7 @@ private:
     QString m_table;
     QVector<int> m_columns; // fields of the base table
     QVector<int> m_keys;
+    QVector<int> m_stamps;
     const Recordset *m_rs = nullptr;
     std::vector<Assigned> m_assigned;
     QSqlError m_error;

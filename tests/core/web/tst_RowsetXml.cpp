@@ -191,32 +191,57 @@ private slots:
     {
         Recordset rs;
         fillEveryKind(rs);
-        QByteArray general;
-        {
-            QXmlStreamWriter w(&general);
-            RowsetXml::write(w, rs);
-            w.writeEndDocument();
-        }
-        const QByteArray fast = RowsetXml::write(rs);
-        if (fast != general) {
-            qsizetype i = 0;
-            while (i < fast.size() && i < general.size() && fast[i] == general[i])
-                ++i;
-            QFAIL(qPrintable(QStringLiteral("fast \"%1\" general \"%2\"")
-                                 .arg(QString::fromUtf8(fast.mid(std::max<qsizetype>(0, i - 40), 80)),
-                                      QString::fromUtf8(general.mid(std::max<qsizetype>(0, i - 40), 80)))));
-        }
-
         // Pending rows (update with a field set to nothing, insert, delete).
         Recordset changed;
         fillEveryKind(changed);
         changed.moveFirst();
-        changed.setValue("Name", QStringLiteral("Renamed"));
+        changed.setValue("Name", QStringLiteral("Renamed <&>"));
         changed.setValue("Rate", QVariant());
+        changed.setValue("Two words", QVariant());
         changed.moveNext();
         changed.deleteCurrent();
         changed.addNew();
         changed.setValue("Notes", QStringLiteral("new\nrow"));
+        Recordset untouched;
+        fillEveryKind(untouched);
+        // Names the schema must escape, and one with a control character.
+        const auto named = [](Recordset &target, const QString &name) {
+            std::vector<Recordset::Row> rows(1);
+            rows[0].values = {QStringLiteral("a"), 1};
+            target.load({{name, FieldType::Text, QStringLiteral("t&<\"x\">"), QStringLiteral("Say\tit\n")},
+                         {QStringLiteral("n"), FieldType::Integer, QString(), QString(), true, false}},
+                        std::move(rows));
+        };
+        Recordset escapedNames, controlNames;
+        named(escapedNames, QStringLiteral("Say \"<&>\"\r"));
+        named(controlNames, QStringLiteral("bell\x07"));
+        const struct {
+            const Recordset &rs;
+            RowsetXml::Rows which;
+        } writes[] = {{rs, RowsetXml::Rows::All},
+                      {changed, RowsetXml::Rows::PendingOnly},
+                      {changed, RowsetXml::Rows::All},
+                      {untouched, RowsetXml::Rows::PendingOnly},
+                      {escapedNames, RowsetXml::Rows::All},
+                      {controlNames, RowsetXml::Rows::All}};
+        for (const auto &[source, which] : writes) {
+            QByteArray general;
+            {
+                QXmlStreamWriter w(&general);
+                RowsetXml::write(w, source, which);
+                w.writeEndDocument();
+            }
+            const QByteArray fast = RowsetXml::write(source, which);
+            if (fast != general) {
+                qsizetype i = 0;
+                while (i < fast.size() && i < general.size() && fast[i] == general[i])
+                    ++i;
+                QFAIL(qPrintable(QStringLiteral("fast \"%1\" general \"%2\"")
+                                     .arg(QString::fromUtf8(fast.mid(std::max<qsizetype>(0, i - 40), 80)),
+                                          QString::fromUtf8(general.mid(std::max<qsizetype>(0, i - 40), 80)))));
+            }
+        }
+        const QByteArray fast = RowsetXml::write(rs);
         const QByteArray pending = RowsetXml::write(changed, RowsetXml::Rows::PendingOnly);
 
         // Documents of other writers: other quotes, references, a raw line

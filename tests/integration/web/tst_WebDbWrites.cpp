@@ -271,6 +271,36 @@ private slots:
         QCOMPARE(direct("select UserRecord from Task where TskName = 'settled'").toInt(), ann);
     }
 
+    void stampsNeverMakeAConflict()
+    {
+        // Both read the task while the administrator's stamp is on it; Ann
+        // saves first, so the stamps the administrator read are outdated,
+        // and the author he sends equals the one he read.
+        const int ann = addUser("ann", "ann pw", 1, addPerson("Ann"), "TaskEdit");
+        const int admin = direct("select PKey from users where UserName = 'admin'").toInt();
+        direct("insert into Task (TskName, PercentComplete, Project, UserRecord, TimeRecord) "
+               "values ('shared', 0, 0, ?, '2001-01-01 00:00:00')",
+               {admin});
+        Client a(m_web.base), b(m_web.base);
+        QVERIFY(a.logon("ann", "ann pw"));
+        QVERIFY(b.logon("admin", kAdminPassword));
+        Recordset mine, theirs;
+        QVERIFY(a.backend->open(mine, m_web.base, "select * from Task where TskName = 'shared'"));
+        QVERIFY(b.backend->open(theirs, m_web.base, "select * from Task where TskName = 'shared'"));
+        mine.setValue("Notes", "from Ann");
+        QVERIFY(a.backend->save(mine, m_web.base));
+        QCOMPARE(direct("select UserRecord from Task where TskName = 'shared'").toInt(), ann);
+        theirs.setValue("PercentComplete", 50);
+        QVERIFY(b.backend->save(theirs, m_web.base));
+        QCOMPARE(direct("select UserRecord from Task where TskName = 'shared'").toInt(), admin);
+        QCOMPARE(direct("select Notes from Task where TskName = 'shared'").toString(), QStringLiteral("from Ann"));
+        QCOMPARE(direct("select TimeRecord from Task where TskName = 'shared'").toDateTime().date().year(),
+                 QDate::currentDate().year());
+        // The same column changed meanwhile is still a conflict.
+        theirs.setValue("Notes", "from the administrator");
+        QCOMPARE(b.backend->save(theirs, m_web.base).number, int(DataErrorCode::UpdateConflict));
+    }
+
     void anotherUsersEventIsReadOnly()
     {
         const int annPerson = addPerson("Ann");

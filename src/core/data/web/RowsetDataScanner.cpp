@@ -4,6 +4,7 @@
 
 #include <QUtf8StringView>
 
+#include <array>
 #include <cstring>
 
 namespace tess {
@@ -14,12 +15,18 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool isNameChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
-        || c == '.' || c == ':';
+    static const auto table = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+                || c == '-' || c == '.' || c == ':';
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
 }
 
 // The UTF-8 of one code point, for a character reference.
-bool appendCodePoint(QByteArray &out, uint cp)
+bool appendCodePoint(std::string &out, uint cp)
 {
     // Only the characters XML allows.
     if (cp == 0 || (cp < 0x20 && cp != 0x9 && cp != 0xA && cp != 0xD) || (cp >= 0xD800 && cp <= 0xDFFF)
@@ -46,7 +53,7 @@ bool appendCodePoint(QByteArray &out, uint cp)
 } // namespace
 
 RowsetDataScanner::RowsetDataScanner(const QStringList &attributeNames, const QVector<int> &types)
-    : m_types(types), m_seen(types.size(), false), m_dates(size_t(types.size()))
+    : m_types(types), m_seen(size_t(types.size()), 0), m_dates(size_t(types.size()))
 {
     m_names.reserve(attributeNames.size());
     for (const QString &n : attributeNames)
@@ -57,15 +64,6 @@ void RowsetDataScanner::skipSpace()
 {
     while (m_p < m_end && isSpace(*m_p))
         ++m_p;
-}
-
-bool RowsetDataScanner::expect(const char *literal)
-{
-    const size_t n = strlen(literal);
-    if (size_t(m_end - m_p) < n || memcmp(m_p, literal, n) != 0)
-        return false;
-    m_p += n;
-    return true;
 }
 
 int RowsetDataScanner::fieldOf(const char *name, qsizetype size)
@@ -90,29 +88,39 @@ bool RowsetDataScanner::readAttributeValue(const char **text, qsizetype *size)
         return false;
     const char quote = *m_p++;
     const char *start = m_p;
-    bool plain = true;
-    while (m_p < m_end && *m_p != quote) {
-        const unsigned char c = static_cast<unsigned char>(*m_p);
-        if (c == '<' || (c < 0x20 && !isSpace(char(c))))
-            return false;
-        if (c == '&' || isSpace(char(c)) || c >= 0x80)
-            plain = false;
-        ++m_p;
-    }
-    if (m_p >= m_end)
+    const char *stop = static_cast<const char *>(memchr(start, quote, size_t(m_end - start)));
+    if (!stop)
         return false;
-    const char *stop = m_p++;
-    if (plain) {
+    // Blanks are taken as they stand; other white space and references
+    // need decoding, other bytes below 0x20 and "<" are no XML.
+    bool decode = false;
+    bool ascii = true;
+    for (const char *p = start; p < stop; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20) {
+            if (!isSpace(char(c)))
+                return false;
+            decode = true;
+        } else if (c == '<') {
+            return false;
+        } else if (c == '&') {
+            decode = true;
+        } else if (c >= 0x80) {
+            ascii = false;
+        }
+    }
+    m_p = stop + 1;
+    if (!ascii && !QUtf8StringView(start, stop - start).isValidUtf8())
+        return false;
+    if (!decode) {
         *text = start;
         *size = stop - start;
         return true;
     }
-    if (!QUtf8StringView(start, stop - start).isValidUtf8())
-        return false;
     // Entities and character references; literal white space becomes a
     // blank, as XML's attribute value normalization says.
-    m_decoded.clear();
-    m_decoded.reserve(stop - start);
+    m_decoded.clear(); // keeps its room for the next value
+    m_decoded.reserve(size_t(stop - start));
     for (const char *p = start; p < stop;) {
         // Plain runs go over in one piece (text columns are mostly words
         // between blanks).
@@ -120,7 +128,7 @@ bool RowsetDataScanner::readAttributeValue(const char **text, qsizetype *size)
         while (p < stop && *p != '&' && !isSpace(*p))
             ++p;
         if (p > run)
-            m_decoded.append(run, p - run);
+            m_decoded.append(run, size_t(p - run));
         if (p >= stop)
             break;
         if (isSpace(*p)) {
@@ -155,8 +163,8 @@ bool RowsetDataScanner::readAttributeValue(const char **text, qsizetype *size)
         }
         p = semi + 1;
     }
-    *text = m_decoded.constData();
-    *size = m_decoded.size();
+    *text = m_decoded.data();
+    *size = qsizetype(m_decoded.size());
     return true;
 }
 
@@ -229,7 +237,8 @@ bool RowsetDataScanner::readRow(QVector<QVariant> *values, QVector<int> *nulls)
 {
     // m_p stands after "<z:row".
     values->fill(QVariant(), m_types.size());
-    m_seen.fill(false);
+    QVariant *out = values->data();
+    std::fill(m_seen.begin(), m_seen.end(), 0);
     m_expected = 0;
     bool sawNulls = false;
     for (;;) {
@@ -266,7 +275,7 @@ bool RowsetDataScanner::readRow(QVector<QVariant> *values, QVector<int> *nulls)
             return false;
         m_seen[f] = true;
         bool ok = false;
-        (*values)[f] = parseValue(f, text, size, &ok);
+        out[f] = parseValue(f, text, size, &ok);
         if (!ok)
             return false;
     }

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstring>
+
+#include <string>
 #include <vector>
 
 namespace tess {
@@ -39,14 +42,22 @@ private:
     bool readNulls(const char *text, qsizetype size, QVector<int> *nulls) const;
     QVariant parseValue(int field, const char *text, qsizetype size, bool *ok);
     int fieldOf(const char *name, qsizetype size);
-    bool expect(const char *literal);
+    template <size_t N>
+    bool expect(const char (&literal)[N])
+    {
+        constexpr size_t n = N - 1;
+        if (size_t(m_end - m_p) < n || memcmp(m_p, literal, n) != 0)
+            return false;
+        m_p += n;
+        return true;
+    }
     void skipSpace();
 
     QVector<QByteArray> m_names;
     QVector<int> m_types;
     int m_expected = 0;
-    QByteArray m_decoded;
-    QVector<bool> m_seen;
+    std::string m_decoded;
+    std::vector<char> m_seen; // by field: the row gave it already
     // Each date field's values by their packed digits (see parseValue).
     std::vector<QHash<qint64, QVariant>> m_dates;
     const char *m_p = nullptr;

@@ -16,21 +16,38 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 bool isForbiddenControl(char16_t c) { return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; }
 
-void appendDigits(QByteArray &out, int value, int width)
+// `value` in `width` digits at `at`.
+void putDigits(char *at, int value, int width)
 {
-    char buf[12];
     for (int i = width - 1; i >= 0; --i) {
-        buf[i] = char('0' + value % 10);
+        at[i] = char('0' + value % 10);
         value /= 10;
     }
-    out.append(buf, width);
 }
 
-void appendEscapedText(QByteArray &out, QStringView text)
+bool isPlainAscii(char16_t c)
+{
+    return c >= 0x20 && c < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'"';
+}
+
+void appendEscapedText(std::string &out, QStringView text)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     while (p < end) {
+        // Runs that need no escaping go over at once (most text is such).
+        const char16_t *run = p;
+        while (p < end && isPlainAscii(*p))
+            ++p;
+        if (p > run) {
+            const size_t at = out.size();
+            out.resize(at + size_t(p - run));
+            char *to = out.data() + at;
+            for (const char16_t *q = run; q < p; ++q)
+                *to++ = char(*q);
+        }
+        if (p >= end)
+            break;
         const char16_t c = *p;
         if (c >= 0x80) {
             // A run of non-ASCII characters at once (surrogate pairs stay
@@ -38,7 +55,8 @@ void appendEscapedText(QByteArray &out, QStringView text)
             const char16_t *runEnd = p + 1;
             while (runEnd < end && *runEnd >= 0x80)
                 ++runEnd;
-            out += QStringView(p, runEnd - p).toUtf8();
+            const QByteArray utf8 = QStringView(p, runEnd - p).toUtf8();
+            out.append(utf8.constData(), size_t(utf8.size()));
             p = runEnd;
             continue;
         }
@@ -50,11 +68,7 @@ void appendEscapedText(QByteArray &out, QStringView text)
         case u'\t': out += "&#9;"; break;
         case u'\n': out += "&#10;"; break;
         case u'\r': out += "&#13;"; break;
-        default:
-            if (isForbiddenControl(c))
-                out += "\xEF\xBF\xBD"; // U+FFFD
-            else
-                out += char(c);
+        default: out += "\xEF\xBF\xBD"; // U+FFFD for the other controls
         }
         ++p;
     }
@@ -146,44 +160,51 @@ QVariant parse(const QString &text, int type, bool *ok)
     }
 }
 
-void appendAttribute(QByteArray &out, const QVariant &v, int type)
+void appendAttribute(std::string &out, const QVariant &v, int type)
 {
     switch (type) {
     case FieldType::Date: {
-        const QDateTime dt = v.toDateTime();
-        const QDate d = dt.date();
-        if (!dt.isValid() || d.year() < 1000 || d.year() > 9999) {
+        const QDateTime dt = v.typeId() == QMetaType::QDateTime ? *static_cast<const QDateTime *>(v.constData())
+                                                                  : v.toDateTime();
+        int year = 0, month = 0, day = 0;
+        dt.date().getDate(&year, &month, &day);
+        if (!dt.isValid() || year < 1000 || year > 9999) {
             appendEscapedText(out, format(v, type));
             return;
         }
-        const QTime t = dt.time();
-        appendDigits(out, d.year(), 4);
-        out += '-';
-        appendDigits(out, d.month(), 2);
-        out += '-';
-        appendDigits(out, d.day(), 2);
-        out += 'T';
-        appendDigits(out, t.hour(), 2);
-        out += ':';
-        appendDigits(out, t.minute(), 2);
-        out += ':';
-        appendDigits(out, t.second(), 2);
+        const int seconds = dt.time().msecsSinceStartOfDay() / 1000;
+        char text[] = "yyyy-MM-ddThh:mm:ss";
+        putDigits(text, year, 4);
+        putDigits(text + 5, month, 2);
+        putDigits(text + 8, day, 2);
+        putDigits(text + 11, seconds / 3600, 2);
+        putDigits(text + 14, seconds / 60 % 60, 2);
+        putDigits(text + 17, seconds % 60, 2);
+        out.append(text, 19);
         return;
     }
     case FieldType::SmallInt:
     case FieldType::Integer: {
+        qint64 n = 0;
+        switch (v.typeId()) {
+        case QMetaType::Int: n = *static_cast<const int *>(v.constData()); break;
+        case QMetaType::LongLong: n = *static_cast<const qlonglong *>(v.constData()); break;
+        default: n = v.toLongLong();
+        }
         char buf[24];
-        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
-        out.append(buf, end - buf);
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+        out.append(buf, size_t(end - buf));
         return;
     }
     case FieldType::Boolean:
         out += v.toBool() ? "True" : "False";
         return;
     case FieldType::Single:
-    case FieldType::Double:
-        out += format(v, type).toLatin1();
+    case FieldType::Double: {
+        const QByteArray text = format(v, type).toLatin1();
+        out.append(text.constData(), size_t(text.size()));
         return;
+    }
     default:
         if (v.typeId() == QMetaType::QString)
             appendEscapedText(out, *static_cast<const QString *>(v.constData()));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <string>
+
 namespace tess::RowsetValueText {
 
 // A field value as the rowset XML carries it in an attribute, and back, by
@@ -18,7 +20,7 @@ QVariant parse(const QString &text, int type, bool *ok);
 // escaped for a double-quoted attribute (as the XML writer escapes it);
 // `parseBytes` reads an unescaped value and gives the same result as
 // parse() on its text.
-void appendAttribute(QByteArray &out, const QVariant &value, int type);
+void appendAttribute(std::string &out, const QVariant &value, int type);
 QVariant parseBytes(const char *text, qsizetype size, int type, bool *ok);
 
 } // namespace tess::RowsetValueText

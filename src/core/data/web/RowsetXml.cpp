@@ -110,12 +110,98 @@ namespace {
 
 QStringList writeHead(QXmlStreamWriter &w, const Recordset &rs);
 
-bool onlyUnchangedRows(const Recordset &rs)
+// Whether `a` and `b` differ as an update tells it (null and value apart).
+bool differs(const QVariant &a, const QVariant &b)
 {
+    return !((a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && a == b));
+}
+
+// What the rows of one rowset are written with: each field's ` name="`
+// and type.
+struct RowForm {
+    QVector<std::string> attributes;
+    QVector<int> types;
+};
+
+// One z:row element with the values of `values` (those of `onlyColumns`
+// where given), as the general writer puts it; `nulls` (not empty) become
+// its tess:null attribute.
+void appendRow(std::string &out, const RowForm &form, const QVector<QVariant> &values,
+               const QVector<bool> *onlyColumns = nullptr, const QString &nulls = QString())
+{
+    out += "<z:row";
+    for (int c = 0; c < values.size() && c < form.attributes.size(); ++c) {
+        const QVariant &v = values[c];
+        if (v.isNull() || (onlyColumns && !(*onlyColumns)[c]))
+            continue;
+        out += form.attributes[c];
+        RowsetValueText::appendAttribute(out, v, form.types[c]);
+        out += '"';
+    }
+    if (!nulls.isEmpty()) {
+        out += " tess:null=\"";
+        RowsetValueText::appendAttribute(out, nulls, FieldType::Text);
+        out += '"';
+    }
+    out += "/>";
+}
+
+// The root element, its namespaces and the schema, then the start of
+// rs:data, byte for byte as writeHead() and the XML writer give them; false
+// (and nothing written) where a name holds a character below U+0020, which
+// is left to the XML writer.
+bool appendHead(std::string &out, const Recordset &rs, const QStringList &attrNames)
+{
+    for (const FieldInfo &f : rs.fields())
+        for (const QString *text : {&f.name, &f.baseTable, &f.baseColumn})
+            for (QChar c : *text)
+                if (c.unicode() < 0x20)
+                    return false;
+    const auto attribute = [&out](const char *name, const QString &value) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        RowsetValueText::appendAttribute(out, value, FieldType::Text);
+        out += '"';
+    };
+    out += "<xml xmlns:s=\"" + kNsS.toStdString() + "\" xmlns:dt=\"" + kNsDt.toStdString() + "\" xmlns:rs=\""
+        + kNsRs.toStdString() + "\" xmlns:z=\"" + kNsZ.toStdString() + "\" xmlns:tess=\"" + kNsTess.toStdString()
+        + "\"><s:Schema id=\"RowsetSchema\"><s:ElementType name=\"row\" content=\"eltOnly\" rs:updatable=\"true\">";
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+        const FieldInfo &f = rs.field(c);
+        const QString &attr = attrNames[c];
+        out += "<s:AttributeType";
+        attribute("name", attr);
+        if (attr != f.name)
+            attribute("rs:name", f.name);
+        out += " rs:number=\"" + std::to_string(c + 1) + '"';
+        if (!f.baseTable.isEmpty())
+            attribute("rs:basetable", f.baseTable);
+        if (!f.baseColumn.isEmpty())
+            attribute("rs:basecolumn", f.baseColumn);
+        if (f.isKey)
+            out += " rs:keycolumn=\"true\"";
+        if (f.isAutoIncrement)
+            out += " rs:autoincrement=\"true\"";
+        out += "><s:datatype dt:type=\"" + typeName(f.type).toStdString() + '"';
+        if (f.type == FieldType::Memo)
+            out += " rs:long=\"true\"";
+        out += " rs:maybenull=\"true\"/></s:AttributeType>";
+    }
+    out += "<s:extends type=\"rs:rowbase\"/></s:ElementType></s:Schema><rs:data>";
+    return true;
+}
+
+// Whether a document of `which` rows has rows at all: an empty rs:data is
+// written as the general writer writes it.
+bool writesRows(const Recordset &rs, Rows which)
+{
+    if (which == Rows::All)
+        return true; // an answer's form, with or without rows
     for (const Recordset::Row &row : rs.rows())
         if (row.state != RowState::Unchanged)
-            return false;
-    return true;
+            return true;
+    return false;
 }
 
 } // namespace
@@ -123,36 +209,66 @@ bool onlyUnchangedRows(const Recordset &rs)
 QByteArray write(const Recordset &rs, Rows which)
 {
     QByteArray out;
-    if (which == Rows::All && onlyUnchangedRows(rs)) {
-        // A read's answer: the rows are written straight into the bytes
-        // (the general writer spends several times as long on them).
-        {
+    if (writesRows(rs, which)) {
+        // Written straight into the bytes, as the general writer would
+        // write them (it spends several times as long).
+        const QStringList attrNames = attributeNames(rs.fields());
+        std::string doc;
+        doc.reserve(rs.rows().size() * 256 + size_t(rs.fieldCount()) * 200 + 512);
+        if (!appendHead(doc, rs, attrNames)) {
             QXmlStreamWriter w(&out);
             w.setAutoFormatting(false);
-            const QStringList attrNames = writeHead(w, rs);
+            writeHead(w, rs);
             w.writeStartElement(kNsRs, QStringLiteral("data"));
             w.writeCharacters(QString()); // closes the start tag: the rows follow it
-            QVector<QByteArray> names;
-            for (const QString &n : attrNames)
-                names << n.toUtf8();
-            out.reserve(out.size() + qsizetype(rs.rows().size()) * 64 * (rs.fieldCount() + 1));
-            for (const Recordset::Row &row : rs.rows()) {
-                out += "<z:row";
-                for (int c = 0; c < row.values.size() && c < names.size(); ++c) {
-                    const QVariant &v = row.values[c];
-                    if (v.isNull())
+            doc.assign(out.constData(), size_t(out.size()));
+        }
+        const int n = rs.fieldCount();
+        RowForm form;
+        for (int c = 0; c < n; ++c) {
+            form.attributes << ' ' + attrNames[c].toStdString() + "=\"";
+            form.types << rs.field(c).type;
+        }
+        QVector<bool> changed;
+        for (const Recordset::Row &row : rs.rows()) {
+            const QVector<QVariant> &orig = row.original.isEmpty() ? row.values : row.original;
+            switch (row.state) {
+            case RowState::Unchanged:
+                if (which == Rows::All)
+                    appendRow(doc, form, row.values);
+                break;
+            case RowState::New:
+                doc += "<rs:insert>";
+                appendRow(doc, form, row.values);
+                doc += "</rs:insert>";
+                break;
+            case RowState::Modified: {
+                changed.fill(false, n);
+                QStringList nulls;
+                for (int c = 0; c < n; ++c) {
+                    if (!differs(orig.value(c), row.values.value(c)))
                         continue;
-                    out += ' ';
-                    out += names[c];
-                    out += "=\"";
-                    RowsetValueText::appendAttribute(out, v, rs.field(c).type);
-                    out += '"';
+                    if (row.values.value(c).isNull())
+                        nulls << attrNames[c];
+                    else
+                        changed[c] = true;
                 }
-                out += "/>";
+                doc += "<rs:update><rs:original>";
+                appendRow(doc, form, orig);
+                doc += "</rs:original>";
+                appendRow(doc, form, row.values, &changed, nulls.join(u' '));
+                doc += "</rs:update>";
+                break;
+            }
+            case RowState::Deleted:
+                doc += "<rs:delete>";
+                appendRow(doc, form, orig);
+                doc += "</rs:delete>";
+                break;
             }
         }
-        out += "</rs:data></xml>\n"; // as the general writer ends a document
-        return out;
+        doc += "</rs:data></xml>\n"; // as the general writer ends a document
+        return QByteArray(doc.data(), qsizetype(doc.size()));
     }
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(false);
@@ -238,10 +354,8 @@ void write(QXmlStreamWriter &w, const Recordset &rs, Rows which)
             QVector<bool> changed(n, false);
             QStringList nulls;
             for (int c = 0; c < n; ++c) {
-                const QVariant &a = orig.value(c);
                 const QVariant &b = row.values.value(c);
-                const bool same = (a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && a == b);
-                if (same)
+                if (!differs(orig.value(c), b))
                     continue;
                 if (b.isNull())
                     nulls << attrNames[c];
