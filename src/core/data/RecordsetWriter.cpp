@@ -140,21 +140,27 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
         };
         std::optional<StatementCache::Lease> lease;
         if (r.state == RowState::New) {
-            QStringList names, marks;
+            // Built in one string: a save of many rows builds one a row.
+            QString sql;
+            sql.reserve(qTable.size() + 32 * int(cols.size()));
+            sql += QStringLiteral("INSERT INTO ") + qTable;
             QVector<QVariant> binds;
+            binds.reserve(cols.size());
             for (int c : cols) {
                 if (r.values[c].isNull())
                     continue;
-                names << quoteIdentifier(fields[c].baseColumn);
-                marks << QStringLiteral("?");
+                sql += binds.isEmpty() ? QStringLiteral(" (") : QStringLiteral(", ");
+                appendQuotedIdentifier(sql, fields[c].baseColumn);
                 binds << bindableValue(r.values[c]);
             }
-            QString sql = QStringLiteral("INSERT INTO ") + qTable;
-            if (names.isEmpty())
+            if (binds.isEmpty()) {
                 sql += QStringLiteral(" DEFAULT VALUES");
-            else
-                sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                       + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            } else {
+                sql += QStringLiteral(") VALUES (?");
+                for (qsizetype i = 1; i < binds.size(); ++i)
+                    sql += QStringLiteral(", ?");
+                sql += QLatin1Char(')');
+            }
             QVector<int> returned;
             for (int c : keys)
                 if (r.values[c].isNull())
