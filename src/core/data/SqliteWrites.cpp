@@ -87,8 +87,10 @@ sqlite3_stmt *SqliteWrites::statement(sqlite3 *handle, const QString &text, int 
         sqlite3_finalize(stmt);
         return nullptr;
     }
-    if (m_byText.size() >= m_capacity)
-        clear(), m_handle = handle;
+    if (m_byText.size() >= m_capacity) { // many shapes: start again rather than track which are old
+        clear();
+        m_handle = handle;
+    }
     m_byText.insert(text, stmt);
     return stmt;
 }
