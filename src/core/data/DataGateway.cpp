@@ -12,6 +12,8 @@
 #include "SqlSupport.h"
 #include "SqlTransaction.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace tess {
@@ -27,6 +29,12 @@ DefaultHooks &defaultHooks()
 {
     static DefaultHooks hooks;
     return hooks;
+}
+
+int pendingRowCount(const Recordset &rs)
+{
+    return int(std::count_if(rs.rows().begin(), rs.rows().end(),
+                             [](const Recordset::Row &r) { return r.state != RowState::Unchanged; }));
 }
 
 } // namespace
@@ -100,17 +108,26 @@ DataStatus DataGateway::openRecordset(Recordset &rs, const QString &sql, const Q
 
 DataStatus DataGateway::singleValue(const QString &sql, const QVector<QVariant> &binds, QVariant *value)
 {
-    *value = QVariant();
+    QVector<QVariant> row;
+    const DataStatus st = firstRow(sql, binds, &row);
+    *value = row.isEmpty() ? QVariant() : row.first();
+    return st;
+}
+
+DataStatus DataGateway::firstRow(const QString &sql, const QVector<QVariant> &binds, QVector<QVariant> *values)
+{
+    values->clear();
     return guardedRead([&] {
         if (d->webMode) {
             Recordset rs;
             const DataStatus st = openWeb(rs, SqlDialect::withValues(sql, binds));
-            if (st && rs.isOpen() && rs.recordCount() > 0 && rs.fieldCount() > 0)
-                *value = rs.valueAt(0, 0);
+            if (st && rs.isOpen() && rs.recordCount() > 0)
+                for (int c = 0; c < rs.fieldCount(); ++c)
+                    values->append(rs.valueAt(0, c));
             return st;
         }
         return readLocal(sql, [&](RecordsetReader &reader, const QString &text) {
-            return reader.firstValue(text, binds, value);
+            return reader.firstRow(text, binds, values);
         });
     });
 }
@@ -131,6 +148,8 @@ DataStatus DataGateway::execute(const QString &sql, const QVector<QVariant> &bin
     QSqlDatabase db = database(&status); // "No database is set." without one
     if (!db.isOpen())
         return status;
+    if (d->unit)
+        d->unit->setSchemaSettled(false); // the statement may change it
     StatementCache oneRun(0);
     StatementCache *kept = d->statements();
     StatementCache::Lease q = (kept ? *kept : oneRun).take(db, d->translated(sql));
@@ -233,14 +252,18 @@ DataStatus DataGateway::readLocalOnce(const QString &sql,
     QSqlDatabase db = database(&status);
     if (!db.isOpen())
         return status;
-    if (d->engine == DatabaseEngine::SQLite)
+    UnitOfWork *unit = d->unit && d->unit->transaction() ? d->unit.get() : nullptr;
+    if (d->engine == DatabaseEngine::SQLite && !(unit && unit->schemaSettled())) {
         if (d->catalog.checkSqliteSchemaVersion(db, d->connections.statements()))
             d->connections.statements().clear();
+        if (unit)
+            unit->setSchemaSettled(true);
+    }
 
     // Inside a unit a failed read is undone alone: on PostgreSQL it would
     // otherwise abort the whole unit.
     std::unique_ptr<SqlSavepoint> step;
-    if (d->unit && d->unit->transaction() && d->postgresDialect()) {
+    if (unit && d->postgresDialect()) {
         step = std::make_unique<SqlSavepoint>(db);
         QSqlError err;
         if (!step->begin(&err))
@@ -342,14 +365,20 @@ DataStatus DataGateway::saveLocalOnce(Recordset &rs, bool *sent)
 
     if (UnitOfWork *unit = d->unit.get(); unit && unit->transaction()) {
         Recordset::RowSnapshot before = rs.takeRowSnapshot();
-        SqlSavepoint step(db, d->engine == DatabaseEngine::SQLite ? d->statements() : nullptr);
-        if (!step.begin(&err))
-            return statusFromError(err, DataErrorCode::CommandFailed);
+        // A failed save is undone alone. SQLite undoes a failed statement
+        // by itself (its triggers' writes too), so a save of one row needs
+        // no savepoint there; PostgreSQL would abort the whole unit.
+        std::optional<SqlSavepoint> step;
+        if (!sqlite || pendingRowCount(rs) > 1) {
+            step.emplace(db, sqlite ? d->statements() : nullptr);
+            if (!step->begin(&err))
+                return statusFromError(err, DataErrorCode::CommandFailed);
+        }
         st = writer.write(rs);
         if (!st)
             return st;
         writer.releaseStatements();
-        if (!step.release(&err))
+        if (step && !step->release(&err))
             return statusFromError(err, DataErrorCode::CommandFailed);
         writer.finish(rs);
         unit->saved(rs, std::move(before), rs.takeRowSnapshot());

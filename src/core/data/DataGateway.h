@@ -124,6 +124,9 @@ public:
     // and no recordset is made. The value comes as the engine gives it
     // (numbers, text; a date on SQLite as its stored text).
     DataStatus singleValue(const QString &sql, const QVector<QVariant> &binds, QVariant *value);
+    // The same for every column of the first row (empty when it gives no
+    // row): several lookups asked in one statement.
+    DataStatus firstRow(const QString &sql, const QVector<QVariant> &binds, QVector<QVariant> *values);
     // Runs one INSERT, UPDATE or DELETE with `binds` on the local database
     // (web mode: NotUpdatable, the server takes changes only as saves).
     // The statement stays prepared: many rows of one shape are written by

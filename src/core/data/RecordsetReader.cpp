@@ -228,14 +228,18 @@ StatementCache::Lease RecordsetReader::statement(const QString &text, const QVec
     return (m_statements ? *m_statements : m_oneRun).take(m_db, text, m_statements && (m_keepUnbound || !binds.isEmpty()));
 }
 
-DataStatus RecordsetReader::firstValue(const QString &text, const QVector<QVariant> &binds, QVariant *value)
+DataStatus RecordsetReader::firstRow(const QString &text, const QVector<QVariant> &binds, QVector<QVariant> *values)
 {
     StatementCache::Lease lease = statement(text, binds);
     if (!lease.exec(binds))
         return statusFromError(lease.lastError(), DataErrorCode::CommandFailed);
     QSqlQuery &q = lease.query();
-    if (q.isSelect() && q.next())
-        *value = q.value(0);
+    if (q.isSelect() && q.next()) {
+        const int n = q.record().count();
+        values->reserve(n);
+        for (int c = 0; c < n; ++c)
+            values->append(q.value(c));
+    }
     if (q.lastError().isValid())
         return statusFromError(q.lastError(), DataErrorCode::CommandFailed);
     return DataStatus::success();

@@ -48,9 +48,9 @@ public:
     // wrote it (kept on the recordset); `binds` fill its ? marks in order.
     // A statement that returns no rows leaves `rs` closed and succeeds.
     DataStatus read(Recordset &rs, const QString &text, const QString &source, const QVector<QVariant> &binds = {});
-    // The first column of the first row as the engine gives it (null when
+    // The columns of the first row as the engine gives them (none when
     // there is no row); nothing is described.
-    DataStatus firstValue(const QString &text, const QVector<QVariant> &binds, QVariant *value);
+    DataStatus firstRow(const QString &text, const QVector<QVariant> &binds, QVector<QVariant> *values);
     // read() hands each row to `check` before keeping it and stops with its
     // failure.
     void setRowCheck(RowCheck check) { m_rowCheck = std::move(check); }

@@ -98,12 +98,35 @@ void RecordsetWriter::addSame(int col, const QVariant &orig, QStringList &where,
 bool RecordsetWriter::run(const QString &sql, const QVector<QVariant> &binds,
                           std::optional<StatementCache::Lease> &out)
 {
+    out.reset();
+    if (m_sqlite) {
+        if (sqlite3 *handle = sqliteHandle(m_db)) {
+            QVector<QVariant> values;
+            values.reserve(binds.size());
+            for (const QVariant &v : binds)
+                values << bindableValue(v); // dates in the stored form
+            if (m_statements->sqliteWrites().run(handle, sql, values, &m_ran))
+                return true;
+            m_error = m_ran.error;
+            return false;
+        }
+    }
     out.emplace(m_statements->take(m_db, sql));
     if (!out->exec(binds)) {
         m_error = out->lastError();
         return false;
     }
     return true;
+}
+
+int RecordsetWriter::changes(std::optional<StatementCache::Lease> &ran) const
+{
+    return ran ? ran->query().numRowsAffected() : m_ran.changes;
+}
+
+QVariant RecordsetWriter::insertId(std::optional<StatementCache::Lease> &ran) const
+{
+    return ran ? ran->query().lastInsertId() : m_ran.insertId;
 }
 
 void RecordsetWriter::releaseStatements() { m_own.release(); }
@@ -140,21 +163,27 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
         };
         std::optional<StatementCache::Lease> lease;
         if (r.state == RowState::New) {
-            QStringList names, marks;
+            // Built in one string: a save of many rows builds one a row.
+            QString sql;
+            sql.reserve(qTable.size() + 32 * int(cols.size()));
+            sql += QStringLiteral("INSERT INTO ") + qTable;
             QVector<QVariant> binds;
+            binds.reserve(cols.size());
             for (int c : cols) {
                 if (r.values[c].isNull())
                     continue;
-                names << quoteIdentifier(fields[c].baseColumn);
-                marks << QStringLiteral("?");
+                sql += binds.isEmpty() ? QStringLiteral(" (") : QStringLiteral(", ");
+                appendQuotedIdentifier(sql, fields[c].baseColumn);
                 binds << bindableValue(r.values[c]);
             }
-            QString sql = QStringLiteral("INSERT INTO ") + qTable;
-            if (names.isEmpty())
+            if (binds.isEmpty()) {
                 sql += QStringLiteral(" DEFAULT VALUES");
-            else
-                sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                       + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            } else {
+                sql += QStringLiteral(") VALUES (?");
+                for (qsizetype i = 1; i < binds.size(); ++i)
+                    sql += QStringLiteral(", ?");
+                sql += QLatin1Char(')');
+            }
             QVector<int> returned;
             for (int c : keys)
                 if (r.values[c].isNull())
@@ -173,7 +202,7 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
                         assigned.push_back({ri, returned[k], lease->query().value(k).toInt()});
                 lease->query().finish();
             } else if (!returned.isEmpty()) {
-                const QVariant id = lease->query().lastInsertId();
+                const QVariant id = insertId(lease);
                 for (int c : returned)
                     if (fields[c].isAutoIncrement && id.isValid())
                         assigned.push_back({ri, c, id.toInt()});
@@ -207,7 +236,7 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
                                 + (keyWhere + where).join(QStringLiteral(" AND "));
             if (!run(sql, setBinds + keyBinds + whereBinds, lease))
                 return statusOfError();
-            if (lease->query().numRowsAffected() == 0)
+            if (changes(lease) == 0)
                 return conflict();
         } else if (r.state == RowState::Deleted) {
             QStringList where;
@@ -225,7 +254,7 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
                                 + where.join(QStringLiteral(" AND "));
             if (!run(sql, binds, lease))
                 return statusOfError();
-            if (lease->query().numRowsAffected() == 0)
+            if (changes(lease) == 0)
                 return conflict();
         }
     }

@@ -53,7 +53,12 @@ public:
     void finish(Recordset &rs);
 
 private:
+    // Runs one statement: on SQLite straight on the engine (`out` stays
+    // empty), elsewhere through a kept Qt statement left in `out` (where
+    // PostgreSQL's RETURNING is read).
     bool run(const QString &sql, const QVector<QVariant> &binds, std::optional<StatementCache::Lease> &out);
+    int changes(std::optional<StatementCache::Lease> &ran) const;
+    QVariant insertId(std::optional<StatementCache::Lease> &ran) const;
     void addSame(int column, const QVariant &original, QStringList &where, QVector<QVariant> &binds) const;
 
     struct Assigned {
@@ -72,6 +77,7 @@ private:
     const Recordset *m_rs = nullptr;
     std::vector<Assigned> m_assigned;
     QSqlError m_error;
+    SqliteWrites::Outcome m_ran; // the last statement run on the engine
     StatementCache m_own{16};
     StatementCache *m_statements;
 };

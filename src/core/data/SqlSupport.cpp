@@ -30,9 +30,20 @@ DataStatus statusFromError(const QSqlError &e, int fallback)
 
 QString quoteIdentifier(const QString &name)
 {
-    QString s = name;
-    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
+    QString out;
+    appendQuotedIdentifier(out, name);
+    return out;
+}
+
+void appendQuotedIdentifier(QString &out, const QString &name)
+{
+    out.reserve(out.size() + name.size() + 2);
+    out += QLatin1Char('"');
+    if (name.contains(QLatin1Char('"')))
+        out += QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    else
+        out += name;
+    out += QLatin1Char('"');
 }
 
 QVariant bindableValue(const QVariant &v)

@@ -17,6 +17,8 @@ DataStatus statusFromError(const QSqlError &error, int fallback);
 
 // "name" with inner quotes doubled.
 QString quoteIdentifier(const QString &name);
+// The same appended to `out` (statements built a column at a time).
+void appendQuotedIdentifier(QString &out, const QString &name);
 
 // A field value as the gateway binds it: dates as "yyyy-MM-dd HH:mm:ss" on
 // every engine, null as an invalid QVariant.

@@ -126,6 +126,7 @@ void StatementCache::giveBack(const QString &text, int bindCount, std::unique_pt
 
 void StatementCache::clear()
 {
+    m_sqliteWrites.clear();
     ++m_generation;
     m_byText.clear();
     for (Kept &k : m_order)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqliteWrites.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -75,6 +77,9 @@ public:
     // was dropped; true once after that, so the caller may try again.
     bool takeStalePlan();
     int size() const { return int(m_order.size()); }
+    // SQLite: the writing statements run straight on the engine; they go
+    // with the others (clear, release).
+    SqliteWrites &sqliteWrites() { return m_sqliteWrites; }
     // How many statements were prepared so far (tests see reuse).
     quint64 prepareCount() const { return m_prepares; }
 
@@ -93,6 +98,7 @@ private:
     quint64 m_generation = 0; // moves with clear(): statements out then are not taken back
     quint64 m_prepares = 0;
     bool m_stalePlan = false;
+    SqliteWrites m_sqliteWrites;
 };
 
 } // namespace tess

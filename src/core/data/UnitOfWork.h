@@ -56,6 +56,12 @@ public:
     bool rollbackOnly() const { return m_rollbackOnly; }
     static DataStatus rollbackOnlyFailure();
 
+    // SQLite: the unit holds the write lock from its start, so nobody else
+    // can change the schema meanwhile; its version is read once, and again
+    // only after a statement of the unit's own (execute) may have moved it.
+    bool schemaSettled() const { return m_schemaSettled; }
+    void setSchemaSettled(bool settled) { m_schemaSettled = settled; }
+
 private:
     struct Save {
         std::weak_ptr<Recordset *> life;
@@ -72,6 +78,7 @@ private:
     std::vector<Save> m_saves;
     std::vector<Collected> m_collected;
     bool m_rollbackOnly = false;
+    bool m_schemaSettled = false;
 };
 
 } // namespace tess

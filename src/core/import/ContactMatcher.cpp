@@ -52,12 +52,23 @@ int ContactMatcher::addRow(const QString &table, const std::function<void(Record
     return wholeOrZero(rs.value(QStringLiteral("PKey")));
 }
 
-int ContactMatcher::companyByEmail(const QString &address)
+ContactMatcher::EmailKeys ContactMatcher::keysByEmail(const QString &address)
 {
     const QString a = address.trimmed();
     if (a.isEmpty())
-        return 0;
-    return firstKey(QStringLiteral("select PKey from Company where Email=? order by PKey"), {a});
+        return {};
+    // One statement for both: every message asks it for its sender and its
+    // addressee.
+    QVector<QVariant> keys;
+    const DataStatus st = m_gateway.firstRow(QStringLiteral("select (select min(PKey) from Company where Email=?), "
+                                                            "(select min(PKey) from Person where EmailAddress=?)"),
+                                             {a, a}, &keys);
+    if (!st) {
+        if (m_status)
+            m_status = st;
+        return {};
+    }
+    return {keys.size() > 0 ? wholeOrZero(keys[0]) : 0, keys.size() > 1 ? wholeOrZero(keys[1]) : 0};
 }
 
 int ContactMatcher::personByEmail(const QString &address)

@@ -32,8 +32,14 @@ class ContactMatcher
 public:
     explicit ContactMatcher(DataGateway &gateway);
 
-    // The first company / person with this address, else 0.
-    int companyByEmail(const QString &address);
+    // The first company and the first person with this address (0 where
+    // none), asked together.
+    struct EmailKeys {
+        int company = 0;
+        int person = 0;
+    };
+    EmailKeys keysByEmail(const QString &address);
+    // The first person with this address, else 0.
     int personByEmail(const QString &address);
     // The company of this name; when missing and `add` is set, a new one.
     // 0 for an empty name, a missing company not added, or a failure.

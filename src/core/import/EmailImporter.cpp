@@ -139,8 +139,9 @@ void EmailImporter::matchSender(Recordset &doc, const ImportedMessage &m)
     const QString email = m.fromAddress.trimmed();
     doc.setValue(QStringLiteral("EmailFrom"), email);
     if (hasAddress(email)) {
-        doc.setValue(QStringLiteral("CompanyFrom"), m_contacts.companyByEmail(email));
-        doc.setValue(QStringLiteral("PersonFrom"), m_contacts.personByEmail(email));
+        const ContactMatcher::EmailKeys keys = m_contacts.keysByEmail(email);
+        doc.setValue(QStringLiteral("CompanyFrom"), keys.company);
+        doc.setValue(QStringLiteral("PersonFrom"), keys.person);
     }
     ContactFacts facts;
     facts.email = email;
@@ -167,8 +168,9 @@ void EmailImporter::matchAddressee(Recordset &doc, const ImportedMessage &m)
     const QString email = m.toAddress.trimmed();
     doc.setValue(QStringLiteral("EmailTo"), email);
     if (hasAddress(email)) {
-        doc.setValue(QStringLiteral("CompanyTo"), m_contacts.companyByEmail(email));
-        doc.setValue(QStringLiteral("PersonTo"), m_contacts.personByEmail(email));
+        const ContactMatcher::EmailKeys keys = m_contacts.keysByEmail(email);
+        doc.setValue(QStringLiteral("CompanyTo"), keys.company);
+        doc.setValue(QStringLiteral("PersonTo"), keys.person);
     }
     // Only the first addressee is matched: the others stay in the text.
     const QString first = m.toText.section(QStringLiteral(", \""), 0, 0);

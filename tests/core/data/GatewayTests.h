@@ -643,6 +643,59 @@ private slots:
         QVERIFY(bad.hasPendingChanges());
     }
 
+    void unitOfWorkFailedOneRowSaveKeepsTheUnit()
+    {
+        // One row a save (as an import writes): a failure undoes that row
+        // and whatever its triggers wrote, nothing of the unit's earlier
+        // saves, and the unit goes on.
+        if (!pg())
+            exec(QStringLiteral("create trigger item_veto after insert on Item when new.Name = 'veto' begin "
+                                "insert into TaskNote (Note) values ('vetoed'); "
+                                "select raise(abort, 'vetoed'); end"));
+        auto g = newGateway();
+        DataGateway::Transaction unit(*g);
+        const auto saveOne = [&](const QString &name, const QVariant &qty) {
+            Recordset rs;
+            open(*g, rs, QStringLiteral("select * from Item where PKey = 0"));
+            rs.addNew();
+            rs.setValue(QStringLiteral("Name"), name);
+            rs.setValue(QStringLiteral("Qty"), qty);
+            return g->saveRecordset(rs);
+        };
+        QVERIFY(saveOne(QStringLiteral("before"), 1).ok);
+        QVERIFY(!saveOne(QStringLiteral("too many"), 5000).ok);
+        if (!pg())
+            QVERIFY(!saveOne(QStringLiteral("veto"), 1).ok);
+        QVERIFY(saveOne(QStringLiteral("after"), 2).ok);
+        const DataStatus done = unit.commit();
+        QVERIFY2(done.ok, qPrintable(done.description));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Item where Name in ('before', 'after')")).toInt(), 2);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from Item where Name in ('too many', 'veto')")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from TaskNote")).toInt(), 0);
+    }
+
+    void unitOfWorkSeesItsOwnSchemaChange()
+    {
+        // Nobody else can change the schema while a unit holds SQLite's
+        // write lock, but the unit itself can.
+        if (pg())
+            QSKIP("PostgreSQL prepares no ALTER TABLE; its plans follow the schema by themselves");
+        auto g = newGateway();
+        DataGateway::Transaction unit(*g);
+        const QString sql = QStringLiteral("select * from Item where Qty = ?");
+        Recordset rs;
+        QVERIFY(g->openRecordset(rs, sql, {5}).ok);
+        const int columns = rs.fieldCount();
+        QVERIFY(g->execute(QStringLiteral("alter table Item add column Extra integer"), {}).ok);
+        QVERIFY(g->execute(QStringLiteral("update Item set Extra = 9"), {}).ok);
+        const DataStatus st = g->openRecordset(rs, sql, {5});
+        QVERIFY2(st.ok, qPrintable(st.description));
+        QCOMPARE(rs.fieldCount(), columns + 1);
+        rs.moveFirst();
+        QCOMPARE(rs.value(QStringLiteral("Extra")).toInt(), 9);
+        QVERIFY(unit.commit().ok);
+    }
+
     void unitOfWorkNestedScopesJoin()
     {
         auto g = newGateway();
@@ -1018,6 +1071,27 @@ private slots:
             QVERIFY(!unit.commit().ok);
         }
         QCOMPARE(scalar(QStringLiteral("select Qty from Item where Name = 'Beta'")).toInt(), 3);
+    }
+
+    void firstRowGivesEveryColumn()
+    {
+        auto g = newGateway();
+        QVector<QVariant> row;
+        QVERIFY(g->firstRow(QStringLiteral("select Name, Qty from Item where Name = ?"), {QStringLiteral("Beta")}, &row).ok);
+        QCOMPARE(row.size(), 2);
+        QCOMPARE(row[0].toString(), QStringLiteral("Beta"));
+        QCOMPARE(row[1].toInt(), 7);
+        QVERIFY(g->firstRow(QStringLiteral("select Name, Qty from Item where Name = ?"), {QStringLiteral("nobody")}, &row).ok);
+        QVERIFY(row.isEmpty());
+        // Lookups asked together: one finds nothing, the other a key.
+        QVERIFY(g->firstRow(QStringLiteral("select (select min(PKey) from Item where Name = ?), "
+                                           "(select min(PKey) from Item where Qty = ?)"),
+                            {QStringLiteral("nobody"), 5}, &row).ok);
+        QCOMPARE(row.size(), 2);
+        QVERIFY(row[0].isNull());
+        QCOMPARE(row[1].toInt(), scalar(QStringLiteral("select min(PKey) from Item where Qty = 5")).toInt());
+        QVERIFY(!g->firstRow(QStringLiteral("select nothing from nowhere"), {}, &row).ok);
+        QVERIFY(row.isEmpty());
     }
 
     void keptStatementsFollowSchemaAndConnection()
