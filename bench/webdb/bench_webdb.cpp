@@ -7,6 +7,8 @@
 #include "core/data/web/GzipAnswer.h"
 #include "core/data/web/HttpWebBackend.h"
 #include "core/data/web/RowsetXml.h"
+#include "core/live/ChangeAuthor.h"
+#include "core/live/LiveChanges.h"
 #include "core/schema/Schema.h"
 
 #include <QCoreApplication>
@@ -65,6 +67,13 @@ int main(int argc, char **argv)
 
     DataGateway local;
     local.setConnection(config.database);
+    {
+        // A logged-in workstation names its connection for the change log
+        // (its saves pay the author trigger, as the server's do).
+        DataStatus opened;
+        QSqlDatabase db = local.database(&opened);
+        ChangeAuthor::set(db, QStringLiteral("admin"), LiveChanges::origin());
+    }
     auto http = std::make_shared<HttpWebBackend>();
     http->logon(base, "admin", "bench");
     DataGateway web;
