@@ -107,9 +107,7 @@ DataStatus ServerSetColumns::writeWithheld(const WriteTarget &target)
         if (!q.exec())
             return statusFromError(q.lastError(), DataErrorCode::CommandFailed);
         if (q.numRowsAffected() == 0)
-            return DataStatus::failure(DataErrorCode::UpdateConflict,
-                                       QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                                      "changed since it was last read."));
+            return updateConflict();
     }
     return DataStatus::success();
 }

@@ -62,6 +62,15 @@ constexpr int CommandFailed = -2147217900; // a statement failed without a numer
 constexpr int ServerGone = 50002;      // the database server dropped the connection or does not answer
 } // namespace DataErrorCode
 
+// A row to write back no longer holds what was read: another user changed
+// or deleted it meanwhile.
+inline DataStatus updateConflict()
+{
+    return DataStatus::failure(DataErrorCode::UpdateConflict,
+                               QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                              "changed since it was last read."));
+}
+
 inline QString DataStatus::text() const
 {
     if (number == 0 || number == DataErrorCode::ConnectionFailed || number == DataErrorCode::ServerGone)

@@ -11,19 +11,12 @@
 
 namespace tess {
 
-namespace {
-
-DataStatus conflict()
-{
-    return DataStatus::failure(DataErrorCode::UpdateConflict,
-                               QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                              "changed since it was last read."));
-}
-
-} // namespace
-
 RecordsetWriter::RecordsetWriter(QSqlDatabase db, bool sqlite, bool postgres, StatementCache *statements)
-    : m_db(std::move(db)), m_sqlite(sqlite), m_postgres(postgres), m_statements(statements ? statements : &m_own)
+    : m_db(std::move(db)),
+      m_sqlite(sqlite),
+      m_postgres(postgres),
+      m_sqliteHandle(sqlite ? sqliteHandle(m_db) : nullptr),
+      m_statements(statements ? statements : &m_own)
 {
 }
 
@@ -99,17 +92,11 @@ bool RecordsetWriter::run(const QString &sql, const QVector<QVariant> &binds,
                           std::optional<StatementCache::Lease> &out)
 {
     out.reset();
-    if (m_sqlite) {
-        if (sqlite3 *handle = sqliteHandle(m_db)) {
-            QVector<QVariant> values;
-            values.reserve(binds.size());
-            for (const QVariant &v : binds)
-                values << bindableValue(v); // dates in the stored form
-            if (m_statements->sqliteWrites().run(handle, sql, values, &m_ran))
-                return true;
-            m_error = m_ran.error;
-            return false;
-        }
+    if (m_sqliteHandle) { // the binds are in the stored form already (bindableValue)
+        if (m_statements->sqliteWrites().run(m_sqliteHandle, sql, binds, &m_ran))
+            return true;
+        m_error = m_ran.error;
+        return false;
     }
     out.emplace(m_statements->take(m_db, sql));
     if (!out->exec(binds)) {
@@ -237,7 +224,7 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
             if (!run(sql, setBinds + keyBinds + whereBinds, lease))
                 return statusOfError();
             if (changes(lease) == 0)
-                return conflict();
+                return updateConflict();
         } else if (r.state == RowState::Deleted) {
             QStringList where;
             QVector<QVariant> binds;
@@ -255,7 +242,7 @@ DataStatus RecordsetWriter::write(const Recordset &rs)
             if (!run(sql, binds, lease))
                 return statusOfError();
             if (changes(lease) == 0)
-                return conflict();
+                return updateConflict();
         }
     }
     return DataStatus::success();

@@ -70,6 +70,7 @@ private:
     QSqlDatabase m_db;
     bool m_sqlite;
     bool m_postgres;
+    sqlite3 *m_sqliteHandle; // SQLite: the engine's connection, written to straight
     QString m_table;
     QVector<int> m_columns; // fields of the base table
     QVector<int> m_keys;

@@ -1,7 +1,5 @@
 #include "VCardWriter.h"
 
-#include "Utf8Text.h"
-
 #include <QDate>
 #include <QStringEncoder>
 
@@ -32,14 +30,6 @@ char *foldInto(char *out, const char *data, qsizetype size)
         limit = 74; // the continuation's leading blank counts
     }
     return std::copy(data + start, data + size, out);
-}
-
-void appendFolded(QByteArray &out, const QByteArray &line)
-{
-    const qsizetype old = out.size();
-    out.resize(old + line.size() + line.size() / 24 + 3);
-    char *end = foldInto(out.data() + old, line.constData(), line.size());
-    out.resize(end - out.constData());
 }
 
 // The most octets `text` can take escaped: a UTF-16 unit gives at most three
@@ -162,7 +152,7 @@ public:
         for (const ContactAddress *a : {&c.home, &c.business})
             units += a->street.size() + a->city.size() + a->state.size() + a->postalCode.size() + a->country.size();
         // FN repeats the name parts (or the company); a fold adds three
-        // octets to at most 74.
+        // octets to at least 71.
         const qsizetype octets = 2 * units * kOctetsPerUnit + 512;
         return octets + octets / 20;
     }
@@ -195,8 +185,9 @@ QString VCardWriter::escape(const QString &text)
 
 QByteArray VCardWriter::fold(const QByteArray &line)
 {
-    QByteArray out;
-    appendFolded(out, line);
+    // A fold adds three octets to at least 71 (74 less a split character).
+    QByteArray out(line.size() + line.size() / 20 + 3, Qt::Uninitialized);
+    out.resize(foldInto(out.data(), line.constData(), line.size()) - out.constData());
     return out;
 }
 

@@ -116,6 +116,25 @@ bool differs(const QVariant &a, const QVariant &b)
     return !((a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && a == b));
 }
 
+// What an update row carries: `changed` marks the columns with a new
+// value, `nulls` names those changed to null (its tess:null attribute).
+void updatedColumns(const QVector<QVariant> &orig, const QVector<QVariant> &values, const QStringList &attrNames,
+                    QVector<bool> *changed, QStringList *nulls)
+{
+    const int n = int(attrNames.size());
+    changed->fill(false, n);
+    nulls->clear();
+    for (int c = 0; c < n; ++c) {
+        const QVariant &b = values.value(c);
+        if (!differs(orig.value(c), b))
+            continue;
+        if (b.isNull())
+            *nulls << attrNames[c];
+        else
+            (*changed)[c] = true;
+    }
+}
+
 // What the rows of one rowset are written with: each field's ` name="`
 // and type.
 struct RowForm {
@@ -230,6 +249,7 @@ QByteArray write(const Recordset &rs, Rows which)
             form.types << rs.field(c).type;
         }
         QVector<bool> changed;
+        QStringList nulls;
         for (const Recordset::Row &row : rs.rows()) {
             const QVector<QVariant> &orig = row.original.isEmpty() ? row.values : row.original;
             switch (row.state) {
@@ -242,24 +262,14 @@ QByteArray write(const Recordset &rs, Rows which)
                 appendRow(doc, form, row.values);
                 doc += "</rs:insert>";
                 break;
-            case RowState::Modified: {
-                changed.fill(false, n);
-                QStringList nulls;
-                for (int c = 0; c < n; ++c) {
-                    if (!differs(orig.value(c), row.values.value(c)))
-                        continue;
-                    if (row.values.value(c).isNull())
-                        nulls << attrNames[c];
-                    else
-                        changed[c] = true;
-                }
+            case RowState::Modified:
+                updatedColumns(orig, row.values, attrNames, &changed, &nulls);
                 doc += "<rs:update><rs:original>";
                 appendRow(doc, form, orig);
                 doc += "</rs:original>";
                 appendRow(doc, form, row.values, &changed, nulls.join(u' '));
                 doc += "</rs:update>";
                 break;
-            }
             case RowState::Deleted:
                 doc += "<rs:delete>";
                 appendRow(doc, form, orig);
@@ -334,7 +344,6 @@ void write(QXmlStreamWriter &w, const Recordset &rs, Rows which)
 {
     const QStringList attrNames = writeHead(w, rs);
     w.writeStartElement(kNsRs, QStringLiteral("data"));
-    const int n = rs.fieldCount();
     for (const Recordset::Row &row : rs.rows()) {
         switch (row.state) {
         case RowState::Unchanged:
@@ -351,17 +360,9 @@ void write(QXmlStreamWriter &w, const Recordset &rs, Rows which)
             break;
         case RowState::Modified: {
             const QVector<QVariant> &orig = row.original.isEmpty() ? row.values : row.original;
-            QVector<bool> changed(n, false);
+            QVector<bool> changed;
             QStringList nulls;
-            for (int c = 0; c < n; ++c) {
-                const QVariant &b = row.values.value(c);
-                if (!differs(orig.value(c), b))
-                    continue;
-                if (b.isNull())
-                    nulls << attrNames[c];
-                else
-                    changed[c] = true;
-            }
+            updatedColumns(orig, row.values, attrNames, &changed, &nulls);
             w.writeStartElement(kNsRs, QStringLiteral("update"));
             w.writeStartElement(kNsRs, QStringLiteral("original"));
             w.writeEmptyElement(kNsZ, QStringLiteral("row"));

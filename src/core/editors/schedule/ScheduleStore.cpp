@@ -212,9 +212,7 @@ DataStatus writeDates(DataGateway &gateway, const ScheduleGraph &graph, const QV
     if (st)
         st = gateway.execute(moveStatement(postgres), {movesAsJson(graph, tasks)}, &moved);
     if (st && moved < tasks.size())
-        st = DataStatus::failure(DataErrorCode::UpdateConflict,
-                                 QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                                "changed since it was last read."));
+        st = updateConflict();
     if (st)
         st = unit.commit();
     return st;
