@@ -16,6 +16,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -185,6 +189,7 @@ protected:
         // An idle connection waits only so long for the next request; once
         // its first byte is here, the request has its whole deadline.
         lowest().expires_after(std::chrono::seconds(options().keepAliveSeconds));
+        acknowledgeAtOnce();
         derived().stream().async_read_some(
             m_buffer.prepare(4096), [self = derived().shared_from_this()](beast::error_code ec, size_t n) {
                 if (ec)
@@ -242,8 +247,31 @@ private:
         if (length && *length > limit)
             return refuseBody();
         m_parser->body_limit(limit);
-        http::async_read(derived().stream(), m_buffer, *m_parser,
-                         [self = derived().shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+        readBody();
+    }
+
+    void readBody()
+    {
+        if (m_parser->is_done())
+            return onBody({});
+        acknowledgeAtOnce();
+        http::async_read_some(derived().stream(), m_buffer, *m_parser,
+                              [self = derived().shared_from_this()](beast::error_code ec, size_t) {
+                                  if (ec)
+                                      return self->onBody(ec);
+                                  self->readBody();
+                              });
+    }
+
+    // A client writes a large body in pieces (Qt's in 16 KB writes) and
+    // holds the last small piece back until the server acknowledges what it
+    // sent. Having just answered, the server's socket delays acknowledgements
+    // for a reply to ride on, and a save waits 40 ms for none; so a request
+    // is read acknowledging at once.
+    void acknowledgeAtOnce()
+    {
+        int on = 1;
+        ::setsockopt(lowest().socket().native_handle(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
     }
 
     void refuseBody()
@@ -491,6 +519,10 @@ void HttpServer::Impl::accept()
         if (ec == asio::error::operation_aborted || !acceptor.is_open())
             return;
         if (!ec) {
+            // Answers go out as soon as they are written: the tail of a
+            // large answer must not wait for the client's acknowledgement.
+            beast::error_code optionError;
+            socket.set_option(tcp::no_delay(true), optionError);
             beast::error_code addressError;
             const auto remote = socket.remote_endpoint(addressError);
             if (!addressError) {
