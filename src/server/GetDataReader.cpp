@@ -4,6 +4,8 @@
 #include "SqliteReadGuard.h"
 #include "core/data/RecordsetReader.h"
 #include "core/data/SqlDialect.h"
+#include "core/data/web/RowsetXml.h"
+#include "core/data/web/RowsetXmlStream.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -13,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 namespace tess {
 
@@ -63,8 +66,11 @@ DataStatus GetDataReader::checkRow(const QVector<QVariant> &values)
 {
     for (const QVariant &v : values)
         m_answerBytes += answerBytes(v);
-    if (m_answerBytes <= m_maxAnswerBytes)
-        return DataStatus::success();
+    return m_answerBytes <= m_maxAnswerBytes ? DataStatus::success() : tooLarge();
+}
+
+DataStatus GetDataReader::tooLarge()
+{
     // PostgreSQL would go on sending the rest, which the driver reads to its
     // end before the connection is free again.
     if (m_runningOn) {
@@ -122,16 +128,115 @@ DataStatus GetDataReader::prepareSqlite(QSqlDatabase &db)
 
 DataStatus GetDataReader::open(Recordset &rs, const QString &sql)
 {
-    ConnectionLiveness::replaceIfDead(m_gateway);
-    DataStatus status = openOnce(rs, sql);
-    // The database closed the connection under the read (a restart): once
-    // more on a new one.
-    if (!status && ConnectionLiveness::replaceIfDead(m_gateway))
-        status = openOnce(rs, sql);
+    return guarded(sql, [&](QSqlDatabase &db) { return read(db, rs, sql); });
+}
+
+DataStatus GetDataReader::answer(const QString &sql, const ColumnFilter &hidden, QByteArray *xml, int *rows)
+{
+    bool typedByValues = false;
+    DataStatus status = guarded(sql, [&](QSqlDatabase &db) {
+        *rows = 0;
+        return streamAnswer(db, sql, hidden, xml, rows, &typedByValues);
+    });
+    if (!status || !typedByValues)
+        return status;
+    Recordset rs;
+    status = open(rs, sql);
+    if (!status)
+        return status;
+    QVector<int> keep;
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+        if (!hidden(rs.field(c)))
+            keep << c;
+    }
+    if (keep.size() < rs.fieldCount()) {
+        QVector<FieldInfo> fields;
+        for (int c : keep)
+            fields << rs.field(c);
+        std::vector<Recordset::Row> kept;
+        kept.reserve(rs.rows().size());
+        for (const Recordset::Row &r : rs.rows()) {
+            Recordset::Row out;
+            for (int c : keep)
+                out.values << r.values.value(c);
+            kept.push_back(std::move(out));
+        }
+        rs.load(fields, std::move(kept));
+    }
+    *xml = RowsetXml::write(rs);
+    *rows = rs.recordCount();
     return status;
 }
 
-DataStatus GetDataReader::openOnce(Recordset &rs, const QString &sql)
+DataStatus GetDataReader::streamAnswer(QSqlDatabase &db, const QString &sql, const ColumnFilter &hidden,
+                                       QByteArray *xml, int *rows, bool *typedByValues)
+{
+    const bool postgres = db.driverName() == QLatin1String("QPSQL");
+    if (!postgres)
+        m_catalog.checkSqliteSchemaVersion(db);
+    RecordsetReader reader(db, postgres ? DatabaseEngine::PostgreSQL : DatabaseEngine::SQLite, postgres, m_catalog,
+                           m_gateway.schemaColumnType, m_gateway.schemaColumnName);
+    std::optional<RowsetXmlStream> out;
+    QVector<int> keep; // empty: every column
+    QVector<QVariant> kept;
+    DataStatus refusal = DataStatus::success();
+    const auto columns = [&](const QVector<FieldInfo> &fields, const QVector<bool> &typed) {
+        if (typed.contains(false)) {
+            *typedByValues = true;
+            return false;
+        }
+        QVector<FieldInfo> shown;
+        for (int c = 0; c < fields.size(); ++c) {
+            if (!hidden(fields[c])) {
+                keep << c;
+                shown << fields[c];
+            }
+        }
+        if (keep.size() == fields.size())
+            keep.clear();
+        kept.resize(keep.size());
+        out.emplace(shown, 1024);
+        return true;
+    };
+    const auto row = [&](const StreamRow &r) {
+        if (keep.isEmpty()) {
+            out->appendReadRow(r.values());
+        } else {
+            for (int i = 0; i < keep.size(); ++i)
+                kept[i] = r.value(keep[i]);
+            out->appendReadRow(kept.constData());
+        }
+        ++*rows;
+        if (out->size() <= size_t(m_maxAnswerBytes))
+            return true;
+        refusal = tooLarge();
+        return false;
+    };
+    const DataStatus status
+        = reader.stream(m_gateway.dialect().translate(sql), row, RowValues::DatesAsText, columns);
+    if (!status)
+        return status;
+    if (!refusal)
+        return refusal;
+    if (!out) // nothing described (no columns): as a recordset would have it
+        *typedByValues = true;
+    else
+        *xml = out->finish();
+    return status;
+}
+
+DataStatus GetDataReader::guarded(const QString &sql, const Read &read)
+{
+    ConnectionLiveness::replaceIfDead(m_gateway);
+    DataStatus status = guardedOnce(sql, read);
+    // The database closed the connection under the read (a restart): once
+    // more on a new one.
+    if (!status && ConnectionLiveness::replaceIfDead(m_gateway))
+        status = guardedOnce(sql, read);
+    return status;
+}
+
+DataStatus GetDataReader::guardedOnce(const QString &sql, const Read &read)
 {
     DataStatus status;
     QSqlDatabase db = m_gateway.database(&status);
@@ -140,16 +245,16 @@ DataStatus GetDataReader::openOnce(Recordset &rs, const QString &sql)
     m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs);
     m_answerBytes = 0;
     if (db.driverName() == QLatin1String("QPSQL"))
-        return openPostgres(db, rs, sql);
+        return openPostgres(db, sql, read);
     if (db.driverName() != QLatin1String("QSQLITE"))
         return refused(QStringLiteral("The web database serves SQLite and PostgreSQL only."));
     status = prepareSqlite(db);
     if (!status)
         return status;
-    return read(db, rs, sql);
+    return read(db);
 }
 
-DataStatus GetDataReader::openPostgres(QSqlDatabase &db, Recordset &rs, const QString &sql)
+DataStatus GetDataReader::openPostgres(QSqlDatabase &db, const QString &sql, const Read &read)
 {
     // Nothing a statement leaves in the session (session advisory locks,
     // anything outside the transaction) outlives the request: the session is
@@ -214,7 +319,7 @@ DataStatus GetDataReader::openPostgres(QSqlDatabase &db, Recordset &rs, const QS
         m_singleSelects.insert(text);
     }
     m_runningOn = static_cast<PGconn *>(driverHandle(db));
-    const DataStatus status = read(db, rs, sql);
+    const DataStatus status = read(db);
     m_runningOn = nullptr;
     return status;
 }

@@ -6,6 +6,7 @@
 #include "core/data/RelationCatalog.h"
 
 #include <chrono>
+#include <functional>
 
 struct pg_conn;
 
@@ -30,6 +31,13 @@ public:
 
     DataStatus open(Recordset &rs, const QString &sql);
 
+    using ColumnFilter = std::function<bool(const FieldInfo &field)>;
+    // The answer to `sql` as rowset XML, without the columns `hidden`
+    // names; `rows` counts its rows. Rows are written as the engine steps
+    // them where every column's type is known before the first row, else
+    // (an expression on SQLite, typed by its values) read whole first.
+    DataStatus answer(const QString &sql, const ColumnFilter &hidden, QByteArray *xml, int *rows);
+
     // The largest value a read may make or a write may store, for an
     // answer of at most `maxAnswerBytes`.
     static int maxValueBytes(qint64 maxAnswerBytes);
@@ -37,12 +45,19 @@ public:
     static DataStatus answerTooLarge(qint64 maxAnswerBytes);
 
 private:
-    DataStatus openOnce(Recordset &rs, const QString &sql);
+    using Read = std::function<DataStatus(QSqlDatabase &db)>;
+    // `read` on a guarded connection, once more on a new one where the
+    // database closed it under the read.
+    DataStatus guarded(const QString &sql, const Read &read);
+    DataStatus guardedOnce(const QString &sql, const Read &read);
     DataStatus prepareSqlite(QSqlDatabase &db);
-    DataStatus openPostgres(QSqlDatabase &db, Recordset &rs, const QString &sql);
+    DataStatus openPostgres(QSqlDatabase &db, const QString &sql, const Read &read);
     // The read itself, each row measured as it comes (checkRow).
     DataStatus read(QSqlDatabase &db, Recordset &rs, const QString &sql);
+    DataStatus streamAnswer(QSqlDatabase &db, const QString &sql, const ColumnFilter &hidden, QByteArray *xml,
+                            int *rows, bool *typedByValues);
     DataStatus checkRow(const QVector<QVariant> &values);
+    DataStatus tooLarge();
 
     DataGateway m_gateway; // the connection and its dialect
     RelationCatalog m_catalog;

@@ -111,30 +111,6 @@ bool isSecretColumn(const FieldInfo &f)
         || f.baseColumn.compare(QLatin1String("UPassword"), Qt::CaseInsensitive) == 0;
 }
 
-void dropSecretColumns(Recordset &rs)
-{
-    QVector<int> keep;
-    for (int c = 0; c < rs.fieldCount(); ++c) {
-        if (!isSecretColumn(rs.field(c)))
-            keep << c;
-    }
-    if (keep.size() == rs.fieldCount())
-        return;
-    QVector<FieldInfo> fields;
-    for (int c : keep)
-        fields << rs.field(c);
-    std::vector<Recordset::Row> rows;
-    rows.reserve(rs.rows().size());
-    for (const Recordset::Row &r : rs.rows()) {
-        Recordset::Row out;
-        out.state = r.state;
-        for (int c : keep)
-            out.values << r.values.value(c);
-        rows.push_back(std::move(out));
-    }
-    rs.load(fields, std::move(rows));
-}
-
 // The hash unknown user names are checked against, so a refusal takes as
 // long for a name that does not exist as for a wrong password.
 const QString &dummyHash()
@@ -458,19 +434,17 @@ void WebDbServer::handleGetData(const HttpRequest &req, HttpResponse &res)
             refused = true;
             return;
         }
-        Recordset rs;
         QElapsedTimer timer;
         timer.start();
-        const DataStatus status = gateways().reader->open(rs, sql);
+        int rows = 0;
+        const DataStatus status = gateways().reader->answer(sql, isSecretColumn, &xml, &rows);
         if (!status) {
             log(req, "getdata", QStringLiteral("failed %1").arg(status.number), s->userKey);
             answerError(res, status.number ? status.number : 500, status.description);
             refused = true;
             return;
         }
-        dropSecretColumns(rs);
-        xml = RowsetXml::write(rs);
-        log(req, "getdata", QStringLiteral("%1 rows in %2 ms").arg(rs.recordCount()).arg(timer.elapsed()), s->userKey);
+        log(req, "getdata", QStringLiteral("%1 rows in %2 ms").arg(rows).arg(timer.elapsed()), s->userKey);
     });
     if (refused)
         return;

@@ -309,7 +309,8 @@ void RecordsetReader::resolveAll(Columns &columns, const RelationInfo *single, c
     }
 }
 
-DataStatus RecordsetReader::stream(const QString &text, const RowCallback &row, RowValues values)
+DataStatus RecordsetReader::stream(const QString &text, const RowCallback &row, RowValues values,
+                                   const ColumnsCallback &columnsSeen)
 {
     // The catalog is asked before the query runs: PostgreSQL's forward-only
     // mode allows no other statement meanwhile (SQLite does, for the base
@@ -319,7 +320,7 @@ DataStatus RecordsetReader::stream(const QString &text, const RowCallback &row, 
     const RelationInfo *singleInfo = single.isEmpty() ? nullptr : relation(single);
     if (m_engine == DatabaseEngine::SQLite) {
         if (sqlite3 *handle = sqliteHandle(m_db))
-            return streamSqlite(handle, text, singleInfo, spelling, row, values);
+            return streamSqlite(handle, text, singleInfo, spelling, row, values, columnsSeen);
     }
 
     QSqlQuery q(m_db);
@@ -331,6 +332,8 @@ DataStatus RecordsetReader::stream(const QString &text, const RowCallback &row, 
     Columns columns;
     describe(q, columns);
     resolveAll(columns, singleInfo, spelling);
+    if (columnsSeen && !columnsSeen(columns.fields, columns.declared))
+        return DataStatus::success();
     const int n = int(columns.fields.size());
     RowConverter converter(columns.conv, values);
     QVector<QVariant> rowValues(n);
@@ -347,7 +350,7 @@ DataStatus RecordsetReader::stream(const QString &text, const RowCallback &row, 
 
 DataStatus RecordsetReader::streamSqlite(sqlite3 *handle, const QString &text, const RelationInfo *single,
                                          const QHash<QString, QString> &spelling, const RowCallback &row,
-                                         RowValues values)
+                                         RowValues values, const ColumnsCallback &columnsSeen)
 {
     const QByteArray sql = text.toUtf8();
     sqlite3_stmt *prepared = nullptr;
@@ -378,6 +381,8 @@ DataStatus RecordsetReader::streamSqlite(sqlite3 *handle, const QString &text, c
         columns.fields[i].name = QString::fromUtf8(sqlite3_column_name(stmt.get(), i)).remove(QLatin1Char('"'));
     describeSqlite(stmt.get(), columns);
     resolveAll(columns, single, spelling);
+    if (columnsSeen && !columnsSeen(columns.fields, columns.declared))
+        return DataStatus::success();
     RowConverter converter(columns.conv, values);
     QVector<QVariant> rowValues(n);
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {

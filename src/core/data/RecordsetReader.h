@@ -60,7 +60,8 @@ public:
     // declared) comes as the engine gives it, typed as text. SQLite's rows
     // are stepped with its own interface, values taken as UTF-8 (the Qt
     // driver has each text converted to UTF-16 by SQLite, and copied).
-    DataStatus stream(const QString &text, const RowCallback &row, RowValues values = RowValues::Converted);
+    DataStatus stream(const QString &text, const RowCallback &row, RowValues values = RowValues::Converted,
+                      const ColumnsCallback &columns = {});
 
 private:
     StatementCache::Lease statement(const QString &text, const QVector<QVariant> &binds);
@@ -71,7 +72,8 @@ private:
     // Types from the catalog and the schema hook, names as spelled.
     void resolveAll(Columns &columns, const RelationInfo *single, const QHash<QString, QString> &spelling);
     DataStatus streamSqlite(sqlite3 *handle, const QString &text, const RelationInfo *single,
-                            const QHash<QString, QString> &spelling, const RowCallback &row, RowValues values);
+                            const QHash<QString, QString> &spelling, const RowCallback &row, RowValues values,
+                            const ColumnsCallback &columnsSeen);
     // Base table and column, key and type of column `i` from the catalog
     // or the schema hook; true when its type was decided only now.
     bool resolve(Columns &columns, int i, const RelationInfo *single);

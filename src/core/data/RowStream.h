@@ -22,6 +22,7 @@ public:
     const FieldInfo &field(int position) const { return m_fields[position]; }
     const QVector<FieldInfo> &fields() const { return m_fields; }
     const QVariant &value(int position) const { return m_values[position]; }
+    const QVariant *values() const { return m_values; }
 
 private:
     const QVector<FieldInfo> &m_fields;
@@ -37,5 +38,10 @@ enum class RowValues { Converted, DatesAsText };
 
 // Called once per row; false stops the read (which still succeeds).
 using RowCallback = std::function<bool(const StreamRow &row)>;
+
+// Called once with the fields before the first row, also when there is
+// none; `typed` is false for a column whose type only its values could tell
+// (it streams as text). False stops the read before any row.
+using ColumnsCallback = std::function<bool(const QVector<FieldInfo> &fields, const QVector<bool> &typed)>;
 
 } // namespace tess

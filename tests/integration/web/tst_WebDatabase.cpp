@@ -2,6 +2,9 @@
 // SQLite and (when the test PostgreSQL runs) over PostgreSQL.
 #include "WebDbFixture.h"
 
+#include "server/GetDataReader.h"
+#include "core/data/web/RowsetXml.h"
+
 using namespace tess;
 using namespace tess::webtest;
 
@@ -134,6 +137,58 @@ private slots:
         QVERIFY(c.gateway.openRecordset(rs, "select * from users"));
         QVERIFY(rs.recordCount() == 2);
         QVERIFY(!rs.hasField("UPassword"));
+    }
+
+    // The server writes an answer as the engine steps the rows; it must be
+    // the document the whole recordset gives, byte for byte.
+    void streamedAnswerIsTheRecordsetsDocument()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        const bool sqlite = engine == QLatin1String("sqlite");
+        QVERIFY(m_web.ownerExec("insert into Task (TskName, StartDate, DeliveryDate, Duration, Notes) values "
+                                "('a & <b> \"c\"', '2026-03-05 09:00:10', '2026-03-06 00:00:00', 3, 'n')"));
+        QVERIFY(m_web.ownerExec("insert into Task (TskName) values (NULL)"));
+        if (sqlite) {
+            // Dates in the forms other programs leave in SQLite's text.
+            for (const char *date : {"2026-03-05", "2026-03-05T09:00:10", "2026-02-30 10:00:00", "0999-01-01 00:00:00",
+                                     "2026-03-05 24:00:00", "not a date", "2026-03-05 09:00:10.250"})
+                QVERIFY(m_web.ownerExec(QStringLiteral("insert into Task (TskName, StartDate) values ('odd', '%1')")
+                                            .arg(QLatin1String(date))));
+        }
+        GetDataReader reader(sqlite ? m_web.connection : m_web.readConnection, 10000, 64 << 20);
+        const auto hidden = [](const FieldInfo &f) { return f.name == QLatin1String("Notes"); };
+        const QStringList texts = {
+            "select * from Task",
+            "select PKey, PKey, TskName as \"two words\" from Task",
+            "select Project, count(*) as n, max(StartDate) as latest from Task group by Project",
+            "select * from Task where PKey < 0",
+            "select * from Users",
+        };
+        for (const QString &sql : texts) {
+            QByteArray streamed;
+            int rows = -1;
+            QVERIFY2(reader.answer(sql, hidden, &streamed, &rows), qPrintable(sql));
+            Recordset whole;
+            QVERIFY(reader.open(whole, sql));
+            Recordset shown;
+            QVector<FieldInfo> fields;
+            QVector<int> kept;
+            for (int c = 0; c < whole.fieldCount(); ++c)
+                if (!hidden(whole.field(c))) {
+                    fields << whole.field(c);
+                    kept << c;
+                }
+            std::vector<Recordset::Row> keptRows;
+            for (const Recordset::Row &r : whole.rows()) {
+                Recordset::Row row;
+                for (int c : kept)
+                    row.values << r.values[c];
+                keptRows.push_back(row);
+            }
+            shown.load(fields, std::move(keptRows));
+            QCOMPARE(rows, whole.recordCount());
+            QCOMPARE(streamed, RowsetXml::write(shown));
+        }
     }
 
     void rightsAreEnforced()

@@ -213,6 +213,38 @@ void appendAttribute(std::string &out, const QVariant &v, int type)
     }
 }
 
+bool appendStoredDate(std::string &out, QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n != 10 && n != 19)
+        return false;
+    char digits[20] = "yyyy-MM-ddT00:00:00";
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        const bool ok = i == 4 || i == 7 ? c == u'-'
+            : i == 10                    ? c == u' ' || c == u'T'
+            : i == 13 || i == 16         ? c == u':'
+                                         : c >= u'0' && c <= u'9';
+        if (!ok)
+            return false;
+        if (i != 10)
+            digits[i] = char(c);
+    }
+    const auto number = [&digits](int at, int width) {
+        int v = 0;
+        for (int i = at; i < at + width; ++i)
+            v = v * 10 + (digits[i] - '0');
+        return v;
+    };
+    // What a wall-clock date of other digits would write (a year before
+    // 1000, a day that does not exist) is left to the general way.
+    if (number(0, 4) < 1000 || !QDate::isValid(number(0, 4), number(5, 2), number(8, 2)) || number(11, 2) > 23
+        || number(14, 2) > 59 || number(17, 2) > 59)
+        return false;
+    out.append(digits, 19);
+    return true;
+}
+
 QVariant parseBytes(const char *text, qsizetype size, int type, bool *ok)
 {
     *ok = true;

@@ -21,6 +21,10 @@ QVariant parse(const QString &text, int type, bool *ok);
 // `parseBytes` reads an unescaped value and gives the same result as
 // parse() on its text.
 void appendAttribute(std::string &out, const QVariant &value, int type);
+// A date as SQLite stores it ("yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd"),
+// written as appendAttribute writes the date it stands for; false (nothing
+// written) for any other text, which takes the general way.
+bool appendStoredDate(std::string &out, QStringView text);
 QVariant parseBytes(const char *text, qsizetype size, int type, bool *ok);
 
 } // namespace tess::RowsetValueText

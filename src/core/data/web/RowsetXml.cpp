@@ -2,6 +2,8 @@
 
 #include "core/data/web/RowsetDataScanner.h"
 #include "core/data/web/RowsetValueText.h"
+#include "core/data/web/RowsetXmlParts.h"
+#include "core/data/web/RowsetXmlStream.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -12,13 +14,9 @@
 
 namespace tess::RowsetXml {
 
-namespace {
+using namespace parts;
 
-const QString kNsS = QStringLiteral("uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882");
-const QString kNsDt = QStringLiteral("uuid:C2F41010-65B3-11d1-A29F-00AA00C14882");
-const QString kNsRs = QStringLiteral("urn:schemas-microsoft-com:rowset");
-const QString kNsZ = QStringLiteral("#RowsetSchema");
-const QString kNsTess = QStringLiteral("urn:tessarine:rowset");
+namespace {
 
 // Inputs larger than this are refused before parsing; far above any real
 // answer of the server, low enough to bound memory.
@@ -31,11 +29,24 @@ bool isXmlName(const QString &name)
     return re.match(name).hasMatch() && !name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
 }
 
-// Attribute names of the rows: a field's own name where it is a valid XML
-// name and not taken, else "c" + its position (with a suffix while that is
-// taken too). Rows could not carry two fields of one attribute name, and a
-// query may well return two columns of the same name.
-QStringList attributeNames(const QVector<FieldInfo> &fields)
+void writeRowAttributes(QXmlStreamWriter &w, const Recordset &rs, const QVector<QVariant> &values,
+                        const QStringList &attrNames, const QVector<bool> *onlyColumns)
+{
+    for (int c = 0; c < values.size() && c < attrNames.size(); ++c) {
+        if (onlyColumns && !(*onlyColumns)[c])
+            continue;
+        const QVariant &v = values[c];
+        if (v.isNull())
+            continue;
+        w.writeAttribute(attrNames[c], RowsetValueText::format(v, rs.field(c).type));
+    }
+}
+
+} // namespace
+
+// Rows could not carry two fields of one attribute name, and a query may
+// well return two columns of the same name.
+QStringList parts::attributeNames(const QVector<FieldInfo> &fields)
 {
     QStringList names;
     QSet<QString> used;
@@ -58,21 +69,6 @@ QStringList attributeNames(const QVector<FieldInfo> &fields)
     }
     return names;
 }
-
-void writeRowAttributes(QXmlStreamWriter &w, const Recordset &rs, const QVector<QVariant> &values,
-                        const QStringList &attrNames, const QVector<bool> *onlyColumns)
-{
-    for (int c = 0; c < values.size() && c < attrNames.size(); ++c) {
-        if (onlyColumns && !(*onlyColumns)[c])
-            continue;
-        const QVariant &v = values[c];
-        if (v.isNull())
-            continue;
-        w.writeAttribute(attrNames[c], RowsetValueText::format(v, rs.field(c).type));
-    }
-}
-
-} // namespace
 
 QString typeName(int code)
 {
@@ -108,107 +104,10 @@ int typeCode(const QString &name, bool isLong)
 
 namespace {
 
-QStringList writeHead(QXmlStreamWriter &w, const Recordset &rs);
-
 // Whether `a` and `b` differ as an update tells it (null and value apart).
 bool differs(const QVariant &a, const QVariant &b)
 {
     return !((a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && a == b));
-}
-
-// What an update row carries: `changed` marks the columns with a new
-// value, `nulls` names those changed to null (its tess:null attribute).
-void updatedColumns(const QVector<QVariant> &orig, const QVector<QVariant> &values, const QStringList &attrNames,
-                    QVector<bool> *changed, QStringList *nulls)
-{
-    const int n = int(attrNames.size());
-    changed->fill(false, n);
-    nulls->clear();
-    for (int c = 0; c < n; ++c) {
-        const QVariant &b = values.value(c);
-        if (!differs(orig.value(c), b))
-            continue;
-        if (b.isNull())
-            *nulls << attrNames[c];
-        else
-            (*changed)[c] = true;
-    }
-}
-
-// What the rows of one rowset are written with: each field's ` name="`
-// and type.
-struct RowForm {
-    QVector<std::string> attributes;
-    QVector<int> types;
-};
-
-// One z:row element with the values of `values` (those of `onlyColumns`
-// where given), as the general writer puts it; `nulls` (not empty) become
-// its tess:null attribute.
-void appendRow(std::string &out, const RowForm &form, const QVector<QVariant> &values,
-               const QVector<bool> *onlyColumns = nullptr, const QString &nulls = QString())
-{
-    out += "<z:row";
-    for (int c = 0; c < values.size() && c < form.attributes.size(); ++c) {
-        const QVariant &v = values[c];
-        if (v.isNull() || (onlyColumns && !(*onlyColumns)[c]))
-            continue;
-        out += form.attributes[c];
-        RowsetValueText::appendAttribute(out, v, form.types[c]);
-        out += '"';
-    }
-    if (!nulls.isEmpty()) {
-        out += " tess:null=\"";
-        RowsetValueText::appendAttribute(out, nulls, FieldType::Text);
-        out += '"';
-    }
-    out += "/>";
-}
-
-// The root element, its namespaces and the schema, then the start of
-// rs:data, byte for byte as writeHead() and the XML writer give them; false
-// (and nothing written) where a name holds a character below U+0020, which
-// is left to the XML writer.
-bool appendHead(std::string &out, const Recordset &rs, const QStringList &attrNames)
-{
-    for (const FieldInfo &f : rs.fields())
-        for (const QString *text : {&f.name, &f.baseTable, &f.baseColumn})
-            for (QChar c : *text)
-                if (c.unicode() < 0x20)
-                    return false;
-    const auto attribute = [&out](const char *name, const QString &value) {
-        out += ' ';
-        out += name;
-        out += "=\"";
-        RowsetValueText::appendAttribute(out, value, FieldType::Text);
-        out += '"';
-    };
-    out += "<xml xmlns:s=\"" + kNsS.toStdString() + "\" xmlns:dt=\"" + kNsDt.toStdString() + "\" xmlns:rs=\""
-        + kNsRs.toStdString() + "\" xmlns:z=\"" + kNsZ.toStdString() + "\" xmlns:tess=\"" + kNsTess.toStdString()
-        + "\"><s:Schema id=\"RowsetSchema\"><s:ElementType name=\"row\" content=\"eltOnly\" rs:updatable=\"true\">";
-    for (int c = 0; c < rs.fieldCount(); ++c) {
-        const FieldInfo &f = rs.field(c);
-        const QString &attr = attrNames[c];
-        out += "<s:AttributeType";
-        attribute("name", attr);
-        if (attr != f.name)
-            attribute("rs:name", f.name);
-        out += " rs:number=\"" + std::to_string(c + 1) + '"';
-        if (!f.baseTable.isEmpty())
-            attribute("rs:basetable", f.baseTable);
-        if (!f.baseColumn.isEmpty())
-            attribute("rs:basecolumn", f.baseColumn);
-        if (f.isKey)
-            out += " rs:keycolumn=\"true\"";
-        if (f.isAutoIncrement)
-            out += " rs:autoincrement=\"true\"";
-        out += "><s:datatype dt:type=\"" + typeName(f.type).toStdString() + '"';
-        if (f.type == FieldType::Memo)
-            out += " rs:long=\"true\"";
-        out += " rs:maybenull=\"true\"/></s:AttributeType>";
-    }
-    out += "<s:extends type=\"rs:rowbase\"/></s:ElementType></s:Schema><rs:data>";
-    return true;
 }
 
 // Whether a document of `which` rows has rows at all: an empty rs:data is
@@ -229,25 +128,7 @@ QByteArray write(const Recordset &rs, Rows which)
 {
     QByteArray out;
     if (writesRows(rs, which)) {
-        // Written straight into the bytes, as the general writer would
-        // write them (it spends several times as long).
-        const QStringList attrNames = attributeNames(rs.fields());
-        std::string doc;
-        doc.reserve(rs.rows().size() * 256 + size_t(rs.fieldCount()) * 200 + 512);
-        if (!appendHead(doc, rs, attrNames)) {
-            QXmlStreamWriter w(&out);
-            w.setAutoFormatting(false);
-            writeHead(w, rs);
-            w.writeStartElement(kNsRs, QStringLiteral("data"));
-            w.writeCharacters(QString()); // closes the start tag: the rows follow it
-            doc.assign(out.constData(), size_t(out.size()));
-        }
-        const int n = rs.fieldCount();
-        RowForm form;
-        for (int c = 0; c < n; ++c) {
-            form.attributes << ' ' + attrNames[c].toStdString() + "=\"";
-            form.types << rs.field(c).type;
-        }
+        RowsetXmlStream doc(rs.fields(), rs.rows().size());
         QVector<bool> changed;
         QStringList nulls;
         for (const Recordset::Row &row : rs.rows()) {
@@ -255,30 +136,29 @@ QByteArray write(const Recordset &rs, Rows which)
             switch (row.state) {
             case RowState::Unchanged:
                 if (which == Rows::All)
-                    appendRow(doc, form, row.values);
+                    doc.appendRow(row.values);
                 break;
             case RowState::New:
-                doc += "<rs:insert>";
-                appendRow(doc, form, row.values);
-                doc += "</rs:insert>";
+                doc.appendMarkup("<rs:insert>");
+                doc.appendRow(row.values);
+                doc.appendMarkup("</rs:insert>");
                 break;
             case RowState::Modified:
-                updatedColumns(orig, row.values, attrNames, &changed, &nulls);
-                doc += "<rs:update><rs:original>";
-                appendRow(doc, form, orig);
-                doc += "</rs:original>";
-                appendRow(doc, form, row.values, &changed, nulls.join(u' '));
-                doc += "</rs:update>";
+                parts::updatedColumns(orig, row.values, doc.attributeNames(), &changed, &nulls);
+                doc.appendMarkup("<rs:update><rs:original>");
+                doc.appendRow(orig);
+                doc.appendMarkup("</rs:original>");
+                doc.appendRow(row.values, &changed, nulls.join(u' '));
+                doc.appendMarkup("</rs:update>");
                 break;
             case RowState::Deleted:
-                doc += "<rs:delete>";
-                appendRow(doc, form, orig);
-                doc += "</rs:delete>";
+                doc.appendMarkup("<rs:delete>");
+                doc.appendRow(orig);
+                doc.appendMarkup("</rs:delete>");
                 break;
             }
         }
-        doc += "</rs:data></xml>\n"; // as the general writer ends a document
-        return QByteArray(doc.data(), qsizetype(doc.size()));
+        return doc.finish();
     }
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(false);
@@ -287,11 +167,7 @@ QByteArray write(const Recordset &rs, Rows which)
     return out;
 }
 
-namespace {
-
-// The root element with its namespaces and the schema; the rows' attribute
-// names.
-QStringList writeHead(QXmlStreamWriter &w, const Recordset &rs)
+QStringList parts::writeHead(QXmlStreamWriter &w, const QVector<FieldInfo> &fields)
 {
     w.writeStartElement(QStringLiteral("xml"));
     w.writeNamespace(kNsS, QStringLiteral("s"));
@@ -300,15 +176,15 @@ QStringList writeHead(QXmlStreamWriter &w, const Recordset &rs)
     w.writeNamespace(kNsZ, QStringLiteral("z"));
     w.writeNamespace(kNsTess, QStringLiteral("tess"));
 
-    const QStringList attrNames = attributeNames(rs.fields());
+    const QStringList attrNames = attributeNames(fields);
     w.writeStartElement(kNsS, QStringLiteral("Schema"));
     w.writeAttribute(QStringLiteral("id"), QStringLiteral("RowsetSchema"));
     w.writeStartElement(kNsS, QStringLiteral("ElementType"));
     w.writeAttribute(QStringLiteral("name"), QStringLiteral("row"));
     w.writeAttribute(QStringLiteral("content"), QStringLiteral("eltOnly"));
     w.writeAttribute(kNsRs, QStringLiteral("updatable"), QStringLiteral("true"));
-    for (int c = 0; c < rs.fieldCount(); ++c) {
-        const FieldInfo &f = rs.field(c);
+    for (int c = 0; c < fields.size(); ++c) {
+        const FieldInfo &f = fields[c];
         const QString &attr = attrNames[c];
         w.writeStartElement(kNsS, QStringLiteral("AttributeType"));
         w.writeAttribute(QStringLiteral("name"), attr);
@@ -338,11 +214,26 @@ QStringList writeHead(QXmlStreamWriter &w, const Recordset &rs)
     return attrNames;
 }
 
-} // namespace
+void parts::updatedColumns(const QVector<QVariant> &orig, const QVector<QVariant> &values,
+                           const QStringList &attrNames, QVector<bool> *changed, QStringList *nulls)
+{
+    const int n = int(attrNames.size());
+    changed->fill(false, n);
+    nulls->clear();
+    for (int c = 0; c < n; ++c) {
+        const QVariant &b = values.value(c);
+        if (!differs(orig.value(c), b))
+            continue;
+        if (b.isNull())
+            *nulls << attrNames[c];
+        else
+            (*changed)[c] = true;
+    }
+}
 
 void write(QXmlStreamWriter &w, const Recordset &rs, Rows which)
 {
-    const QStringList attrNames = writeHead(w, rs);
+    const QStringList attrNames = parts::writeHead(w, rs.fields());
     w.writeStartElement(kNsRs, QStringLiteral("data"));
     for (const Recordset::Row &row : rs.rows()) {
         switch (row.state) {
@@ -362,7 +253,7 @@ void write(QXmlStreamWriter &w, const Recordset &rs, Rows which)
             const QVector<QVariant> &orig = row.original.isEmpty() ? row.values : row.original;
             QVector<bool> changed;
             QStringList nulls;
-            updatedColumns(orig, row.values, attrNames, &changed, &nulls);
+            parts::updatedColumns(orig, row.values, attrNames, &changed, &nulls);
             w.writeStartElement(kNsRs, QStringLiteral("update"));
             w.writeStartElement(kNsRs, QStringLiteral("original"));
             w.writeEmptyElement(kNsZ, QStringLiteral("row"));
