@@ -64,7 +64,9 @@ PutDataApplier::PutDataApplier(DataGateway &writer, int userKey, qint64 maxAnswe
 PutDataApplier::Outcome PutDataApplier::apply(std::vector<Recordset> &sets)
 {
     Outcome out;
-    DataGateway::Transaction unit(m_writer);
+    // The request is applied all or nothing, and its rowsets are dropped
+    // when it fails: a failed save needs no undoing of its own.
+    DataGateway::Transaction unit(m_writer, DataGateway::FailedSave::EndsUnit);
     if (!unit.status()) {
         out.status = unit.status();
         return out;

@@ -363,6 +363,16 @@ DataStatus DataGateway::saveLocalOnce(Recordset &rs, bool *sent)
         return st;
     QSqlError err;
 
+    if (UnitOfWork *unit = d->unit.get(); unit && unit->transaction() && unit->failedSaveEndsUnit()) {
+        st = writer.write(rs);
+        if (!st) {
+            unit->markRollbackOnly();
+            return st;
+        }
+        writer.releaseStatements();
+        writer.finish(rs);
+        return DataStatus::success();
+    }
     if (UnitOfWork *unit = d->unit.get(); unit && unit->transaction()) {
         Recordset::RowSnapshot before = rs.takeRowSnapshot();
         // A failed save is undone alone. SQLite undoes a failed statement

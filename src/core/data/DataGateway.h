@@ -245,10 +245,18 @@ public:
     // loaded again meanwhile is left alone. In web mode nothing was sent,
     // so the recordsets are still pending anyway (but see
     // sendDeferredSaves()).
+    // How a unit takes a failed save. Undone (an editor's OK): the save is
+    // undone alone and the unit goes on; a rollback gives the recordsets
+    // back their changes. EndsUnit (a request applied all or nothing, whose
+    // recordsets its caller drops when it fails): a save writes without a
+    // savepoint of its own and keeps no copy of the rows, and a failed one
+    // leaves the unit able only to roll back.
+    enum class FailedSave { Undone, EndsUnit };
+
     class Transaction
     {
     public:
-        explicit Transaction(DataGateway &gateway);
+        explicit Transaction(DataGateway &gateway, FailedSave failedSave = FailedSave::Undone);
         ~Transaction();
         Transaction(const Transaction &) = delete;
         Transaction &operator=(const Transaction &) = delete;

@@ -8,7 +8,7 @@
 
 namespace tess {
 
-DataGateway::Transaction::Transaction(DataGateway &gateway) : m_gateway(gateway)
+DataGateway::Transaction::Transaction(DataGateway &gateway, FailedSave failedSave) : m_gateway(gateway)
 {
     Data &d = *m_gateway.d;
     if (d.unit) {
@@ -62,6 +62,7 @@ DataGateway::Transaction::Transaction(DataGateway &gateway) : m_gateway(gateway)
         }
     }
     d.unit = std::make_unique<UnitOfWork>(std::move(transaction));
+    d.unit->setFailedSaveEndsUnit(failedSave == FailedSave::EndsUnit);
     m_owner = true;
 }
 

@@ -51,6 +51,12 @@ public:
     // The collected recordsets were stored: nothing is collected now.
     void sent();
 
+    // Its caller drops what it saved when any part fails (a request applied
+    // all or nothing): a save needs no savepoint and no rows kept for
+    // undoing, and a failed one leaves the unit only a rollback.
+    void setFailedSaveEndsUnit(bool ends) { m_failedSaveEndsUnit = ends; }
+    bool failedSaveEndsUnit() const { return m_failedSaveEndsUnit; }
+
     // A nested scope ended without commit: the unit can only roll back.
     void markRollbackOnly() { m_rollbackOnly = true; }
     bool rollbackOnly() const { return m_rollbackOnly; }
@@ -79,6 +85,7 @@ private:
     std::vector<Collected> m_collected;
     bool m_rollbackOnly = false;
     bool m_schemaSettled = false;
+    bool m_failedSaveEndsUnit = false;
 };
 
 } // namespace tess

@@ -301,6 +301,32 @@ private slots:
         QCOMPARE(b.backend->save(theirs, m_web.base).number, int(DataErrorCode::UpdateConflict));
     }
 
+    // A save of several rows whose later row conflicts leaves the earlier
+    // rows as they were, and the server's next request writes as usual.
+    void conflictInALaterRowWritesNothing()
+    {
+        direct("insert into Task (TskName, PercentComplete, Project) values ('first', 0, 0)");
+        direct("insert into Task (TskName, PercentComplete, Project) values ('second', 0, 0)");
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset tasks;
+        QVERIFY(c.backend->open(tasks, m_web.base, "select * from Task order by TskName"));
+        for (tasks.moveFirst(); !tasks.isEof(); tasks.moveNext())
+            tasks.setValue("PercentComplete", 40);
+        direct("update Task set PercentComplete = 10 where TskName = 'second'");
+        QCOMPARE(c.backend->save(tasks, m_web.base).number, int(DataErrorCode::UpdateConflict));
+        QCOMPARE(direct("select PercentComplete from Task where TskName = 'first'").toInt(), 0);
+        QCOMPARE(direct("select PercentComplete from Task where TskName = 'second'").toInt(), 10);
+
+        Recordset again;
+        QVERIFY(c.backend->open(again, m_web.base, "select * from Task order by TskName"));
+        for (again.moveFirst(); !again.isEof(); again.moveNext())
+            again.setValue("PercentComplete", 60);
+        const DataStatus saved = c.backend->save(again, m_web.base);
+        QVERIFY2(saved, qPrintable(saved.description));
+        QCOMPARE(direct("select sum(PercentComplete) from Task").toInt(), 120);
+    }
+
     void anotherUsersEventIsReadOnly()
     {
         const int annPerson = addPerson("Ann");

@@ -166,6 +166,13 @@ DataStatus HttpWebBackend::post(const QUrl &url, const QByteArray &payload, QByt
         return DataStatus::failure(DataErrorCode::ConnectionFailed, QStringLiteral("The web address is not valid."));
     QNetworkRequest r = request(url, m_timeoutMs, acceptedEncoding(url));
     r.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    // A large body goes compressed, even to this machine: it is sent in
+    // 16 KB pieces, each waiting for the socket, which costs more than the
+    // pass (the server takes gzip bodies).
+    if (std::optional<std::string> packed = GzipAnswer::compress(payload)) {
+        r.setRawHeader("Content-Encoding", "gzip");
+        return wait(m_manager->post(r, QByteArray::fromStdString(*packed)), body);
+    }
     return wait(m_manager->post(r, payload), body);
 }
 

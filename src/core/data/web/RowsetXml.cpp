@@ -107,6 +107,20 @@ namespace {
 // Whether `a` and `b` differ as an update tells it (null and value apart).
 bool differs(const QVariant &a, const QVariant &b)
 {
+    // The usual cells (a save sends every column of its changed rows) are
+    // compared as what they hold; QVariant's general comparison costs
+    // several times as much.
+    const int type = a.typeId();
+    if (type == b.typeId()) {
+        const void *x = a.constData(), *y = b.constData();
+        switch (type) {
+        case QMetaType::Int: return *static_cast<const int *>(x) != *static_cast<const int *>(y);
+        case QMetaType::LongLong: return *static_cast<const qlonglong *>(x) != *static_cast<const qlonglong *>(y);
+        case QMetaType::QString: return *static_cast<const QString *>(x) != *static_cast<const QString *>(y);
+        case QMetaType::QDateTime: return *static_cast<const QDateTime *>(x) != *static_cast<const QDateTime *>(y);
+        default: break;
+        }
+    }
     return !((a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && a == b));
 }
 
