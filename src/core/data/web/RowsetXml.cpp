@@ -231,12 +231,16 @@ QStringList parts::writeHead(QXmlStreamWriter &w, const QVector<FieldInfo> &fiel
 void parts::updatedColumns(const QVector<QVariant> &orig, const QVector<QVariant> &values,
                            const QStringList &attrNames, QVector<bool> *changed, QStringList *nulls)
 {
+    static const QVariant missing;
+    const auto at = [](const QVector<QVariant> &row, int c) -> const QVariant & {
+        return c < row.size() ? row[c] : missing;
+    };
     const int n = int(attrNames.size());
     changed->fill(false, n);
     nulls->clear();
     for (int c = 0; c < n; ++c) {
-        const QVariant &b = values.value(c);
-        if (!differs(orig.value(c), b))
+        const QVariant &b = at(values, c);
+        if (!differs(at(orig, c), b))
             continue;
         if (b.isNull())
             *nulls << attrNames[c];
