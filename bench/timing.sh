@@ -1,11 +1,12 @@
 # Sourced by the run.sh scripts that time a command against a reference.
-# seconds CMD...: the elapsed seconds of one run (output thrown away).
+# seconds CMD...: the elapsed seconds of one run (output thrown away), to
+# the millisecond (a run of a tenth of a second needs more than the
+# hundredths /usr/bin/time gives).
 seconds() {
-    local out
-    out=$(mktemp)
-    /usr/bin/time -f '%e' -o "$out" "$@" >/dev/null 2>&1 || true
-    tail -1 "$out"
-    rm -f "$out"
+    local start=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1 || true
+    local end=$EPOCHREALTIME
+    LC_ALL=C printf '%.3f\n' "$(echo "${end/,/.} - ${start/,/.}" | bc -l)"
 }
 # median of five figures.
 median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
