@@ -52,6 +52,17 @@ qint64 answerBytes(const QVariant &v)
     }
 }
 
+// The positions of the columns an answer shows.
+QVector<int> shownColumns(const QVector<FieldInfo> &fields, const GetDataReader::ColumnFilter &hidden)
+{
+    QVector<int> shown;
+    for (int c = 0; c < fields.size(); ++c) {
+        if (!hidden(fields[c]))
+            shown << c;
+    }
+    return shown;
+}
+
 } // namespace
 
 GetDataReader::GetDataReader(const ConnectionSettings &settings, int statementTimeoutMs, qint64 maxAnswerBytes)
@@ -144,11 +155,7 @@ DataStatus GetDataReader::answer(const QString &sql, const ColumnFilter &hidden,
     status = open(rs, sql);
     if (!status)
         return status;
-    QVector<int> keep;
-    for (int c = 0; c < rs.fieldCount(); ++c) {
-        if (!hidden(rs.field(c)))
-            keep << c;
-    }
+    const QVector<int> keep = shownColumns(rs.fields(), hidden);
     if (keep.size() < rs.fieldCount()) {
         QVector<FieldInfo> fields;
         for (int c : keep)
@@ -185,13 +192,10 @@ DataStatus GetDataReader::streamAnswer(QSqlDatabase &db, const QString &sql, con
             *typedByValues = true;
             return false;
         }
+        keep = shownColumns(fields, hidden);
         QVector<FieldInfo> shown;
-        for (int c = 0; c < fields.size(); ++c) {
-            if (!hidden(fields[c])) {
-                keep << c;
-                shown << fields[c];
-            }
-        }
+        for (int c : keep)
+            shown << fields[c];
         if (keep.size() == fields.size())
             keep.clear();
         kept.resize(keep.size());

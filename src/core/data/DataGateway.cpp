@@ -363,35 +363,32 @@ DataStatus DataGateway::saveLocalOnce(Recordset &rs, bool *sent)
         return st;
     QSqlError err;
 
-    if (UnitOfWork *unit = d->unit.get(); unit && unit->transaction() && unit->failedSaveEndsUnit()) {
-        st = writer.write(rs);
-        if (!st) {
-            unit->markRollbackOnly();
-            return st;
-        }
-        writer.releaseStatements();
-        writer.finish(rs);
-        return DataStatus::success();
-    }
     if (UnitOfWork *unit = d->unit.get(); unit && unit->transaction()) {
-        Recordset::RowSnapshot before = rs.takeRowSnapshot();
+        // A unit whose failed save ends it undoes nothing alone: no copy of
+        // the rows, no savepoint.
+        const bool undoable = !unit->failedSaveEndsUnit();
+        Recordset::RowSnapshot before = undoable ? rs.takeRowSnapshot() : Recordset::RowSnapshot();
         // A failed save is undone alone. SQLite undoes a failed statement
         // by itself (its triggers' writes too), so a save of one row needs
         // no savepoint there; PostgreSQL would abort the whole unit.
         std::optional<SqlSavepoint> step;
-        if (!sqlite || pendingRowCount(rs) > 1) {
+        if (undoable && (!sqlite || pendingRowCount(rs) > 1)) {
             step.emplace(db, sqlite ? d->statements() : nullptr);
             if (!step->begin(&err))
                 return statusFromError(err, DataErrorCode::CommandFailed);
         }
         st = writer.write(rs);
-        if (!st)
+        if (!st) {
+            if (!undoable)
+                unit->markRollbackOnly();
             return st;
+        }
         writer.releaseStatements();
         if (step && !step->release(&err))
             return statusFromError(err, DataErrorCode::CommandFailed);
         writer.finish(rs);
-        unit->saved(rs, std::move(before), rs.takeRowSnapshot());
+        if (undoable)
+            unit->saved(rs, std::move(before), rs.takeRowSnapshot());
         return DataStatus::success();
     }
 

@@ -1,5 +1,6 @@
 #include "core/data/web/RowsetValueText.h"
 
+#include "core/data/LoadedValues.h"
 #include "core/data/Recordset.h"
 
 #include <QDateTime>
@@ -23,6 +24,19 @@ void putDigits(char *at, int value, int width)
         at[i] = char('0' + value % 10);
         value /= 10;
     }
+}
+
+// "yyyy-MM-ddThh:mm:ss", the form every date travels in.
+void appendDateTime(std::string &out, int year, int month, int day, int hour, int minute, int second)
+{
+    char text[] = "yyyy-MM-ddThh:mm:ss";
+    putDigits(text, year, 4);
+    putDigits(text + 5, month, 2);
+    putDigits(text + 8, day, 2);
+    putDigits(text + 11, hour, 2);
+    putDigits(text + 14, minute, 2);
+    putDigits(text + 17, second, 2);
+    out.append(text, 19);
 }
 
 bool isPlainAscii(char16_t c)
@@ -173,14 +187,7 @@ void appendAttribute(std::string &out, const QVariant &v, int type)
             return;
         }
         const int seconds = dt.time().msecsSinceStartOfDay() / 1000;
-        char text[] = "yyyy-MM-ddThh:mm:ss";
-        putDigits(text, year, 4);
-        putDigits(text + 5, month, 2);
-        putDigits(text + 8, day, 2);
-        putDigits(text + 11, seconds / 3600, 2);
-        putDigits(text + 14, seconds / 60 % 60, 2);
-        putDigits(text + 17, seconds % 60, 2);
-        out.append(text, 19);
+        appendDateTime(out, year, month, day, seconds / 3600, seconds / 60 % 60, seconds % 60);
         return;
     }
     case FieldType::SmallInt:
@@ -213,35 +220,19 @@ void appendAttribute(std::string &out, const QVariant &v, int type)
     }
 }
 
-bool appendStoredDate(std::string &out, QStringView text)
+bool appendStoredDate(std::string &out, const QString &text)
 {
-    const qsizetype n = text.size();
-    if (n != 10 && n != 19)
+    qint64 packed = 0; // yyyyMMddhhmmss
+    if (!packDateText(text, &packed))
         return false;
-    char digits[20] = "yyyy-MM-ddT00:00:00";
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        const bool ok = i == 4 || i == 7 ? c == u'-'
-            : i == 10                    ? c == u' ' || c == u'T'
-            : i == 13 || i == 16         ? c == u':'
-                                         : c >= u'0' && c <= u'9';
-        if (!ok)
-            return false;
-        if (i != 10)
-            digits[i] = char(c);
-    }
-    const auto number = [&digits](int at, int width) {
-        int v = 0;
-        for (int i = at; i < at + width; ++i)
-            v = v * 10 + (digits[i] - '0');
-        return v;
-    };
+    const int second = int(packed % 100), minute = int(packed / 100 % 100), hour = int(packed / 10000 % 100);
+    const int day = int(packed / 1000000 % 100), month = int(packed / 100000000 % 100);
+    const int year = int(packed / 10000000000);
     // What a wall-clock date of other digits would write (a year before
     // 1000, a day that does not exist) is left to the general way.
-    if (number(0, 4) < 1000 || !QDate::isValid(number(0, 4), number(5, 2), number(8, 2)) || number(11, 2) > 23
-        || number(14, 2) > 59 || number(17, 2) > 59)
+    if (year < 1000 || !QDate::isValid(year, month, day) || hour > 23 || minute > 59 || second > 59)
         return false;
-    out.append(digits, 19);
+    appendDateTime(out, year, month, day, hour, minute, second);
     return true;
 }
 

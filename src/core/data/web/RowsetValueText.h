@@ -24,7 +24,7 @@ void appendAttribute(std::string &out, const QVariant &value, int type);
 // A date as SQLite stores it ("yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd"),
 // written as appendAttribute writes the date it stands for; false (nothing
 // written) for any other text, which takes the general way.
-bool appendStoredDate(std::string &out, QStringView text);
+bool appendStoredDate(std::string &out, const QString &text);
 QVariant parseBytes(const char *text, qsizetype size, int type, bool *ok);
 
 } // namespace tess::RowsetValueText
