@@ -2,6 +2,7 @@
 #include "core/app/settings/DefaultDatabase.h"
 #include "core/app/settings/FontSettings.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/ProcessScope.h"
 #include "core/app/settings/ProgramFolder.h"
 #include "ui/app/StartUp.h"
 #include "ui/app/WidgetPrompter.h"
@@ -109,7 +110,17 @@ int main(int argc, char *argv[])
             QStringLiteral("Tessarine"));
     }
 
+    // Declared before the main window, so it ends after it and before the
+    // application object, on every way out of this function.
+    tess::MainWindow *mainWindow = nullptr;
+    tess::ProcessScope scope([&mainWindow] {
+        if (mainWindow)
+            mainWindow->onExit();
+        else
+            QCoreApplication::exit(0);
+    });
     tess::MainWindow window;
+    mainWindow = &window;
     tess::StartUp::setUpState(&window);
     if (QString error; !tess::StartUp::applyArguments(QApplication::arguments(), &window, &error)) {
         std::fprintf(stderr, "tessarine: %s\n", qPrintable(error));
@@ -124,7 +135,5 @@ int main(int argc, char *argv[])
     tess::registerCalendar(window);
     window.showStored();
     QTimer::singleShot(0, &window, &tess::MainWindow::startUp);
-    const int rc = app.exec();
-    tess::AppState::instance().reset();
-    return rc;
+    return app.exec();
 }

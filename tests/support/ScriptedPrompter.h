@@ -15,6 +15,7 @@ public:
         QString title;
         Buttons buttons;
         Icon icon;
+        QString details; // the scrollable part of a message with details
     };
 
     Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) override
@@ -23,6 +24,12 @@ public:
         if (!answers.isEmpty())
             return answers.dequeue();
         return buttons == Buttons::Ok ? Answer::Ok : (buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No);
+    }
+    Answer messageWithDetails(const QString &text, const QString &details, const QString &title, Icon icon) override
+    {
+        const Answer answer = message(text, title, Buttons::Ok, icon);
+        shown.last().details = details;
+        return answer;
     }
     QString openFile(const FileDialog &d) override
     {

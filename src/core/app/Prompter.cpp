@@ -21,6 +21,11 @@ void Prompter::install(std::shared_ptr<Prompter> prompter)
 
 void Prompter::inform(const QString &text, const QString &title) { message(text, title, Buttons::Ok, Icon::Information); }
 
+void Prompter::importSummary(const QString &headline, const QString &details, bool complete, const QString &title)
+{
+    messageWithDetails(headline, details, title, complete ? Icon::Information : Icon::Warning);
+}
+
 void Prompter::warn(const QString &text, const QString &title) { message(text, title, Buttons::Ok, Icon::Warning); }
 
 void Prompter::error(const QString &text, const QString &title) { message(text, title, Buttons::Ok, Icon::Critical); }

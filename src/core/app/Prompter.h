@@ -76,6 +76,13 @@ public:
         Q_UNUSED(defaultAnswer);
         return message(text, title, buttons, icon);
     }
+    // A message with a long part (every line an import skipped) that is
+    // shown in a scrollable box beneath it, so the box fits the screen.
+    // Prompters without the notion show both as one text.
+    virtual Answer messageWithDetails(const QString &text, const QString &details, const QString &title, Icon icon)
+    {
+        return message(details.isEmpty() ? text : text + QStringLiteral("\n\n") + details, title, Buttons::Ok, icon);
+    }
     // The font dialog with the colour; false when cancelled (nothing changed).
     virtual bool chooseFont(FontChoice &choice)
     {
@@ -114,6 +121,9 @@ public:
     // unreachable web server is told once, not by every caller).
     void failure(const DataStatus &status, const QString &title = QString());
     bool askYesNo(const QString &text, const QString &title = QString());
+    // What an import did: its headline, with what it skipped beneath; a
+    // warning when it did not get through.
+    void importSummary(const QString &headline, const QString &details, bool complete, const QString &title = QString());
 
     // The prompter in force; windows call this, tests replace it.
     static Prompter &instance();

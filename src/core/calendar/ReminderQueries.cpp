@@ -27,6 +27,20 @@ QString participantFilter(int personKey, const QDateTime &now)
     return QStringLiteral("where PersonKey=") + QString::number(personKey) + dueTail(now);
 }
 
+QString nextOwn(int userKey, const QDateTime &now)
+{
+    return QStringLiteral("select min(RemDate) from Calendar where UserRecord=") + QString::number(userKey)
+           + QStringLiteral(" AND Remind=1 and RemDate > ") + CalendarSql::dateTimeLiteral(now);
+}
+
+QString nextParticipant(int personKey, const QDateTime &now)
+{
+    if (personKey <= 0)
+        return {};
+    return QStringLiteral("select min(RemDate) from CalendarRepr where PersonKey=") + QString::number(personKey)
+           + QStringLiteral(" AND Remind=1 and RemDate > ") + CalendarSql::dateTimeLiteral(now);
+}
+
 QString dueOwn(const QString &filter) { return withFilter(QStringLiteral("select PKey,RemDate from Calendar "), filter); }
 
 QString dueParticipant(const QString &filter)

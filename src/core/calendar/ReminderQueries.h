@@ -19,6 +19,11 @@ QString participantFilter(int personKey, const QDateTime &now);
 QString dueOwn(const QString &ownFilter);
 QString dueParticipant(const QString &participantFilter);
 
+// The earliest reminder still to come after `now`: one value, null when
+// none (empty text for a person key of 0 or less).
+QString nextOwn(int userKey, const QDateTime &now);
+QString nextParticipant(int personKey, const QDateTime &now);
+
 // The reminder window's rows.
 QString windowOwn(const QString &ownFilter);
 QString windowParticipant(const QString &participantFilter);

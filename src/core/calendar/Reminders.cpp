@@ -5,6 +5,7 @@
 
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
+#include "core/data/SqlDialect.h"
 
 #include <functional>
 
@@ -45,6 +46,24 @@ DataStatus dueCount(DataGateway &gateway, const QString &ownFilter, const QStrin
         if (const DataStatus st = gateway.openRecordset(rs, sql); !st)
             return st;
         *count += rs.recordCount();
+    }
+    return DataStatus::success();
+}
+
+DataStatus nextDue(DataGateway &gateway, int userKey, int personKey, const QDateTime &now, QDateTime *next)
+{
+    *next = QDateTime();
+    for (const QString &sql : {ReminderQueries::nextOwn(userKey, now), ReminderQueries::nextParticipant(personKey, now)}) {
+        if (sql.isEmpty())
+            continue;
+        QVariant value;
+        if (const DataStatus st = gateway.singleValue(sql, {}, &value); !st)
+            return st;
+        // An aggregate has no column type: SQLite answers with its text.
+        const QDateTime at = value.typeId() == QMetaType::QString ? SqlDialect::parseDateText(value.toString())
+                                                                  : value.toDateTime();
+        if (at.isValid() && (!next->isValid() || at < *next))
+            *next = at;
     }
     return DataStatus::success();
 }

@@ -26,6 +26,9 @@ namespace Reminders {
 
 // How many reminders are due under the two filters (an empty filter adds none).
 DataStatus dueCount(DataGateway &gateway, const QString &ownFilter, const QString &participantFilter, int *count);
+// When the next reminder of the user (own events, and those of `personKey`
+// as a participant) falls due after `now`; invalid when none is set.
+DataStatus nextDue(DataGateway &gateway, int userKey, int personKey, const QDateTime &now, QDateTime *next);
 // The window's rows under one filter; `participant` tells which kind.
 DataStatus windowRows(DataGateway &gateway, const QString &filter, bool participant, QVector<ReminderRow> *out);
 

@@ -24,6 +24,11 @@ struct DataStatus {
     // description alone when there is no number or the number is only our
     // own mark for a connection that failed (it tells the user nothing).
     QString text() const;
+    // Whether the next write would fail the same way, whatever it holds:
+    // the server is gone, the disk is full, the database cannot be written.
+    // A long run (an import) stops at such a failure instead of meeting it
+    // again for every row.
+    bool failsEveryRow() const;
 };
 
 // Thrown for programming errors the caller cannot recover from in place: a
@@ -76,6 +81,27 @@ inline QString DataStatus::text() const
     if (number == 0 || number == DataErrorCode::ConnectionFailed || number == DataErrorCode::ServerGone)
         return description;
     return QStringLiteral("Error %1: %2").arg(number).arg(description);
+}
+
+inline bool DataStatus::failsEveryRow() const
+{
+    if (ok)
+        return false;
+    switch (number) {
+    case DataErrorCode::ServerGone:
+    case DataErrorCode::ConnectionFailed:
+    case DataErrorCode::NotLoggedIn:
+    // SQLite: read-only, I/O error, corrupt, disk full, cannot open, not a database
+    case 8: case 10: case 11: case 13: case 14: case 26:
+    // PostgreSQL's SQLSTATE as a number: disk full, out of memory, too many
+    // connections, read-only transaction, connection failures
+    case 53100: case 53200: case 53300: case 25006: case 8000: case 8003: case 8006:
+        return true;
+    default:
+        // SQLite's extended I/O and read-only codes keep the primary code in
+        // their low byte.
+        return number > 255 && number < 65536 && ((number & 0xff) == 10 || (number & 0xff) == 13);
+    }
 }
 
 } // namespace tess

@@ -111,7 +111,8 @@ ImportSummary ContactImporter::run(const QVector<VCardContact> &contacts, const 
         if (st)
             st = unit.commit();
         if (!st) {
-            summary.skip(name, st.text());
+            if (summary.fail(name, st, int(contacts.size()) - i))
+                break;
             continue;
         }
         if (hasPerson && !exists)

@@ -83,6 +83,13 @@ EmailImporter::Result EmailImporter::skip(const QString &item, const QString &re
     return Result::Skipped;
 }
 
+EmailImporter::Result EmailImporter::skip(const QString &item, const DataStatus &status)
+{
+    // The count of what is left is known to the loop (importItems).
+    m_summary.fail(item, status, 0);
+    return Result::Skipped;
+}
+
 EmailImporter::Result EmailImporter::importItem(const MailItem &item)
 {
     if (MailSource::isCompoundMsg(item))
@@ -102,7 +109,7 @@ void EmailImporter::importItems(const QVector<MailItem> &items, const ImportProg
 {
     const int count = int(items.size());
     int i = 0;
-    while (i < count && !m_summary.stopped) {
+    while (i < count && !m_summary.stopped && m_summary.failure.isEmpty()) {
         // Over the web a unit saves no disk flushes, and each new document
         // is sent at once for its key anyway: one message per unit, so a
         // failure names only its own message.
@@ -120,14 +127,26 @@ void EmailImporter::importItems(const QVector<MailItem> &items, const ImportProg
                 break;
             }
             importItem(items[i]);
+            if (!m_summary.failure.isEmpty()) {
+                m_summary.notDone = count - i;
+                ++i;
+                break;
+            }
         }
         if (!unit)
             continue;
         const DataStatus st = unit->status() ? unit->commit() : unit->status();
         if (!st) {
             const bool stopped = m_summary.stopped;
+            const QString failure = m_summary.failure;
             m_summary = before;
             m_summary.stopped = stopped;
+            if (!failure.isEmpty() || st.failsEveryRow()) {
+                // Nothing of this batch was stored, and nothing after it can be.
+                m_summary.failure = failure.isEmpty() ? st.text() : failure;
+                m_summary.notDone = count - first;
+                break;
+            }
             for (int k = first; k < i; ++k)
                 m_summary.skip(items[k].name, QStringLiteral("not stored: ") + st.text());
         }
@@ -205,7 +224,7 @@ EmailImporter::Result EmailImporter::importMessage(const ImportedMessage &m, con
     DataStatus st =
         m_gateway.singleValue(QStringLiteral("select PKey from Document where MessageID=? order by PKey"), {key}, &found);
     if (!st)
-        return skip(fileName, st.text());
+        return skip(fileName, st);
     bool exists = !found.isNull();
     if (exists && !m_options.updateExisting) {
         ++m_summary.alreadyThere;
@@ -219,7 +238,7 @@ EmailImporter::Result EmailImporter::importMessage(const ImportedMessage &m, con
     if (st && !exists)
         st = m_newRows.open(m_gateway, QStringLiteral("Document"), &doc);
     if (!st)
-        return skip(fileName, st.text());
+        return skip(fileName, st);
     if (exists) {
         doc.moveFirst();
     } else {
@@ -250,12 +269,12 @@ EmailImporter::Result EmailImporter::importMessage(const ImportedMessage &m, con
     doc.setValue(QStringLiteral("TimeRecord"), QDateTime::currentDateTime());
     doc.setValue(QStringLiteral("UserRecord"), m_options.userKey);
     if (!m_contacts.status())
-        return skip(fileName, m_contacts.status().text());
+        return skip(fileName, m_contacts.status());
     if (m_orders && !m_orders->status())
-        return skip(fileName, m_orders->status().text());
+        return skip(fileName, m_orders->status());
     st = InsertProtocol::saveWithKeys(m_gateway, doc); // its files and movement refer to it
     if (!st)
-        return skip(fileName, st.text());
+        return skip(fileName, st);
     const int documentKey = wholeOrZero(doc.value(QStringLiteral("PKey")));
 
     if (m_options.saveAttachments && !m_options.attachmentFolder.trimmed().isEmpty()) {

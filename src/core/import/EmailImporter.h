@@ -87,6 +87,9 @@ private:
     void matchSender(Recordset &doc, const ImportedMessage &m);
     void matchAddressee(Recordset &doc, const ImportedMessage &m);
     Result skip(const QString &item, const QString &reason);
+    // A failed read or save: skipped, or the end of the run when every
+    // further message would fail the same way.
+    Result skip(const QString &item, const DataStatus &status);
 
     DataGateway &m_gateway;
     EmailImportOptions m_options;

@@ -93,9 +93,10 @@ ImportSummary EventImporter::run(const QVector<CalendarEvent> &events, const Imp
             st = addParticipants(m_gateway, wholeOrZero(rs.value(QStringLiteral("PKey"))), e, remDate, m_userKey);
         if (st)
             st = unit.commit();
-        if (!st)
-            summary.skip(e.summary, st.text());
-        else
+        if (!st) {
+            if (summary.fail(e.summary, st, int(events.size()) - i))
+                break;
+        } else
             ++summary.imported;
     }
     return summary;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/DataError.h"
+
 #include <QString>
 #include <QVector>
 
@@ -17,9 +19,23 @@ struct ImportSummary {
     int alreadyThere = 0; // recognised as imported before and left alone
     QVector<Skipped> skipped;
     bool stopped = false;
+    // A failure that every further item would meet (the server gone, the
+    // disk full) ends the run: what it said, and how many items were left.
+    QString failure;
+    int notDone = 0;
 
     void skip(const QString &item, const QString &reason) { skipped.append({item, reason}); }
+    // Notes a failed item: skipped, or, when the failure would repeat for
+    // every item, the end of the run with `remaining` items (this one
+    // included) not done. True when the run must stop.
+    bool fail(const QString &item, const DataStatus &status, int remaining);
     int readCount() const { return imported + updated + alreadyThere; }
+    // The first line: the counts and, after a failure that ended the run,
+    // what it was ("3,662 imported, 8,180 not: the disk is full.").
+    QString headline() const;
+    // Every skipped item and why, one a line (empty when none was).
+    QString details() const;
+    // Both, for a terminal.
     QString text() const;
 };
 

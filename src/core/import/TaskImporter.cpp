@@ -52,9 +52,10 @@ ImportSummary TaskImporter::run(const QVector<CalendarTask> &tasks, const Import
             rs.setValue(QStringLiteral("TimeRecord"), QDateTime::currentDateTime());
             st = m_gateway.saveRecordset(rs);
         }
-        if (!st)
-            summary.skip(t.summary, st.text());
-        else
+        if (!st) {
+            if (summary.fail(t.summary, st, int(tasks.size()) - i))
+                break;
+        } else
             ++summary.imported;
     }
     return summary;

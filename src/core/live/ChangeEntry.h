@@ -25,6 +25,12 @@ struct ChangeEntry {
 
 using ChangeEntries = QVector<ChangeEntry>;
 
+// News that any row of any table may have changed (one entry of many rows
+// per table): what the open windows are told when the changes between two
+// points were not heard (a new session, a log trimmed past the last row
+// read), so that they read again what they show.
+ChangeEntries everythingChanged();
+
 // The last change or removal of record `key` of `table` among `entries`
 // (an insert is news to nobody editing it); nullptr when none.
 const ChangeEntry *lastChangeOfRecord(const ChangeEntries &entries, const QString &table, qint64 key);

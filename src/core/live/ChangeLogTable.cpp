@@ -56,16 +56,28 @@ ChangeEntries readAfter(QSqlDatabase &db, qint64 afterSeq, int limit, DataStatus
     return out;
 }
 
-qint64 lastSeq(QSqlDatabase &db, DataStatus *status)
+namespace {
+qint64 seqBound(QSqlDatabase &db, const QString &sql, DataStatus *status)
 {
     if (status)
         *status = DataStatus::success();
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT max(Seq) FROM ChangeLog")) || !q.next()) {
+    if (!q.exec(sql) || !q.next()) {
         report(status, q);
         return 0;
     }
     return q.value(0).toLongLong();
+}
+} // namespace
+
+qint64 firstSeq(QSqlDatabase &db, DataStatus *status)
+{
+    return seqBound(db, QStringLiteral("SELECT min(Seq) FROM ChangeLog"), status);
+}
+
+qint64 lastSeq(QSqlDatabase &db, DataStatus *status)
+{
+    return seqBound(db, QStringLiteral("SELECT max(Seq) FROM ChangeLog"), status);
 }
 
 } // namespace tess::ChangeLogTable

@@ -18,6 +18,9 @@ DataStatus ensure(QSqlDatabase &db);
 // set) on a failure.
 ChangeEntries readAfter(QSqlDatabase &db, qint64 afterSeq, int limit = 500, DataStatus *status = nullptr);
 
+// The oldest row's Seq; 0 when the log is empty (or cannot be read).
+qint64 firstSeq(QSqlDatabase &db, DataStatus *status = nullptr);
+
 // The newest row's Seq; 0 when the log is empty (or cannot be read: see
 // `status`).
 qint64 lastSeq(QSqlDatabase &db, DataStatus *status = nullptr);

@@ -37,6 +37,9 @@ void begin(DataGateway &gateway, const QString &userName)
         const auto name = [userName](QSqlDatabase &connection) {
             if (const DataStatus named = ChangeAuthor::set(connection, userName, LiveChanges::origin()); !named)
                 qCWarning(lcLive) << named.description;
+            // The server answers again: so does the log, if its listening
+            // connection was lost with the others.
+            LiveChanges::instance().revive();
         };
         gateway.connectionOpened = name;
         name(db);

@@ -31,7 +31,11 @@ bool PostgresChangeSource::listen(QString *error)
         *error = driver->lastError().text();
         return false;
     }
-    connect(driver, &QSqlDriver::notification, this, &PostgresChangeSource::notified, Qt::UniqueConnection);
+    // Queued: the driver hands notifications on from inside its own loop
+    // over the connection, and a read that finds the server gone closes
+    // that connection, which the loop would then read again (a crash).
+    connect(driver, &QSqlDriver::notification, this, &PostgresChangeSource::notified,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
     return true;
 }
 

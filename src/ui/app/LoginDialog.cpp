@@ -7,6 +7,7 @@
 #include "core/app/Prompter.h"
 #include "core/app/login/SavedLogin.h"
 #include "core/app/Session.h"
+#include "core/app/settings/PgServerSettings.h"
 #include "core/app/settings/Settings.h"
 
 #include <QApplication>
@@ -154,6 +155,11 @@ void LoginDialog::onOk()
         result.outcome = LogonResult::Outcome::LoggedIn;
     }
     if (result.outcome == LogonResult::Outcome::Failed) {
+        if (askServerPassword && PgServerSettings::wantsPassword(result.error.description)) {
+            if (askServerPassword())
+                onOk(); // the same name and password, on a connection that has its own now
+            return;
+        }
         Prompter::instance().error(result.error.description, QStringLiteral("Login"));
         return;
     }

@@ -32,6 +32,10 @@ public:
     // Asks for an account's first password; empty when cancelled. Tests and
     // callers may replace it; the default shows NewPasswordDialog.
     std::function<QString(const QString &userName)> askNewPassword;
+    // The database server asked for its own password (not the user's):
+    // asks for it; true when the connection has it now and the login may
+    // be tried again. Unset: the server's error is shown.
+    std::function<bool()> askServerPassword;
 
     // Fills the boxes from the saved login; called by showEvent the first time.
     void loadSaved();

@@ -7,6 +7,7 @@
 #include "WindowRoutines.h"
 #include "AboutDialog.h"
 #include "LoginDialog.h"
+#include "StartUp.h"
 #include "core/app/AppState.h"
 #include "core/app/ColorByName.h"
 #include "core/calendar/ReminderClock.h"
@@ -103,6 +104,8 @@ MainWindow::MainWindow(QWidget *parent)
         LoginDialog login(this);
         login.setEmptyPsw(emptyPassword);
         login.setReason(m_loginReason);
+        if (m_usingPg)
+            login.askServerPassword = [this] { return StartUp::askPgPassword(this); };
         login.exec();
         return login.LoginSucceeded();
     };
@@ -478,7 +481,10 @@ void MainWindow::onUsers()
 {
     // The users list always asks for the password again, and another user
     // may log in here: the rights follow whoever did.
-    if (!showLogin(true))
+    m_loginReason = QStringLiteral("Administrators only: log in as an administrator");
+    const bool loggedIn = showLogin(true);
+    m_loginReason.clear();
+    if (!loggedIn)
         return;
     if (DataStatus st = Session::loadRights(AppState::instance().user.userKey); !st)
         Prompter::instance().error(st.description, QStringLiteral("Tessarine"));

@@ -80,6 +80,9 @@ public:
     // The help context of the active window (1000 for the main window).
     int activeHelpContext() const;
 
+    // File, Exit: ends the program at once (also on SIGTERM).
+    void onExit();
+
 signals:
     // Every minute while reminders are on; the reminder service listens.
     void reminderTick();
@@ -93,7 +96,6 @@ private:
     void afterLogin();
     void onUsers();
     void onFormFont();
-    void onExit();
     void onSubWindowActivated(QMdiSubWindow *sub);
     QWidget *showChild(const QString &kind, const std::function<QWidget *()> &create);
     bool closeChildren();

@@ -47,10 +47,12 @@ FontSettings StartUp::fonts()
 }
 
 namespace {
-std::shared_ptr<HttpWebBackend> &webBackend()
+// The gateway owns the web backend, so that it ends with the process's
+// state, before the application object (and Qt's network stack) goes.
+std::shared_ptr<HttpWebBackend> webBackend()
 {
-    static std::shared_ptr<HttpWebBackend> backend;
-    return backend;
+    const std::shared_ptr<DataGateway> &gateway = AppState::instance().gateway;
+    return gateway ? std::dynamic_pointer_cast<HttpWebBackend>(gateway->webBackend()) : nullptr;
 }
 } // namespace
 
@@ -62,9 +64,9 @@ void StartUp::useLoginBackend(bool webMode)
     // next login on (ListeningLoginBackend).
     LiveSession::end();
     std::shared_ptr<LoginBackend> backend;
-    if (webMode && webBackend()) {
+    if (std::shared_ptr<HttpWebBackend> web = webMode ? webBackend() : nullptr) {
         backend = std::make_shared<WebLoginBackend>(
-            webBackend(),
+            std::move(web),
             [gateway] {
                 auto g = gateway.lock();
                 return g ? g->webBase() : QString();
@@ -116,7 +118,8 @@ void StartUp::switchToWebDatabase(MainWindow *mainWindow)
     writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebService"), choice->address);
     writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebCaFile"), choice->caFile);
     writeSetting(QStringLiteral("VavezavEain"), QStringLiteral("Web"), QStringLiteral("1"));
-    webBackend()->setCaFile(choice->caFile);
+    if (const std::shared_ptr<HttpWebBackend> web = webBackend())
+        web->setCaFile(choice->caFile);
     state.gateway->setWebBase(WebServiceAddress::webBase(choice->address));
     state.gateway->setWebMode(true);
     useLoginBackend(true);
@@ -143,27 +146,38 @@ QString StartUp::checkPgServer(const PgServerSettings &server, const QString &pa
     return QString();
 }
 
-void StartUp::switchToPostgres(MainWindow *mainWindow)
+namespace {
+// The PostgreSQL dialog over the stored server; the password goes to the
+// keyring, where there is one. Nothing when cancelled.
+std::optional<PgConnectionDialog::Choice> askPgServer(MainWindow *mainWindow)
 {
     AppState &state = AppState::instance();
-    if (!state.gateway)
-        return;
     const PgServerSettings stored = PgServerSettings::load(programSettings());
     Keyring *keyring = state.keyring.get();
     const bool keyringAvailable = keyring && keyring->isAvailable();
     const QString storedPassword = keyringAvailable && stored.isComplete()
                                        ? keyring->readPassword(stored.keyringAccount()).value_or(QString())
                                        : QString();
-    const std::optional<PgConnectionDialog::Choice> choice =
+    std::optional<PgConnectionDialog::Choice> choice =
         PgConnectionDialog::ask(stored, storedPassword, keyringAvailable, &StartUp::checkPgServer, mainWindow);
-    if (!choice)
-        return;
-    if (keyringAvailable) {
+    if (choice && keyringAvailable) {
         if (choice->password.isEmpty())
             keyring->removePassword(choice->server.keyringAccount());
         else
             keyring->writePassword(choice->server.keyringAccount(), choice->password);
     }
+    return choice;
+}
+} // namespace
+
+void StartUp::switchToPostgres(MainWindow *mainWindow)
+{
+    AppState &state = AppState::instance();
+    if (!state.gateway)
+        return;
+    const std::optional<PgConnectionDialog::Choice> choice = askPgServer(mainWindow);
+    if (!choice)
+        return;
     if (state.gateway->webMode())
         Session::logout(); // the web database's session ends with its use
     keepPgServer(choice->server);
@@ -177,6 +191,19 @@ void StartUp::switchToPostgres(MainWindow *mainWindow)
         state.gateway->setConnection(choice->server.connection(choice->password));
         useLoginBackend(false);
     }
+}
+
+bool StartUp::askPgPassword(MainWindow *mainWindow)
+{
+    if (!AppState::instance().gateway || !mainWindow)
+        return false;
+    const std::optional<PgConnectionDialog::Choice> choice = askPgServer(mainWindow);
+    if (!choice)
+        return false;
+    keepPgServer(choice->server);
+    mainWindow->setPgPassword(choice->server.keyringAccount(), choice->password);
+    mainWindow->connectDatabase();
+    return true;
 }
 
 bool StartUp::applyArguments(const QStringList &arguments, MainWindow *mainWindow, QString *error)
@@ -216,10 +243,10 @@ void StartUp::setUpState(MainWindow *mainWindow)
     state.gateway = std::make_shared<DataGateway>();
     if (!state.keyring)
         state.keyring = std::make_shared<SystemKeyring>();
-    webBackend() = std::make_shared<HttpWebBackend>();
+    auto web = std::make_shared<HttpWebBackend>();
     // An office's own certificate authority for the web database's HTTPS.
-    webBackend()->setCaFile(readSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebCaFile")));
-    state.gateway->setWebBackend(webBackend());
+    web->setCaFile(readSetting(QStringLiteral("VavezavEain"), QStringLiteral("WebCaFile")));
+    state.gateway->setWebBackend(std::move(web));
     useLoginBackend(false);
     QPointer<MainWindow> main = mainWindow;
     if (mainWindow)

@@ -31,6 +31,11 @@ public:
     // it as the connection (the password in the keyring) and asks for the
     // login of that database at once.
     static void switchToPostgres(MainWindow *mainWindow);
+    // The server in use asked for a password it was not given (a start with
+    // "--pg" and none, a password changed on the server): the PostgreSQL
+    // dialog, filled in with the server in use, asks for it. True when the
+    // connection now has the password typed (tried on the server).
+    static bool askPgPassword(MainWindow *mainWindow);
     // Whether the program can work on the server: it answers and holds a
     // Tessarine database. An error text, empty when it can.
     static QString checkPgServer(const PgServerSettings &server, const QString &password);

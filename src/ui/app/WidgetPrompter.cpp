@@ -89,6 +89,16 @@ Prompter::Answer WidgetPrompter::question(const QString &text, const QString &ti
     return answerOf(box.exec());
 }
 
+Prompter::Answer WidgetPrompter::messageWithDetails(const QString &text, const QString &details, const QString &title,
+                                                    Icon icon)
+{
+    QMessageBox box(boxIcon(icon), title.isEmpty() ? QApplication::applicationDisplayName() : title, text,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setDetailedText(details);
+    box.setDefaultButton(QMessageBox::Ok);
+    return answerOf(box.exec());
+}
+
 QString WidgetPrompter::openFile(const FileDialog &dialog) { return runFileDialog(dialog, QFileDialog::AcceptOpen); }
 
 QString WidgetPrompter::saveFile(const FileDialog &dialog) { return runFileDialog(dialog, QFileDialog::AcceptSave); }

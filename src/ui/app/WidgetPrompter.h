@@ -11,6 +11,7 @@ class WidgetPrompter : public Prompter
 {
 public:
     Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+    Answer messageWithDetails(const QString &text, const QString &details, const QString &title, Icon icon) override;
     Answer question(const QString &text, const QString &title, Buttons buttons, Icon icon,
                     Answer defaultAnswer) override;
     QString openFile(const FileDialog &dialog) override;

@@ -5,6 +5,7 @@
 
 #include "core/calendar/ReminderQueries.h"
 #include "core/calendar/Reminders.h"
+#include "core/data/DataChangeNotice.h"
 #include "core/data/DataGateway.h"
 #include "core/live/LiveChanges.h"
 #include "ui/lists/ListWindowHooks.h"
@@ -21,15 +22,21 @@ ReminderService::ReminderService(QWidget *anchor, std::function<int()> interval)
 {
     connect(&LiveChanges::instance(), &LiveChanges::changed, this,
             [this](const ChangeEntries &entries) { takeChanges(entries, QDateTime::currentDateTime()); });
+    // This program's own writes ("Remind after", an edited event) may set
+    // the next reminder too.
+    connect(&DataChangeNotice::instance(), &DataChangeNotice::settled, this, [this] { m_nextKnown = false; });
 }
 
 void ReminderService::takeChanges(const ChangeEntries &entries, const QDateTime &now)
 {
     const bool events = std::any_of(entries.cbegin(), entries.cend(),
                                     [](const ChangeEntry &e) { return CalendarLiveRefresh::isEventTable(e.table); });
+    if (!events)
+        return;
+    m_nextKnown = false; // a reminder may have been set, moved or turned off
     // An open reminder list the user is working through is not raised
     // again by someone else's write; its next check takes the change.
-    if (!events || (m_window && !m_window->allHandled()))
+    if (m_window && !m_window->allHandled())
         return;
     check(now);
 }
@@ -49,8 +56,30 @@ void ReminderService::tickAt(const QDateTime &now)
     m_clock.setInterval(m_interval ? m_interval() : 5);
     // While the user is busy the clock is not asked, so the check minutes
     // that pass meanwhile are caught up once the window closes.
-    if (!blocked() && m_clock.shouldCheck(now))
+    if (blocked())
+        return;
+    const bool checkMinute = m_clock.shouldCheck(now);
+    if (m_clock.interval() <= 0)
+        return; // reminders checked never
+    const auto &env = ListEnvironment::instance();
+    const int user = env.currentUser ? env.currentUser().userKey : 0;
+    if (!m_nextKnown || user != m_nextFor)
+        readNextDue(now);
+    if (checkMinute || (m_nextDue.isValid() && m_nextDue <= now))
         check(now);
+}
+
+void ReminderService::readNextDue(const QDateTime &now)
+{
+    const auto &env = ListEnvironment::instance();
+    DataGateway *gateway = env.gateway ? env.gateway() : nullptr;
+    const CurrentUser user = env.currentUser ? env.currentUser() : CurrentUser{};
+    m_nextDue = QDateTime();
+    m_nextFor = user.userKey;
+    if (!gateway || !user.loggedIn)
+        return;
+    // A failed read leaves the interval's checks; the next tick asks again.
+    m_nextKnown = bool(Reminders::nextDue(*gateway, user.userKey, user.personKey, now, &m_nextDue));
 }
 
 bool ReminderService::check(const QDateTime &now)
@@ -67,6 +96,7 @@ bool ReminderService::check(const QDateTime &now)
     int due = 0;
     if (!Reminders::dueCount(*gateway, own, invited, &due))
         return false; // the next check minute tries again
+    readNextDue(now);
     if (due == 0)
         return false;
     if (m_window && !m_window->allHandled()) {

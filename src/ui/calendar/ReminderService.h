@@ -16,8 +16,10 @@ namespace tess {
 class ReminderWindow;
 
 // Looks for due reminders of the logged-in user on the main window's
-// minute ticks, at the check minutes of the interval, and shows them in the
-// reminder window at the main window's top-left corner.
+// minute ticks, at the check minutes of the interval and in the minute the
+// next reminder is set for (so a reminder never waits for the next check
+// minute, past the start of its event), and shows them in the reminder
+// window at the main window's top-left corner.
 class ReminderService : public QObject
 {
     Q_OBJECT
@@ -42,8 +44,15 @@ public:
 private:
     QWidget *m_anchor;
     std::function<int()> m_interval;
+    // The next reminder's time, read again after every check and whenever
+    // events change; `m_nextFor` is the user it was read for.
+    void readNextDue(const QDateTime &now);
+
     ReminderClock m_clock;
     QPointer<ReminderWindow> m_window;
+    QDateTime m_nextDue;
+    bool m_nextKnown = false;
+    int m_nextFor = 0;
 };
 
 } // namespace tess

@@ -198,6 +198,9 @@ void ReminderWindow::handled(int row)
     if (next >= 0)
         m_grid->setCurrentCell(next, EventColumn);
     updateButtons();
+    // Nothing left to answer: an empty list would only stand in the way.
+    if (next < 0)
+        close();
 }
 
 ReminderRow ReminderWindow::reminderRow(int row) const

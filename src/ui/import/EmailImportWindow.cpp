@@ -455,7 +455,8 @@ void EmailImportWindow::run(const QVector<MailItem> &items)
     progress.stopRequested = [this] { return m_stopRequested; };
     importer.importItems(items, progress);
     m_progress->setValue(int(items.size()));
-    Prompter::instance().inform(importer.summary().text(), windowTitle());
+    const ImportSummary &summary = importer.summary();
+    Prompter::instance().importSummary(summary.headline(), summary.details(), summary.failure.isEmpty(), windowTitle());
 }
 
 void EmailImportWindow::accept()

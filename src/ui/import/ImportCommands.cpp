@@ -92,7 +92,7 @@ void importCalendar(QWidget *mainWindow)
         Prompter::instance().error(why + QStringLiteral(" Import unimpossible"), title);
         return;
     }
-    Prompter::instance().inform(summary.text(), title);
+    Prompter::instance().importSummary(summary.headline(), summary.details(), summary.failure.isEmpty(), title);
 }
 
 void registerImportCommands()

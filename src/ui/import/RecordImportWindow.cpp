@@ -100,7 +100,8 @@ void RecordImportWindow::accept()
     if (!read)
         Prompter::instance().error(error + QStringLiteral(" Import unimpossible"), windowTitle());
     else
-        Prompter::instance().inform(summary.text(), windowTitle());
+        Prompter::instance().importSummary(summary.headline(), summary.details(), summary.failure.isEmpty(),
+                                           windowTitle());
     QDialog::accept();
 }
 

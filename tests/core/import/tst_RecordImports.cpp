@@ -7,6 +7,7 @@
 #include "core/import/VCardReader.h"
 
 #include <QScopeGuard>
+#include <QSqlQuery>
 
 using namespace tess;
 
@@ -119,6 +120,30 @@ private slots:
         QVERIFY(s.stopped);
         QCOMPARE(queryInt(*m_g, QStringLiteral("select count(*) from Person")), 1);
         QCOMPARE(queryInt(*m_g, QStringLiteral("select count(*) from Company")), 1);
+    }
+
+    // The disk fills up: the run stops there and says so once (with the
+    // count of what was not imported), instead of skipping every contact
+    // after it with the same error; what it counts is what the file holds.
+    void fullDiskEndsTheRunWithOneMessage()
+    {
+        QSqlDatabase db = m_g->database();
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA page_count")) && q.next());
+        const int pages = q.value(0).toInt();
+        QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 3)));
+        QVector<VCardContact> contacts;
+        for (int i = 0; i < 3000; ++i)
+            contacts << contact(QStringLiteral("Full"), QStringLiteral("Disk %1").arg(i), QStringLiteral("Firm %1").arg(i));
+        const ImportSummary s = ContactImporter(*m_g, {}).run(contacts);
+        QVERIFY2(!s.failure.isEmpty(), qPrintable(s.headline()));
+        QVERIFY2(s.skipped.isEmpty(), qPrintable(s.details().left(300)));
+        QCOMPARE(s.imported + s.notDone, int(contacts.size()));
+        QVERIFY2(s.headline().startsWith(QStringLiteral("%1 imported, %2 not: ").arg(s.imported).arg(s.notDone)),
+                 qPrintable(s.headline()));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count = 1073741823")));
+        QCOMPARE(EngineDatabases::scalar(*m_g, QStringLiteral("select count(*) from Person where FirstName = 'Full'")).toInt(),
+                 s.imported);
     }
 
     void readsCalendars()

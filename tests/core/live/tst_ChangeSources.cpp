@@ -1,6 +1,8 @@
 // The sources hear another connection's writes: a change, a new row and a
 // delete arrive in order, none twice; a source whose database goes away
-// fails and stops. The login's session listens to others, not to itself.
+// fails and stops; one that finds the log trimmed past what it read says
+// that everything may have changed. The login's session listens to others,
+// not to itself, and a new session starts with that news too.
 #include "EngineTestCase.h"
 
 #include "core/live/ChangeAuthor.h"
@@ -13,6 +15,8 @@
 
 #include <QFile>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace tess;
 
@@ -111,6 +115,47 @@ private slots:
         QCOMPARE(arrived.size(), 0);
     }
 
+    // A workstation that read the log last a day ago: the rows after its
+    // last one were trimmed, so it cannot tell what changed.
+    void logTrimmedPastTheLastRowReadMeansEverything()
+    {
+        QSqlDatabase d = m_gateway->database();
+        exec("insert into Company (CompanyName) values ('Seen')");
+        const qint64 seen = ChangeLogTable::lastSeq(d);
+        exec("insert into Company (CompanyName) values ('Missed')");
+        exec(QStringLiteral("delete from ChangeLog where Seq <= %1").arg(seen + 1));
+        exec("insert into Company (CompanyName) values ('After')");
+        const qint64 after = scalar("select max(PKey) from Company").toLongLong();
+        const std::unique_ptr<ChangeSource> source = sourceFor(m_dbs);
+        QSignalSpy arrived(source.get(), &ChangeSource::arrived);
+        source->start(seen);
+        QTRY_VERIFY(!arrived.isEmpty());
+        const ChangeEntries all = flatten(arrived);
+        QVERIFY(all.size() > 2);
+        QVERIFY(all.first().manyRows());
+        QVERIFY(std::any_of(all.cbegin(), all.cend(), [](const ChangeEntry &e) {
+            return e.manyRows() && e.table.compare(QStringLiteral("Person"), Qt::CaseInsensitive) == 0;
+        }));
+        QCOMPARE(all.last().key, after);
+        QCOMPARE(all.last().kind, ChangeKind::Insert);
+        source->stop();
+
+        // Holes of rolled-back writes are no such news.
+        exec("insert into Company (CompanyName) values ('Later')");
+        const qint64 now = ChangeLogTable::lastSeq(d);
+        exec(QStringLiteral("delete from ChangeLog where Seq = %1").arg(now));
+        exec("insert into Company (CompanyName) values ('Last')");
+        const std::unique_ptr<ChangeSource> again = sourceFor(m_dbs);
+        QSignalSpy more(again.get(), &ChangeSource::arrived);
+        again->start(now - 1);
+        QTRY_VERIFY(!more.isEmpty());
+        QTest::qWait(100);
+        const ChangeEntries rows = flatten(more);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(!rows.first().manyRows());
+        again->stop();
+    }
+
     // After a login the hub hears another workstation's write, not its own.
     void sessionHearsOthersNotItself()
     {
@@ -132,6 +177,22 @@ private slots:
         QCOMPARE(heard[0].kind, ChangeKind::Insert);
         LiveSession::end();
         QVERIFY(!LiveChanges::instance().listening());
+    }
+
+    // Another login (after a logout, another database, a web session the
+    // server forgot): what changed in between was heard by nobody, so the
+    // open windows are told to read again what they show.
+    void aNewSessionStartsWithEverything()
+    {
+        LiveSession::begin(*m_gateway, QStringLiteral("admin"));
+        LiveSession::end();
+        QSignalSpy changed(&LiveChanges::instance(), &LiveChanges::changed);
+        LiveSession::begin(*m_gateway, QStringLiteral("admin"));
+        QVERIFY(!changed.isEmpty());
+        const ChangeEntries first = changed.first()[0].value<ChangeEntries>();
+        QVERIFY(!first.isEmpty());
+        QVERIFY(std::all_of(first.cbegin(), first.cend(), [](const ChangeEntry &e) { return e.manyRows(); }));
+        LiveSession::end();
     }
 };
 

@@ -141,6 +141,29 @@ private slots:
         QVERIFY(service.window());
     }
 
+    // A reminder set between two check minutes shows in its own minute,
+    // not at the next check minute, after its event began; the window goes
+    // once its last row is answered.
+    void reminderShownInItsOwnMinuteAndWindowGoesWhenAnswered()
+    {
+        setSound("0");
+        const QDate tomorrow = m_now.date().addDays(1);
+        m_fx->addEvent(4, "Site visit", QDateTime(tomorrow, QTime(12, 20)), 1, QDateTime(tomorrow, QTime(12, 19)));
+        QWidget anchor;
+        ReminderService service(&anchor, [] { return 5; });
+        for (const int minute : {16, 17, 18}) {
+            service.tickAt(QDateTime(tomorrow, QTime(12, minute)));
+            QVERIFY2(!service.window(), qPrintable(QString::number(minute)));
+        }
+        service.tickAt(QDateTime(tomorrow, QTime(12, 19, 0, 200)));
+        QPointer<ReminderWindow> w = service.window();
+        QVERIFY(w);
+        QVERIFY(w->grid()->rowCount() >= 3);
+        for (int answered = 0; w && w->isVisible() && answered < 10; ++answered)
+            w->stopReminding(); // the next row becomes the current one
+        QTRY_VERIFY(!w || !w->isVisible());
+    }
+
     void userWithoutPersonHasNoParticipantReminders()
     {
         m_fx->db.m_user.personKey = 0;

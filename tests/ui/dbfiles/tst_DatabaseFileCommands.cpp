@@ -42,8 +42,7 @@ class TestDatabaseFileCommands : public QObject
     std::shared_ptr<ScriptedPrompter> m_prompter;
     std::unique_ptr<tess::DataGateway> m_gateway;
     std::unique_ptr<DatabaseFileCommands> m_commands;
-    QString m_userName;
-    QList<QPair<QString, int>> m_switches;
+    QStringList m_events; // "leave" and the paths switched to, in order
 
 private slots:
     void init()
@@ -53,13 +52,10 @@ private slots:
         m_prompter = std::make_shared<ScriptedPrompter>();
         tess::Prompter::install(m_prompter);
         m_gateway = std::make_unique<tess::DataGateway>();
-        m_userName.clear();
-        m_switches.clear();
+        m_events.clear();
         DatabaseFileCommands::Hooks hooks;
-        hooks.currentUserName = [this] { return m_userName; };
-        hooks.databaseSwitched = [this](const QString &db, const std::optional<tess::UserAccount> &user) {
-            m_switches.append({db, user ? user->key : 0});
-        };
+        hooks.leavingDatabase = [this] { m_events << QStringLiteral("leave"); };
+        hooks.databaseSwitched = [this](const QString &db) { m_events << db; };
         m_commands = std::make_unique<DatabaseFileCommands>(*m_gateway, ini(), hooks);
         m_commands->setTemplatePath(path(QStringLiteral("itessarine.ddb")));
     }
@@ -103,7 +99,7 @@ private slots:
         QVERIFY(m_prompter->shown.isEmpty());
         QCOMPARE(testdb::readFile(chosen), testdb::readFile(path(QStringLiteral("itessarine.ddb"))));
         QVERIFY(iniText().contains(QStringLiteral("Database='%1'").arg(chosen)));
-        QVERIFY(m_switches.isEmpty()); // the running program keeps its database
+        QVERIFY(m_events.isEmpty()); // the running program keeps its database
     }
 
     void newOverAnExistingFileAsksFirst_data()
@@ -166,25 +162,15 @@ private slots:
 
     // --- Local Database file ------------------------------------------
 
-    void connectSwitchesTheGatewayAndKeepsAKnownUser_data()
+    // A login belongs to one database: the same name in the chosen file
+    // may be another person's, so the user is logged out before the switch
+    // (and the main window asks for the new file's login after it).
+    void connectSwitchesTheGatewayAfterLeavingTheLogin()
     {
-        QTest::addColumn<QString>("loggedIn");
-        QTest::addColumn<QStringList>("usersThere");
-        QTest::addColumn<int>("expectedKey");
-        QTest::newRow("same name, other case") << "Admin" << QStringList{"clerk", "ADMIN"} << 42;
-        QTest::newRow("not there") << "boss" << QStringList{"admin"} << 0;
-        QTest::newRow("nobody logged in") << "" << QStringList{"admin"} << 0;
-    }
-    void connectSwitchesTheGatewayAndKeepsAKnownUser()
-    {
-        QFETCH(QString, loggedIn);
-        QFETCH(QStringList, usersThere);
-        QFETCH(int, expectedKey);
         const QString chosen = path(QStringLiteral("other.mdb"));
-        QVERIFY(testdb::createProgramDatabase(chosen, 4, usersThere));
+        QVERIFY(testdb::createProgramDatabase(chosen, 4, {QStringLiteral("clerk"), QStringLiteral("ADMIN")}));
         setSetting(QStringLiteral("Web"), QStringLiteral("1"));
         m_gateway->setWebMode(true);
-        m_userName = loggedIn;
         m_prompter->files.enqueue(chosen);
 
         QVERIFY(m_commands->connectLocalFile());
@@ -197,9 +183,7 @@ private slots:
         QCOMPARE(m_gateway->connection().kind, QStringLiteral("1"));
         QCOMPARE(m_gateway->connection().database, chosen);
         QCOMPARE(personRowsThroughGateway(), 4);
-        QCOMPARE(m_switches.size(), 1);
-        QCOMPARE(m_switches[0].first, chosen);
-        QCOMPARE(m_switches[0].second, expectedKey);
+        QCOMPARE(m_events, (QStringList{QStringLiteral("leave"), chosen}));
     }
 
     void connectRefusesAFileThatIsNoDatabaseOfOurs()
@@ -214,7 +198,7 @@ private slots:
         QCOMPARE(m_prompter->shown.size(), 1);
         QVERIFY(m_prompter->lastText().contains(QStringLiteral("letter.mdb")));
         QCOMPARE(setting(QStringLiteral("Database")), QStringLiteral("<none>"));
-        QVERIFY(m_switches.isEmpty());
+        QVERIFY(m_events.isEmpty());
         QVERIFY(!m_commands->connectLocalFile()); // cancelled: nothing at all
         QCOMPARE(m_prompter->shown.size(), 1);
     }

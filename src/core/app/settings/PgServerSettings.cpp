@@ -130,4 +130,10 @@ QString PgServerSettings::describe() const
     return text;
 }
 
+bool PgServerSettings::wantsPassword(const QString &error)
+{
+    return error.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive)
+        || error.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive);
+}
+
 } // namespace tess

@@ -36,6 +36,10 @@ struct PgServerSettings {
     // also set, wins).
     static bool inUse(const IniFile &ini);
     static bool setInUse(IniFile &ini, bool on);
+    // Whether a connection's error is the server asking for the role's
+    // password (none was given, or not the right one): then the user is
+    // asked for it rather than shown the server's words.
+    static bool wantsPassword(const QString &error);
 
     // From libpq's keyword/value pairs (a --pg CONNINFO, parsed): the
     // password, when the pairs hold one, goes to `password`, never into the

@@ -2,7 +2,6 @@
 
 #include "core/app/Prompter.h"
 #include "core/app/settings/ProgramFolder.h"
-#include "core/app/login/SqlUserDirectory.h"
 #include "core/app/dbfiles/DatabaseBackup.h"
 #include "core/app/dbfiles/DatabaseFileReplacer.h"
 #include "core/app/dbfiles/DatabaseSettings.h"
@@ -138,8 +137,8 @@ bool DatabaseFileCommands::connectLocalFile()
         Prompter::instance().warn(problem);
         return false;
     }
-    // Asked of the database in use, before it is left.
-    const QString userName = m_hooks.currentUserName ? m_hooks.currentUserName() : QString();
+    if (m_hooks.leavingDatabase)
+        m_hooks.leavingDatabase();
 
     m_gateway.setWebMode(false);
     settings.writeDatabasePath(chosen, false);
@@ -155,20 +154,9 @@ bool DatabaseFileCommands::connectLocalFile()
     m_gateway.setConnection(connection);
     settings.writeWebFlag(false);
 
-    const std::optional<UserAccount> sameUser = userName.isEmpty() ? std::nullopt : sameUserIn(userName);
     if (m_hooks.databaseSwitched)
-        m_hooks.databaseSwitched(connection.database, sameUser);
+        m_hooks.databaseSwitched(connection.database);
     return true;
-}
-
-std::optional<UserAccount> DatabaseFileCommands::sameUserIn(const QString &userName)
-{
-    SqlUserDirectory users([this](DataStatus *status) { return m_gateway.database(status); });
-    std::vector<UserAccount> found;
-    // Two rows differing only in case would make the choice a guess: ask.
-    if (!users.findByName(userName, found) || found.size() != 1)
-        return std::nullopt;
-    return found.front();
 }
 
 QString DatabaseFileCommands::databaseInUse() const

@@ -21,19 +21,16 @@ class DatabaseFileCommands
 {
 public:
     struct Hooks {
-        // Name of the logged-in user (looked up in the database in use);
-        // empty when nobody is logged in.
-        std::function<QString()> currentUserName;
+        // Before "Local Database file" leaves the database in use: the user
+        // is logged out of it. A login holds for one database only: the
+        // same name in another file may belong to somebody else, with
+        // other rights and another password.
+        std::function<void()> leavingDatabase;
         // After "Local Database file" switched the gateway to `databasePath`
         // (web mode off): the main window moves the Connect check marks,
-        // closes its other windows, uses the local login, and then
-        // - with `sameUser` (the row of the logged-in user's name in the
-        //   chosen database): keeps the user logged in under that row's key
-        //   and reloads the rights from it;
-        // - without: logs the user out, so the calendar window it opens next
-        //   asks for a login.
-        std::function<void(const QString &databasePath, const std::optional<UserAccount> &sameUser)>
-            databaseSwitched;
+        // closes its other windows, uses the local login, and opens the
+        // calendar, which asks for the login of that database.
+        std::function<void(const QString &databasePath)> databaseSwitched;
     };
 
     DatabaseFileCommands(DataGateway &gateway, IniFile settings, Hooks hooks = {});
@@ -58,8 +55,6 @@ public:
     QString databaseInUse() const;
 
 private:
-    std::optional<UserAccount> sameUserIn(const QString &userName);
-
     DataGateway &m_gateway;
     IniFile m_settings;
     Hooks m_hooks;

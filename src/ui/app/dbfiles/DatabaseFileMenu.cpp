@@ -3,6 +3,8 @@
 #include "DatabaseFileCommands.h"
 
 #include "core/app/AppState.h"
+#include "core/app/Prompter.h"
+#include "core/app/Session.h"
 #include "core/app/login/LoginBackend.h"
 #include "ui/app/MainCommands.h"
 #include "ui/app/MainWindow.h"
@@ -14,20 +16,9 @@ namespace tess {
 
 namespace {
 
-QString loggedInUserName()
-{
-    AppState &state = AppState::instance();
-    if (!state.user.loggedIn || !state.loginBackend)
-        return QString();
-    std::optional<UserAccount> row;
-    if (!state.loginBackend->loadUser(state.user.userKey, row) || !row)
-        return QString();
-    return row->name;
-}
-
-// The program now works on a local file: the local login, the user kept
-// only where the chosen database knows the same name, rights from there.
-void switchedToLocalFile(QWidget *mainWindow, const std::optional<UserAccount> &sameUser)
+// The program now works on a local file: the local login, nobody logged
+// in until the calendar that opens next has asked for that file's login.
+void switchedToLocalFile(QWidget *mainWindow)
 {
     auto *main = qobject_cast<MainWindow *>(mainWindow);
     // The main window re-reads the settings just written: its database
@@ -37,15 +28,8 @@ void switchedToLocalFile(QWidget *mainWindow, const std::optional<UserAccount> &
     else
         StartUp::useLoginBackend(false);
     AppState &state = AppState::instance();
-    if (sameUser) {
-        state.user.loggedIn = true;
-        state.user.userKey = sameUser->key;
-        state.user.personKey = sameUser->personKey;
-        state.user.status = sameUser->statusValue();
-    } else {
-        state.user = CurrentUser();
-        state.rights = Rights::none();
-    }
+    state.user = CurrentUser();
+    state.rights = Rights::none();
     if (main)
         main->afterDatabaseSwitch();
 }
@@ -56,10 +40,11 @@ void runWith(QWidget *mainWindow, bool (DatabaseFileCommands::*command)())
     if (!gateway)
         return;
     DatabaseFileCommands::Hooks hooks;
-    hooks.currentUserName = loggedInUserName;
-    hooks.databaseSwitched = [mainWindow](const QString &, const std::optional<UserAccount> &sameUser) {
-        switchedToLocalFile(mainWindow, sameUser);
+    hooks.leavingDatabase = [] {
+        if (const DataStatus st = Session::logout(); !st)
+            Prompter::instance().failure(st, QStringLiteral("Tessarine"));
     };
+    hooks.databaseSwitched = [mainWindow](const QString &) { switchedToLocalFile(mainWindow); };
     DatabaseFileCommands commands(*gateway, programSettings(), hooks);
     (commands.*command)();
 }
