@@ -3,6 +3,7 @@
 #include "core/app/passwords/PasswordHash.h"
 #include "core/data/DataGateway.h"
 #include "core/live/ChangeLogTable.h"
+#include "core/schema/DatabaseIdentityTable.h"
 #include "core/schema/FeedTokenTable.h"
 
 #include <QSqlError>
@@ -158,6 +159,9 @@ QString run(const WebDbConfig &config)
     if (const DataStatus made = FeedTokenTable::ensure(db); !made)
         return made.description;
     if (const DataStatus made = ChangeLogTable::ensure(db); !made)
+        return made.description;
+    // Clients read the database's id through getdata (their UIDs).
+    if (const DataStatus made = DatabaseIdentityTable::ensure(db); !made)
         return made.description;
     if (db.driverName() != QLatin1String("QPSQL"))
         return {};

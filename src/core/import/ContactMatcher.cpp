@@ -11,7 +11,7 @@
 
 namespace tess {
 
-ContactMatcher::ContactMatcher(DataGateway &gateway) : m_gateway(gateway) {}
+ContactMatcher::ContactMatcher(DataGateway &gateway, int userKey) : m_gateway(gateway), m_userKey(userKey) {}
 
 QString ContactMatcher::fullName(const QString &first, const QString &middle, const QString &last)
 {
@@ -142,7 +142,7 @@ int ContactMatcher::findOrAddPerson(const ImportedPersonName &names, bool add, c
         rs.setValue(QStringLiteral("Phone"), f.phone1);
         rs.setValue(QStringLiteral("Phone2"), f.phone2);
         rs.setValue(QStringLiteral("CompanyKey"), f.companyKey);
-        rs.setValue(QStringLiteral("UserRecord"), 0);
+        rs.setValue(QStringLiteral("UserRecord"), m_userKey);
     });
 }
 

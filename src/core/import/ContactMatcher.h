@@ -30,7 +30,8 @@ struct ContactFacts {
 class ContactMatcher
 {
 public:
-    explicit ContactMatcher(DataGateway &gateway);
+    // `userKey`: who the persons added are entered by.
+    explicit ContactMatcher(DataGateway &gateway, int userKey = 0);
 
     // The first company and the first person with this address (0 where
     // none), asked together.
@@ -60,6 +61,7 @@ private:
     int addRow(const QString &table, const std::function<void(Recordset &)> &fill);
 
     DataGateway &m_gateway;
+    int m_userKey = 0;
     DataStatus m_status;
     NewRows m_newRows;
 };

@@ -3,6 +3,7 @@
 #include "ImportTestData.h"
 
 #include "core/import/CalendarReader.h"
+#include "core/import/ContactMatcher.h"
 #include "core/import/RecordImporters.h"
 #include "core/import/VCardReader.h"
 
@@ -106,6 +107,22 @@ private slots:
         QCOMPARE(queryInt(*m_g, QStringLiteral("select cType from Person where LastName='Stone'")), 2);
     }
 
+    // Who added a person is kept on every import path (the calendar feed
+    // carries the birthdays of the persons a user entered).
+    void importedPersonsKeepWhoEnteredThem()
+    {
+        ContactImporter::Choice choice;
+        choice.userKey = 7;
+        QCOMPARE(ContactImporter(*m_g, choice).run({contact(QStringLiteral("Ann"), QStringLiteral("Lee"))}).imported, 1);
+        QCOMPARE(queryInt(*m_g, QStringLiteral("select UserRecord from Person where LastName='Lee'")), 7);
+        ContactMatcher matcher(*m_g, 8);
+        ImportedPersonName name;
+        name.first = QStringLiteral("Bob");
+        name.last = QStringLiteral("Stone");
+        QVERIFY(matcher.findOrAddPerson(name, true, {}) > 0);
+        QCOMPARE(queryInt(*m_g, QStringLiteral("select UserRecord from Person where LastName='Stone'")), 8);
+    }
+
     void stopKeepsWhatWasImported()
     {
         int shown = 0;
@@ -195,6 +212,46 @@ private slots:
         const CalendarReader::Result r = CalendarReader::read(data);
         QCOMPARE(r.tasks.value(0).due, local);
         QCOMPARE(r.events.value(0).start, local);
+    }
+
+    // An old desktop calendar program breaks folded properties with blank
+    // lines; the property still holds, in events, to-dos and contacts.
+    void blankLinesInsideFoldsAreUnfolded_data()
+    {
+        QTest::addColumn<QByteArray>("eol");
+        QTest::newRow("crlf") << QByteArray("\r\n");
+        QTest::newRow("lf") << QByteArray("\n");
+    }
+    void blankLinesInsideFoldsAreUnfolded()
+    {
+        QFETCH(QByteArray, eol);
+        const auto lines = [&](std::initializer_list<const char *> list) {
+            QByteArray out;
+            for (const char *l : list)
+                out += QByteArray(l) + eol;
+            return out;
+        };
+        const CalendarReader::Result r = CalendarReader::read(lines(
+            {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//old//EN", "BEGIN:VEVENT", "UID:1", "SUMMARY:Christmas",
+             "DTSTART", "", " ;VALUE=DATE", " :20031225", "DTEND", "", "", " ;VALUE=DATE", " :20031226", "END:VEVENT",
+             "", "BEGIN:VTODO", "UID:2", "SUMMARY:Presents", "DUE", "", " :20031224T120000", "END:VTODO",
+             "END:VCALENDAR"}));
+        QCOMPARE(r.problems, QStringList());
+        QCOMPARE(r.events.size(), 1);
+        QCOMPARE(r.events[0].start, QDateTime(QDate(2003, 12, 25), QTime(0, 0)));
+        QCOMPARE(r.events[0].end, QDateTime(QDate(2003, 12, 26), QTime(0, 0)));
+        QCOMPARE(r.tasks.size(), 1);
+        QCOMPARE(r.tasks[0].due, QDateTime(QDate(2003, 12, 24), QTime(12, 0)));
+        QCOMPARE(EventImporter(*m_g, 1).run(r.events).imported, 1);
+        QCOMPARE(TaskImporter(*m_g, {}).run(r.tasks).imported, 1);
+
+        const VCardReader::Result v = VCardReader::read(
+            lines({"BEGIN:VCARD", "VERSION:3.0", "N:Lee;Ann;;;", "TEL;TYPE=work", "", " :555 0100", "", "ORG:Acme",
+                   "END:VCARD"}));
+        QCOMPARE(v.problems, QStringList());
+        QCOMPARE(v.contacts.size(), 1);
+        QCOMPARE(v.contacts[0].businessPhone, QStringLiteral("555 0100"));
+        QCOMPARE(v.contacts[0].companyName, QStringLiteral("Acme"));
     }
 
     void taskStatuses_data()

@@ -418,6 +418,20 @@ private slots:
         QTest::newRow("person with marketing")
             << "insert into Person (LastName) values ('M');insert into Marketing (PersonKey) select max(PKey) from Person"
             << "select * from Person" << "Marketing" << "You can't delete. Person received marketing documents";
+        QTest::newRow("person who sent documents")
+            << "insert into Person (FirstName, LastName, Fullname) values ('Dora', 'Dee', 'Dora');"
+               "insert into Document (DocumentName, PersonFrom) select 'Offer', max(PKey) from Person;"
+               "insert into Document (DocumentName, PersonFrom) select 'Invoice', max(PKey) from Person"
+            << "select * from Person where FirstName='Dora'" << "Document" << "You can't delete. Dora sent 2 documents";
+        QTest::newRow("company that sent an order")
+            << "insert into Company (CompanyName) values ('Web Shop');"
+               "insert into Document (DocumentName, CompanyFrom) select 'Order 7', max(PKey) from Company"
+            << "select * from Company where CompanyName='Web Shop'" << "Document"
+            << "You can't delete. Web Shop sent a document";
+        QTest::newRow("task manager")
+            << "insert into Person (FirstName, LastName, Fullname) values ('Olga', 'O', 'Olga O');"
+               "insert into Task (TskName, Manager) select 'S1', max(PKey) from Person"
+            << "select * from Person where FirstName='Olga'" << "Task" << "You can't delete. Olga O manages a task";
     }
     void deleteRulesHold()
     {
