@@ -47,7 +47,8 @@ public:
     int findOrAddCompany(const QString &name, bool add, const ContactFacts &facts);
     // The person with these three names (and this address, when given);
     // when missing and `add` is set, a new one. 0 when first and last name
-    // are both empty, a missing person not added, or a failure.
+    // are both empty, a missing person not added, or a failure. A person's
+    // phone is phone1, else phone2 (a person's Phone2 is an address line).
     int findOrAddPerson(const ImportedPersonName &names, bool add, const ContactFacts &facts);
 
     // The first failure since the last clearStatus() (ok when none).

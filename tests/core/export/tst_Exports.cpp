@@ -411,8 +411,8 @@ private slots:
         QFETCH(QStringList, values);
         EngineDatabases from;
         EngineDatabases to;
-        QCOMPARE(from.create(QStringLiteral("rt_from")), QString());
-        QCOMPARE(to.create(QStringLiteral("rt_to")), QString());
+        QCOMPARE(from.createSqlite(QStringLiteral("rt_from.db")), QString());
+        QCOMPARE(to.createSqlite(QStringLiteral("rt_to.db")), QString());
         auto g = EngineDatabases::gateway(from.sqlite);
         auto h = EngineDatabases::gateway(to.sqlite);
         QList<QPair<QString, QVariant>> company{{"CompanyName", "Web Shop"}};
