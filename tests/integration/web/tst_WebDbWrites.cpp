@@ -465,6 +465,10 @@ private slots:
                "'2030-05-03 08:00:00')"
             << "select PKey, DeliveryDate from Task" << "0:DeliveryDate=2030-04-30T08:00:00"
             << "Finish date must not be before Start date";
+        QTest::newRow("task with a negative duration")
+            << "" << "select * from Task where PKey = 0"
+            << "-1:TskName=Dig,-1:StartDate=2030-05-01T08:00:00,-1:DeliveryDate=2030-05-03T08:00:00,-1:Duration=-2"
+            << "Duration must be a whole number of days, 0 or more.";
         QTest::newRow("project its own parent")
             << "insert into Project (ProjectName) values ('Pier')" << "select * from Project"
             << "0:Parent=self" << "A project cannot be its own parent project.";

@@ -8,7 +8,6 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -18,6 +17,8 @@ class QTabWidget;
 class QToolButton;
 
 namespace tess {
+
+class DateBox;
 
 class DataGateway;
 class EditGrid;
@@ -138,9 +139,9 @@ private:
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_subject = nullptr;
-    QDateEdit *m_dateCreate = nullptr;
-    QDateEdit *m_dateRec = nullptr;
-    QDateEdit *m_dateRepl = nullptr;
+    DateBox *m_dateCreate = nullptr;
+    DateBox *m_dateRec = nullptr;
+    DateBox *m_dateRepl = nullptr;
     QComboBox *m_category = nullptr;
     QComboBox *m_type = nullptr;
     QComboBox *m_replyStatus = nullptr;

@@ -15,8 +15,9 @@
 #include "ui/reports/RecordSheetPairs.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
+#include "core/reports/CellDate.h"
+#include "ui/widgets/DateBox.h"
 
-#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,7 +186,7 @@ private slots:
         auto e = open(0, 4);
         QCOMPARE(e->windowTitle(), QStringLiteral("New - Person"));
         QCOMPARE(box(*e, "txtCompany")->text(), QStringLiteral("Group:Acme"));
-        auto *birthday = e->findChild<QDateEdit *>("dtBirthday");
+        auto *birthday = e->findChild<DateBox *>("dtBirthday");
         QCOMPARE(birthday->text().trimmed(), QString());
         // A date typed and taken back with Delete leaves none either.
         birthday->setDate(QDate(1990, 5, 1));
@@ -203,10 +204,57 @@ private slots:
         QCOMPARE(scalar("select UserRecord" + where).toInt(), 0);
     }
 
+    // The birthday typed as a person types it (a whole date into the blank
+    // box or over the selected one, or the box cleared), then OK pressed
+    // with the mouse: exactly that is stored, or OK refuses naming the box
+    // and the stored birthday stays.
+    void typedBirthday_data()
+    {
+        QTest::addColumn<QString>("stored"); // the birthday before; empty: none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected"); // invalid: none stored
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("blank box") << "" << "20 Dec 1990" << QDate(1990, 12, 20) << "";
+        QTest::newRow("over a birthday") << "1970-01-02" << "20 Dec 1990" << QDate(1990, 12, 20) << "";
+        QTest::newRow("over a birthday, March") << "1970-01-02" << "15 Mar 1985" << QDate(1985, 3, 15) << "";
+        QTest::newRow("short format") << "1970-01-02" << cellDateText(QDate(1985, 3, 15)) << QDate(1985, 3, 15) << "";
+        QTest::newRow("cleared") << "1970-01-02" << "" << QDate() << "";
+        QTest::newRow("no date") << "1970-01-02" << "20 Dex 1990" << QDate(1970, 1, 2)
+                                 << "Birthday: \"20 Dex 1990\" is not a date.";
+        QTest::newRow("half a date") << "" << "20 Dec" << QDate() << "Birthday: \"20 Dec\" is not a date.";
+    }
+    void typedBirthday()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        QFETCH(QString, refused);
+        if (!stored.isEmpty())
+            m_db->exec(QStringLiteral("update Person set Birthday='%1 00:00:00' where PKey=7").arg(stored));
+        auto e = open(7);
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.get()));
+        auto *birthday = e->findChild<DateBox *>("dtBirthday");
+        birthday->setFocus();
+        QTest::keyClick(birthday, Qt::Key_A, Qt::ControlModifier);
+        if (typed.isEmpty())
+            QTest::keyClick(birthday, Qt::Key_Backspace);
+        QTest::keyClicks(birthday, typed);
+        QVERIFY(ok(*e)->isEnabled());
+        QTest::mouseClick(ok(*e), Qt::LeftButton);
+        QCOMPARE(e->editResult().saved, refused.isEmpty());
+        if (!refused.isEmpty()) {
+            QVERIFY2(m_prompter->texts().join('|').contains(refused), qPrintable(m_prompter->texts().join('|')));
+            QCOMPARE(birthday->text(), typed);
+        }
+        const QVariant now = scalar("select Birthday from Person where PKey=7");
+        QCOMPARE(now.isNull() ? QDate() : now.toDateTime().date(), expected);
+    }
+
     void storedPersonWithoutBirthdayKeepsNone()
     {
         auto e = open(7);
-        QCOMPARE(e->findChild<QDateEdit *>("dtBirthday")->text().trimmed(), QString());
+        QCOMPARE(e->findChild<DateBox *>("dtBirthday")->text().trimmed(), QString());
         retype(*e, "txtJobTitle", "Clerk");
         ok(*e)->click();
         QVERIFY(e->editResult().saved);
