@@ -71,8 +71,8 @@ ListOptions::ListOptions(const QString &kind, QWidget *parent) : QDialog(parent)
     m_period->setObjectName(QStringLiteral("fraPeriod"));
     m_showPeriod = new QCheckBox(QStringLiteral("Show time sheet and charts only:"), m_period);
     m_showPeriod->setObjectName(QStringLiteral("chkShow"));
-    m_from = new DateBox(QStringLiteral("dtFrom"), QStringLiteral("from"), m_period);
-    m_to = new DateBox(QStringLiteral("dtTo"), QStringLiteral("to"), m_period);
+    m_from = new DateBox(QStringLiteral("dtFrom"), QStringLiteral("Period from"), m_period);
+    m_to = new DateBox(QStringLiteral("dtTo"), QStringLiteral("Period to"), m_period);
     auto *periodLayout = new QHBoxLayout(m_period);
     periodLayout->addWidget(m_showPeriod);
     periodLayout->addWidget(new QLabel(QStringLiteral("from:"), m_period));

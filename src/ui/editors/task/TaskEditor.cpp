@@ -13,7 +13,9 @@
 #include "core/app/login/Rights.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
+#include "core/editors/NumberInput.h"
 #include "core/editors/project/ProjectStore.h"
+#include "core/editors/rules/RecordRules.h"
 #include "core/editors/schedule/TaskDateForm.h"
 #include "core/editors/task/TaskLookups.h"
 #include "ui/widgets/DateBox.h"
@@ -209,8 +211,12 @@ QWidget *TaskEditor::buildGeneral()
     for (DateBox *date : {m_startDate, m_finishDate})
         connect(date, &DateBox::edited, this, &TaskEditor::noteEdit);
     connect(m_duration, &QLineEdit::textEdited, this, [this] {
-        const QDateTime start = pickerDates().first;
-        setStartFinish(start, TaskDateForm::finishFromDuration(start, m_duration->text()));
+        // A duration OK will refuse (negative, or part of a day) moves nothing.
+        const std::optional<double> days = numberInput(m_duration->text());
+        if (!days || RecordRules::durationRefusal(*days).isEmpty()) {
+            const QDateTime start = pickerDates().first;
+            setStartFinish(start, TaskDateForm::finishFromDuration(start, m_duration->text()));
+        }
         noteEdit();
     });
     for (QLineEdit *e : {m_startTime, m_finishTime, m_percent, m_department})

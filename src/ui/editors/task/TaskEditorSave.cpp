@@ -131,7 +131,7 @@ bool TaskEditor::saveEarly()
         m_saved = false;
         return false;
     }
-    if (refuseBlankName() || !checkInput() || !checkDates())
+    if (refuseBlankName() || !checkDates() || !checkInput())
         return false;
     m_pred->commitEditors();
     const auto [a, b] = pickerDates();
@@ -173,7 +173,7 @@ bool TaskEditor::save()
     m_pred->commitEditors();
     for (TaskWorkPage *page : {m_job, m_materials})
         page->grid()->DataGridStaff_LeaveCell();
-    if (!checkInput() || !checkDates())
+    if (!checkDates() || !checkInput())
         return false;
     for (TaskMoneyPage *money : {m_moneyCompany, m_moneyPerson}) {
         if (const DataStatus v = money->validate(); !v) {
