@@ -7,6 +7,7 @@
 #include "ScriptedPrompter.h"
 
 #include "ui/editors/EditorPicker.h"
+#include "ui/editors/company/CompanyEditor.h"
 #include "ui/editors/person/PersonEditor.h"
 #include "ui/editors/person/PersonJobsPage.h"
 #include "core/editors/work/PendingWorkRows.h"
@@ -16,6 +17,7 @@
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
 
+#include <QAccessible>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -23,6 +25,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace tess;
 
@@ -70,6 +74,21 @@ class tst_PersonEditor : public QObject
         QTest::keyClicks(b, text);
     }
     QVariant scalar(const QString &sql) { return m_db->scalar(sql); }
+    // Every name the window's accessibility tree holds, as a screen reader
+    // would walk it.
+    static QStringList accessibleNames(QWidget *window)
+    {
+        QStringList names;
+        std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *node, int depth) {
+            if (!node || depth > 64)
+                return;
+            names << node->text(QAccessible::Name).trimmed();
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i), depth + 1);
+        };
+        walk(QAccessible::queryAccessibleInterface(window), 0);
+        return names;
+    }
     QString fileText(const QString &name)
     {
         QFile f(m_db->m_home.filePath(name));
@@ -359,16 +378,68 @@ private slots:
         QCOMPARE(scalar("select FirstName from Person where PKey=7").toString(), QStringLiteral("Ann"));
     }
 
-    void paymentsNeedTheMoneyRight()
+    // A page guarded by a right is not built for a user without it: no tab,
+    // no grid, nothing an assistive tool can reach, read or activate, on any
+    // page the user opens; with the right it is there and filled.
+    void rightGuardedPagesAreNotBuilt_data()
     {
+        QTest::addColumn<bool>("company"); // the company editor, else the person editor
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("rowKey");
+        QTest::addColumn<bool>("granted");
+        for (const bool granted : {true, false}) {
+            const char *how = granted ? "granted" : "refused";
+            QTest::addRow("person payments, %s", how) << false << int(Rights::AccountShow) << "Payments" << "EditGrid3"
+                                                      << "11" << granted;
+            QTest::addRow("company money, %s", how) << true << int(Rights::AccountShow) << "Money transactions"
+                                                    << "EditGrid4" << "12" << granted;
+        }
+    }
+    void rightGuardedPagesAreNotBuilt()
+    {
+        QFETCH(bool, company);
+        QFETCH(int, right);
+        QFETCH(QString, caption);
+        QFETCH(QString, grid);
+        QFETCH(QString, rowKey);
+        QFETCH(bool, granted);
+        m_db->exec("insert into MonAccountAction (PKey, AccountKey, Person, Company, DateAct, EstAmount, Amount) "
+                   "values (12, 1, 0, 4, '2026-02-02', -500, -500)");
         m_db->m_user.status = 1;
         m_db->m_rights = Rights::all();
-        auto shown = open(7);
-        QVERIFY(shown->tabs()->isTabVisible(3));
-        m_db->m_rights.set(Rights::AccountShow, false);
-        auto hidden = open(7);
-        QCOMPARE(hidden->tabs()->tabText(3), QStringLiteral("Payments"));
-        QVERIFY(!hidden->tabs()->isTabVisible(3));
+        m_db->m_rights.set(Rights::Right(right), granted);
+        std::unique_ptr<RelatedRowsEditor> e;
+        if (company)
+            e = std::make_unique<CompanyEditor>();
+        else
+            e = std::make_unique<PersonEditor>();
+        e->setRequest(EditRequest::ofKey(company ? 4 : 7));
+        e->loadRecord();
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e.get()));
+
+        QStringList captions;
+        for (int i = 0; i < e->tabs()->count(); ++i)
+            captions << e->tabs()->tabText(i);
+        QCOMPARE(captions.contains(caption), granted);
+        QCOMPARE(accessibleNames(e.get()).contains(caption), granted);
+        for (int i = 0; i < e->tabs()->count(); ++i)
+            e->tabs()->setCurrentIndex(i);
+        EditGrid *rows = e->findChild<EditGrid *>(grid);
+        QCOMPARE(rows != nullptr, granted);
+        if (rows)
+            QCOMPARE(rows->TextMatrix(1, 0), rowKey);
+        QCOMPARE(accessibleNames(e.get()).contains(caption), granted);
+        e->tabs()->setCurrentIndex(0);
+        // The record still saves, and leaves the money it could not see alone.
+        auto *name = e->findChild<QLineEdit *>(company ? "txtCompanyName" : "txtFirstName");
+        name->selectAll();
+        QTest::keyClicks(name, "Renamed");
+        e->findChild<QPushButton *>("OKButton")->click();
+        QVERIFY2(e->editResult().saved, qPrintable(m_prompter->texts().join('|')));
+        QCOMPARE(scalar("select count(*) from MonAccountAction where PKey in (11, 12)").toInt(), 2);
     }
 };
 
