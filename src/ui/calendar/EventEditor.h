@@ -52,6 +52,7 @@ public:
     // Before loadRecord(), with setRequest() for the event (0: a new one).
     void setSlot(const EventSlot &slot) { m_slot = slot; }
     void loadRecord() override;
+    StoredRow *storedRow() override { return &m_store.storedRow(); }
     // The OK steps; false when the save was refused or failed.
     bool save();
     bool isDirty() const override;

@@ -40,6 +40,7 @@ public:
     // Reload after a save conflict reads the record afresh; so can the live bar.
     bool canReload() const override { return true; }
     void loadRecord() override;
+    StoredRow *storedRow() override { return &m_store.storedRow(); }
 
     // The Saving steps, in one unit of work; false when a check or the
     // database refused (the window and the edits stay).
