@@ -30,9 +30,9 @@ DataStatus RecordFate::read(DataGateway &gateway, RecordKind kind, qint64 key, R
     // Who wrote is a courtesy: a log that cannot be read leaves it unnamed.
     QVector<QVariant> last;
     const DataStatus logged = gateway.firstRow(
-        QStringLiteral("select UserName, ChangedAt from ChangeLog where TableName=? and RecordKey=? "
+        QStringLiteral("select UserName, ChangedAt from ChangeLog where lower(TableName)=? and RecordKey=? "
                        "and ChangeKind<>1 order by Seq desc"),
-        {info.table, key}, &last);
+        {info.table.toLower(), key}, &last);
     if (logged && last.size() == 2) {
         out->user = last.at(0).toString();
         out->at = timeOf(last.at(1));
