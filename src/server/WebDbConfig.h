@@ -20,6 +20,7 @@ struct WebDbConfig {
     QString logFile;
     int statementTimeoutMs = 30000;
     int sessionIdleMinutes = 480;
+    int sessionsPerUser = 16; // a logon past them ends the user's least recently used session
     qint64 maxAnswerBytes = 32ll * 1024 * 1024; // a getdata answer past this is refused
     qint64 maxRequestBytes = 64ll * 1024 * 1024; // a request body past this (as sent or unpacked) is refused
     // Database work (getdata, putdata, the logon's read) runs on a few
@@ -28,8 +29,10 @@ struct WebDbConfig {
     // thread at all.
     int workers = defaultWorkers();             // database threads
     int workersPerUser = 2;                     // database threads one user's work may hold at once
+    int waitingPerUser = 4;                     // more of one user's work waiting for them; past it 429
     int connections = 1024;                     // open connections at most
     int connectionsPerAddress = 64;             // of them without a session, from one address
+    int connectionsPerUser = 32;                // of them with a session, of one user's sessions together
     int keepAliveSeconds = 5;                   // an idle connection is closed after this
     int requestSeconds = 10;                    // a request (a TLS handshake too) must arrive whole within this
     // The `changes` page (long polls for the change log): how long one
@@ -39,6 +42,7 @@ struct WebDbConfig {
     // is gathered into one answer.
     int changesWaitMs = 25000;
     int changesPerSession = 2;
+    int changesPerUser = 8; // of all the user's sessions together
     int changesTotal = 512;
     int changesPollMs = 500;
     int changesGapMs = 250; // after answers, the next look waits this long (a burst of writes in few answers)
