@@ -1,5 +1,6 @@
 #include "CalendarReader.h"
 
+#include "LenientLines.h"
 #include "ReadWholeFile.h"
 
 #include <QFile>
@@ -133,7 +134,8 @@ void collect(icalcomponent *c, CalendarReader::Result &r)
 CalendarReader::Result CalendarReader::read(const QByteArray &data)
 {
     Result r;
-    icalcomponent *root = icalparser_parse_string(data.constData());
+    const QByteArray text = withoutBlankLinesInFolds(data);
+    icalcomponent *root = icalparser_parse_string(text.constData());
     if (!root) {
         r.problems << QStringLiteral("no calendar data found");
         return r;

@@ -1,5 +1,6 @@
 #include "VCardReader.h"
 
+#include "LenientLines.h"
 #include "NameWords.h"
 #include "ReadWholeFile.h"
 
@@ -41,7 +42,7 @@ QByteArray decodeQuotedPrintable(const QByteArray &in)
 // soft line break ("=" at the end of the line).
 QStringList unfoldedLines(const QByteArray &data)
 {
-    QList<QByteArray> raw = data.split('\n');
+    QList<QByteArray> raw = withoutBlankLinesInFolds(data).split('\n');
     QList<QByteArray> lines;
     for (QByteArray line : raw) {
         if (line.endsWith('\r'))

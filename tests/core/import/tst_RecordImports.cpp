@@ -146,6 +146,46 @@ private slots:
                  s.imported);
     }
 
+    // Files of an old desktop calendar break folded properties with blank
+    // lines; other readers take them, so do we.
+    void blankLinesInsideFoldsAreUnfolded_data()
+    {
+        QTest::addColumn<QByteArray>("eol");
+        QTest::newRow("crlf") << QByteArray("\r\n");
+        QTest::newRow("lf") << QByteArray("\n");
+    }
+    void blankLinesInsideFoldsAreUnfolded()
+    {
+        QFETCH(QByteArray, eol);
+        const auto lines = [&](std::initializer_list<const char *> list) {
+            QByteArray out;
+            for (const char *l : list)
+                out += QByteArray(l) + eol;
+            return out;
+        };
+        const CalendarReader::Result r = CalendarReader::read(lines(
+            {"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//old//EN", "BEGIN:VEVENT", "UID:1", "SUMMARY:Christmas",
+             "DTSTART", "", " ;VALUE=DATE", " :20031225", "DTEND", "", "", " ;VALUE=DATE", " :20031226", "END:VEVENT",
+             "", "BEGIN:VTODO", "UID:2", "SUMMARY:Presents", "DUE", "", " :20031224T120000", "END:VTODO",
+             "END:VCALENDAR"}));
+        QCOMPARE(r.problems, QStringList());
+        QCOMPARE(r.events.size(), 1);
+        QCOMPARE(r.events[0].start, QDateTime(QDate(2003, 12, 25), QTime(0, 0)));
+        QCOMPARE(r.events[0].end, QDateTime(QDate(2003, 12, 26), QTime(0, 0)));
+        QCOMPARE(r.tasks.size(), 1);
+        QCOMPARE(r.tasks[0].due, QDateTime(QDate(2003, 12, 24), QTime(12, 0)));
+        QCOMPARE(EventImporter(*m_g, 1).run(r.events).imported, 1);
+        QCOMPARE(TaskImporter(*m_g, {}).run(r.tasks).imported, 1);
+
+        const VCardReader::Result v = VCardReader::read(
+            lines({"BEGIN:VCARD", "VERSION:3.0", "N:Lee;Ann;;;", "TEL;TYPE=work", "", " :555 0100", "", "ORG:Acme",
+                   "END:VCARD"}));
+        QCOMPARE(v.problems, QStringList());
+        QCOMPARE(v.contacts.size(), 1);
+        QCOMPARE(v.contacts[0].businessPhone, QStringLiteral("555 0100"));
+        QCOMPARE(v.contacts[0].companyName, QStringLiteral("Acme"));
+    }
+
     void readsCalendars()
     {
         const QByteArray data = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"

@@ -22,6 +22,8 @@ private slots:
     void cleanup();
     void captions();
     void wrongPasswordKeepsTheWindowOpen();
+    void serverPasswordIsAskedForThenTheLoginGoesOn_data();
+    void serverPasswordIsAskedForThenTheLoginGoesOn();
     void logins_data();
     void logins();
     void savedPasswordFillsTheWindow();
@@ -96,6 +98,44 @@ void tst_LoginDialog::wrongPasswordKeepsTheWindowOpen()
     QVERIFY(!Session::isLoggedIn());
     QCOMPARE(edit(w, "txtPassword")->selectedText(), QStringLiteral("wrong"));
     QCOMPARE(m_fx->setting(QStringLiteral("USN")), QStringLiteral("<missing>")); // nothing written
+}
+
+void tst_LoginDialog::serverPasswordIsAskedForThenTheLoginGoesOn_data()
+{
+    QTest::addColumn<QString>("serverSays");
+    QTest::addColumn<bool>("typed"); // the server's password typed, or the dialog cancelled
+    const QString none = QStringLiteral("The database server does not answer: connection to server at \"127.0.0.1\", "
+                                        "port 5432 failed: fe_sendauth: no password supplied");
+    const QString wrong = QStringLiteral("The database server does not answer: connection to server at \"127.0.0.1\", "
+                                         "port 5432 failed: FATAL:  password authentication failed for user \"tessarine\"");
+    QTest::newRow("none given, typed") << none << true;
+    QTest::newRow("a wrong one, typed") << wrong << true;
+    QTest::newRow("none given, cancelled") << none << false;
+}
+
+// The server wants its own password (a start with "--pg" and none): the
+// login asks for it in the server's dialog and goes on with what the user
+// typed in the Login window, never showing the server's words.
+void tst_LoginDialog::serverPasswordIsAskedForThenTheLoginGoesOn()
+{
+    QFETCH(QString, serverSays);
+    QFETCH(bool, typed);
+    m_fx->users->failWith = DataStatus::failure(DataErrorCode::ServerGone, serverSays);
+    LoginDialog *w = open();
+    int asked = 0;
+    w->askServerPassword = [&] {
+        ++asked;
+        if (typed)
+            m_fx->users->failWith.reset();
+        return typed;
+    };
+    edit(w, "txtUserName")->setText(QStringLiteral("admin"));
+    edit(w, "txtPassword")->setText(QStringLiteral("Sesame"));
+    button(w, "cmdOK")->click();
+    QCOMPARE(asked, 1);
+    QVERIFY2(m_fx->prompter->shown.isEmpty(), qPrintable(m_fx->prompter->lastText()));
+    QCOMPARE(w->LoginSucceeded(), typed);
+    QCOMPARE(w->isVisible(), !typed);
 }
 
 void tst_LoginDialog::logins_data()

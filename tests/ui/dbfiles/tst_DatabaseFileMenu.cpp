@@ -58,19 +58,18 @@ private slots:
         AppState::instance().reset();
     }
 
-    void userIsKeptOnlyWhereTheDatabaseKnowsTheName_data()
+    // A login holds for one database only: the same name in the chosen
+    // file may be somebody else's, with another password and other rights,
+    // so every switch logs out and the new file's login is asked for.
+    void switchAsksForTheChosenDatabasesLogin_data()
     {
         QTest::addColumn<QStringList>("usersThere");
-        QTest::addColumn<bool>("kept");
-        QTest::addColumn<int>("key");
-        QTest::newRow("known, other key") << QStringList{"clerk", "Admin"} << true << 42;
-        QTest::newRow("unknown") << QStringList{"clerk"} << false << 0;
+        QTest::newRow("the name is known there") << QStringList{"clerk", "Admin"};
+        QTest::newRow("the name is unknown there") << QStringList{"clerk"};
     }
-    void userIsKeptOnlyWhereTheDatabaseKnowsTheName()
+    void switchAsksForTheChosenDatabasesLogin()
     {
         QFETCH(QStringList, usersThere);
-        QFETCH(bool, kept);
-        QFETCH(int, key);
         // Logged in as "admin" (key 41, an administrator) in the first database.
         const QString first = path(QStringLiteral("tessarine.mdb"));
         QVERIFY(testdb::createProgramDatabase(first, 1, {QStringLiteral("admin")}));
@@ -81,24 +80,18 @@ private slots:
         state.user.status = 0;
         state.rights = Rights::all();
 
-        // In the chosen database that name is a plain user with one right.
         const QString chosen = path(QStringLiteral("other.mdb"));
         QVERIFY(testdb::createProgramDatabase(chosen, 2, usersThere));
-        {
-            sqlite3 *db = testdb::open(chosen);
-            QVERIFY(testdb::exec(db, "UPDATE users SET Status = 1, PersonShow = 1"));
-            sqlite3_close(db);
-        }
         m_prompter->files.enqueue(chosen);
         QVERIFY(MainCommands::run(MainCommands::LocalDatabase, m_main.get()));
 
         QCOMPARE(AppState::instance().gateway->connection().database, chosen);
         QCOMPARE(m_main->databasePath(), chosen);
-        QCOMPARE(Session::isLoggedIn(), kept);
-        QCOMPARE(state.user.userKey, key);
-        QCOMPARE(state.rights.has(Rights::PersonShow), kept);
+        QCOMPARE(m_loginWindows, 1);
+        QVERIFY(!Session::isLoggedIn()); // the login window was cancelled
+        QCOMPARE(state.user.userKey, 0);
+        QVERIFY(!state.rights.has(Rights::PersonShow));
         QVERIFY(!state.rights.has(Rights::CompanyShow)); // not the old administrator's rights
-        QCOMPARE(m_loginWindows, kept ? 0 : 1);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/app/passwords/PasswordHash.h"
 #include "core/app/login/Rights.h"
 #include "core/app/settings/Settings.h"
+#include "core/editors/user/UserRecord.h"
 #include "ui/app/users/UserEdit.h"
 #include "ui/widgets/PersonPicker.h"
 #include "ui/lists/ListWindow.h"
@@ -74,20 +75,39 @@ private slots:
         m_db.reset();
     }
 
-    void newUserStartsAsAdmin()
+    // A new user is an ordinary user with no rights until an administrator
+    // is chosen on purpose; saved untouched, the row holds just that.
+    void newUserStartsAsUserWithoutRights()
     {
         auto e = open(0);
         QCOMPARE(e->windowTitle(), QStringLiteral("New - User"));
-        QCOMPARE(status(*e)->currentText(), QStringLiteral("Admin"));
-        QVERIFY(!e->findChild<QGroupBox *>("FrameAccess")->isVisible());
-        QVERIFY(!ok(*e)->isEnabled());
-        status(*e)->setCurrentIndex(1);
-        QVERIFY(e->findChild<QGroupBox *>("FrameAccess")->isVisible());
-        const auto boxes = e->findChild<QGroupBox *>("FrameAccess")->findChildren<QCheckBox *>();
+        QCOMPARE(status(*e)->currentText(), QStringLiteral("User"));
+        auto *frame = e->findChild<QGroupBox *>("FrameAccess");
+        QVERIFY(frame->isVisible());
+        const auto boxes = frame->findChildren<QCheckBox *>();
         QCOMPARE(boxes.size(), 23);
         for (QCheckBox *b : boxes)
             QVERIFY(!b->isChecked());
-        QVERIFY(ok(*e)->isEnabled());
+        QVERIFY(!ok(*e)->isEnabled());
+
+        type(*e, "txtUserName", "plain");
+        type(*e, "txtPassword", "secret");
+        e->findChild<QToolButton *>("cmdPerson")->click();
+        ok(*e)->click();
+        QVERIFY2(m_prompter->shown.isEmpty(), qPrintable(m_prompter->texts().join('|')));
+        QVERIFY(e->editResult().saved);
+        const int key = int(e->recordKey());
+        QCOMPARE(field(key, "Status").toInt(), 1);
+        for (const QString &right : UserRecord::rightsFields())
+            QCOMPARE(field(key, right).toInt(), 0);
+
+        // An administrator is chosen on purpose: the rights frame goes.
+        auto admin = open(0);
+        status(*admin)->setFocus();
+        QTest::keyClick(status(*admin), Qt::Key_Up);
+        QCOMPARE(status(*admin)->currentText(), QStringLiteral("Admin"));
+        QVERIFY(!admin->findChild<QGroupBox *>("FrameAccess")->isVisible());
+        QVERIFY(ok(*admin)->isEnabled());
     }
 
     void existingUserShowsNoPassword()

@@ -38,7 +38,8 @@ DataStatus UserStore::load(DataGateway &gateway, qint64 key, const Presets &pres
     if (m_row.isNew()) {
         r.category = presets.category;
         r.type = presets.type;
-        r.status = 0; // shown as Admin until another is chosen
+        // An ordinary user with no rights: an administrator is made on purpose.
+        r.status = 1;
         m_hasStoredPassword = false;
         m_storedStatus = -1;
         *out = r;
