@@ -39,8 +39,9 @@ private slots:
         QTest::addColumn<bool>("taskEdit");
         QTest::addColumn<bool>("storedPassword");
         QTest::newRow("stored") << qint64(102) << "ann" << 1 << 0 << true << true;
-        QTest::newRow("new") << qint64(0) << "" << 0 << 5 << false << false;
-        QTest::newRow("missing key") << qint64(9) << "" << 0 << 5 << false << false;
+        // A new user is an ordinary user (1) with no rights, never an administrator.
+        QTest::newRow("new") << qint64(0) << "" << 1 << 5 << false << false;
+        QTest::newRow("missing key") << qint64(9) << "" << 1 << 5 << false << false;
     }
     void loadReadsTheRowOrStartsWithThePresets()
     {
