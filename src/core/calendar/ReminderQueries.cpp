@@ -9,6 +9,11 @@ QString dueTail(const QDateTime &now)
 {
     return QStringLiteral(" AND Remind=1 and RemDate <= ") + CalendarSql::dateTimeLiteral(now);
 }
+// Reminders still to come, after `now`.
+QString laterTail(const QDateTime &now)
+{
+    return QStringLiteral(" AND Remind=1 and RemDate > ") + CalendarSql::dateTimeLiteral(now);
+}
 QString withFilter(const QString &select, const QString &filter)
 {
     return filter.isEmpty() ? QString() : select + filter;
@@ -29,8 +34,7 @@ QString participantFilter(int personKey, const QDateTime &now)
 
 QString nextOwn(int userKey, const QDateTime &now)
 {
-    return QStringLiteral("select min(RemDate) from Calendar where UserRecord=") + QString::number(userKey)
-           + QStringLiteral(" AND Remind=1 and RemDate > ") + CalendarSql::dateTimeLiteral(now);
+    return QStringLiteral("select min(RemDate) from Calendar where UserRecord=") + QString::number(userKey) + laterTail(now);
 }
 
 QString nextParticipant(int personKey, const QDateTime &now)
@@ -38,7 +42,7 @@ QString nextParticipant(int personKey, const QDateTime &now)
     if (personKey <= 0)
         return {};
     return QStringLiteral("select min(RemDate) from CalendarRepr where PersonKey=") + QString::number(personKey)
-           + QStringLiteral(" AND Remind=1 and RemDate > ") + CalendarSql::dateTimeLiteral(now);
+           + laterTail(now);
 }
 
 QString dueOwn(const QString &filter) { return withFilter(QStringLiteral("select PKey,RemDate from Calendar "), filter); }

@@ -455,8 +455,7 @@ void EmailImportWindow::run(const QVector<MailItem> &items)
     progress.stopRequested = [this] { return m_stopRequested; };
     importer.importItems(items, progress);
     m_progress->setValue(int(items.size()));
-    const ImportSummary &summary = importer.summary();
-    Prompter::instance().importSummary(summary.headline(), summary.details(), summary.failure.isEmpty(), windowTitle());
+    ImportForm::showSummary(importer.summary(), windowTitle());
 }
 
 void EmailImportWindow::accept()

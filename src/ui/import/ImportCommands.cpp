@@ -1,5 +1,7 @@
 #include "ImportCommands.h"
 
+#include "ImportForm.h"
+
 #include "ContactImportWindow.h"
 #include "EmailImportWindow.h"
 #include "TaskImportWindow.h"
@@ -92,7 +94,7 @@ void importCalendar(QWidget *mainWindow)
         Prompter::instance().error(why + QStringLiteral(" Import unimpossible"), title);
         return;
     }
-    Prompter::instance().importSummary(summary.headline(), summary.details(), summary.failure.isEmpty(), title);
+    ImportForm::showSummary(summary, title);
 }
 
 void registerImportCommands()

@@ -2,6 +2,7 @@
 
 #include "core/app/Prompter.h"
 #include "core/import/ImportRights.h"
+#include "core/import/ImportSummary.h"
 #include "ui/lists/ListWindowHooks.h"
 
 #include <QComboBox>
@@ -89,6 +90,11 @@ void chooseKey(QComboBox *box, int key)
 {
     const int i = box->findData(key);
     box->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+void showSummary(const ImportSummary &summary, const QString &title)
+{
+    Prompter::instance().importSummary(summary.headline(), summary.details(), summary.failure.isEmpty(), title);
 }
 
 } // namespace tess::ImportForm

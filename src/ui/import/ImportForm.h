@@ -16,6 +16,7 @@ class QWidget;
 namespace tess {
 
 class DataGateway;
+struct ImportSummary;
 
 // Small builders the import windows share: named, labelled inputs.
 namespace ImportForm {
@@ -36,6 +37,9 @@ void chooseKey(QComboBox *box, int key);
 // Whether the logged-in user may add every kind of record in `kinds`;
 // when not, says so in a message titled `title`.
 bool mayAdd(const QVector<RecordKind> &kinds, const QString &title);
+// What a run did: its headline, with the skipped items in the box's
+// scrollable details; a warning when a failure ended it.
+void showSummary(const ImportSummary &summary, const QString &title);
 
 } // namespace ImportForm
 

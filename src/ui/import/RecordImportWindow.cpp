@@ -100,8 +100,7 @@ void RecordImportWindow::accept()
     if (!read)
         Prompter::instance().error(error + QStringLiteral(" Import unimpossible"), windowTitle());
     else
-        Prompter::instance().importSummary(summary.headline(), summary.details(), summary.failure.isEmpty(),
-                                           windowTitle());
+        ImportForm::showSummary(summary, windowTitle());
     QDialog::accept();
 }
 
