@@ -67,7 +67,8 @@ int importContacts(const QStringList &arguments)
         return takeIntOption(a, QStringLiteral("--person-group"), &choice.personGroup, error)
             && takeIntOption(a, QStringLiteral("--person-type"), &choice.personType, error)
             && takeIntOption(a, QStringLiteral("--company-group"), &choice.companyGroup, error)
-            && takeIntOption(a, QStringLiteral("--company-type"), &choice.companyType, error);
+            && takeIntOption(a, QStringLiteral("--company-type"), &choice.companyType, error)
+            && takeIntOption(a, QStringLiteral("--user-key"), &choice.userKey, error);
     };
     if (!prepare(QStringLiteral("import-contacts"), args, db, options, &path, &rc))
         return rc;
@@ -164,7 +165,7 @@ int importMail(const QStringList &arguments)
 const AdminCommand contacts(QStringLiteral("import-contacts"),
                             QStringLiteral("import-contacts ") + kDb
                                 + QStringLiteral(" [--person-group N] [--person-type N] [--company-group N] "
-                                                 "[--company-type N] FILE.vcf   import contacts as persons and companies"),
+                                                 "[--company-type N] [--user-key N] FILE.vcf   import contacts as persons and companies"),
                             importContacts);
 const AdminCommand tasks(QStringLiteral("import-tasks"),
                          QStringLiteral("import-tasks ") + kDb

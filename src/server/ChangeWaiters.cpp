@@ -42,8 +42,13 @@ quint64 ChangeWaiters::add(const QString &session, int userKey, qint64 after, An
         if (m_stopping)
             return 0;
         auto oldest = m_waiters.end();
+        auto usersOldest = m_waiters.end();
         int mine = 0;
+        int users = 0;
         for (auto it = m_waiters.begin(); it != m_waiters.end(); ++it) {
+            if (it->second.userKey == userKey && usersOldest == m_waiters.end())
+                usersOldest = it;
+            users += it->second.userKey == userKey ? 1 : 0;
             if (it->second.session != session)
                 continue;
             if (oldest == m_waiters.end())
@@ -52,8 +57,12 @@ quint64 ChangeWaiters::add(const QString &session, int userKey, qint64 after, An
         }
         // A session asks again (its program restarted the poll after a
         // network hiccup): its oldest request is answered, so one program
-        // holds only a few sockets however often it asks.
-        if (mine >= m_limits.perSession) {
+        // holds only a few sockets however often it asks; and one user's
+        // many sessions together hold only a few more, so they cannot fill
+        // the places everybody else's live refresh needs.
+        if (mine < m_limits.perSession && users >= m_limits.perUser)
+            oldest = usersOldest;
+        if (mine >= m_limits.perSession || users >= m_limits.perUser) {
             replies.push_back({std::move(oldest->second.answer), {}, oldest->second.after});
             m_waiters.erase(oldest);
         } else if (int(m_waiters.size()) >= m_limits.total) {

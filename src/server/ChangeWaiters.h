@@ -33,6 +33,7 @@ public:
         // After answers went out, the next look waits this long, so a burst
         // of writes reaches a listener in a few answers, not one each.
         int gapMs = 250;
+        int perUser = 8; // waiting requests of one user's sessions together (a new one answers the oldest)
     };
     // The rows a waiter may see, and how far the log was read for it (its
     // next request asks after that); `userGone`: its user no longer exists.

@@ -25,6 +25,8 @@ std::optional<CurrentUserRow> CurrentUserRow::read(QSqlDatabase db, int userKey,
         return std::nullopt;
     const CurrentUserRow row = fromQuery(q);
     q.finish();
+    if (!row.mayLogOn())
+        return std::nullopt; // a disabled account is no user from its next request on
     return row;
 }
 
@@ -44,7 +46,7 @@ CurrentUserRow CurrentUserRow::fromQuery(const QSqlQuery &q)
         if (name.compare(QLatin1String("PKey"), Qt::CaseInsensitive) == 0)
             row.userKey = v;
         else if (name.compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0)
-            row.status = q.value(i).isNull() ? 1 : v; // no status is no administrator
+            row.status = q.value(i).isNull() || !ok ? 1 : v; // no status is no administrator
         else if (name.compare(QLatin1String("PersonKey"), Qt::CaseInsensitive) == 0)
             row.personKey = ok ? v : 0;
         else

@@ -22,6 +22,9 @@ struct CurrentUserRow {
     QHash<QString, int> rights; // the row's flags by column name ("TaskNew" -> 1)
 
     bool isAdministrator() const { return status == 0; }
+    // Only an administrator (0) or a user (1) logs on; any other status is
+    // an account the administrator disabled, on every path of the server.
+    bool mayLogOn() const { return status == 0 || status == 1; }
 
     // One read by primary key on `db`. Nothing (and `error` untouched) when
     // the row is gone; nothing with `error` set when the read failed.

@@ -1,9 +1,14 @@
 #include "DatabasePreparation.h"
 
+#include "PostgresReadGate.h"
+
 #include "core/app/passwords/PasswordHash.h"
 #include "core/data/DataGateway.h"
 #include "core/live/ChangeLogTable.h"
+#include "core/schema/DatabaseIdentityTable.h"
 #include "core/schema/FeedTokenTable.h"
+
+#include <sodium.h>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -72,6 +77,9 @@ QString checkReadRole(const ConnectionSettings &settings)
             "has_column_privilege('public.users', 'upassword', 'SELECT') "
             "or has_table_privilege('public.feedtoken', 'SELECT'), "
             "exists (select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+            "        where n.nspname = 'public' and c.relkind in ('r','v','m','p') "
+            "        and has_table_privilege(c.oid, 'SELECT')), "
+            "exists (select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace "
             "        where n.nspname not in ('pg_catalog', 'information_schema') and c.relkind in ('r','v','m','p') "
             "        and has_table_privilege(c.oid, 'INSERT, UPDATE, DELETE, TRUNCATE'))"))
         || !q.next())
@@ -82,6 +90,9 @@ QString checkReadRole(const ConnectionSettings &settings)
         return QStringLiteral("The read role (--pg-read) may read users.UPassword or the feed tokens: revoke its "
                               "SELECT on users and FeedToken (see the README).");
     if (q.value(2).toBool())
+        return QStringLiteral("The read role (--pg-read) may read the tables past the server's views (a grant to "
+                              "PUBLIC or a role it belongs to): take that grant back (see the README).");
+    if (q.value(3).toBool())
         return QStringLiteral("The read role (--pg-read) may change tables: it must only SELECT (see the README).");
     q.finish();
     if (!q.exec(QStringLiteral("select (select string_agg(distinct p.proname, ', ' order by p.proname) from pg_proc p "
@@ -143,7 +154,31 @@ int hashClearPasswords(QSqlDatabase &db, QString *error)
     return changed;
 }
 
-QString run(const WebDbConfig &config)
+QByteArray deviceKey(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    QByteArray fresh(32, '\0');
+    randombytes_buf(fresh.data(), size_t(fresh.size()));
+    const QString text = db.driverName() == QLatin1String("QPSQL")
+        ? QStringLiteral("CREATE TABLE IF NOT EXISTS ServerKey (Name varchar(40) PRIMARY KEY, KeyValue text NOT NULL)")
+        : QStringLiteral("CREATE TABLE IF NOT EXISTS ServerKey (Name TEXT PRIMARY KEY, KeyValue TEXT NOT NULL)");
+    if (!q.exec(text)) {
+        *error = QStringLiteral("The server's key table cannot be made: %1").arg(q.lastError().text());
+        return {};
+    }
+    // A second server starting at the same moment inserts nothing: both read
+    // the one key.
+    q.prepare(QStringLiteral("INSERT INTO ServerKey (Name, KeyValue) SELECT 'device', ? "
+                             "WHERE NOT EXISTS (SELECT 1 FROM ServerKey WHERE Name = 'device')"));
+    q.addBindValue(QString::fromLatin1(fresh.toBase64()));
+    if (!q.exec() || !q.exec(QStringLiteral("SELECT KeyValue FROM ServerKey WHERE Name = 'device'")) || !q.next()) {
+        *error = QStringLiteral("The server's key cannot be read: %1").arg(q.lastError().text());
+        return {};
+    }
+    return QByteArray::fromBase64(q.value(0).toString().toLatin1());
+}
+
+QString run(const WebDbConfig &config, QByteArray *key)
 {
     DataGateway owner;
     owner.setConnection(config.database);
@@ -159,6 +194,16 @@ QString run(const WebDbConfig &config)
         return made.description;
     if (const DataStatus made = ChangeLogTable::ensure(db); !made)
         return made.description;
+    // Clients read the database's id through getdata (their UIDs).
+    if (const DataStatus made = DatabaseIdentityTable::ensure(db); !made)
+        return made.description;
+    {
+        const QByteArray made = deviceKey(db, &error);
+        if (!error.isEmpty())
+            return error;
+        if (key)
+            *key = made;
+    }
     if (db.driverName() != QLatin1String("QPSQL"))
         return {};
     QString readRole;
@@ -175,6 +220,9 @@ QString run(const WebDbConfig &config)
     if (readRole.isEmpty())
         return QStringLiteral("The read role cannot be named.");
     error = makeUsersView(db, readRole);
+    if (!error.isEmpty())
+        return error;
+    error = PostgresReadGate::prepare(db, readRole);
     if (!error.isEmpty())
         return error;
     return checkReadRole(config.readDatabase);

@@ -15,7 +15,8 @@ struct DatabaseWorkers::Job {
     std::condition_variable finished;
 };
 
-DatabaseWorkers::DatabaseWorkers(int count, int perUser) : m_perUser(std::max(1, perUser))
+DatabaseWorkers::DatabaseWorkers(int count, int perUser, int waitingPerUser)
+    : m_perUser(std::max(1, perUser)), m_waitingPerUser(std::max(1, waitingPerUser))
 {
     m_threads.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
@@ -33,15 +34,25 @@ DatabaseWorkers::~DatabaseWorkers()
         t.join();
 }
 
-void DatabaseWorkers::run(const std::function<void()> &job, Lane lane, int user)
+bool DatabaseWorkers::run(const std::function<void()> &job, Lane lane, int user, bool mayRefuse)
 {
     Job entry(job, lane, user);
     std::unique_lock lock(m_mutex);
+    if (lane == Lane::User) {
+        int &waiting = m_waiting[user];
+        if (mayRefuse && waiting >= m_waitingPerUser) {
+            if (waiting == 0)
+                m_waiting.erase(user);
+            return false;
+        }
+        ++waiting;
+    }
     (lane == Lane::Logon ? m_logons : m_queue).push_back(&entry);
     m_wake.notify_one();
     entry.finished.wait(lock, [&] { return entry.done; });
     if (entry.failure)
         std::rethrow_exception(entry.failure);
+    return true;
 }
 
 DatabaseWorkers::Job *DatabaseWorkers::takeNext()
@@ -60,6 +71,8 @@ DatabaseWorkers::Job *DatabaseWorkers::takeNext()
     Job *job = *it;
     m_queue.erase(it);
     ++m_running[job->user];
+    if (--m_waiting[job->user] <= 0)
+        m_waiting.erase(job->user);
     return job;
 }
 

@@ -21,21 +21,27 @@ namespace tess {
 // once (the rest of that user's work waits its turn, still in arrival
 // order), so a user who sends many slow reads at once cannot leave the
 // others without a worker; and a logon goes ahead of every waiting read or
-// write, so nobody's logon waits behind somebody's reads.
+// write, so nobody's logon waits behind somebody's reads. Work that waits
+// holds the thread that handed it in, so one user's waiting work is
+// bounded too: past a few waiting, more is refused at once (the client is
+// told to come back), and one user cannot hold the threads that serve
+// everybody's requests.
 class DatabaseWorkers
 {
 public:
     enum class Lane { Logon, User };
 
-    // `perUser`: how many workers one user's work may hold at once.
-    explicit DatabaseWorkers(int count, int perUser = 2);
+    // `perUser`: how many workers one user's work may hold at once;
+    // `waitingPerUser`: how much more of it may wait for them.
+    explicit DatabaseWorkers(int count, int perUser = 2, int waitingPerUser = 4);
     ~DatabaseWorkers();
     DatabaseWorkers(const DatabaseWorkers &) = delete;
     DatabaseWorkers &operator=(const DatabaseWorkers &) = delete;
 
     // Runs `job` on a worker and returns when it has run. In the User lane,
-    // `user` names whose work it is.
-    void run(const std::function<void()> &job, Lane lane = Lane::User, int user = 0);
+    // `user` names whose work it is; with `mayRefuse`, work past the user's
+    // waiting places is not run and false is returned at once.
+    bool run(const std::function<void()> &job, Lane lane = Lane::User, int user = 0, bool mayRefuse = false);
 
 private:
     struct Job;
@@ -44,11 +50,13 @@ private:
     Job *takeNext();
 
     int m_perUser;
+    int m_waitingPerUser;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job *> m_logons;
     std::deque<Job *> m_queue;
     std::unordered_map<int, int> m_running; // user -> jobs running now
+    std::unordered_map<int, int> m_waiting; // user -> jobs queued now
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

@@ -114,7 +114,11 @@ void FeedPages::handleFeed(const HttpRequest &req, HttpResponse &res)
     timer.start();
     const QString token = tokenOf(req.path, feedPathHead());
     const QString key = FeedToken::hashOf(token);
-    if (const qint64 wait = m_throttle.waitMs(key)) {
+    const QString address = QString::fromStdString(req.remoteAddress);
+    // A token found before has its own budget; any other is a guess until
+    // it is found, paid for by its address.
+    const qint64 known = m_throttle.peekMs(key);
+    if (const qint64 wait = known >= 0 ? known : std::max<qint64>(0, m_misses.peekMs(address))) {
         m_log(req, QStringLiteral("feed"), QStringLiteral("throttled"), 0);
         res.status = 429;
         res.setHeader("Retry-After", std::to_string((wait + 999) / 1000));
@@ -140,9 +144,8 @@ void FeedPages::handleFeed(const HttpRequest &req, HttpResponse &res)
         if (!found.status || userKey <= 0)
             return;
         const std::optional<CurrentUserRow> row = CurrentUserRow::read(db, userKey, &found.status);
-        // Only a user who may log on has a feed: an administrator or a user;
-        // any other status, or no row, is a disabled account.
-        if (!row || (row->status != 0 && row->status != 1))
+        // Only a user who may log on has a feed (no row for a disabled one).
+        if (!row)
             return;
         FeedUser user;
         user.key = userKey;
@@ -163,8 +166,11 @@ void FeedPages::handleFeed(const HttpRequest &req, HttpResponse &res)
         res.body = "The calendar cannot be read now.\n";
         return;
     }
-    if (found.userKey <= 0)
+    if (found.userKey <= 0) {
+        m_misses.waitMs(address);
         return notFound(req, res, QStringLiteral("no such feed"));
+    }
+    m_throttle.waitMs(key);
 
     const QByteArray text = CalendarFeed::write(found.items, QTimeZone::systemTimeZone(), today,
                                                 QStringLiteral("Tessarine"));

@@ -56,7 +56,10 @@ private:
     RunOnWorker m_run;
     Log m_log;
     Refuse m_refuse;
-    FeedThrottle m_throttle;
+    FeedThrottle m_throttle; // by token, for tokens that were found only
+    // By address, charged for each token not found: made-up tokens cost
+    // their sender, and never push a real token's budget out of the table.
+    FeedThrottle m_misses{20000, 20, 3000};
     // How long a feed takes here (a moving mean): what a refusal waits.
     std::atomic<int> m_feedMs{50};
 };

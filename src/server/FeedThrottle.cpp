@@ -1,6 +1,5 @@
 #include "FeedThrottle.h"
 
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -38,12 +37,27 @@ FeedThrottle::Entry &FeedThrottle::entry(const QString &key, qint64 now)
     return *m_entries.insert(key, e);
 }
 
+double FeedThrottle::tokensAt(const Entry &e, qint64 now) const
+{
+    return std::min<double>(m_burst, e.tokens + double(now - e.last) / double(m_refillMs));
+}
+
+qint64 FeedThrottle::peekMs(const QString &key) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_entries.constFind(key);
+    if (it == m_entries.constEnd())
+        return -1;
+    const double tokens = tokensAt(*it, now());
+    return tokens >= 1 ? 0 : qint64(std::ceil((1 - tokens) * double(m_refillMs)));
+}
+
 qint64 FeedThrottle::waitMs(const QString &key)
 {
     std::lock_guard lock(m_mutex);
     const qint64 t = now();
     Entry &e = entry(key, t);
-    e.tokens = std::min<double>(m_burst, e.tokens + double(t - e.last) / double(m_refillMs));
+    e.tokens = tokensAt(e, t);
     e.last = t;
     if (e.tokens >= 1) {
         e.tokens -= 1;

@@ -27,6 +27,9 @@ public:
     // 0 when a request for `key` may run now (and takes its turn), else the
     // milliseconds until one may.
     qint64 waitMs(const QString &key);
+    // The same wait without taking a turn or making room for `key`: -1 when
+    // the table does not hold it.
+    qint64 peekMs(const QString &key) const;
     // When the text with `etag` was first served for `key` (now when it is
     // new), to the second.
     QDateTime versionTime(const QString &key, const QString &etag);
@@ -43,6 +46,7 @@ private:
     };
     qint64 now() const;
     Entry &entry(const QString &key, qint64 now);
+    double tokensAt(const Entry &e, qint64 now) const;
 
     int m_capacity;
     int m_burst;

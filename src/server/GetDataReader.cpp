@@ -1,6 +1,7 @@
 #include "GetDataReader.h"
 
 #include "ConnectionLiveness.h"
+#include "PostgresReadGate.h"
 #include "SqliteReadGuard.h"
 #include "core/data/RecordsetReader.h"
 #include "core/data/SqlDialect.h"
@@ -130,29 +131,35 @@ DataStatus GetDataReader::prepareSqlite(QSqlDatabase &db)
     auto *h = static_cast<sqlite3 *>(driverHandle(db));
     if (!h)
         return refused(QStringLiteral("The database connection cannot be guarded."));
+    q.finish();
+    m_gate.eventRelations.clear();
+    const QString wrapped = SqliteReadGuard::wrapEventRelations(h, &m_gate);
+    if (!wrapped.isEmpty())
+        return refused(wrapped);
     if (!q.exec(QStringLiteral("PRAGMA query_only = ON")))
         return refused(q.lastError().text());
     sqlite3_progress_handler(h, 1000, sqliteDeadlineHandler, &m_deadline);
-    SqliteReadGuard::install(h, maxValueBytes(m_maxAnswerBytes));
+    SqliteReadGuard::install(h, maxValueBytes(m_maxAnswerBytes), &m_gate);
     return DataStatus::success();
 }
 
-DataStatus GetDataReader::open(Recordset &rs, const QString &sql)
+DataStatus GetDataReader::open(Recordset &rs, const QString &sql, const ReadRights &rights)
 {
-    return guarded(sql, [&](QSqlDatabase &db) { return read(db, rs, sql); });
+    return guarded(sql, rights, [&](QSqlDatabase &db) { return read(db, rs, sql); });
 }
 
-DataStatus GetDataReader::answer(const QString &sql, const ColumnFilter &hidden, QByteArray *xml, int *rows)
+DataStatus GetDataReader::answer(const QString &sql, const ReadRights &rights, const ColumnFilter &hidden,
+                                 QByteArray *xml, int *rows)
 {
     bool typedByValues = false;
-    DataStatus status = guarded(sql, [&](QSqlDatabase &db) {
+    DataStatus status = guarded(sql, rights, [&](QSqlDatabase &db) {
         *rows = 0;
         return streamAnswer(db, sql, hidden, xml, rows, &typedByValues);
     });
     if (!status || !typedByValues)
         return status;
     Recordset rs;
-    status = open(rs, sql);
+    status = open(rs, sql, rights);
     if (!status)
         return status;
     const QVector<int> keep = shownColumns(rs.fields(), hidden);
@@ -229,8 +236,9 @@ DataStatus GetDataReader::streamAnswer(QSqlDatabase &db, const QString &sql, con
     return status;
 }
 
-DataStatus GetDataReader::guarded(const QString &sql, const Read &read)
+DataStatus GetDataReader::guarded(const QString &sql, const ReadRights &rights, const Read &read)
 {
+    m_rights = rights;
     ConnectionLiveness::replaceIfDead(m_gateway);
     DataStatus status = guardedOnce(sql, read);
     // The database closed the connection under the read (a restart): once
@@ -255,11 +263,33 @@ DataStatus GetDataReader::guardedOnce(const QString &sql, const Read &read)
     status = prepareSqlite(db);
     if (!status)
         return status;
-    return read(db);
+    m_gate.rights = &m_rights;
+    m_gate.refusedTable.clear();
+    status = read(db);
+    m_gate.rights = nullptr;
+    if (!status && !m_gate.refusedTable.isEmpty())
+        return DataStatus::failure(403, ReadRights::refusal(m_gate.refusedTable));
+    return status;
 }
 
 DataStatus GetDataReader::openPostgres(QSqlDatabase &db, const QString &sql, const Read &read)
 {
+    // The database hears whose read this connection runs before it runs.
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select pg_backend_pid()")) || !q.next())
+            return refused(q.lastError().text());
+        const int pid = q.value(0).toInt();
+        if (!m_published || m_published->pid != pid || !(m_published->rights == m_rights)) {
+            m_published.reset();
+            if (!m_owner)
+                return refused(QStringLiteral("The web database cannot name the user of this read."));
+            const DataStatus told = PostgresReadGate::publish(*m_owner, pid, m_rights);
+            if (!told)
+                return told;
+            m_published = Published{pid, m_rights};
+        }
+    }
     // Nothing a statement leaves in the session (session advisory locks,
     // anything outside the transaction) outlives the request: the session is
     // discarded after it, and the settings the driver made when it connected

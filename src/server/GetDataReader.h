@@ -2,11 +2,14 @@
 
 #include <QSet>
 
+#include "ReadRights.h"
+#include "SqliteReadGuard.h"
 #include "core/data/DataGateway.h"
 #include "core/data/RelationCatalog.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 struct pg_conn;
 
@@ -20,7 +23,11 @@ namespace tess {
 // statement timeout and search path the server sets inside that
 // transaction, the session reset after it, and the text parsed by
 // PostgreSQL as one prepared statement (the extended protocol refuses a
-// text holding several) before it runs. An answer that grows past the
+// text holding several) before it runs. What a read reaches is the user's
+// (ReadRights), decided by the database as well: the SQLite authorizer and
+// the calendar's filtering views (SqliteReadGuard), and on PostgreSQL the
+// read role's views (PostgresReadGate), told whose read runs by a row the
+// owner connection writes. An answer that grows past the
 // largest one sent is dropped as it grows, and a connection the database
 // closed is replaced (a read it broke runs once more on the new one).
 class GetDataReader
@@ -29,14 +36,19 @@ public:
     GetDataReader(const ConnectionSettings &settings, int statementTimeoutMs, qint64 maxAnswerBytes);
     ~GetDataReader();
 
-    DataStatus open(Recordset &rs, const QString &sql);
+    // PostgreSQL: the owner connection that tells the database whose read
+    // runs (without it every read is refused there).
+    void setOwner(DataGateway *owner) { m_owner = owner; }
+
+    DataStatus open(Recordset &rs, const QString &sql, const ReadRights &rights);
 
     using ColumnFilter = std::function<bool(const FieldInfo &field)>;
     // The answer to `sql` as rowset XML, without the columns `hidden`
     // names; `rows` counts its rows. Rows are written as the engine steps
     // them where every column's type is known before the first row, else
     // (an expression on SQLite, typed by its values) read whole first.
-    DataStatus answer(const QString &sql, const ColumnFilter &hidden, QByteArray *xml, int *rows);
+    DataStatus answer(const QString &sql, const ReadRights &rights, const ColumnFilter &hidden, QByteArray *xml,
+                      int *rows);
 
     // The largest value a read may make or a write may store, for an
     // answer of at most `maxAnswerBytes`.
@@ -48,7 +60,7 @@ private:
     using Read = std::function<DataStatus(QSqlDatabase &db)>;
     // `read` on a guarded connection, once more on a new one where the
     // database closed it under the read.
-    DataStatus guarded(const QString &sql, const Read &read);
+    DataStatus guarded(const QString &sql, const ReadRights &rights, const Read &read);
     DataStatus guardedOnce(const QString &sql, const Read &read);
     DataStatus prepareSqlite(QSqlDatabase &db);
     DataStatus openPostgres(QSqlDatabase &db, const QString &sql, const Read &read);
@@ -60,6 +72,15 @@ private:
     DataStatus tooLarge();
 
     DataGateway m_gateway; // the connection and its dialect
+    DataGateway *m_owner = nullptr;
+    ReadRights m_rights; // of the read running now
+    SqliteReadGuard::Gate m_gate;
+    // PostgreSQL: whose reads the database was last told this connection runs.
+    struct Published {
+        int pid = 0;
+        ReadRights rights;
+    };
+    std::optional<Published> m_published;
     RelationCatalog m_catalog;
     int m_timeoutMs;
     qint64 m_maxAnswerBytes;

@@ -22,6 +22,7 @@ struct HttpRequest {
     QByteArray body;
     std::string remoteAddress;
     bool hasSession = false; // carried a live session cookie (HttpServer::Hooks)
+    int sessionUser = 0;     // whose session that is
 
     // The first value of a header (name without regard to case), or "".
     std::string header(const std::string &name) const;
@@ -37,9 +38,12 @@ struct HttpResponse {
     // The connection belongs to a logged-on user from now on (the logon
     // succeeded): it no longer counts among its address's anonymous ones.
     bool startsSession = false;
+    int sessionUser = 0; // whose, when it starts one
     // Sent only after this many milliseconds, without a thread waiting.
     int delayMs = 0;
     bool closeConnection = false;
+    // Kept until the answer is sent or its connection ends (AnswerBudget).
+    std::shared_ptr<void> heldUntilSent;
     // Set by defer(): the page answers later through it, and everything
     // else here is ignored.
     std::shared_ptr<DeferredAnswer> deferred;

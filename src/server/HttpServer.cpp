@@ -97,7 +97,7 @@ class HttpServer::Impl
 {
 public:
     Impl(HttpServerOptions o, Hooks h)
-        : options(std::move(o)), hooks(std::move(h)), registry(options.maxConnections, options.anonymousPerAddress),
+        : options(std::move(o)), hooks(std::move(h)), registry(options.maxConnections, options.anonymousPerAddress, options.perUser),
           handlers(size_t(std::max(1, options.handlerThreads)))
     {
     }
@@ -183,6 +183,10 @@ protected:
         // The body's limit is set once the head tells whose request it is.
         m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
         if (first || m_buffer.size() > 0) {
+            // A pipelined request has begun to arrive: it has the deadline
+            // of any request, not what is left of the one before's.
+            if (!first)
+                lowest().expires_after(std::chrono::seconds(options().requestSeconds));
             readHead();
             return;
         }
@@ -234,10 +238,11 @@ private:
             m_request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         }
         m_keepAlive = head.keep_alive();
-        m_request.hasSession = m_server.hooks.hasSession && m_server.hooks.hasSession(m_request);
-        if (m_request.hasSession) {
-            m_server.registry.markSession(m_id);
-            lowest().expires_after(std::chrono::seconds(options().sessionRequestSeconds));
+        m_request.sessionUser = m_server.hooks.sessionUser ? m_server.hooks.sessionUser(m_request) : 0;
+        m_request.hasSession = m_request.sessionUser != 0;
+        if (m_request.hasSession && !m_server.registry.markSession(m_id, m_request.sessionUser)) {
+            m_server.log(m_address, QStringLiteral("too many connections of one user"));
+            return refuse(429, QStringLiteral("This user has too many requests under way; try again in a moment."));
         }
         const std::string encoding = m_request.header("Content-Encoding");
         if (!encoding.empty() && !sameText(encoding, "gzip") && !sameText(encoding, "identity"))
@@ -393,8 +398,10 @@ private:
 public:
     void respond(HttpResponse res)
     {
-        if (res.startsSession || (m_request.hasSession && !res.closeConnection))
-            m_server.registry.markSession(m_id);
+        if (res.startsSession)
+            m_server.registry.markSession(m_id, res.sessionUser);
+        else if (m_request.hasSession && !res.closeConnection)
+            m_server.registry.markSession(m_id, m_request.sessionUser);
         m_server.registry.setBusy(m_id, false);
         if (res.delayMs > 0) {
             auto timer = std::make_shared<asio::steady_timer>(derived().stream().get_executor());
@@ -418,7 +425,8 @@ public:
         answer->prepare_payload();
         lowest().expires_after(std::chrono::seconds(options().writeSeconds));
         http::async_write(derived().stream(), *answer,
-                          [self = derived().shared_from_this(), answer, keep](beast::error_code ec, size_t) {
+                          [self = derived().shared_from_this(), answer, keep,
+                           held = std::move(res.heldUntilSent)](beast::error_code ec, size_t) {
                               if (ec || !keep)
                                   return self->close();
                               self->readRequest(false);

@@ -13,14 +13,43 @@ namespace {
 constexpr qint64 kQuietMs = 600 * 1000;
 constexpr qint64 kFirstDelayMs = 250;
 constexpr qint64 kMaxDelayMs = 8000;
+constexpr int kDigestBytes = 16;
+constexpr int kRandomBytes = 16;
 
-QString nameKey(const QString &user) { return QStringLiteral("n:") + user.toCaseFolded(); }
-QString addressKey(const QString &address) { return QStringLiteral("a:") + address; }
+QByteArray digest(const QByteArray &text)
+{
+    QByteArray out(kDigestBytes, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char *>(out.data()), size_t(out.size()),
+                       reinterpret_cast<const unsigned char *>(text.constData()), size_t(text.size()), nullptr, 0);
+    return out;
+}
+
+QByteArray nameDigest(const QString &user) { return digest(user.toCaseFolded().toUtf8()); }
+
+QString nameKey(const QString &user) { return QStringLiteral("n:") + QString::fromLatin1(nameDigest(user).toBase64()); }
+QString addressKey(const QString &address)
+{
+    // Addresses are short; one that is not is cut to a digest as names are.
+    if (address.size() <= 64)
+        return QStringLiteral("a:") + address;
+    return QStringLiteral("a:") + QString::fromLatin1(digest(address.toUtf8()).toBase64());
+}
 QString deviceKey(const QString &device) { return QStringLiteral("d:") + device; }
+
+qint64 delayAfter(int failures) { return std::min(kMaxDelayMs, kFirstDelayMs << std::min(failures - 1, 6)); }
 } // namespace
 
 LoginThrottle::LoginThrottle(int capacity, Clock clock) : m_capacity(std::max(2, capacity)), m_clock(std::move(clock))
 {
+    m_key.resize(crypto_auth_hmacsha256_KEYBYTES);
+    randombytes_buf(m_key.data(), size_t(m_key.size()));
+}
+
+void LoginThrottle::setKey(const QByteArray &key)
+{
+    std::lock_guard lock(m_mutex);
+    if (key.size() >= int(crypto_auth_hmacsha256_KEYBYTES))
+        m_key = key.left(crypto_auth_hmacsha256_KEYBYTES);
 }
 
 qint64 LoginThrottle::now() const
@@ -53,12 +82,34 @@ qint64 LoginThrottle::waitFor(const QString &key, qint64 t)
     return std::max<qint64>(0, it->closedUntil - t);
 }
 
+QString LoginThrottle::newToken(const QString &user) const
+{
+    QByteArray payload = nameDigest(user);
+    QByteArray random(kRandomBytes, '\0');
+    randombytes_buf(random.data(), size_t(random.size()));
+    payload += random;
+    QByteArray mac(crypto_auth_hmacsha256_BYTES, '\0');
+    crypto_auth_hmacsha256(reinterpret_cast<unsigned char *>(mac.data()),
+                           reinterpret_cast<const unsigned char *>(payload.constData()), size_t(payload.size()),
+                           reinterpret_cast<const unsigned char *>(m_key.constData()));
+    return QString::fromLatin1(
+        (payload + mac).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 bool LoginThrottle::trustedLocked(const QString &user, const QString &device) const
 {
-    if (device.isEmpty())
+    if (device.isEmpty() || device.size() > 128 || m_withdrawn.contains(device))
         return false;
-    auto it = m_devices.constFind(device);
-    return it != m_devices.constEnd() && it->name == user.toCaseFolded();
+    const QByteArray raw = QByteArray::fromBase64(device.toLatin1(), QByteArray::Base64UrlEncoding);
+    if (raw.size() != kDigestBytes + kRandomBytes + int(crypto_auth_hmacsha256_BYTES))
+        return false;
+    const QByteArray payload = raw.left(kDigestBytes + kRandomBytes);
+    if (crypto_auth_hmacsha256_verify(reinterpret_cast<const unsigned char *>(raw.constData()) + payload.size(),
+                                      reinterpret_cast<const unsigned char *>(payload.constData()),
+                                      size_t(payload.size()), reinterpret_cast<const unsigned char *>(m_key.constData()))
+        != 0)
+        return false;
+    return sodium_memcmp(payload.constData(), nameDigest(user).constData(), kDigestBytes) == 0;
 }
 
 bool LoginThrottle::trusted(const QString &user, const QString &device) const
@@ -69,23 +120,39 @@ bool LoginThrottle::trusted(const QString &user, const QString &device) const
 
 void LoginThrottle::forgetDevice(const QString &device)
 {
-    auto it = m_devices.find(device);
-    if (it == m_devices.end())
-        return;
-    m_devicesByUse.erase(it->age);
-    m_devices.erase(it);
+    if (!m_withdrawn.contains(device)) {
+        while (m_withdrawn.size() >= m_capacity && !m_withdrawnByAge.empty()) {
+            m_withdrawn.remove(m_withdrawnByAge.front());
+            m_withdrawnByAge.pop_front();
+        }
+        m_withdrawn.insert(device, m_withdrawnByAge.insert(m_withdrawnByAge.end(), device));
+    }
     auto entry = m_entries.find(deviceKey(device));
     if (entry != m_entries.end())
         erase(entry);
 }
 
-qint64 LoginThrottle::waitMs(const QString &user, const QString &address, const QString &device)
+qint64 LoginThrottle::waitLocked(const QString &user, const QString &address, const QString &device, qint64 t)
 {
-    std::lock_guard lock(m_mutex);
-    const qint64 t = now();
     if (trustedLocked(user, device))
         return waitFor(deviceKey(device), t);
     return std::max(waitFor(nameKey(user), t), waitFor(addressKey(address), t));
+}
+
+qint64 LoginThrottle::waitMs(const QString &user, const QString &address, const QString &device)
+{
+    std::lock_guard lock(m_mutex);
+    return waitLocked(user, address, device, now());
+}
+
+qint64 LoginThrottle::begin(const QString &user, const QString &address, const QString &device)
+{
+    std::lock_guard lock(m_mutex);
+    const qint64 t = now();
+    if (const qint64 wait = waitLocked(user, address, device, t))
+        return wait;
+    failLocked(user, address, device, t);
+    return 0;
 }
 
 void LoginThrottle::fail(const QString &key, qint64 t)
@@ -103,13 +170,23 @@ void LoginThrottle::fail(const QString &key, qint64 t)
     }
     ++it->failures;
     it->last = t;
-    it->closedUntil = t + std::min(kMaxDelayMs, kFirstDelayMs << std::min(it->failures - 1, 6));
+    it->closedUntil = t + delayAfter(it->failures);
 }
 
-void LoginThrottle::failed(const QString &user, const QString &address, const QString &device)
+void LoginThrottle::takeBack(const QString &key)
 {
-    std::lock_guard lock(m_mutex);
-    const qint64 t = now();
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return;
+    if (--it->failures <= 0) {
+        erase(it);
+        return;
+    }
+    it->closedUntil = std::min(it->closedUntil, it->last + delayAfter(it->failures));
+}
+
+void LoginThrottle::failLocked(const QString &user, const QString &address, const QString &device, qint64 t)
+{
     if (trustedLocked(user, device)) {
         fail(deviceKey(device), t);
         // A token that keeps failing is guessing, not mistyping.
@@ -122,7 +199,13 @@ void LoginThrottle::failed(const QString &user, const QString &address, const QS
     fail(addressKey(address), t);
 }
 
-QString LoginThrottle::succeeded(const QString &user, const QString &device)
+void LoginThrottle::failed(const QString &user, const QString &address, const QString &device)
+{
+    std::lock_guard lock(m_mutex);
+    failLocked(user, address, device, now());
+}
+
+QString LoginThrottle::succeeded(const QString &user, const QString &device, const QString &address)
 {
     std::lock_guard lock(m_mutex);
     auto it = m_entries.find(nameKey(user));
@@ -132,18 +215,11 @@ QString LoginThrottle::succeeded(const QString &user, const QString &device)
         auto failures = m_entries.find(deviceKey(device));
         if (failures != m_entries.end())
             erase(failures);
-        Device &d = m_devices[device];
-        m_devicesByUse.splice(m_devicesByUse.end(), m_devicesByUse, d.age);
         return device;
     }
-    unsigned char bytes[32];
-    randombytes_buf(bytes, sizeof bytes);
-    const QString token = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes)
-                                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    while (m_devices.size() >= m_capacity && !m_devicesByUse.empty())
-        forgetDevice(m_devicesByUse.front());
-    m_devices.insert(token, {user.toCaseFolded(), m_devicesByUse.insert(m_devicesByUse.end(), token)});
-    return token;
+    if (!address.isEmpty())
+        takeBack(addressKey(address));
+    return newToken(user);
 }
 
 int LoginThrottle::size() const

@@ -7,6 +7,7 @@
 #include "WriteTarget.h"
 
 #include "core/data/DataGateway.h"
+#include "core/data/web/RowsetValueText.h"
 #include "core/editors/rules/RecordRules.h"
 #include "core/schema/Schema.h"
 
@@ -25,28 +26,59 @@ bool touchesAny(const Recordset::Row &r, const QVector<int> &fields)
     return false;
 }
 
-qint64 storedBytes(const QVariant &v)
+// What a value takes in a getdata answer, escaped: a text of quotes grows
+// six times over, so its stored size says little.
+qint64 sentBytes(const QVariant &v, int type)
 {
-    switch (v.typeId()) {
-    case QMetaType::QString: return static_cast<const QString *>(v.constData())->toUtf8().size();
-    case QMetaType::QByteArray: return static_cast<const QByteArray *>(v.constData())->size();
-    default: return 0;
-    }
+    if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray)
+        return 0;
+    std::string out;
+    RowsetValueText::appendAttribute(out, v, type);
+    return qint64(out.size());
 }
 
 // A value every reader can read back: a larger one would make each read of
-// its row fail, for every user.
+// its row (and of every list holding it) fail, for every user.
 DataStatus checkValueSizes(const Recordset &rs, qint64 maxBytes)
 {
     for (const Recordset::Row &r : rs.rows()) {
         if (r.state != RowState::New && r.state != RowState::Modified)
             continue;
         for (int c = 0; c < r.values.size() && c < rs.fieldCount(); ++c) {
-            if (!rs.field(c).baseTable.isEmpty() && storedBytes(r.values[c]) > maxBytes)
+            if (!rs.field(c).baseTable.isEmpty() && sentBytes(r.values[c], rs.field(c).type) > maxBytes)
                 return DataStatus::failure(413, QStringLiteral("The value of \"%1\" is larger than the web database "
-                                                               "stores (%2 KB).")
+                                                               "stores (%2 KB as sent).")
                                                     .arg(rs.field(c).name)
                                                     .arg(maxBytes / 1024));
+        }
+    }
+    return DataStatus::success();
+}
+
+// A date column takes a date or nothing: text that is none ("11/1/2025",
+// "-infinity") would be stored past the date rules, and readers would see
+// no date.
+DataStatus checkDateValues(const Recordset &rs)
+{
+    QVector<int> dateFields;
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+        const FieldInfo &f = rs.field(c);
+        if (!f.baseTable.isEmpty() && Schema::columnType(f.baseTable, f.baseColumn.isEmpty() ? f.name : f.baseColumn)
+                                          == FieldType::Date)
+            dateFields << c;
+    }
+    if (dateFields.isEmpty())
+        return DataStatus::success();
+    for (const Recordset::Row &r : rs.rows()) {
+        if (r.state != RowState::New && r.state != RowState::Modified)
+            continue;
+        for (int c : std::as_const(dateFields)) {
+            const QVariant &v = r.values.value(c);
+            if (v.isNull() || (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid())
+                || (v.typeId() == QMetaType::QDate && v.toDate().isValid())
+                || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+                continue;
+            return DataStatus::failure(400, QStringLiteral("The value of \"%1\" is not a date.").arg(rs.field(c).name));
         }
     }
     return DataStatus::success();
@@ -56,8 +88,8 @@ DataStatus checkValueSizes(const Recordset &rs, qint64 maxBytes)
 
 PutDataApplier::PutDataApplier(DataGateway &writer, int userKey, qint64 maxAnswerBytes)
     : m_writer(writer), m_userKey(userKey),
-      // Escaped for the answer a text may grow five times (&amp;).
-      m_maxValueBytes(std::min<qint64>(GetDataReader::maxValueBytes(maxAnswerBytes), maxAnswerBytes / 6))
+      // Counted as sent: a list of a few such values still fits one answer.
+      m_maxValueBytes(std::min<qint64>(GetDataReader::maxValueBytes(maxAnswerBytes), maxAnswerBytes / 16))
 {
 }
 
@@ -102,6 +134,8 @@ PutDataApplier::Outcome PutDataApplier::apply(std::vector<Recordset> &sets)
             continue;
         }
         s = checkValueSizes(rs, m_maxValueBytes);
+        if (s)
+            s = checkDateValues(rs);
         if (!s)
             return fail(s);
         if (target.keyField() < 0) // new rows learn their key all the same

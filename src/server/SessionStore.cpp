@@ -2,9 +2,13 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace tess {
 
-SessionStore::SessionStore(int idleMinutes) : m_idleMinutes(idleMinutes) {}
+SessionStore::SessionStore(int idleMinutes, int perUser) : m_idleMinutes(idleMinutes), m_perUser(std::max(1, perUser))
+{
+}
 
 QString SessionStore::create(const Session &session)
 {
@@ -15,6 +19,20 @@ QString SessionStore::create(const Session &session)
     std::lock_guard lock(m_mutex);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     dropExpired(now);
+    for (;;) {
+        auto oldest = m_sessions.end();
+        int held = 0;
+        for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
+            if (it->userKey != session.userKey)
+                continue;
+            ++held;
+            if (oldest == m_sessions.end() || it->lastSeen < oldest->lastSeen)
+                oldest = it;
+        }
+        if (held < m_perUser)
+            break;
+        m_sessions.erase(oldest);
+    }
     Session s = session;
     s.lastSeen = now;
     m_sessions.insert(token, s);

@@ -12,7 +12,9 @@ namespace tess {
 // Who is logged in on the web database: random session tokens (sent as an
 // HttpOnly cookie) mapped to the user's key. What the user may do is read
 // from their row at each request (CurrentUserRow), never kept here.
-// Sessions expire after a period without requests.
+// Sessions expire after a period without requests. One user holds a few
+// sessions at most: a logon past them ends that user's least recently used
+// one, so logging on over and over takes nothing from anybody else.
 class SessionStore
 {
 public:
@@ -22,7 +24,7 @@ public:
         QString userName; // as the users row spelled it at the logon (names the author of writes)
     };
 
-    explicit SessionStore(int idleMinutes = 480);
+    explicit SessionStore(int idleMinutes = 480, int perUser = 16);
 
     QString create(const Session &session);
     // The session of a token, refreshed; nothing when unknown or expired.
@@ -34,6 +36,7 @@ private:
     void dropExpired(const QDateTime &now);
 
     int m_idleMinutes;
+    int m_perUser;
     std::mutex m_mutex;
     QHash<QString, Session> m_sessions;
 };

@@ -1,9 +1,12 @@
 #include "SqliteReadGuard.h"
 
+#include "ReadRights.h"
+
 #include <sqlite3.h>
 
 #include <QByteArray>
 #include <QSet>
+#include <QStringList>
 
 namespace tess::SqliteReadGuard {
 
@@ -18,8 +21,8 @@ namespace {
 const QSet<QByteArray> &allowedFunctions()
 {
     static const QSet<QByteArray> names = {
-        // the program's own
-        "ucase", "lcase", "day", "month", "year", "iif", "like",
+        // the program's own, and the calendar filter's
+        "tess_reader", "ucase", "lcase", "day", "month", "year", "iif", "like",
         // values
         "abs", "coalesce", "ifnull", "nullif", "length", "lower", "upper", "ltrim", "rtrim", "trim", "substr",
         "substring", "round", "sign", "typeof", "char", "unicode", "hex", "quote", "likely", "unlikely",
@@ -116,9 +119,74 @@ void replaceQuadraticFunctions(sqlite3 *db)
                                    reinterpret_cast<void *>(quintptr(t.side)), linearTrim, nullptr, nullptr, nullptr);
 }
 
-int authorize(void *, int action, const char *arg1, const char *arg2, const char *, const char *)
+int authorize(void *gate, int action, const char *arg1, const char *arg2, const char *database, const char *view)
 {
-    return decide(action, arg1, arg2);
+    if (!gate)
+        return decide(action, arg1, arg2);
+    return decideFor(*static_cast<Gate *>(gate), action, arg1, arg2, database, view);
+}
+
+// tess_reader(0): 1 for an administrator; (1) the user's key; (2) their
+// person's key. NULL while nobody's read runs.
+void readerValue(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const auto *gate = static_cast<const Gate *>(sqlite3_user_data(context));
+    if (argc != 1 || !gate->rights)
+        return sqlite3_result_null(context);
+    switch (sqlite3_value_int(argv[0])) {
+    case 0: return sqlite3_result_int(context, gate->rights->isAdministrator() ? 1 : 0);
+    case 1: return sqlite3_result_int(context, gate->rights->userKey());
+    case 2: return sqlite3_result_int(context, gate->rights->personKey());
+    default: return sqlite3_result_null(context);
+    }
+}
+
+QString quoted(const QString &name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+// Runs `sql` to its end on `db`; an error text, empty on success.
+QString execute(sqlite3 *db, const QString &sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK)
+        return {};
+    const QString text = QString::fromUtf8(error ? error : "unknown error");
+    sqlite3_free(error);
+    return text;
+}
+
+// The base tables of main that reading `relation` reads, as SQLite's
+// authorizer reports them while the statement is prepared.
+QSet<QString> tablesRead(sqlite3 *db, const QString &relation)
+{
+    QSet<QString> tables;
+    sqlite3_set_authorizer(
+        db,
+        [](void *found, int action, const char *table, const char *, const char *database, const char *) {
+            if (action == SQLITE_READ && table && database && qstrcmp(database, "main") == 0)
+                static_cast<QSet<QString> *>(found)->insert(QString::fromUtf8(table).toLower());
+            return SQLITE_OK;
+        },
+        &tables);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, QStringLiteral("SELECT * FROM main.%1").arg(quoted(relation)).toUtf8().constData(), -1,
+                       &stmt, nullptr);
+    sqlite3_finalize(stmt);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    return tables;
+}
+
+QStringList columnsOf(sqlite3 *db, const QString &relation)
+{
+    QStringList columns;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, QStringLiteral("PRAGMA main.table_info(%1)").arg(quoted(relation)).toUtf8().constData(),
+                           -1, &stmt, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1))).toLower();
+    }
+    sqlite3_finalize(stmt);
+    return columns;
 }
 
 } // namespace
@@ -148,13 +216,80 @@ int decide(int action, const char *arg1, const char *arg2)
     }
 }
 
-void install(sqlite3 *db, int maxValueBytes)
+int decideFor(Gate &gate, int action, const char *arg1, const char *arg2, const char *database, const char *view)
+{
+    const int verdict = decide(action, arg1, arg2);
+    if (verdict == SQLITE_DENY || action != SQLITE_READ || !arg1)
+        return verdict;
+    // The temp schema holds the calendar's filtering views alone.
+    if (database && qstrcmp(database, "temp") == 0)
+        return verdict;
+    const QString table = QString::fromUtf8(arg1);
+    const ReadRights *rights = gate.rights;
+    bool allowed = rights && rights->mayRead(table);
+    // A statement's own text that names main's events (main.Calendar)
+    // passes the filtering view by; views reach them on the filter's behalf.
+    if (allowed && !view && !rights->isAdministrator() && gate.eventRelations.contains(table.toLower()))
+        allowed = false;
+    if (allowed)
+        return verdict;
+    if (gate.refusedTable.isEmpty())
+        gate.refusedTable = table;
+    return SQLITE_DENY;
+}
+
+QString wrapEventRelations(sqlite3 *db, Gate *gate)
+{
+    sqlite3_create_function_v2(db, "tess_reader", 1, SQLITE_UTF8, gate, readerValue, nullptr, nullptr, nullptr);
+    QStringList relations;
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name, type FROM main.sqlite_schema WHERE type IN ('table', 'view')", -1, &stmt,
+                           nullptr);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+            const bool table = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)), "table") == 0;
+            if (table ? ReadRights::isEventTable(name) : !name.startsWith(QLatin1String("sqlite_"))) {
+                bool events = table;
+                for (const QString &read : tablesRead(db, name)) {
+                    if (!table && ReadRights::isEventTable(read))
+                        events = true;
+                }
+                if (events)
+                    relations << name;
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    for (const QString &name : relations) {
+        gate->eventRelations.insert(name.toLower());
+        const QStringList columns = columnsOf(db, name);
+        const QString key = columns.contains(QLatin1String("calendarkey")) ? QStringLiteral("CalendarKey")
+                            : columns.contains(QLatin1String("pkey"))     ? QStringLiteral("PKey")
+                                                                          : QString();
+        // Without an event key nothing filters it: only administrators
+        // read it (the authorizer refuses it to the rest).
+        if (key.isEmpty())
+            continue;
+        const QString error = execute(
+            db, QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS %1 AS SELECT * FROM main.%1 WHERE tess_reader(0) = 1 "
+                               "OR %2 IN (SELECT PKey FROM main.Calendar WHERE UserRecord = tess_reader(1) "
+                               "UNION ALL SELECT CalendarKey FROM main.CalParticipant "
+                               "WHERE tess_reader(2) > 0 AND PersonKey = tess_reader(2))")
+                    .arg(quoted(name), key));
+        if (!error.isEmpty())
+            return QStringLiteral("The calendar's filter cannot be made: %1").arg(error);
+    }
+    return {};
+}
+
+void install(sqlite3 *db, int maxValueBytes, Gate *gate)
 {
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, maxValueBytes);
     sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 2000);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     replaceQuadraticFunctions(db);
-    sqlite3_set_authorizer(db, authorize, nullptr);
+    sqlite3_set_authorizer(db, authorize, gate);
 }
 
 } // namespace tess::SqliteReadGuard

@@ -42,7 +42,7 @@ QString settingOf(const QString &option)
 
 } // namespace
 
-QString WebDbConfig::withConfigFile(const QStringList &arguments, QStringList *expanded)
+QString WebDbConfig::withConfigFile(const QStringList &arguments, QStringList *expanded, QHash<QString, QString> *origins)
 {
     QStringList commandLine;
     QString file;
@@ -79,8 +79,11 @@ QString WebDbConfig::withConfigFile(const QStringList &arguments, QStringList *e
             return QStringLiteral("%1, line %2: \"%3\" is not key=value.").arg(file).arg(lineNumber).arg(line);
         if (!optionNames().contains(key))
             return QStringLiteral("%1, line %2: unknown key \"%3\".").arg(file).arg(lineNumber).arg(key);
-        if (!given.contains(settingOf(key)))
+        if (!given.contains(settingOf(key))) {
             fromFile << QStringLiteral("--") + key << line.mid(eq + 1).trimmed();
+            if (origins)
+                origins->insert(key, QStringLiteral("%1, line %2").arg(file).arg(lineNumber));
+        }
     }
     *expanded = fromFile + commandLine;
     return {};
@@ -151,8 +154,9 @@ ConnectionSettings WebDbConfig::fromConnInfo(const QString &conninfo, QString *e
         else if (key == QLatin1String("user"))
             s.user = value;
         else if (key == QLatin1String("password")) {
-            *error = QStringLiteral("No password in the connection text: every local user can read the command "
-                                    "line (ps). Put it in PGPASSWORD or ~/.pgpass.");
+            *error = QStringLiteral("No password in the connection text, which others can read (the command "
+                                    "line through ps, a configuration file by its readers): put it in PGPASSWORD "
+                                    "or ~/.pgpass.");
             return {};
         }
     }
@@ -164,10 +168,17 @@ ConnectionSettings WebDbConfig::fromConnInfo(const QString &conninfo, QString *e
     return s;
 }
 
+QString WebDbConfig::located(const QString &option, const QString &message) const
+{
+    const QString where = origins.value(option);
+    return where.isEmpty() ? message : where + QStringLiteral(": ") + message;
+}
+
 QString WebDbConfig::parse(const QStringList &arguments)
 {
     QStringList args;
-    if (const QString error = withConfigFile(arguments, &args); !error.isEmpty())
+    origins.clear();
+    if (const QString error = withConfigFile(arguments, &args, &origins); !error.isEmpty())
         return error;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -180,74 +191,74 @@ QString WebDbConfig::parse(const QStringList &arguments)
         QString v;
         if (a == QLatin1String("--sqlite")) {
             if (!next(&v))
-                return QStringLiteral("--sqlite needs a file.");
+                return located(a.mid(2), QStringLiteral("--sqlite needs a file."));
             if (!QFileInfo(v).isFile())
-                return QStringLiteral("The database file \"%1\" does not exist.").arg(v);
+                return located(a.mid(2), QStringLiteral("The database file \"%1\" does not exist.").arg(v));
             database = {QStringLiteral("1"), QFileInfo(v).absoluteFilePath(), {}, {}, {}};
         } else if (a == QLatin1String("--pg")) {
             if (!next(&v))
-                return QStringLiteral("--pg needs a connection text.");
+                return located(a.mid(2), QStringLiteral("--pg needs a connection text."));
             QString error;
             database = fromConnInfo(v, &error);
             if (!error.isEmpty())
-                return error;
+                return located(a.mid(2), error);
         } else if (a == QLatin1String("--pg-read")) {
             if (!next(&v))
-                return QStringLiteral("--pg-read needs a connection text.");
+                return located(a.mid(2), QStringLiteral("--pg-read needs a connection text."));
             QString error;
             readDatabase = fromConnInfo(v, &error);
             if (!error.isEmpty())
-                return error;
+                return located(a.mid(2), error);
         } else if (a == QLatin1String("--max-answer-mb")) {
             if (!next(&v) || v.toInt() <= 0)
-                return QStringLiteral("--max-answer-mb needs a number of megabytes.");
+                return located(a.mid(2), QStringLiteral("--max-answer-mb needs a number of megabytes."));
             maxAnswerBytes = qint64(v.toInt()) * 1024 * 1024;
         } else if (a == QLatin1String("--max-request-mb")) {
             if (!next(&v) || v.toInt() <= 0 || v.toInt() > 4096)
-                return QStringLiteral("--max-request-mb needs a number of megabytes from 1 to 4096.");
+                return located(a.mid(2), QStringLiteral("--max-request-mb needs a number of megabytes from 1 to 4096."));
             maxRequestBytes = qint64(v.toInt()) * 1024 * 1024;
         } else if (a == QLatin1String("--connections-per-address")) {
             if (!next(&v) || v.toInt() < 1 || v.toInt() > 65536)
-                return QStringLiteral("--connections-per-address needs a number from 1 to 65536.");
+                return located(a.mid(2), QStringLiteral("--connections-per-address needs a number from 1 to 65536."));
             connectionsPerAddress = v.toInt();
         } else if (a == QLatin1String("--request-seconds")) {
             if (!next(&v) || v.toInt() < 1 || v.toInt() > 300)
-                return QStringLiteral("--request-seconds needs a number of seconds from 1 to 300.");
+                return located(a.mid(2), QStringLiteral("--request-seconds needs a number of seconds from 1 to 300."));
             requestSeconds = v.toInt();
         } else if (a == QLatin1String("--workers")) {
             if (!next(&v) || v.toInt() < 1 || v.toInt() > 256)
-                return QStringLiteral("--workers needs a number from 1 to 256.");
+                return located(a.mid(2), QStringLiteral("--workers needs a number from 1 to 256."));
             workers = v.toInt();
         } else if (a == QLatin1String("--workers-per-user")) {
             if (!next(&v) || v.toInt() < 1 || v.toInt() > 256)
-                return QStringLiteral("--workers-per-user needs a number from 1 to 256.");
+                return located(a.mid(2), QStringLiteral("--workers-per-user needs a number from 1 to 256."));
             workersPerUser = v.toInt();
         } else if (a == QLatin1String("--connections")) {
             if (!next(&v) || v.toInt() < 8 || v.toInt() > 65536)
-                return QStringLiteral("--connections needs a number from 8 to 65536.");
+                return located(a.mid(2), QStringLiteral("--connections needs a number from 8 to 65536."));
             connections = v.toInt();
         } else if (a == QLatin1String("--keep-alive")) {
             if (!next(&v) || v.toInt() < 1 || v.toInt() > 300)
-                return QStringLiteral("--keep-alive needs a number of seconds from 1 to 300.");
+                return located(a.mid(2), QStringLiteral("--keep-alive needs a number of seconds from 1 to 300."));
             keepAliveSeconds = v.toInt();
         } else if (a == QLatin1String("--session-minutes")) {
             if (!next(&v) || v.toInt() <= 0)
-                return QStringLiteral("--session-minutes needs a number of minutes.");
+                return located(a.mid(2), QStringLiteral("--session-minutes needs a number of minutes."));
             sessionIdleMinutes = v.toInt();
         } else if (a == QLatin1String("--listen")) {
             if (!next(&v))
-                return QStringLiteral("--listen needs ADDR:PORT.");
+                return located(a.mid(2), QStringLiteral("--listen needs ADDR:PORT."));
             const int colon = v.lastIndexOf(u':');
             bool ok = false;
             port = v.mid(colon + 1).toInt(&ok);
             if (colon < 0 || !ok || port < 0 || port > 65535)
-                return QStringLiteral("--listen needs ADDR:PORT, not \"%1\".").arg(v);
+                return located(a.mid(2), QStringLiteral("--listen needs ADDR:PORT, not \"%1\".").arg(v));
             host = v.left(colon);
             if (host.startsWith(u'[') && host.endsWith(u']'))
                 host = host.mid(1, host.size() - 2);
         } else if (a == QLatin1String("--base-path")) {
             if (!next(&v))
-                return QStringLiteral("--base-path needs a path.");
+                return located(a.mid(2), QStringLiteral("--base-path needs a path."));
             basePath = v;
             if (!basePath.startsWith(u'/'))
                 basePath.prepend(u'/');
@@ -255,19 +266,19 @@ QString WebDbConfig::parse(const QStringList &arguments)
                 basePath.append(u'/');
         } else if (a == QLatin1String("--tls-cert")) {
             if (!next(&tlsCert))
-                return QStringLiteral("--tls-cert needs a file.");
+                return located(a.mid(2), QStringLiteral("--tls-cert needs a file."));
         } else if (a == QLatin1String("--tls-key")) {
             if (!next(&tlsKey))
-                return QStringLiteral("--tls-key needs a file.");
+                return located(a.mid(2), QStringLiteral("--tls-key needs a file."));
         } else if (a == QLatin1String("--log")) {
             if (!next(&logFile))
-                return QStringLiteral("--log needs a file.");
+                return located(a.mid(2), QStringLiteral("--log needs a file."));
         } else if (a == QLatin1String("--statement-timeout")) {
             if (!next(&v) || v.toInt() <= 0)
-                return QStringLiteral("--statement-timeout needs milliseconds.");
+                return located(a.mid(2), QStringLiteral("--statement-timeout needs milliseconds."));
             statementTimeoutMs = v.toInt();
         } else {
-            return QStringLiteral("Unknown option \"%1\".").arg(a);
+            return located(a.mid(2), QStringLiteral("Unknown option \"%1\".").arg(a));
         }
     }
     if (database.kind.isEmpty())
@@ -276,6 +287,10 @@ QString WebDbConfig::parse(const QStringList &arguments)
         return QStringLiteral("--pg needs --pg-read: the role getdata runs as (see the README).");
     if (tlsCert.isEmpty() != tlsKey.isEmpty())
         return QStringLiteral("--tls-cert and --tls-key go together.");
+    for (const auto &[option, file] : {std::pair{QStringLiteral("tls-cert"), tlsCert}, std::pair{QStringLiteral("tls-key"), tlsKey}}) {
+        if (!file.isEmpty() && !QFileInfo(file).isReadable())
+            return located(option, QStringLiteral("The file \"%1\" cannot be read.").arg(file));
+    }
     return {};
 }
 

@@ -12,6 +12,7 @@
 #include "DatabaseWorkers.h"
 #include "DeferredAnswer.h"
 #include "PutDataApplier.h"
+#include "ReadRights.h"
 
 #include "core/app/passwords/PasswordHash.h"
 #include "core/data/DataGateway.h"
@@ -138,7 +139,8 @@ struct WebDbServer::Gateways {
 };
 
 WebDbServer::WebDbServer(WebDbConfig config)
-    : m_config(std::move(config)), m_id(g_nextServerId++), m_sessions(m_config.sessionIdleMinutes)
+    : m_config(std::move(config)), m_id(g_nextServerId++), m_sessions(m_config.sessionIdleMinutes, m_config.sessionsPerUser),
+      m_answerBudget(2 * m_config.maxAnswerBytes)
 {
     if (!m_config.logFile.isEmpty()) {
         m_log = std::make_unique<QFile>(m_config.logFile);
@@ -171,6 +173,7 @@ WebDbServer::Gateways &WebDbServer::gateways()
                                                    m_config.statementTimeoutMs, m_config.maxAnswerBytes);
         g.writer = std::make_unique<DataGateway>();
         g.writer->setConnection(m_config.database);
+        g.reader->setOwner(g.writer.get());
     }
     // A connection the database closed (a restart) is not kept.
     ConnectionLiveness::replaceIfDead(*g.writer);
@@ -179,9 +182,11 @@ WebDbServer::Gateways &WebDbServer::gateways()
 
 QString WebDbServer::bind()
 {
-    const QString prepared = DatabasePreparation::run(m_config);
+    QByteArray deviceKey;
+    const QString prepared = DatabasePreparation::run(m_config, &deviceKey);
     if (!prepared.isEmpty())
         return prepared;
+    m_throttle.setKey(deviceKey);
     {
         QElapsedTimer t;
         t.start();
@@ -198,8 +203,12 @@ QString WebDbServer::bind()
     o.keepAliveSeconds = m_config.keepAliveSeconds;
     o.maxConnections = m_config.connections;
     o.anonymousPerAddress = m_config.connectionsPerAddress;
+    o.perUser = m_config.connectionsPerUser;
     HttpServer::Hooks hooks;
-    hooks.hasSession = [this](const HttpRequest &head) { return bool(m_sessions.find(cookieToken(head))); };
+    hooks.sessionUser = [this](const HttpRequest &head) {
+        const auto s = m_sessions.find(cookieToken(head));
+        return s ? s->userKey : 0;
+    };
     hooks.refuse = [](HttpResponse &res, int number, const QString &text) { answerError(res, number, text); };
     // Every request of a live session renews the cookie, so it lives as
     // long as the server keeps the session (SessionStore's idle time).
@@ -215,11 +224,12 @@ QString WebDbServer::bind()
         req.remoteAddress = address;
         log(req, QStringLiteral("request"), what);
     };
-    m_workers = std::make_unique<DatabaseWorkers>(m_config.workers, m_config.workersPerUser);
+    m_workers = std::make_unique<DatabaseWorkers>(m_config.workers, m_config.workersPerUser, m_config.waitingPerUser);
     m_changes = std::make_unique<ChangeWaiters>(
         m_config.database,
         ChangeWaiters::Limits{m_config.changesWaitMs, m_config.changesPollMs, m_config.changesPerSession,
-                              m_config.changesTotal, 500, m_config.changesGapMs},
+                              m_config.changesTotal, 500, m_config.changesGapMs,
+                              m_config.changesPerUser},
         [](QSqlDatabase &db, int userKey) {
             using View = ChangeWaiters::UserView;
             DataStatus error;
@@ -268,6 +278,17 @@ void WebDbServer::stop()
 void WebDbServer::onWorker(int userKey, const std::function<void()> &job)
 {
     m_workers->run(job, userKey ? DatabaseWorkers::Lane::User : DatabaseWorkers::Lane::Logon, userKey);
+}
+
+bool WebDbServer::onUsersWorker(const HttpRequest &req, HttpResponse &res, int userKey, const QString &page,
+                                const std::function<void()> &job)
+{
+    if (m_workers->run(job, DatabaseWorkers::Lane::User, userKey, true))
+        return true;
+    log(req, page, "too much waiting", userKey);
+    res.setHeader("Retry-After", "2");
+    answerError(res, 429, QStringLiteral("The web database is busy with this user's other requests; try again in a moment."));
+    return false;
 }
 
 QString WebDbServer::cookieValue(const HttpRequest &req, const char *name)
@@ -329,8 +350,9 @@ void WebDbServer::handleLogon(const HttpRequest &req, HttpResponse &res)
     const QString password = qs(req.param("PW"));
     const QString device = cookieValue(req, kDeviceCookieName);
     // A closed name or address is answered at once: the client waits, not
-    // a worker thread.
-    if (const qint64 wait = m_throttle.waitMs(user, address, device)) {
+    // a worker thread. An open one counts as failed from here on, so
+    // guesses sent side by side are refused while this one is checked.
+    if (const qint64 wait = m_throttle.begin(user, address, device)) {
         const qint64 seconds = (wait + 999) / 1000;
         log(req, "logon", "throttled");
         res.setHeader("Retry-After", std::to_string(seconds));
@@ -348,7 +370,12 @@ void WebDbServer::handleLogon(const HttpRequest &req, HttpResponse &res)
         QString stored;
         CurrentUserRow row;
     } lookup;
+    // No user has a name this long: it is refused as an unknown one, without
+    // a read.
+    constexpr int kLongestName = 256;
     onWorker(0, [&] {
+        if (user.size() > kLongestName)
+            return;
         QSqlDatabase db = gateways().writer->database(&lookup.failure);
         if (!db.isOpen()) {
             if (lookup.failure)
@@ -393,19 +420,20 @@ void WebDbServer::handleLogon(const HttpRequest &req, HttpResponse &res)
         m_checkMs = int((7 * qint64(m_checkMs) + std::max<qint64>(1, t.elapsed())) / 8);
         if (accepted)
             row = lookup.row;
+        accepted = accepted && row.mayLogOn();
     }
     if (!accepted) {
-        m_throttle.failed(user, address, device);
         log(req, "logon", "refused");
         answer(res, logonRowset(false, 0, 0, 0));
         return;
     }
-    const QString kept = m_throttle.succeeded(user, device);
+    const QString kept = m_throttle.succeeded(user, device, address);
     const QString token = m_sessions.create({row.userKey, {}, row.userName});
     res.setHeader("Set-Cookie", sessionCookie(token));
     if (kept != device)
         res.headers.emplace_back("Set-Cookie", deviceCookie(kept));
     res.startsSession = true;
+    res.sessionUser = row.userKey;
     log(req, "logon", "accepted", row.userKey);
     answer(res, logonRowset(true, row.userKey, row.status, row.personKey));
 }
@@ -429,15 +457,19 @@ void WebDbServer::handleGetData(const HttpRequest &req, HttpResponse &res)
     // sent from this connection's thread.
     QByteArray xml;
     bool refused = false;
-    onWorker(s->userKey, [&] {
-        if (sql.contains(QLatin1String("users"), Qt::CaseInsensitive) && refuseGoneUser(req, res, s->userKey, "getdata")) {
+    const bool ran = onUsersWorker(req, res, s->userKey, "getdata", [&] {
+        // Who reads, and what they may reach, as the users row stands now:
+        // a deleted user's session ends at this request, whatever it reads.
+        const std::optional<CurrentUserRow> me = currentUser(req, res, s->userKey, "getdata");
+        if (!me) {
             refused = true;
             return;
         }
         QElapsedTimer timer;
         timer.start();
         int rows = 0;
-        const DataStatus status = gateways().reader->answer(sql, isSecretColumn, &xml, &rows);
+        const DataStatus status =
+            gateways().reader->answer(sql, ReadRights::of(*me), isSecretColumn, &xml, &rows);
         if (!status) {
             log(req, "getdata", QStringLiteral("failed %1").arg(status.number), s->userKey);
             answerError(res, status.number ? status.number : 500, status.description);
@@ -446,7 +478,7 @@ void WebDbServer::handleGetData(const HttpRequest &req, HttpResponse &res)
         }
         log(req, "getdata", QStringLiteral("%1 rows in %2 ms").arg(rows).arg(timer.elapsed()), s->userKey);
     });
-    if (refused)
+    if (!ran || refused)
         return;
     if (xml.size() > m_config.maxAnswerBytes) {
         log(req, "getdata", QStringLiteral("answer of %1 bytes refused").arg(xml.size()), s->userKey);
@@ -454,7 +486,15 @@ void WebDbServer::handleGetData(const HttpRequest &req, HttpResponse &res)
         answerError(res, tooLarge.number, tooLarge.description);
         return;
     }
+    std::shared_ptr<void> held = m_answerBudget.take(s->userKey, xml.size());
+    if (!held) {
+        log(req, "getdata", "unread answers", s->userKey);
+        res.setHeader("Retry-After", "5");
+        answerError(res, 503, QStringLiteral("This user's earlier answers have not been read yet; try again later."));
+        return;
+    }
     answerMaybeCompressed(req, res, xml);
+    res.heldUntilSent = std::move(held);
 }
 
 void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
@@ -469,7 +509,7 @@ void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
     const bool batch = PutDataBatch::isBatch(body);
     PutDataApplier::Outcome outcome;
     DataStatus read;
-    onWorker(s->userKey, [&] {
+    const bool ran = onUsersWorker(req, res, s->userKey, "putdata", [&] {
         // PostgreSQL may refuse a serializable unit that crossed another
         // one: the whole request runs again from the posted rows.
         // A few tries, apart by a short random pause, so that units which
@@ -490,6 +530,8 @@ void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
             std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(2, 10 * attempt)));
         }
     });
+    if (!ran)
+        return;
     if (!read) {
         log(req, "putdata", "malformed", s->userKey);
         answerError(res, 400, read.description);
@@ -516,15 +558,22 @@ void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
     answer(res, reply.toXml());
 }
 
-bool WebDbServer::refuseGoneUser(const HttpRequest &req, HttpResponse &res, int userKey, const QString &page)
+std::optional<CurrentUserRow> WebDbServer::currentUser(const HttpRequest &req, HttpResponse &res, int userKey,
+                                                       const QString &page)
 {
-    DataStatus error;
-    if (CurrentUserRow::read(gateways().writer->database(), userKey, &error) || !error)
-        return false;
+    DataStatus error = DataStatus::success();
+    std::optional<CurrentUserRow> row = CurrentUserRow::read(gateways().writer->database(&error), userKey, &error);
+    if (row)
+        return row;
+    if (!error) {
+        log(req, page, "database unavailable", userKey);
+        answerError(res, error.number ? error.number : 500, QStringLiteral("The web database cannot read the user now."));
+        return std::nullopt;
+    }
     m_sessions.remove(cookieToken(req));
     log(req, page, "user gone", userKey);
     answerError(res, DataErrorCode::NotLoggedIn, QStringLiteral("The user no longer exists."));
-    return true;
+    return std::nullopt;
 }
 
 void WebDbServer::handleFeedSettings(const HttpRequest &req, HttpResponse &res)
@@ -559,6 +608,9 @@ void WebDbServer::handleChanges(const HttpRequest &req, HttpResponse &res)
         if (userGone) {
             m_sessions.remove(token);
             answerError(ready, DataErrorCode::NotLoggedIn, QStringLiteral("The user no longer exists."));
+        } else if (!rows.isEmpty() && !m_sessions.find(token)) {
+            // Logged out (or expired) while it waited: nothing more is heard.
+            answerError(ready, DataErrorCode::NotLoggedIn, QStringLiteral("Not logged in to the web database."));
         } else {
             answer(ready, ChangeRowset::write(rows));
             ready.setHeader("X-Change-Seq", std::to_string(readUpTo));

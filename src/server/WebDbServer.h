@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CurrentUserRow.h"
+#include "AnswerBudget.h"
 #include "HttpMessage.h"
 #include "LoginThrottle.h"
 #include "PasswordCheckGate.h"
@@ -49,6 +51,11 @@ private:
     // (userKey 0) ahead of the rest, a user's in arrival order among the
     // few workers one user may hold (DatabaseWorkers).
     void onWorker(int userKey, const std::function<void()> &job);
+    // The same for a user's page, which may be turned away: false (and the
+    // answer written) when the user already has as much work waiting as
+    // one user may.
+    bool onUsersWorker(const HttpRequest &req, HttpResponse &res, int userKey, const QString &page,
+                       const std::function<void()> &job);
 
     void handleLogon(const HttpRequest &req, HttpResponse &res);
     void handleGetData(const HttpRequest &req, HttpResponse &res);
@@ -57,9 +64,11 @@ private:
     void handleChanges(const HttpRequest &req, HttpResponse &res);
     void handleFeedSettings(const HttpRequest &req, HttpResponse &res);
 
-    // A user whose row is gone loses the session: true when refused (the
-    // answer is written).
-    bool refuseGoneUser(const HttpRequest &req, HttpResponse &res, int userKey, const QString &page);
+    // The session user's row as it stands now, on a database worker; a user
+    // whose row is gone loses the session. Nothing when refused (the answer
+    // is written).
+    std::optional<CurrentUserRow> currentUser(const HttpRequest &req, HttpResponse &res, int userKey,
+                                              const QString &page);
 
     std::optional<SessionStore::Session> session(const HttpRequest &req) const;
     static QString cookieValue(const HttpRequest &req, const char *name);
@@ -80,6 +89,8 @@ private:
     // How long a password check takes here (a moving mean): a logon for a
     // name that does not exist is answered after as long, without a check.
     std::atomic<int> m_checkMs{100};
+    // What one user's answers may hold until their client reads them.
+    AnswerBudget m_answerBudget;
     std::unique_ptr<FeedPages> m_feeds;
     // Outlives the HTTP layer: connections that end tell it their client left.
     std::unique_ptr<ChangeWaiters> m_changes;

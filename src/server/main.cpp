@@ -64,7 +64,9 @@ int main(int argc, char *argv[])
     tess::WebDbServer server(config);
     const QString bindError = server.bind();
     if (!bindError.isEmpty()) {
-        err << "tessarine-webdb: " << bindError << '\n';
+        // A certificate or key that cannot be used is the configuration's fault: say where it was given.
+        const bool tls = bindError.startsWith(QLatin1String("The TLS"));
+        err << "tessarine-webdb: " << (tls ? config.located(QStringLiteral("tls-key"), bindError) : bindError) << '\n';
         return 1;
     }
     std::thread stopper([&] {

@@ -50,6 +50,13 @@ bool isPersonOrCompany(const QString &table)
     return t == u"person" || t == u"company";
 }
 
+// Who entered the row, once its stamp has served. A company keeps 0; a
+// person keeps its author, whose calendar feed carries its birthday.
+int settledUserRecord(const QString &table, int userKey)
+{
+    return table.compare(QLatin1String("company"), Qt::CaseInsensitive) == 0 ? 0 : userKey;
+}
+
 QDateTime nowToSecond()
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -114,7 +121,7 @@ DataStatus findKeyByStamp(DataGateway &gateway, const QString &table, qint32 sta
     if (key)
         *key = found.value(QStringLiteral("pkey")).toInt();
     if (settleUserKey >= 0) {
-        found.setValue(QStringLiteral("UserRecord"), isPersonOrCompany(table) ? 0 : settleUserKey);
+        found.setValue(QStringLiteral("UserRecord"), settledUserRecord(table, settleUserKey));
         if (hasTimeRecord(table) && found.hasField(QStringLiteral("TimeRecord")))
             found.setValue(QStringLiteral("TimeRecord"), nowToSecond());
         st = gateway.saveRecordset(found);
@@ -153,7 +160,7 @@ DataStatus saveRecord(DataGateway &gateway, Recordset &rs, const QString &table,
         if (key)
             *key = learned.toInt();
         // Settle the stamp on the row itself.
-        rs.setValue(QStringLiteral("UserRecord"), isPersonOrCompany(table) ? 0 : userKey);
+        rs.setValue(QStringLiteral("UserRecord"), settledUserRecord(table, userKey));
         if (hasTimeRecord(table) && rs.hasField(QStringLiteral("TimeRecord")))
             rs.setValue(QStringLiteral("TimeRecord"), nowToSecond());
         return gateway.saveRecordset(rs);

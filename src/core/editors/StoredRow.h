@@ -38,6 +38,16 @@ public:
     // run inside the caller's unit of work.
     DataStatus save(DataGateway &gateway, int userKey, int *key);
 
+    // "Keep mine" after another program changed the row: reads it as it is
+    // stored now and carries the values changed here over, so the next save
+    // writes them over the record as it is (a normal update, not a
+    // conflict). `*gone` tells that no row has the key any more; the row
+    // held is then left as it was.
+    DataStatus takeStoredAsBase(DataGateway &gateway, bool *gone);
+    // The row was deleted by another program: the values held become a new
+    // row without a key, which the next save adds.
+    DataStatus becomeNew(DataGateway &gateway);
+
 private:
     DataStatus read(DataGateway &gateway, qint64 key);
 

@@ -32,19 +32,16 @@ icaltimetype utcTime(const QDateTime &wall, const QTimeZone &zone)
 }
 
 struct Writer {
-    const CalendarWriter::Options &options;
+    QTimeZone zone;
 
-    icaltimetype time(const QDateTime &dt) const
-    {
-        return options.zone.isValid() ? utcTime(dt, options.zone) : wallClock(dt); // floating: as stored
-    }
+    icaltimetype time(const QDateTime &dt) const { return utcTime(dt, zone); }
 
     // A record stamp as DTSTAMP wants it (UTC); now without one.
     icaltimetype stamp(const QDateTime &modified) const
     {
         if (!modified.isValid())
             return icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
-        return utcTime(modified, options.zone.isValid() ? options.zone : QTimeZone::systemTimeZone());
+        return utcTime(modified, zone);
     }
 
     void addCommon(icalcomponent *c, const QString &uid, const QString &summary, const QString &notes,
@@ -108,9 +105,13 @@ QByteArray CalendarWriter::write(const QVector<CalendarTask> &tasks, const QVect
                                  const QVector<CalendarEvent> &events, const QVector<int> &eventKeys,
                                  const Options &options)
 {
-    const Writer w{options};
-    const auto uidOf = [](const QString &own, const char *kind, int key) {
-        return own.isEmpty() ? QStringLiteral("%1-%2@tessarine").arg(QLatin1String(kind)).arg(key) : own;
+    const Writer w{options.zone.isValid() ? options.zone : QTimeZone::systemTimeZone()};
+    const auto uidOf = [&options](const QString &own, const char *kind, int key) {
+        if (!own.isEmpty())
+            return own;
+        if (options.databaseId.isEmpty())
+            return QStringLiteral("%1-%2@tessarine").arg(QLatin1String(kind)).arg(key);
+        return QStringLiteral("%1-%2-%3@tessarine").arg(QLatin1String(kind)).arg(key).arg(options.databaseId);
     };
     icalcomponent *cal = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     icalcomponent_add_property(cal, icalproperty_new_version("2.0"));

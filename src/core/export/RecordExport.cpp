@@ -3,6 +3,7 @@
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
 #include "core/data/SqlDialect.h"
+#include "core/import/AddressLines.h"
 
 #include <QHash>
 #include <QStringList>
@@ -72,16 +73,33 @@ QDate day(const StreamRow &r, int i)
 DataStatus forEachPerson(DataGateway &g, const QVector<qint64> &keys,
                          const std::function<bool(const VCardContact &)> &each)
 {
-    QHash<int, QString> companies;
-    DataStatus st = g.readRows(QStringLiteral("select PKey, CompanyName from Company"), [&](const StreamRow &r) {
-        companies.insert(wholeOrZero(r.value(0)), nullToEmpty(r.value(1)));
-        return true;
-    });
+    // A person's company: its name, and its billing address and web page
+    // as the contact's business ones.
+    struct Company {
+        QString name;
+        ContactAddress address;
+        QString webPage;
+    };
+    QHash<int, Company> companies;
+    DataStatus st = g.readRows(QStringLiteral("select PKey, CompanyName, BillingAddress1, BillingAddress2, "
+                                              "BillingAddress3, BillingAddress4, BillingCity, BillingState, "
+                                              "BillingPostalCode, BillingCountry, Webpage from Company"),
+                               [&](const StreamRow &r) {
+                                   companies.insert(wholeOrZero(r.value(0)),
+                                                    {text(r, 1),
+                                                     {AddressLines::join({text(r, 2), text(r, 3), text(r, 4), text(r, 5)}),
+                                                      text(r, 6), text(r, 7), text(r, 8), text(r, 9)},
+                                                     text(r, 10)});
+                                   return true;
+                               });
     if (!st)
         return st;
-    const QString select = selectOf({"Title", "FirstName", "MiddleName", "LastName", "CompanyKey", "Company",
-                                     "Department", "JobTitle", "Street", "City", "State", "PostalCode", "Country",
-                                     "Phone", "Phone2", "MobilePhone", "Fax", "EmailAddress", "Webpage", "Birthday"},
+    // Phone2 is the fourth line of the address block (as the editor and the
+    // printed card show it), so it goes with the street.
+    const QString select = selectOf({"Title", "FirstName", "MiddleName", "LastName", "Suffix", "CompanyKey", "Company",
+                                     "Department", "JobTitle", "Street", "Street2", "Street3", "Phone2", "City",
+                                     "State", "PostalCode", "Country", "Phone", "MobilePhone", "Fax", "EmailAddress",
+                                     "Webpage", "Birthday"},
                                     "Person");
     VCardContact c;
     return readChosen(g, select, QStringLiteral("PKey"), keys, [&](const StreamRow &r) {
@@ -89,19 +107,22 @@ DataStatus forEachPerson(DataGateway &g, const QVector<qint64> &keys,
         c.firstName = text(r, 1);
         c.middleName = text(r, 2);
         c.lastName = text(r, 3);
-        c.companyName = companies.value(wholeOrZero(r.value(4)));
-        if (c.companyName.isEmpty())
-            c.companyName = text(r, 5);
-        c.department = text(r, 6);
-        c.jobTitle = text(r, 7);
-        c.home = {text(r, 8), text(r, 9), text(r, 10), text(r, 11), text(r, 12)};
-        c.businessPhone = text(r, 13);
-        c.homePhone = text(r, 14);
-        c.mobilePhone = text(r, 15);
-        c.businessFax = text(r, 16);
-        c.email = text(r, 17);
-        c.webPage = text(r, 18);
-        c.birthday = day(r, 19);
+        c.suffix = text(r, 4);
+        const auto company = companies.constFind(wholeOrZero(r.value(5)));
+        const bool linked = company != companies.cend() && !company->name.isEmpty();
+        c.companyName = linked ? company->name : text(r, 6);
+        c.business = linked ? company->address : ContactAddress();
+        c.businessWebPage = linked ? company->webPage : QString();
+        c.department = text(r, 7);
+        c.jobTitle = text(r, 8);
+        c.home = {AddressLines::join({text(r, 9), text(r, 10), text(r, 11), text(r, 12)}), text(r, 13), text(r, 14),
+                  text(r, 15), text(r, 16)};
+        c.businessPhone = text(r, 17);
+        c.mobilePhone = text(r, 18);
+        c.businessFax = text(r, 19);
+        c.email = text(r, 20);
+        c.webPage = text(r, 21);
+        c.birthday = day(r, 22);
         return each(c);
     }, RowValues::DatesAsText);
 }

@@ -14,7 +14,7 @@ namespace tess {
 class DataGateway;
 
 // Reads records for the vCard and iCalendar exports: persons with their
-// company's name, tasks, and calendar events with their participants.
+// company's name, billing address and web page, tasks, and calendar events with their participants.
 // `keys` chooses the records (the rows a list shows); empty: all of them.
 // Records come in key order.
 namespace RecordExport {

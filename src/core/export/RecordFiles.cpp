@@ -1,6 +1,7 @@
 #include "RecordFiles.h"
 
 #include "CalendarWriter.h"
+#include "DatabaseId.h"
 #include "ExportFile.h"
 #include "RecordExport.h"
 #include "VCardWriter.h"
@@ -68,7 +69,7 @@ bool writeTasks(DataGateway &g, const QVector<qint64> *keys, QIODevice &out, QSt
     QVector<int> taskKeys;
     if (!none(keys) && failed(RecordExport::tasks(g, chosen(keys), &tasks, &taskKeys), error))
         return false;
-    return putAll(out, CalendarWriter::write(tasks, taskKeys, {}, {}), error);
+    return putAll(out, CalendarWriter::write(tasks, taskKeys, {}, {}, {{}, {}, DatabaseId::of(g)}), error);
 }
 
 bool writeEvents(DataGateway &g, const QVector<qint64> *keys, QIODevice &out, QString *error)
@@ -77,7 +78,7 @@ bool writeEvents(DataGateway &g, const QVector<qint64> *keys, QIODevice &out, QS
     QVector<int> eventKeys;
     if (!none(keys) && failed(RecordExport::events(g, chosen(keys), &events, &eventKeys), error))
         return false;
-    return putAll(out, CalendarWriter::write({}, {}, events, eventKeys), error);
+    return putAll(out, CalendarWriter::write({}, {}, events, eventKeys, {{}, {}, DatabaseId::of(g)}), error);
 }
 
 bool writeUserEvents(DataGateway &gateway, int userKey, int personKey, const QString &path, QString *error)

@@ -145,7 +145,7 @@ public:
     static qsizetype roomFor(const VCardContact &c)
     {
         qsizetype units = 0;
-        for (const QString *p : {&c.title, &c.firstName, &c.middleName, &c.lastName, &c.companyName, &c.department,
+        for (const QString *p : {&c.title, &c.firstName, &c.middleName, &c.lastName, &c.suffix, &c.companyName, &c.department,
                                  &c.jobTitle, &c.businessPhone, &c.business2Phone, &c.homePhone, &c.mobilePhone,
                                  &c.businessFax, &c.email, &c.webPage, &c.businessWebPage})
             units += p->size();
@@ -210,11 +210,10 @@ void VCardWriter::appendCard(QByteArray &out, const VCardContact &c)
     lines.end();
     lines.begin("N");
     lines.text(c.lastName);
-    for (const QString *p : {&c.firstName, &c.middleName, &c.title}) {
+    for (const QString *p : {&c.firstName, &c.middleName, &c.title, &c.suffix}) {
         lines.put(';');
         lines.text(*p);
     }
-    lines.put(';');
     lines.end();
     if (!c.companyName.isEmpty() || !c.department.isEmpty()) {
         lines.begin("ORG");

@@ -4,6 +4,7 @@
 #include "core/data/FieldHelpers.h"
 #include "core/data/SqlDialect.h"
 #include "core/export/CalendarWriter.h"
+#include "core/export/DatabaseId.h"
 #include "core/export/RecordExport.h"
 
 namespace tess::CalendarFeed {
@@ -57,7 +58,7 @@ DataStatus birthdays(DataGateway &g, int userKey, const QDate &from, const QDate
             e.summary = QStringLiteral("%1 %2 birthday").arg(name).arg(year - born.year());
             e.start = QDateTime(day, QTime(0, 0));
             e.end = QDateTime(day.addDays(1), QTime(0, 0));
-            e.uid = QStringLiteral("birthday-%1-%2@tessarine").arg(key).arg(year);
+            e.uid = QStringLiteral("birthday-%1-%2-%3@tessarine").arg(key).arg(year).arg(out->databaseId);
             out->events.append(e);
             out->eventKeys.append(key);
         }
@@ -70,6 +71,7 @@ DataStatus birthdays(DataGateway &g, int userKey, const QDate &from, const QDate
 DataStatus read(DataGateway &g, const FeedUser &user, const QDate &today, CalendarFeedItems *out)
 {
     *out = CalendarFeedItems();
+    out->databaseId = DatabaseId::of(g);
     const QDate fromDay = today.addDays(-kDaysBack);
     const QDate toDay = today.addDays(kDaysAhead);
     const QDateTime from(fromDay, QTime(0, 0));
@@ -97,7 +99,7 @@ QByteArray write(const CalendarFeedItems &items, const QTimeZone &zone, const QD
         if (!e.modified.isValid())
             e.modified = dayStamp;
     }
-    return CalendarWriter::write(items.tasks, items.taskKeys, events, items.eventKeys, {zone, name});
+    return CalendarWriter::write(items.tasks, items.taskKeys, events, items.eventKeys, {zone, name, items.databaseId});
 }
 
 } // namespace tess::CalendarFeed

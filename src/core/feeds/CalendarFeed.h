@@ -29,6 +29,7 @@ struct CalendarFeedItems {
     QVector<int> taskKeys;
     QVector<CalendarEvent> events; // events, then birthdays
     QVector<int> eventKeys;
+    QString databaseId; // DatabaseId.h: part of every UID
 };
 
 // A user's calendar as a subscription feed, from 30 days back to a year

@@ -1,3 +1,4 @@
+#include "AddressLines.h"
 #include "ContactMatcher.h"
 #include "ImportSql.h"
 #include "RecordImporters.h"
@@ -21,7 +22,9 @@ void fillCompany(Recordset &rs, const VCardContact &c, const ContactImporter::Ch
 {
     rs.setValue(QStringLiteral("CompanyName"), c.companyName);
     rs.setValue(QStringLiteral("Fullname"), c.companyName);
-    rs.setValue(QStringLiteral("BillingAddress1"), c.business.street);
+    const QStringList lines = AddressLines::split(c.business.street, 4);
+    for (int i = 0; i < 4; ++i)
+        rs.setValue(QStringLiteral("BillingAddress%1").arg(i + 1), lines[i]);
     rs.setValue(QStringLiteral("BillingCity"), c.business.city);
     rs.setValue(QStringLiteral("BillingState"), c.business.state);
     rs.setValue(QStringLiteral("BillingPostalCode"), c.business.postalCode);
@@ -40,16 +43,22 @@ void fillPerson(Recordset &rs, const VCardContact &c, const ContactImporter::Cho
     rs.setValue(QStringLiteral("FirstName"), c.firstName);
     rs.setValue(QStringLiteral("MiddleName"), c.middleName);
     rs.setValue(QStringLiteral("LastName"), c.lastName);
+    rs.setValue(QStringLiteral("Suffix"), c.suffix);
     rs.setValue(QStringLiteral("Fullname"), ContactMatcher::fullName(c.firstName, c.middleName, c.lastName));
     rs.setValue(QStringLiteral("Department"), c.department);
     rs.setValue(QStringLiteral("JobTitle"), c.jobTitle);
-    rs.setValue(QStringLiteral("Street"), c.home.street);
+    // Phone2 is the address block's fourth line, as the editor and the
+    // printed card show it, not a phone.
+    const QStringList columns{QStringLiteral("Street"), QStringLiteral("Street2"), QStringLiteral("Street3"),
+                              QStringLiteral("Phone2")};
+    const QStringList lines = AddressLines::split(c.home.street, int(columns.size()));
+    for (int i = 0; i < columns.size(); ++i)
+        rs.setValue(columns[i], lines[i]);
     rs.setValue(QStringLiteral("City"), c.home.city);
     rs.setValue(QStringLiteral("State"), c.home.state);
     rs.setValue(QStringLiteral("PostalCode"), c.home.postalCode);
     rs.setValue(QStringLiteral("Country"), c.home.country);
-    rs.setValue(QStringLiteral("Phone"), c.businessPhone);
-    rs.setValue(QStringLiteral("Phone2"), c.homePhone);
+    rs.setValue(QStringLiteral("Phone"), c.businessPhone.isEmpty() ? c.homePhone : c.businessPhone);
     rs.setValue(QStringLiteral("MobilePhone"), c.mobilePhone);
     rs.setValue(QStringLiteral("Fax"), c.businessFax);
     if (c.birthday.isValid())
@@ -58,7 +67,7 @@ void fillPerson(Recordset &rs, const VCardContact &c, const ContactImporter::Cho
     rs.setValue(QStringLiteral("Webpage"), c.webPage);
     rs.setValue(QStringLiteral("Categories"), choice.personGroup);
     rs.setValue(QStringLiteral("cType"), choice.personType);
-    rs.setValue(QStringLiteral("UserRecord"), 0);
+    rs.setValue(QStringLiteral("UserRecord"), choice.userKey);
 }
 
 } // namespace

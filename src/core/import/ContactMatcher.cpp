@@ -11,7 +11,7 @@
 
 namespace tess {
 
-ContactMatcher::ContactMatcher(DataGateway &gateway) : m_gateway(gateway) {}
+ContactMatcher::ContactMatcher(DataGateway &gateway, int userKey) : m_gateway(gateway), m_userKey(userKey) {}
 
 QString ContactMatcher::fullName(const QString &first, const QString &middle, const QString &last)
 {
@@ -139,10 +139,11 @@ int ContactMatcher::findOrAddPerson(const ImportedPersonName &names, bool add, c
         rs.setValue(QStringLiteral("State"), f.state);
         rs.setValue(QStringLiteral("Country"), f.country);
         rs.setValue(QStringLiteral("PostalCode"), f.zip);
-        rs.setValue(QStringLiteral("Phone"), f.phone1);
-        rs.setValue(QStringLiteral("Phone2"), f.phone2);
+        // A person's Phone2 is the fourth address line, not a phone: the
+        // second number serves only when there is no first.
+        rs.setValue(QStringLiteral("Phone"), f.phone1.trimmed().isEmpty() ? f.phone2 : f.phone1);
         rs.setValue(QStringLiteral("CompanyKey"), f.companyKey);
-        rs.setValue(QStringLiteral("UserRecord"), 0);
+        rs.setValue(QStringLiteral("UserRecord"), m_userKey);
     });
 }
 

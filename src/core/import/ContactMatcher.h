@@ -30,7 +30,8 @@ struct ContactFacts {
 class ContactMatcher
 {
 public:
-    explicit ContactMatcher(DataGateway &gateway);
+    // `userKey`: who the persons added are entered by.
+    explicit ContactMatcher(DataGateway &gateway, int userKey = 0);
 
     // The first company and the first person with this address (0 where
     // none), asked together.
@@ -46,7 +47,8 @@ public:
     int findOrAddCompany(const QString &name, bool add, const ContactFacts &facts);
     // The person with these three names (and this address, when given);
     // when missing and `add` is set, a new one. 0 when first and last name
-    // are both empty, a missing person not added, or a failure.
+    // are both empty, a missing person not added, or a failure. A person's
+    // phone is phone1, else phone2 (a person's Phone2 is an address line).
     int findOrAddPerson(const ImportedPersonName &names, bool add, const ContactFacts &facts);
 
     // The first failure since the last clearStatus() (ok when none).
@@ -60,6 +62,7 @@ private:
     int addRow(const QString &table, const std::function<void(Recordset &)> &fill);
 
     DataGateway &m_gateway;
+    int m_userKey = 0;
     DataStatus m_status;
     NewRows m_newRows;
 };

@@ -25,7 +25,7 @@ bool hasAddress(const QString &email) { return email.indexOf(QLatin1Char('@')) >
 } // namespace
 
 EmailImporter::EmailImporter(DataGateway &gateway, EmailImportOptions options, OrderImporter::AskProductName ask)
-    : m_gateway(gateway), m_options(std::move(options)), m_contacts(gateway)
+    : m_gateway(gateway), m_options(std::move(options)), m_contacts(gateway, m_options.userKey)
 {
     if (!m_options.orderSenders.isEmpty())
         m_orders = std::make_unique<OrderImporter>(gateway, m_contacts, m_options.orderOptionsFolder,

@@ -15,6 +15,10 @@ class DataGateway;
 // added again, but is linked to the contact's company) and their
 // companies become companies. Each contact is saved on its own, so a stop
 // or a failure keeps what was imported before it.
+//
+// A street's lines fill the address lines (Street, Street2, Street3 and
+// Phone2, the address block's fourth line; further lines join the fourth).
+// The business phone is Phone, a home phone only where there is none.
 class ContactImporter
 {
 public:
@@ -23,6 +27,7 @@ public:
         int personType = 0;
         int companyGroup = 0;
         int companyType = 0;
+        int userKey = 0; // who enters the new persons
     };
     ContactImporter(DataGateway &gateway, Choice choice) : m_gateway(gateway), m_choice(choice) {}
     ImportSummary run(const QVector<VCardContact> &contacts, const ImportProgress &progress = {});

@@ -19,8 +19,10 @@ struct ContactAddress {
 struct VCardContact {
     QString title; // honorific prefix ("Dr.")
     QString firstName, middleName, lastName;
+    QString suffix; // honorific suffix ("Jr.")
     QString fullName;
     QString companyName, department, jobTitle;
+    // A street of several lines holds them joined by newlines.
     ContactAddress home, business;
     QString businessPhone, business2Phone, homePhone, mobilePhone, businessFax;
     QString email;

@@ -1,5 +1,6 @@
 #include "VCardReader.h"
 
+#include "AddressLines.h"
 #include "LenientLines.h"
 #include "NameWords.h"
 #include "ReadWholeFile.h"
@@ -118,11 +119,15 @@ ContactAddress addressOf(const QString &value)
     ContactAddress a;
     // post office box; extended address; street; locality; region; code; country
     QStringList street;
-    for (int i : {0, 1, 2}) {
+    for (int i : {0, 1}) {
         if (!part(i).isEmpty())
             street << part(i);
     }
-    a.street = street.join(QLatin1Char('\n'));
+    // The street's own lines keep their places: an empty line between two
+    // stays, so each line comes back into its own column.
+    for (const QString &line : VCardReader::unescape(parts.value(2)).remove(QLatin1Char('\r')).split(QLatin1Char('\n')))
+        street << line.trimmed();
+    a.street = AddressLines::join(street);
     a.city = part(3);
     a.state = part(4);
     a.postalCode = part(5);
@@ -252,6 +257,7 @@ VCardReader::Result VCardReader::read(const QByteArray &data)
             c.firstName = part(1);
             c.middleName = part(2);
             c.title = part(3);
+            c.suffix = part(4);
             hasName = !c.lastName.isEmpty() || !c.firstName.isEmpty();
         } else if (p.name == u"FN") {
             c.fullName = unescape(p.value).trimmed();

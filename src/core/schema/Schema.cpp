@@ -1,6 +1,7 @@
 #include "Schema.h"
 
 #include "ChangeLogSchema.h"
+#include "DatabaseIdentityTable.h"
 #include "FeedTokenTable.h"
 #include "SchemaModel.h"
 
@@ -214,6 +215,7 @@ QStringList recordDdl(Schema::Engine engine)
     for (const ViewDef &v : views(engine))
         out << createViewSql(v);
     out << FeedTokenTable::createSql(engine);
+    out << DatabaseIdentityTable::createSql(engine);
     return out;
 }
 

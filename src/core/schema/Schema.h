@@ -45,8 +45,9 @@ public:
 
     // Version of this schema, stored in SQLite's user_version. 2 added the
     // feed table (FeedTokenTable.h, which brings older databases up), 3 the
-    // change log and its triggers (ChangeLogSchema.h, likewise).
-    static constexpr int Version = 3;
+    // change log and its triggers (ChangeLogSchema.h, likewise), 4 the
+    // database's own id (DatabaseIdentityTable.h, likewise).
+    static constexpr int Version = 4;
     // SQLite application_id of a Tessarine database ("TESS").
     static constexpr int SqliteApplicationId = 0x54455353;
 
@@ -63,7 +64,7 @@ public:
     static DataStatus createSqliteFile(const QString &path, const SeedOptions &seed = {});
 
     // The statements create() runs, in order: for PostgreSQL the citext
-    // extension, then tables, indexes, views, the feed table; after the
+    // extension, then tables, indexes, views, the feed table, the database id table; after the
     // seed rows the change log with its triggers.
     static QStringList ddl(Engine engine);
     // The whole script as text (statements ended by ";"), for `tessarine-

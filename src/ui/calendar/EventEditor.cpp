@@ -20,10 +20,10 @@
 #include "ui/widgets/EditGrid.h"
 #include "ui/widgets/GroupCombo.h"
 #include "ui/widgets/PersonPicker.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +41,11 @@ constexpr int PartKey = ParticipantColumn::Key, PartName = ParticipantColumn::Na
               PartCalendar = ParticipantColumn::Calendar, PartNotes = ParticipantColumn::Notes,
               PartPerson = ParticipantColumn::Person, PartRemind = ParticipantColumn::Remind;
 
-const QString kTimeMessage = QStringLiteral("Type the time as hh:mm, for example 14:30.");
+// The refusal of a time box names it.
+QString timeMessage(const QLineEdit *box)
+{
+    return QStringLiteral("%1: type the time as hh:mm, for example 14:30.").arg(box->accessibleName());
+}
 
 CurrentUser currentUser()
 {
@@ -86,11 +90,7 @@ void EventEditor::buildUi()
         return s;
     };
     const auto dateBox = [this](const char *name, const QString &accessible) {
-        auto *d = new QDateEdit(this);
-        d->setObjectName(QLatin1String(name));
-        d->setAccessibleName(accessible);
-        d->setCalendarPopup(true);
-        return d;
+        return new DateBox(QLatin1String(name), accessible, this);
     };
     const auto combo = [this](const char *name, const QString &accessible) {
         auto *c = new QComboBox(this);
@@ -180,9 +180,11 @@ void EventEditor::buildUi()
         connect(e, &QLineEdit::textEdited, this, &EventEditor::markDirty);
     connect(m_subject, &QLineEdit::textEdited, this, &EventEditor::updateCaption);
     connect(m_notes, &QPlainTextEdit::textChanged, this, &EventEditor::markDirty);
-    for (QDateEdit *d : {m_startDate, m_finishDate})
-        connect(d, &QDateEdit::dateChanged, this, &EventEditor::markDirty);
-    connect(m_startDate, &QDateEdit::dateChanged, this, [this](const QDate &day) {
+    for (DateBox *d : {m_startDate, m_finishDate}) {
+        connect(d, &DateBox::dateChanged, this, &EventEditor::markDirty);
+        connect(d, &DateBox::edited, this, &EventEditor::markDirty);
+    }
+    connect(m_startDate, &DateBox::dateChanged, this, [this](const QDate &day) {
         if (!m_loading)
             moveStart(WallClock::at(day, m_startTime));
     });
@@ -331,7 +333,7 @@ void EventEditor::timeEdited(bool start)
     }
     // The old time stays: a typing slip must not move the event to midnight.
     box->setText(EventTimes::format(kept));
-    Prompter::instance().message(kTimeMessage, windowTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    Prompter::instance().message(timeMessage(box), windowTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
 }
 
 void EventEditor::stepTime(bool start, int steps)
@@ -457,9 +459,11 @@ bool EventEditor::save()
         m_ok->setEnabled(false);
         return false;
     }
+    if (DateBox *refused = DateBox::commitAll(this))
+        return refuse(refused->refusal(), refused);
     for (QLineEdit *box : {m_startTimeBox, m_finishTimeBox})
         if (!EventTimes::parse(box->text()).isValid())
-            return refuse(kTimeMessage, box);
+            return refuse(timeMessage(box), box);
     int period = 0;
     if (!ReminderUnit::parsePeriod(m_period->text(), &period))
         return refuse(EventStore::periodMessage(), m_period->isEnabled() ? m_period : nullptr);

@@ -13,13 +13,14 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace tess {
+
+class DateBox;
 
 class DataGateway;
 class EditGrid;
@@ -52,6 +53,7 @@ public:
     // Before loadRecord(), with setRequest() for the event (0: a new one).
     void setSlot(const EventSlot &slot) { m_slot = slot; }
     void loadRecord() override;
+    StoredRow *storedRow() override { return &m_store.storedRow(); }
     // The OK steps; false when the save was refused or failed.
     bool save();
     bool isDirty() const override;
@@ -97,10 +99,10 @@ private:
 
     QLineEdit *m_subject = nullptr;
     QLineEdit *m_location = nullptr;
-    QDateEdit *m_startDate = nullptr;
+    DateBox *m_startDate = nullptr;
     QLineEdit *m_startTimeBox = nullptr;
     SpinButtons *m_startSpin = nullptr;
-    QDateEdit *m_finishDate = nullptr;
+    DateBox *m_finishDate = nullptr;
     QLineEdit *m_finishTimeBox = nullptr;
     SpinButtons *m_finishSpin = nullptr;
     QPlainTextEdit *m_notes = nullptr;

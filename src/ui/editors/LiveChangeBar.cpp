@@ -39,7 +39,7 @@ LiveChangeBar::LiveChangeBar(RecordEditor &editor, QWidget *window) : QFrame(win
     layout->addWidget(m_keep);
     hide();
     connect(m_reload, &QPushButton::clicked, this, &LiveChangeBar::reload);
-    connect(m_keep, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_keep, &QPushButton::clicked, this, &LiveChangeBar::keepMine);
     connect(&LiveChanges::instance(), &LiveChanges::changed, this, &LiveChangeBar::take);
 }
 
@@ -63,10 +63,14 @@ void LiveChangeBar::take(const ChangeEntries &entries)
     const ChangeEntry *last = lastChangeOfRecord(entries, recordKindInfo(m_editor.kind()).table, key);
     if (!last)
         return;
-    const QString text = textFor(*last);
+    tell(textFor(*last), last->kind != ChangeKind::Delete && m_editor.canReload());
+}
+
+void LiveChangeBar::tell(const QString &text, bool reloadable)
+{
     m_text->setText(text);
     setAccessibleName(text);
-    m_reload->setVisible(last->kind != ChangeKind::Delete && m_editor.canReload());
+    m_reload->setVisible(reloadable);
     showInWindow();
 }
 
@@ -91,6 +95,14 @@ void LiveChangeBar::reload()
         return;
     hide();
     m_editor.reloadRecord();
+}
+
+void LiveChangeBar::keepMine()
+{
+    // A record deleted meanwhile has nothing to keep the values over: OK
+    // tells so and offers to save them as a new record.
+    m_editor.keepMine();
+    hide();
 }
 
 } // namespace tess

@@ -13,9 +13,10 @@ class RecordEditor;
 
 // The bar an editor shows when another program changed or deleted the
 // record it edits: who and when, Reload (read the record as stored, after
-// asking when there are unsaved edits) and Keep mine (go on; OK may then
-// meet the conflict). It sits at the top of the editor's window, hidden
-// until such a change arrives.
+// asking when there are unsaved edits) and Keep mine (OK then writes the
+// values on screen over the record as it is stored now). It sits at the
+// top of the editor's window, hidden until such a change arrives or a save
+// meets one.
 class LiveChangeBar : public QFrame
 {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
     // "Changed by USER at TIME", "Deleted by USER at TIME".
     static QString textFor(const ChangeEntry &entry);
 
+    // Shows the bar with `text`; Reload only where `reloadable`.
+    void tell(const QString &text, bool reloadable);
+
     QString text() const;
     QPushButton *reloadButton() const { return m_reload; }
     QPushButton *keepButton() const { return m_keep; }
@@ -32,6 +36,7 @@ public:
 private:
     void take(const ChangeEntries &entries);
     void reload();
+    void keepMine();
     void showInWindow();
 
     RecordEditor &m_editor;

@@ -1,10 +1,14 @@
 #include "RecordEditor.h"
 
+#include "EditorSupport.h"
 #include "LiveChangeBar.h"
 
 #include "core/app/Prompter.h"
 #include "core/data/DataGateway.h"
+#include "core/data/SaveOutcome.h"
 #include "core/editors/DeclinedRecord.h"
+#include "core/editors/RecordFate.h"
+#include "core/editors/StoredRow.h"
 #include "ui/app/WindowRoutines.h"
 #include "ui/lists/ListWindow.h"
 #include "ui/widgets/SaveFailurePrompt.h"
@@ -73,35 +77,123 @@ void RecordEditor::setSavedGroups(qint64 category, qint64 type)
 
 bool RecordEditor::saveInUnit(DataGateway &gateway, const SaveWork &work, const std::function<void()> &reload)
 {
-    qint64 key = m_request.key;
-    DataStatus st;
-    {
-        DataGateway::Transaction unit(gateway);
-        st = unit.status();
-        if (st)
-            st = work(gateway, &key);
-        if (st)
-            st = unit.commit();
+    for (;;) {
+        qint64 key = m_request.key;
+        DataStatus st;
+        {
+            DataGateway::Transaction unit(gateway);
+            st = unit.status();
+            if (st)
+                st = work(gateway, &key);
+            if (st)
+                st = unit.commit();
+        }
+        if (st) {
+            afterSave(key);
+            return true;
+        }
+        if (tellFailure(st, reload, true) != AfterFailure::SaveAsNew)
+            return false;
     }
-    if (!st)
-        return saveFailed(st, reload);
-    afterSave(key);
-    return true;
 }
 
 bool RecordEditor::saveFailed(const DataStatus &status, const std::function<void()> &reload)
 {
+    tellFailure(status, reload, false);
+    return false;
+}
+
+RecordEditor::AfterFailure RecordEditor::tellFailure(const DataStatus &status, const std::function<void()> &reload,
+                                                     bool canRetry)
+{
+    if (status.reported)
+        return AfterFailure::KeepEditing;
     QDialog *window = editorWindow();
     const QString title = window ? window->windowTitle() : QString();
-    if (!status.reported && reportSaveFailure(status, title) == SaveFailureChoice::Reload && reload)
+    DataGateway *gateway = EditorSupport::gateway();
+    RecordFate fate;
+    const bool conflict = SaveOutcome::of(status).isConflict() && m_request.key > 0 && gateway
+                          && RecordFate::read(*gateway, kind(), m_request.key, &fate);
+    if (conflict && fate.gone)
+        return tellDeleted(fate, canRetry);
+    const SaveFailureChoice choice = reportSaveFailure(status, title);
+    if (choice == SaveFailureChoice::Reload && reload) {
+        if (m_liveBar)
+            m_liveBar->hide();
         reload();
-    return false;
+    } else if (conflict && choice == SaveFailureChoice::KeepEditing && m_liveBar) {
+        // The edits stay: the bar offers to keep them over the other change.
+        m_liveBar->tell(fate.changeText(), canReload());
+    }
+    return AfterFailure::KeepEditing;
+}
+
+RecordEditor::AfterFailure RecordEditor::tellDeleted(const RecordFate &fate, bool canRetry)
+{
+    QDialog *window = editorWindow();
+    const QString title = window ? window->windowTitle() : QString();
+    StoredRow *row = canRetry ? storedRow() : nullptr;
+    DataGateway *gateway = EditorSupport::gateway();
+    Prompter &prompter = Prompter::instance();
+    if (!row || !gateway) {
+        if (prompter.question(fate.deletionQuestion(kind(), false), title, Prompter::Buttons::YesNo,
+                              Prompter::Icon::Warning, Prompter::Answer::No)
+            != Prompter::Answer::Yes)
+            return AfterFailure::KeepEditing;
+        closeUnsaved();
+        return AfterFailure::Closed;
+    }
+    const Prompter::Answer answer = prompter.question(fate.deletionQuestion(kind(), true), title,
+                                                      Prompter::Buttons::YesNoCancel, Prompter::Icon::Warning,
+                                                      Prompter::Answer::Cancel);
+    if (answer == Prompter::Answer::No) {
+        closeUnsaved();
+        return AfterFailure::Closed;
+    }
+    if (answer != Prompter::Answer::Yes)
+        return AfterFailure::KeepEditing;
+    if (const DataStatus st = row->becomeNew(*gateway); !st) {
+        prompter.failure(st, title);
+        return AfterFailure::KeepEditing;
+    }
+    m_request.key = 0;
+    if (m_liveBar)
+        m_liveBar->hide();
+    return AfterFailure::SaveAsNew;
+}
+
+void RecordEditor::closeUnsaved()
+{
+    QDialog *window = editorWindow();
+    m_saved = false;
+    setClean();
+    if (window)
+        window->QDialog::reject(); // the close question is answered already
+}
+
+bool RecordEditor::keepMine()
+{
+    StoredRow *row = storedRow();
+    DataGateway *gateway = EditorSupport::gateway();
+    if (!row || !gateway)
+        return false;
+    bool gone = false;
+    const DataStatus st = row->takeStoredAsBase(*gateway, &gone);
+    if (!st) {
+        QDialog *window = editorWindow();
+        Prompter::instance().failure(st, window ? window->windowTitle() : QString());
+        return false;
+    }
+    return !gone;
 }
 
 void RecordEditor::afterSave(qint64 key)
 {
     m_request.key = key;
     m_saved = true;
+    // What another program did is now behind the record as saved.
+    if (m_liveBar)
+        m_liveBar->hide();
     notifyList();
     setClean();
 }

@@ -15,6 +15,8 @@ namespace tess {
 
 class DataGateway;
 class LiveChangeBar;
+class StoredRow;
+struct RecordFate;
 
 // What every record editor offers the list window and the picker, and the
 // close and save routine they all share. The caller passes an EditRequest,
@@ -59,6 +61,14 @@ public:
     // until the editor watches for them).
     LiveChangeBar *liveChangeBar() const;
 
+    // The row the editor's store read; nullptr where the editor cannot keep
+    // its values over another program's change nor save them anew.
+    virtual StoredRow *storedRow() { return nullptr; }
+    // Keep mine: the next OK writes the values on screen over the record as
+    // it is stored now (what others changed stays in its history). False
+    // when the record is gone or cannot be read; OK then tells.
+    bool keepMine();
+
 protected:
     // OK is enabled while there are unsaved edits and the user may edit.
     // The editor then watches for other programs' writes to its record.
@@ -77,14 +87,18 @@ protected:
     // One save: `work` stores the record and its rows on the gateway and
     // sets the key it stored under; all of it in one unit of work. A
     // failure the gateway has not shown yet is reported (Reload runs
-    // `reload`), the edits stay and false comes back. On success
-    // afterSave() follows.
+    // `reload`), the edits stay and false comes back. A record another
+    // program deleted meanwhile may be saved as a new one: `work` then runs
+    // again. On success afterSave() follows.
     using SaveWork = std::function<DataStatus(DataGateway &gateway, qint64 *key)>;
     bool saveInUnit(DataGateway &gateway, const SaveWork &work, const std::function<void()> &reload = {});
     // A save that failed (its store's own unit of work, or saveInUnit's):
     // told to the user once, unless told already, and `reload` run when
-    // they choose to read the record again. Always false, for the caller's
-    // return.
+    // they choose to read the record again. A record another program
+    // changed offers Reload, and on No the bar with Keep mine; one it
+    // deleted is never reloaded (that would start an empty new record): the
+    // user is told who deleted it and may close the window. Always false,
+    // for the caller's return.
     bool saveFailed(const DataStatus &status, const std::function<void()> &reload);
     // After a save made some other way: the key taken, the record saved,
     // the list told, the editor clean.
@@ -107,6 +121,10 @@ protected:
     bool m_saved = false; // the record counts as saved when the editor closes
 
 private:
+    enum class AfterFailure { KeepEditing, SaveAsNew, Closed };
+    AfterFailure tellFailure(const DataStatus &status, const std::function<void()> &reload, bool canRetry);
+    AfterFailure tellDeleted(const RecordFate &fate, bool canRetry);
+    void closeUnsaved();
     void updateOk();
 
     QPointer<QPushButton> m_ok;

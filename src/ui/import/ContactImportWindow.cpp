@@ -52,7 +52,8 @@ bool ContactImportWindow::importFile(const QString &path, const ImportProgress &
         return false;
     }
     const ContactImporter::Choice choice{ImportForm::chosenKey(m_personGroup), ImportForm::chosenKey(m_personType),
-                                         ImportForm::chosenKey(m_companyGroup), ImportForm::chosenKey(m_companyType)};
+                                         ImportForm::chosenKey(m_companyGroup), ImportForm::chosenKey(m_companyType),
+                                         userKey()};
     *summary = ContactImporter(*gateway(), choice).run(read.contacts, progress);
     for (const QString &p : read.problems)
         summary->skip(path, p);

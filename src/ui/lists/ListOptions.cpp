@@ -1,9 +1,10 @@
 #include "ListOptions.h"
 
+#include "core/app/Prompter.h"
 #include "core/lists/ListKind.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,12 +71,8 @@ ListOptions::ListOptions(const QString &kind, QWidget *parent) : QDialog(parent)
     m_period->setObjectName(QStringLiteral("fraPeriod"));
     m_showPeriod = new QCheckBox(QStringLiteral("Show time sheet and charts only:"), m_period);
     m_showPeriod->setObjectName(QStringLiteral("chkShow"));
-    m_from = new QDateEdit(m_period);
-    m_from->setObjectName(QStringLiteral("dtFrom"));
-    m_from->setCalendarPopup(true);
-    m_to = new QDateEdit(m_period);
-    m_to->setObjectName(QStringLiteral("dtTo"));
-    m_to->setCalendarPopup(true);
+    m_from = new DateBox(QStringLiteral("dtFrom"), QStringLiteral("Period from"), m_period);
+    m_to = new DateBox(QStringLiteral("dtTo"), QStringLiteral("Period to"), m_period);
     auto *periodLayout = new QHBoxLayout(m_period);
     periodLayout->addWidget(m_showPeriod);
     periodLayout->addWidget(new QLabel(QStringLiteral("from:"), m_period));
@@ -151,6 +148,11 @@ void ListOptions::moveShown(int delta)
 
 void ListOptions::accept()
 {
+    if (DateBox *refused = DateBox::commitAll(this)) {
+        Prompter::instance().warn(refused->refusal());
+        refused->setFocus();
+        return;
+    }
     ListSettings::Period period;
     period.start = m_from->date();
     period.finish = m_to->date();

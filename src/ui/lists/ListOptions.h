@@ -7,11 +7,12 @@
 #include <memory>
 
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QListWidget;
 
 namespace tess {
+
+class DateBox;
 
 // "List Options": which columns a list shows and in what order, and for
 // the kinds with charts the period they cover.
@@ -38,8 +39,8 @@ private:
     QListWidget *m_shown;
     QGroupBox *m_period;
     QCheckBox *m_showPeriod;
-    QDateEdit *m_from;
-    QDateEdit *m_to;
+    DateBox *m_from;
+    DateBox *m_to;
 };
 
 } // namespace tess

@@ -1,11 +1,12 @@
 #include "CellEditor.h"
 
+#include "DateBox.h"
+
 #include "core/reports/CellDate.h"
 #include "core/reports/CellNumber.h"
 #include "core/reports/WindowsColor.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
@@ -50,10 +51,9 @@ CellEditor::CellEditor(CellEditorKind kind, bool showDelete, QWidget *parent)
         connect(m_down, &QToolButton::clicked, this, [this] { spin(-1); });
     }
     if (kind == DateCell) {
-        m_date = new QDateEdit(this);
+        m_date = new DateBox(this); // shows dates as the cells do
         m_date->setObjectName(QStringLiteral("DTPicker1"));
-        m_date->setCalendarPopup(true);
-        m_date->setDisplayFormat(cellDateFormat()); // as the cells show dates
+        m_date->setNullable(true);
         m_date->setFrame(false);
         m_date->installEventFilter(this);
     }
@@ -131,6 +131,11 @@ void CellEditor::setDate(const QDate &date)
         m_date->setDate(date);
 }
 
+QString CellEditor::dateRefusal() const
+{
+    return m_date ? m_date->refusal() : QString();
+}
+
 void CellEditor::placeInCell(const QRect &cell, int inset)
 {
     const int h = cell.height();
@@ -185,16 +190,18 @@ void CellEditor::focusInput()
         m_text->selectAll();
     } else if (m_date) {
         m_date->setFocus(Qt::OtherFocusReason);
+        m_date->selectAll();
     }
 }
 
 void CellEditor::typeText(const QString &text)
 {
-    if (!m_text)
+    QLineEdit *box = m_text ? m_text.data() : static_cast<QLineEdit *>(m_date.data());
+    if (!box)
         return;
-    m_text->setFocus(Qt::OtherFocusReason);
-    m_text->setText(text);
-    m_text->end(false);
+    box->setFocus(Qt::OtherFocusReason);
+    box->setText(text);
+    box->end(false);
 }
 
 QString CellEditor::spunText(const QString &text, int delta)
@@ -230,7 +237,7 @@ bool CellEditor::handleKey(QObject *watched, QKeyEvent *key)
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (watched == m_date)
-            return false; // the date picker steps its own fields
+            return false; // the date box steps its own day
         if (key->modifiers() & Qt::AltModifier) {
             if (m_picker && key->key() == Qt::Key_Down) {
                 emit addClicked();

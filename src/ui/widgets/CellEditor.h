@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CellEditorKind.h"
+#include "DateBox.h"
 
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -33,17 +33,21 @@ public:
     void setText(const QString &text);
     QDate date() const;
     void setDate(const QDate &date);
+    // Why the date box's text cannot go into the cell (no date), naming the
+    // column; empty when it can or there is no date box.
+    QString dateRefusal() const;
 
     // Lays the parts out over `cell` (viewport coordinates); `inset` is the
     // 10 twips text boxes and the date picker stay inside the cell.
     void placeInCell(const QRect &cell, int inset);
     // Puts the keyboard into the text box or date picker, text selected.
     void focusInput();
-    // The text box's own position for the typed first character.
+    // The text box's (or date box's) own position for the typed first
+    // character.
     void typeText(const QString &text);
 
     QLineEdit *textBox() const { return m_text; }
-    QDateEdit *datePicker() const { return m_date; }
+    DateBox *datePicker() const { return m_date; }
     QToolButton *pickerButton() const { return m_picker; }
     QToolButton *deleteButton() const { return m_delete; }
     QToolButton *actionButton() const { return m_action; }
@@ -75,7 +79,7 @@ private:
 
     CellEditorKind m_kind;
     QPointer<QLineEdit> m_text;
-    QPointer<QDateEdit> m_date;
+    QPointer<DateBox> m_date;
     QPointer<QToolButton> m_picker;
     QPointer<QToolButton> m_delete;
     QPointer<QToolButton> m_action;

@@ -6,6 +6,7 @@
 #include "EditGridView.h"
 #include "MemoBox.h"
 
+#include "core/app/Prompter.h"
 #include "core/data/Recordset.h"
 #include "core/reports/CellDate.h"
 #include "core/reports/CellNumber.h"
@@ -500,6 +501,8 @@ bool EditGrid::writeEditor()
     const bool hadFocus = m_editor->isAncestorOf(QApplication::focusWidget());
     if (!m_editor->hasTextBox() && !m_editor->hasDatePicker())
         return hadFocus;
+    if (refuseTypedDate())
+        return hadFocus; // the cell keeps its value
     const int row = m_editorIndex.row() + 1;
     const int col = m_editorIndex.column();
     const QString before = m_model->text(row, col);
@@ -530,8 +533,24 @@ void EditGrid::closeEditor(bool focusGrid)
     m_editorIndex = QPersistentModelIndex();
 }
 
+bool EditGrid::refuseTypedDate()
+{
+    const QString why = m_editor ? m_editor->dateRefusal() : QString();
+    if (why.isEmpty())
+        return false;
+    m_writing = true; // the message takes the focus: that is no leaving
+    Prompter::instance().warn(why);
+    m_writing = false;
+    return true;
+}
+
 void EditGrid::commitAndClose()
 {
+    // Enter on a date that is no date keeps the box open for correcting.
+    if (refuseTypedDate()) {
+        m_editor->focusInput();
+        return;
+    }
     writeEditor();
     closeEditor(true);
 }
@@ -543,6 +562,10 @@ void EditGrid::cancelEditor()
 
 void EditGrid::navigateFromEditor(int key)
 {
+    if (refuseTypedDate()) {
+        m_editor->focusInput();
+        return;
+    }
     writeEditor();
     closeEditor(true);
     moveCurrent(key);
@@ -611,7 +634,10 @@ bool EditGrid::activate(const QModelIndex &index, const QString &typed)
         return true;
     }
     if (m_editor->hasDatePicker()) {
-        m_editor->focusInput();
+        if (typed.trimmed().isEmpty())
+            m_editor->focusInput();
+        else
+            m_editor->typeText(typed);
         return true;
     }
     if (!typed.isEmpty() && typed != QLatin1String(" "))

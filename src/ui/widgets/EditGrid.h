@@ -199,6 +199,9 @@ private:
 
     // Writes the open editor's text or date into the edit cell; CellChanged
     // when the cell's text changed. Returns whether the focus was in it.
+    // A typed date that is no date: the user is told, naming the column;
+    // true when refused.
+    bool refuseTypedDate();
     bool writeEditor();
     void closeEditor(bool focusGrid);
     void commitAndClose();

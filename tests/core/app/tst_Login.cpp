@@ -54,6 +54,9 @@ void tst_Login::logonCases_data()
     QTest::newRow("unknown user") << "nobody" << "Sesame!1" << int(Outcome::Refused) << 0;
     QTest::newRow("apostrophes") << "O'Brien" << "it's' or '1'='1" << int(Outcome::LoggedIn) << 2;
     QTest::newRow("injection text is only a wrong name") << "x' or '1'='1" << "x" << int(Outcome::Refused) << 0;
+    // Any status but administrator or user is an account disabled.
+    QTest::newRow("disabled") << "Gone" << "y" << int(Outcome::Failed) << 0;
+    QTest::newRow("disabled, wrong password") << "Gone" << "z" << int(Outcome::Refused) << 0;
 }
 
 void tst_Login::logonCases()
@@ -65,6 +68,7 @@ void tst_Login::logonCases()
     m_dir->add(1, QStringLiteral("ADMIN"), PasswordHash::hash(QStringLiteral("Sesame!1")), 0);
     m_dir->add(2, QStringLiteral("O'Brien"), PasswordHash::hash(QStringLiteral("it's' or '1'='1")), 1);
     m_dir->add(3, QString::fromUtf8("ülo"), PasswordHash::hash(QStringLiteral("x")), 1);
+    m_dir->add(4, QStringLiteral("Gone"), PasswordHash::hash(QStringLiteral("y")), 2);
     const LogonResult r = Session::logon(name, password);
     QCOMPARE(int(r.outcome), outcome);
     QCOMPARE(Session::isLoggedIn(), outcome == int(Outcome::LoggedIn));

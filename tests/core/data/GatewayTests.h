@@ -963,14 +963,14 @@ private slots:
         QCOMPARE(same, key);
         QCOMPARE(scalar(QStringLiteral("select UserRecord from task where PKey = %1").arg(key)).toInt(), 8);
 
-        // Person: UserRecord settles to 0.
+        // Person: who entered it stays (the calendar feed reads their birthdays).
         Recordset p;
         open(*g, p, QStringLiteral("select * from person where PKey=0"));
         p.addNew();
         p.setValue(QStringLiteral("FirstName"), QStringLiteral("Ann"));
         int pk = 0;
         QVERIFY(InsertProtocol::saveRecord(*g, p, QStringLiteral("person"), 7, &pk).ok);
-        QCOMPARE(scalar(QStringLiteral("select UserRecord from person where PKey = %1").arg(pk)).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("select UserRecord from person where PKey = %1").arg(pk)).toInt(), 7);
 
         // The stamp path: found exactly once, settled.
         const qint32 stamp = RecordStamp::temporaryStamp();

@@ -6,6 +6,7 @@
 
 #include "core/export/CalendarWriter.h"
 #include "core/export/CsvWriter.h"
+#include "core/export/DatabaseId.h"
 #include "core/export/ExportFile.h"
 #include "core/export/RecordFiles.h"
 #include "core/export/RecordExport.h"
@@ -13,10 +14,13 @@
 #include "core/import/CalendarReader.h"
 #include "core/import/RecordImporters.h"
 #include "core/import/VCardReader.h"
+#include "core/schema/DatabaseIdentityTable.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -268,9 +272,9 @@ private slots:
         night.summary = QStringLiteral("Night shift");
         night.end = QDateTime(QDate(2026, 3, 3), QTime(6, 0));
         night.attendees.clear();
-        const QByteArray data = CalendarWriter::write({}, {}, {holiday, night}, {1, 2});
+        const QByteArray data = CalendarWriter::write({}, {}, {holiday, night}, {1, 2}, {QTimeZone::utc()});
         QVERIFY2(data.contains("DTSTART;VALUE=DATE:20260303\r\nDTEND;VALUE=DATE:20260305\r\n"), data.constData());
-        QVERIFY(data.contains("DTSTART:20260303T000000\r\nDTEND:20260303T060000\r\n"));
+        QVERIFY(data.contains("DTSTART:20260303T000000Z\r\nDTEND:20260303T060000Z\r\n"));
         QCOMPARE(data.count("ATTENDEE"), 1);
         const CalendarReader::Result back = CalendarReader::read(data);
         QCOMPARE(back.events.value(0).start, holiday.start);
@@ -367,6 +371,155 @@ private slots:
         QVERIFY(RecordExport::persons(*g, {2}, &one));
         QCOMPARE(one.size(), 1);
         QCOMPARE(one[0].lastName, contacts[1].lastName);
+    }
+
+    // A person's contact fields and those of the person's company come
+    // back whole through a vCard file into another database: every address
+    // line (Phone2 is the address block's fourth line), text with the
+    // characters vCard escapes, the birthday.
+    void personFieldsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("values");
+        const auto one = [](const char *table, const char *column, const QString &value) {
+            QTest::newRow((QByteArray(table) + '.' + column).constData())
+                << QString::fromLatin1(table) << QStringList{QString::fromLatin1(column)} << QStringList{value};
+        };
+        QTest::newRow("Paul's address")
+            << "Person" << QStringList{"Street", "Street2", "Street3", "Phone2"}
+            << QStringList{"Kaiweg 7", "Haus B", "3. OG", "Hinterhof"};
+        QTest::newRow("address with a blank line")
+            << "Person" << QStringList{"Street", "Street2", "Street3", "Phone2"}
+            << QStringList{"Kaiweg 7", "", "3. OG", ""};
+        for (const char *column : {"Title", "MiddleName", "Suffix", "Department", "JobTitle", "Street", "Street2",
+                                   "Street3", "Phone2", "City", "State", "PostalCode", "Country", "Phone",
+                                   "MobilePhone", "Fax", "EmailAddress", "Webpage"})
+            one("Person", column, QStringLiteral("a, b; c\\d Ωμέγα"));
+        one("Person", "Birthday", QStringLiteral("1990-12-20"));
+        QTest::newRow("company address")
+            << "Company" << QStringList{"BillingAddress1", "BillingAddress2", "BillingAddress3", "BillingAddress4"}
+            << QStringList{"Hafenstr. 1", "Tor 3", "Halle 2", "Rampe 9"};
+        for (const char *column : {"BillingAddress1", "BillingAddress4", "BillingCity", "BillingState",
+                                   "BillingPostalCode", "BillingCountry", "Webpage"})
+            one("Company", column, QStringLiteral("a, b; c\\d Ωμέγα"));
+    }
+    void personFieldsRoundTrip()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, values);
+        EngineDatabases from;
+        EngineDatabases to;
+        QCOMPARE(from.createSqlite(QStringLiteral("rt_from.db")), QString());
+        QCOMPARE(to.createSqlite(QStringLiteral("rt_to.db")), QString());
+        auto g = EngineDatabases::gateway(from.sqlite);
+        auto h = EngineDatabases::gateway(to.sqlite);
+        QList<QPair<QString, QVariant>> company{{"CompanyName", "Web Shop"}};
+        QList<QPair<QString, QVariant>> person{{"FirstName", "Paul"}, {"LastName", "Hahn"}};
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant v = columns[i] == u"Birthday" ? QVariant(QDateTime(QDate::fromString(values[i], Qt::ISODate), QTime(0, 0)))
+                                                         : QVariant(values[i]);
+            (table == u"Company" ? company : person).append({columns[i], v});
+        }
+        const int companyKey = insertRow(*g, QStringLiteral("Company"), company);
+        QVERIFY(companyKey);
+        person.append({"CompanyKey", companyKey});
+        QVERIFY(insertRow(*g, QStringLiteral("Person"), person));
+
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        QString error;
+        QVERIFY2(RecordFiles::writePersons(*g, nullptr, file, &error), qPrintable(error));
+        const VCardReader::Result read = VCardReader::read(file.data());
+        QCOMPARE(read.contacts.size(), 1);
+        QCOMPARE(ContactImporter(*h, {}).run(read.contacts).imported, 1);
+
+        const QString where = table == u"Company" ? QStringLiteral(" from Company where CompanyName='Web Shop'")
+                                                  : QStringLiteral(" from Person where LastName='Hahn'");
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant back = queryValue(*h, QStringLiteral("select ") + columns[i] + where);
+            const QString text = columns[i] == u"Birthday" ? back.toDateTime().date().toString(Qt::ISODate)
+                                                           : nullToEmpty(back);
+            QCOMPARE(text, values[i]);
+        }
+        QCOMPARE(queryValue(*h, QStringLiteral("select c.CompanyName from Person p join Company c on c.PKey = p.CompanyKey")).toString(),
+                 QStringLiteral("Web Shop"));
+        // Nothing typed as an address line comes out as a phone.
+        QVERIFY(!file.data().contains("TYPE=\"home,voice\""));
+    }
+
+    // Every database has its own id, so its UIDs meet no other database's;
+    // a record's UID stays the same from one export to the next. Times
+    // carry their zone (UTC), never floating.
+    void uidsAreTheDatabasesOwnAndTimesCarryTheirZone()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Asia/Tokyo");
+        const auto restore = qScopeGuard([&] {
+            if (zone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+        });
+        const QStringList rows{
+            QStringLiteral("insert into Calendar (PKey, ESubject, StartDate, FinishDate) values "
+                           "(1, 'Meet', '2026-03-03 10:00:00', '2026-03-03 11:00:00')"),
+            QStringLiteral("insert into Task (PKey, TskName, StartDate) values (1, 'Plan', '2026-03-02 09:00:00')")};
+        EngineDatabases a, b;
+        auto ga = databaseWith(a, QStringLiteral("uid_a"), rows);
+        auto gb = databaseWith(b, QStringLiteral("uid_b"), rows);
+        QVERIFY(ga && gb);
+        // A new database (as the templates are made) holds no id yet: each
+        // copy makes its own.
+        QCOMPARE(queryInt(*ga, QStringLiteral("select count(*) from DatabaseIdentity")), 0);
+        const auto exported = [](DataGateway &g) {
+            QBuffer events, tasks;
+            events.open(QIODevice::WriteOnly);
+            tasks.open(QIODevice::WriteOnly);
+            QString error;
+            if (!RecordFiles::writeEvents(g, nullptr, events, &error) || !RecordFiles::writeTasks(g, nullptr, tasks, &error))
+                qWarning() << error;
+            return events.data() + tasks.data();
+        };
+        const auto uids = [](const QByteArray &data) {
+            QStringList out;
+            for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("UID:([^\r]+)")).globalMatch(QString::fromUtf8(data)))
+                out << m.captured(1);
+            return out;
+        };
+        const QByteArray first = exported(*ga);
+        QCOMPARE(uids(first).size(), 2);
+        QCOMPARE(uids(exported(*ga)), uids(first));
+        const QStringList other = uids(exported(*gb));
+        QCOMPARE(other.size(), 2);
+        for (const QString &uid : other)
+            QVERIFY2(!uids(first).contains(uid), qPrintable(uid));
+        QVERIFY2(first.contains("DTSTART:20260303T010000Z\r\nDTEND:20260303T020000Z\r\n"), first.constData());
+        QVERIFY(first.contains("DTSTART:20260302T000000Z\r\n"));
+        QVERIFY(!QRegularExpression(QStringLiteral("(DTSTART|DTEND|DUE):\\d{8}T\\d{6}\r")).match(QString::fromUtf8(first)).hasMatch());
+        QCOMPARE(queryInt(*ga, QStringLiteral("select count(*) from DatabaseIdentity")), 1);
+
+        // A database of the version before the id gets it once and keeps it.
+        QVERIFY(EngineDatabases::execError(*gb, QStringLiteral("drop table DatabaseIdentity")).isEmpty());
+        QVERIFY(EngineDatabases::execError(*gb, QStringLiteral("PRAGMA user_version = 3")).isEmpty());
+        gb->clearSchemaCache();
+        const QString made = DatabaseId::of(*gb);
+        QVERIFY(!made.isEmpty());
+        QCOMPARE(DatabaseId::of(*gb), made);
+        QCOMPARE(EngineDatabases::scalar(*gb, QStringLiteral("PRAGMA user_version")).toInt(),
+                 DatabaseIdentityTable::SinceVersion);
+        QVERIFY(!other.join(QString()).contains(made)); // a new id, not the one dropped
+
+        // PostgreSQL keeps its id the same way.
+        if (!a.pg.database.isEmpty()) {
+            auto pg = EngineDatabases::gateway(a.pg);
+            const QString id = DatabaseId::of(*pg);
+            QVERIFY(!id.isEmpty());
+            QVERIFY(id != DatabaseId::of(*ga));
+            QCOMPARE(DatabaseId::of(*pg), id);
+            QCOMPARE(EngineDatabases::scalar(*pg, QStringLiteral("select count(*) from DatabaseIdentity")).toInt(), 1);
+        }
     }
 
     void eventsAndTasksRoundTripThroughTheDatabase()

@@ -3,6 +3,7 @@
 #include "ImportTestData.h"
 
 #include "core/import/CalendarReader.h"
+#include "core/import/ContactMatcher.h"
 #include "core/import/RecordImporters.h"
 #include "core/import/VCardReader.h"
 
@@ -105,6 +106,39 @@ private slots:
                  QStringLiteral("Bob Stone"));
         QVERIFY(queryValue(*m_g, QStringLiteral("select Birthday from Person where LastName='Stone'")).isNull());
         QCOMPARE(queryInt(*m_g, QStringLiteral("select cType from Person where LastName='Stone'")), 2);
+    }
+
+    // Who added a person is kept on every import path (the calendar feed
+    // carries the birthdays of the persons a user entered).
+    void importedPersonsKeepAuthorAddressLinesAndPhones()
+    {
+        ContactImporter::Choice choice;
+        choice.userKey = 7;
+        VCardContact ann = contact(QStringLiteral("Ann"), QStringLiteral("Lee"));
+        ann.homePhone = QStringLiteral("555 0102");
+        ann.home.street = QStringLiteral("Kaiweg 7\nHaus B\n3. OG\nHinterhof\nTor 2");
+        QCOMPARE(ContactImporter(*m_g, choice).run({ann}).imported, 1);
+        QCOMPARE(queryInt(*m_g, QStringLiteral("select UserRecord from Person where LastName='Lee'")), 7);
+        // The street's lines fill the address block, the last line taking
+        // what is left; a home phone is the phone when there is no other.
+        QStringList lines;
+        for (const char *column : {"Street", "Street2", "Street3", "Phone2", "Phone"})
+            lines << queryValue(*m_g, QStringLiteral("select %1 from Person where LastName='Lee'").arg(QLatin1String(column))).toString();
+        QCOMPARE(lines, (QStringList{"Kaiweg 7", "Haus B", "3. OG", "Hinterhof, Tor 2", "555 0102"}));
+        ContactMatcher matcher(*m_g, 8);
+        ImportedPersonName name;
+        name.first = QStringLiteral("Bob");
+        name.last = QStringLiteral("Stone");
+        ContactFacts facts;
+        facts.phone1 = QStringLiteral("555 0100");
+        facts.phone2 = QStringLiteral("555 0199");
+        QVERIFY(matcher.findOrAddPerson(name, true, facts) > 0);
+        QCOMPARE(queryInt(*m_g, QStringLiteral("select UserRecord from Person where LastName='Stone'")), 8);
+        // A person's Phone2 is the address block's fourth line: no phone
+        // goes there.
+        QCOMPARE(queryValue(*m_g, QStringLiteral("select Phone from Person where LastName='Stone'")).toString(),
+                 QStringLiteral("555 0100"));
+        QVERIFY(queryValue(*m_g, QStringLiteral("select Phone2 from Person where LastName='Stone'")).toString().isEmpty());
     }
 
     void stopKeepsWhatWasImported()

@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(count("Company"), companies);
         QCOMPARE(count("Company where CompanyName = 'Kept'"), 1);
         if (!pg())
-            QCOMPARE(scalar("PRAGMA user_version").toInt(), Schema::Version);
+            QCOMPARE(scalar("PRAGMA user_version").toInt(), ChangeLogSchema::SinceVersion);
         exec("update Company set CompanyName = 'Still kept' where CompanyName = 'Kept'");
         QCOMPARE(count("ChangeLog where TableName = 'Company' and ChangeKind = 2"), 1);
     }

@@ -35,7 +35,7 @@ private slots:
         r.remove(a1); // already gone: nothing happens
         // A logged-on user's connection is never pushed out.
         const quint64 office = admit("10.0.0.2", "office");
-        r.markSession(office);
+        r.markSession(office, 1);
         admit("10.0.0.3", "b1");
         QCOMPARE(r.count(), 4);
         // Full: the oldest anonymous of any address makes room.
@@ -46,7 +46,7 @@ private slots:
         // Nothing anonymous left to close: the new one is refused.
         ConnectionRegistry sessions(1, 1);
         const quint64 only = sessions.admit("10.0.0.1", [] {});
-        sessions.markSession(only);
+        sessions.markSession(only, 1);
         QCOMPARE(sessions.admit("10.0.0.9", [] {}), quint64(0));
     }
 

@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 #include <QThread>
@@ -171,6 +173,38 @@ private slots:
         const QString error = c.parse(args);
         QVERIFY(error.contains(QLatin1String("PGPASSWORD")));
         QVERIFY(error.contains(QLatin1String("pgpass")));
+        QVERIFY(!error.contains(QLatin1String("secret")));
+    }
+
+    // An error about an option read from the configuration file names the
+    // file and its line.
+    void configFileErrorsNameTheirLine_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bad value") << "listen=127.0.0.1:9\n# workers\nworkers=many\n" << ", line 3: --workers needs";
+        QTest::newRow("missing database") << "\nsqlite=/nowhere/office.db\n" << ", line 2: The database file";
+        QTest::newRow("password") << "pg=dbname=d user=u password=secret\npg-read=dbname=d user=r\n"
+                                  << ", line 1: No password";
+        QTest::newRow("unreadable key") << "sqlite=%1\ntls-cert=%1\ntls-key=/nowhere/key.pem\n"
+                                        << ", line 3: The file \"/nowhere/key.pem\" cannot be read.";
+    }
+    void configFileErrorsNameTheirLine()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("webdb.conf"));
+        const QString existing = dir.filePath(QStringLiteral("office.db"));
+        for (const QString &name : {file, existing}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (name == file)
+                f.write(QString(lines).replace(QLatin1String("%1"), existing).toUtf8());
+        }
+        WebDbConfig c;
+        const QString error = c.parse({"--config", file});
+        QVERIFY2(error.startsWith(file + expected), qPrintable(error));
         QVERIFY(!error.contains(QLatin1String("secret")));
     }
 

@@ -163,7 +163,8 @@ private slots:
             open(*g, back, QStringLiteral("select * from ") + table + QStringLiteral(" where PKey=") + QString::number(key));
             QCOMPARE(back.recordCount(), 1);
             QCOMPARE(back.value(nameField).toString(), QStringLiteral("Protocol ") + table);
-            const int expectedUser = InsertProtocol::hasTimeRecord(table) ? 1 : 0;
+            // Who entered the row; a company keeps 0.
+            const int expectedUser = table == u"company" ? 0 : 1;
             QCOMPARE(back.value(QStringLiteral("UserRecord")).toInt(), expectedUser);
         }
         Recordset grp;

@@ -24,11 +24,17 @@ public:
     RawSocket(RawSocket &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
     ~RawSocket() { close(); }
 
+    // A small receive buffer: a client that does not read holds the
+    // server's answer in the server, not in its own kernel.
+    int receiveBuffer = 0;
+
     // Connects to 127.0.0.1:port from `source` (a loopback address).
     bool connect(int port, const char *source = "127.0.0.1", int timeoutMs = 3000)
     {
         close();
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0)
+            setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in from{};
         from.sin_family = AF_INET;
         inet_pton(AF_INET, source, &from.sin_addr);

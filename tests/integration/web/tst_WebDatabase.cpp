@@ -156,6 +156,10 @@ private slots:
                                             .arg(QLatin1String(date))));
         }
         GetDataReader reader(sqlite ? m_web.connection : m_web.readConnection, 10000, 64 << 20);
+        DataGateway owner;
+        owner.setConnection(m_web.connection);
+        reader.setOwner(&owner);
+        const ReadRights all = ReadRights::administrator();
         const auto hidden = [](const FieldInfo &f) { return f.name == QLatin1String("Notes"); };
         const QStringList texts = {
             "select * from Task",
@@ -167,9 +171,9 @@ private slots:
         for (const QString &sql : texts) {
             QByteArray streamed;
             int rows = -1;
-            QVERIFY2(reader.answer(sql, hidden, &streamed, &rows), qPrintable(sql));
+            QVERIFY2(reader.answer(sql, all, hidden, &streamed, &rows), qPrintable(sql));
             Recordset whole;
-            QVERIFY(reader.open(whole, sql));
+            QVERIFY(reader.open(whole, sql, all));
             Recordset shown;
             QVector<FieldInfo> fields;
             QVector<int> kept;

@@ -124,7 +124,7 @@ private slots:
         Client c(m_web.base);
         QVERIFY(c.logon("admin", kAdminPassword));
         Recordset rs;
-        QVERIFY(!c.backend->open(rs, m_web.base, "select nextval(pg_get_serial_sequence('person', 'pkey'))"));
+        QVERIFY(!c.backend->open(rs, m_web.base, "select nextval(pg_get_serial_sequence('public.person', 'pkey'))"));
         // What a read-only transaction lets through is rolled back.
         c.backend->open(rs, m_web.base, "select lo_create(4242)");
         QCOMPARE(ownerCount("select count(*) from pg_largeobject_metadata where oid = 4242"), 0);
@@ -290,7 +290,15 @@ private slots:
         rs.addNew();
         rs.setValue("TskName", "huge");
         rs.setValue("Notes", QString(600 * 1024, u'n'));
-        const DataStatus s = c.backend->save(rs, m_web.base);
+        DataStatus s = c.backend->save(rs, m_web.base);
+        QCOMPARE(s.number, 413);
+        QCOMPARE(ownerCount("select count(*) from Task"), 0);
+        // Quotes are small stored and six times larger sent: a few names of
+        // them would make the task list too large for everybody.
+        QVERIFY(c.backend->open(rs, m_web.base, "select * from Task where PKey = 0"));
+        rs.addNew();
+        rs.setValue("TskName", QString(20 * 1024, u'"'));
+        s = c.backend->save(rs, m_web.base);
         QCOMPARE(s.number, 413);
         QCOMPARE(ownerCount("select count(*) from Task"), 0);
         QVERIFY(c.backend->open(rs, m_web.base, "select * from Task"));
@@ -383,14 +391,22 @@ private slots:
         t.start();
         QVERIFY(c.backend->open(rs, m_web.base, "select count(*) from users"));
         QVERIFY2(t.elapsed() < 2500, qPrintable(QString::number(t.elapsed()))); // a sleeping throttle: 8 s
-        // A closed name is answered at once, with the time to wait.
+        // A closed name is answered at once, with the time to wait (guesses
+        // side by side count once each, so the name may have opened again:
+        // the next guesses close it).
         auto cli = raw();
-        t.restart();
-        const auto res = cli.Get(path("logon.asp?ID=admin&PW=again").c_str());
-        QVERIFY(res);
-        QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
-        QVERIFY(res->has_header("Retry-After"));
-        QVERIFY(res->body.find("Too many failed logons") != std::string::npos);
+        bool closed = false;
+        for (int i = 0; i < 6 && !closed; ++i) {
+            t.restart();
+            const auto res = cli.Get(path("logon.asp?ID=admin&PW=again").c_str());
+            QVERIFY(res);
+            closed = res->has_header("Retry-After");
+            if (closed) {
+                QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+                QVERIFY(res->body.find("Too many failed logons") != std::string::npos);
+            }
+        }
+        QVERIFY(closed);
     }
 
     void oneSuccessDoesNotReopenOtherNames()

@@ -226,6 +226,19 @@ private slots:
         QCOMPARE(poll(leaving, 0).errorNumber, int(DataErrorCode::NotLoggedIn));
     }
 
+    void aPollWaitingAtLogoutHearsNothingMore()
+    {
+        restartWaiting(10000);
+        const std::string clerk = logonCookie("clerk", kClerkPassword);
+        auto waiting = pollLater(clerk, now(clerk));
+        httplib::Headers headers{{"Cookie", clerk}};
+        QVERIFY(raw().Get(page("logout.asp"), headers));
+        m_web.ownerExec("insert into Task (TskName) values ('after the logout')");
+        const Polled p = waiting.get();
+        QCOMPARE(p.errorNumber, int(DataErrorCode::NotLoggedIn));
+        QVERIFY(p.rows.isEmpty());
+    }
+
     void anUnansweredPollEndsEmptyAfterItsTime()
     {
         restartWaiting(800);
@@ -299,6 +312,37 @@ private slots:
         QCOMPARE(second.get().rows.size(), 1);
         QCOMPARE(third.get().rows.size(), 1);
         QCOMPARE(admins.get().rows.size(), 1);
+    }
+
+    // One user logs on over and over and waits on every session: that user
+    // holds a few sessions and polls, and everybody else's live refresh
+    // still finds a place.
+    void oneUserCannotTakeEverybodysPlaces()
+    {
+        restart([](WebDbConfig &c) {
+            c.changesWaitMs = 10000;
+            c.changesTotal = 10;
+        });
+        std::vector<std::string> sessions;
+        for (int i = 0; i < 17; ++i)
+            sessions.push_back(logonCookie("clerk", kClerkPassword));
+        // Past its sessions, a user's logon ends its least recently used one.
+        QCOMPARE(poll(sessions.front(), -1).errorNumber, int(DataErrorCode::NotLoggedIn));
+        const qint64 seen = now(sessions.back());
+        std::vector<std::future<Polled>> clerks;
+        for (size_t i = 1; i < sessions.size(); ++i)
+            clerks.push_back(std::async(std::launch::async, [this, &sessions, i, seen] { return poll(sessions[i], seen); }));
+        QThread::msleep(1000);
+        const std::string admin = logonCookie("admin", kAdminPassword);
+        auto admins = pollLater(admin, seen);
+        m_web.ownerExec("insert into Task (TskName) values ('wake')");
+        const Polled heard = admins.get();
+        QCOMPARE(heard.errorNumber, 0);
+        QCOMPARE(heard.rows.size(), 1);
+        int answeredEarly = 0;
+        for (auto &c : clerks)
+            answeredEarly += c.get().rows.isEmpty() ? 1 : 0;
+        QVERIFY2(answeredEarly >= 8, qPrintable(QString::number(answeredEarly)));
     }
 
     void aClientThatLeavesFreesItsPlace()

@@ -223,6 +223,26 @@ private slots:
         QCOMPARE(fetch(byAdmin).status, 404);
     }
 
+    // Made-up tokens are paid for by their address; a real token keeps its
+    // own budget, however many are made up.
+    void madeUpTokensAreThrottledByTheirAddress()
+    {
+        addCalendar();
+        Client clerk(m_web.base);
+        const QString real = clerkFeed(clerk);
+        QCOMPARE(fetch(real).status, 200);
+        bool refused = false;
+        for (int i = 0; i < 40 && !refused; ++i) {
+            const QString guess = QStringLiteral("feeds/guess%1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx/calendar.ics").arg(i);
+            const int status = fetch(m_web.base + guess).status;
+            refused = status == 429;
+            if (!refused)
+                QCOMPARE(status, 404);
+        }
+        QVERIFY(refused);
+        QCOMPARE(fetch(real).status, 200);
+    }
+
     // A reader no one here wrote (Python's icalendar, from the system's
     // packages) subscribes through curl.
     void thirdPartyReaderFindsTheEvents()

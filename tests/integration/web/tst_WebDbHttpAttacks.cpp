@@ -5,6 +5,8 @@
 #include "RawHttp.h"
 #include "WebDbProcess.h"
 
+#include <QUrl>
+
 #include <atomic>
 #include <thread>
 
@@ -69,6 +71,65 @@ private slots:
         QVERIFY2(sent < 16ll * 1024 * 1024, qPrintable(QString::number(sent)));
         const qint64 grown = server.residentKb() - before;
         QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(grown)));
+    }
+
+    // One user asks for large answers over and over and never reads them:
+    // what the server holds for that user stays bounded.
+    void unreadAnswersOfOneUserAreBounded()
+    {
+        WebDbProcess server;
+        QString error = server.start({"--max-answer-mb", "16"});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "big-rows");
+            db.setDatabaseName(server.dir.filePath(QStringLiteral("web.db")));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("insert into Task (TskName, Notes) values ('big', ?)"));
+            q.addBindValue(QString(1000 * 1000, u'x'));
+            for (int i = 0; i < 10; ++i)
+                QVERIFY(q.exec());
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("big-rows");
+        const QByteArray logon = rawGet(server.port, "/tessarine/logon.asp?ID=clerk&PW=" + QUrl::toPercentEncoding(kClerkPassword));
+        const int at = logon.indexOf("TESSSESSION=");
+        QVERIFY(at >= 0);
+        const QByteArray cookie = logon.mid(at, logon.indexOf(';', at) - at);
+        const qint64 before = server.residentKb();
+        std::vector<RawSocket> readers(30);
+        for (RawSocket &s : readers) {
+            s.receiveBuffer = 4096;
+            QVERIFY(s.connect(server.port));
+            QVERIFY(s.send("GET /tessarine/getdata.asp?ID=select%20*%20from%20Task HTTP/1.1\r\nHost: x\r\nCookie: "
+                           + cookie + "\r\n\r\n"));
+            QThread::msleep(150); // one after the other: none waits for a worker
+        }
+        QThread::msleep(1000);
+        const qint64 grown = server.residentKb() - before;
+        qInfo() << "resident growth with 30 unread answers of 10 MB:" << grown / 1024 << "MB";
+        QVERIFY2(grown < 150 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(grown)));
+    }
+
+    // A second request pipelined behind the first and then trickled has
+    // the deadline of any request, not the time left of the first's.
+    void pipelinedTrickleIsCutOffInTime()
+    {
+        WebDbProcess server;
+        const QString error = server.start(QStringList{"--request-seconds", "2"});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        RawSocket s;
+        QVERIFY(s.connect(server.port));
+        QVERIFY(s.send("GET /tessarine/logon.asp?ID=a&PW=b HTTP/1.1\r\nHost: x\r\n\r\nGET /tessarine/logon.asp?ID="));
+        const QByteArray trickle("abcdefgh");
+        QElapsedTimer t;
+        t.start();
+        bool closed = false;
+        for (int i = 0; i < 30 && !closed; ++i)
+            closed = !s.send(trickle.mid(i % trickle.size(), 1)) || s.closedByPeer(500);
+        QVERIFY2(closed, "the trickled second request outlived its deadline");
+        QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
     }
 
     // Several hundred clients sending a byte now and then (before the

@@ -256,7 +256,7 @@ private slots:
         rs.setValue("UR", bob + 1000);
         QVERIFY(c.backend->save(rs, m_web.base));
         QCOMPARE(direct("select UserRecord from Calendar where ESubject = 'changed'").toInt(), ann);
-        direct("update users set TaskNew = 1, TaskEdit = 1 where UserName = 'ann'");
+        direct("update users set TaskShow = 1, TaskNew = 1, TaskEdit = 1 where UserName = 'ann'");
         Recordset task;
         QVERIFY(c.backend->open(task, m_web.base, "select * from Task where PKey = 0"));
         task.addNew();
@@ -276,7 +276,7 @@ private slots:
         // Both read the task while the administrator's stamp is on it; Ann
         // saves first, so the stamps the administrator read are outdated,
         // and the author he sends equals the one he read.
-        const int ann = addUser("ann", "ann pw", 1, addPerson("Ann"), "TaskEdit");
+        const int ann = addUser("ann", "ann pw", 1, addPerson("Ann"), "TaskShow TaskEdit");
         const int admin = direct("select PKey from users where UserName = 'admin'").toInt();
         direct("insert into Task (TskName, PercentComplete, Project, UserRecord, TimeRecord) "
                "values ('shared', 0, 0, ?, '2001-01-01 00:00:00')",
@@ -418,6 +418,20 @@ private slots:
         QTest::newRow("person with marketing")
             << "insert into Person (LastName) values ('M');insert into Marketing (PersonKey) select max(PKey) from Person"
             << "select * from Person" << "Marketing" << "You can't delete. Person received marketing documents";
+        QTest::newRow("person who sent documents")
+            << "insert into Person (FirstName, LastName, Fullname) values ('Dora', 'Dee', 'Dora');"
+               "insert into Document (DocumentName, PersonFrom) select 'Offer', max(PKey) from Person;"
+               "insert into Document (DocumentName, PersonFrom) select 'Invoice', max(PKey) from Person"
+            << "select * from Person where FirstName='Dora'" << "Document" << "You can't delete. Dora sent 2 documents";
+        QTest::newRow("company that sent an order")
+            << "insert into Company (CompanyName) values ('Web Shop');"
+               "insert into Document (DocumentName, CompanyFrom) select 'Order 7', max(PKey) from Company"
+            << "select * from Company where CompanyName='Web Shop'" << "Document"
+            << "You can't delete. Web Shop sent a document";
+        QTest::newRow("task manager")
+            << "insert into Person (FirstName, LastName, Fullname) values ('Olga', 'O', 'Olga O');"
+               "insert into Task (TskName, Manager) select 'S1', max(PKey) from Person"
+            << "select * from Person where FirstName='Olga'" << "Task" << "You can't delete. Olga O manages a task";
     }
     void deleteRulesHold()
     {
@@ -465,6 +479,10 @@ private slots:
                "'2030-05-03 08:00:00')"
             << "select PKey, DeliveryDate from Task" << "0:DeliveryDate=2030-04-30T08:00:00"
             << "Finish date must not be before Start date";
+        QTest::newRow("task with a negative duration")
+            << "" << "select * from Task where PKey = 0"
+            << "-1:TskName=Dig,-1:StartDate=2030-05-01T08:00:00,-1:DeliveryDate=2030-05-03T08:00:00,-1:Duration=-2"
+            << "Duration must be a whole number of days, 0 or more.";
         QTest::newRow("project its own parent")
             << "insert into Project (ProjectName) values ('Pier')" << "select * from Project"
             << "0:Parent=self" << "A project cannot be its own parent project.";
@@ -526,6 +544,37 @@ private slots:
         QCOMPARE(s.description, message);
         QCOMPARE(count(QStringLiteral("select count(*) from %1").arg(table)), before);
         QCOMPARE(count(broken), brokenBefore);
+    }
+
+    // A date column takes nothing but a date, whatever type the client
+    // claims for it: text would pass the date rules and read as no date.
+    void textInADateColumnIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("month first") << "11/1/2025";
+        QTest::newRow("infinity") << "-infinity";
+    }
+    void textInADateColumnIsRefused()
+    {
+        QFETCH(QString, text);
+        const int before = count(QStringLiteral("select count(*) from Task"));
+        Client c(m_web.base);
+        QVERIFY(c.logon("admin", kAdminPassword));
+        Recordset rs;
+        QVERIFY(c.backend->open(rs, m_web.base, "select * from Task where PKey = 0"));
+        rewriteFields(rs, [](QVector<FieldInfo> &fields) {
+            for (FieldInfo &f : fields)
+                if (f.name.compare(QLatin1String("StartDate"), Qt::CaseInsensitive) == 0)
+                    f.type = FieldType::Text;
+        });
+        rs.addNew();
+        rs.setValue("TskName", "Dig");
+        rs.setValue("StartDate", text);
+        rs.setValue("DeliveryDate", QDateTime(QDate(2025, 1, 2), QTime(8, 0)));
+        const DataStatus s = c.backend->save(rs, m_web.base);
+        QCOMPARE(s.number, 400);
+        QVERIFY2(s.description.contains(QLatin1String("is not a date")), qPrintable(s.description));
+        QCOMPARE(count(QStringLiteral("select count(*) from Task")), before);
     }
 
     // --- Passwords --------------------------------------------------------

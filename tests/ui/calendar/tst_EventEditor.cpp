@@ -7,10 +7,10 @@
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
 #include "ui/widgets/PersonPicker.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,7 +83,7 @@ private slots:
         auto e = open(0, 1430);
         QCOMPARE(child(*e, "txtStartTime")->text(), QStringLiteral("14:30"));
         QCOMPARE(child(*e, "txtFinishTime")->text(), QStringLiteral("15:00"));
-        QCOMPARE(child<QDateEdit>(*e, "dtStartDate")->date(), m_day);
+        QCOMPARE(child<DateBox>(*e, "dtStartDate")->date(), m_day);
         QCOMPARE(child(*e, "txtPeriod")->text(), QStringLiteral("15"));
         QCOMPARE(child<QComboBox>(*e, "cmbUnit")->currentText(), QStringLiteral("min"));
         QVERIFY(!child(*e, "txtPeriod")->isEnabled()); // until "Remind" is ticked
@@ -211,7 +211,7 @@ private slots:
         type(*e, "txtStartTime", "25:70");
         leave(*e, "txtStartTime");
         QCOMPARE(child(*e, "txtStartTime")->text(), QStringLiteral("09:30"));
-        QCOMPARE(m_fx->prompter->lastText(), QStringLiteral("Type the time as hh:mm, for example 14:30."));
+        QCOMPARE(m_fx->prompter->lastText(), QStringLiteral("Start time: type the time as hh:mm, for example 14:30."));
         type(*e, "txtStartTime", "7:5");
         leave(*e, "txtStartTime");
         QCOMPARE(child(*e, "txtStartTime")->text(), QStringLiteral("07:05"));
@@ -225,9 +225,34 @@ private slots:
         type(*e, "txtStartTime", "10:15");
         leave(*e, "txtStartTime");
         QCOMPARE(child(*e, "txtFinishTime")->text(), QStringLiteral("10:45"));
-        child<QDateEdit>(*e, "dtStartDate")->setDate(m_day.addDays(2));
-        QCOMPARE(child<QDateEdit>(*e, "dtFinishDate")->date(), m_day.addDays(2));
+        child<DateBox>(*e, "dtStartDate")->setDate(m_day.addDays(2));
+        QCOMPARE(child<DateBox>(*e, "dtFinishDate")->date(), m_day.addDays(2));
         QCOMPARE(e->finishValue(), QDateTime(m_day.addDays(2), QTime(10, 45)));
+    }
+
+    // The start date typed whole over the shown one takes the finish along
+    // and is stored; a start that is no date is refused by the box's name.
+    void typedStartDate()
+    {
+        auto e = open(0, 1000);
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.get()));
+        type(*e, "txtESubject", "Budget");
+        const auto retype = [&](const QString &text) {
+            auto *box = child<DateBox>(*e, "dtStartDate");
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, text);
+        };
+        retype(QStringLiteral("8 May 2024x"));
+        QVERIFY(!e->save());
+        QVERIFY(m_fx->prompter->lastText().startsWith(QStringLiteral("Start date: \"8 May 2024x\" is not a date.")));
+        retype(QStringLiteral("8 May 2024"));
+        QTest::keyClick(child<DateBox>(*e, "dtStartDate"), Qt::Key_Tab);
+        QCOMPARE(child<DateBox>(*e, "dtFinishDate")->date(), QDate(2024, 5, 8));
+        QVERIFY(e->save());
+        QCOMPARE(eventField("StartDate").toString(), QStringLiteral("2024-05-08 10:00:00"));
+        QCOMPARE(eventField("FinishDate").toString(), QStringLiteral("2024-05-08 10:30:00"));
     }
 
     void spinnersMoveFiveMinutes()
@@ -235,7 +260,7 @@ private slots:
         auto e = open(0, 2355);
         emit child<SpinButtons>(*e, "UpdStartTime")->stepped(1);
         QCOMPARE(child(*e, "txtStartTime")->text(), QStringLiteral("00:00"));
-        QCOMPARE(child<QDateEdit>(*e, "dtStartDate")->date(), m_day.addDays(1));
+        QCOMPARE(child<DateBox>(*e, "dtStartDate")->date(), m_day.addDays(1));
         child<QCheckBox>(*e, "chkRemind")->setChecked(true);
         type(*e, "txtPeriod", "0");
         emit child<SpinButtons>(*e, "UpDownPeriod")->stepped(-1);

@@ -10,9 +10,9 @@
 #include "ui/app/wiring/RegisterRecordCommands.h"
 #include "ui/lists/picker/PickerWindow.h"
 #include "ui/editors/task/TaskEditor.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QTimer>
 #include <QTableView>
@@ -313,7 +313,7 @@ private slots:
             if (!e)
                 return;
             edited = true;
-            e->findChild<QDateEdit *>("dtDeliveryDate")->setDate(QDate(2024, 6, 10));
+            e->findChild<DateBox *>("dtDeliveryDate")->setDate(QDate(2024, 6, 10));
             e->accept();
         });
         EditRequest dig = EditRequest::ofKey(20);
@@ -344,7 +344,7 @@ private slots:
         m_prompter->answers.enqueue(Prompter::Answer::Yes);
         whenModal([&](QWidget *modal) {
             if (auto *e = qobject_cast<TaskEditor *>(modal)) {
-                e->findChild<QDateEdit *>("dtDeliveryDate")->setDate(QDate(2024, 6, 8));
+                e->findChild<DateBox *>("dtDeliveryDate")->setDate(QDate(2024, 6, 8));
                 e->accept();
             }
         });

@@ -5,12 +5,16 @@
 #include "ui/lists/ListWindow.h"
 #include "ui/app/wiring/RegisterRecordCommands.h"
 #include "ui/lists/filters/FilterDialog.h"
+#include "core/lists/WhereBuilder.h"
+#include "core/lists/filters/FilterState.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -78,6 +82,38 @@ private slots:
         QCOMPARE(readSetting("FilterPerson", "FilterStatus"), QStringLiteral("Off"));
         // Cancel switches off but keeps the entries for next time.
         QCOMPARE(readSetting("FilterPerson", "chkLastName"), QStringLiteral("1"));
+    }
+
+    // Dates typed whole into the range boxes are the dates filtered on and
+    // remembered; one that is no date is refused naming its box, and the
+    // dialog stays open.
+    void typedDateRange()
+    {
+        auto d = open("Task");
+        d->findChild<QCheckBox *>("chkStartDate")->setChecked(true);
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        const auto type = [&](const char *name, const QString &text) {
+            auto *box = d->findChild<DateBox *>(name);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+        };
+        type("StartDate1", QStringLiteral("31 Feb 2024"));
+        type("StartDate2", QStringLiteral("2024-12-31"));
+        QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        QVERIFY(!d->pbFilterIni);
+        QVERIFY(d->isVisible());
+        QVERIFY2(m_prompter->texts().join('|').contains("Start Date from: \"31 Feb 2024\" is not a date."),
+                 qPrintable(m_prompter->texts().join('|')));
+        type("StartDate1", QStringLiteral("20 Dec 2024"));
+        QTest::mouseClick(d->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        QVERIFY(d->pbFilterIni);
+        QVERIFY2(d->pbFilter_String.contains(WhereBuilder::dateLiteral(QDate(2024, 12, 20)))
+                     && d->pbFilter_String.contains(WhereBuilder::dateLiteral(QDate(2025, 1, 1))),
+                 qPrintable(d->pbFilter_String));
+        QCOMPARE(readSetting("FilterTask", "StartDate1"), QLocale().toString(QDate(2024, 12, 20), FilterState::dateFormat()));
     }
 
     void pickedRecordsAndLists()

@@ -8,9 +8,9 @@
 #include "ui/reports/ReportDestination.h"
 
 #include "ScriptedPrompter.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDialog>
 #include <QPrintPreviewDialog>
 #include <QTimer>
@@ -510,6 +510,41 @@ private slots:
         grid().setTextMatrix(2, 6, QStringLiteral("not a date"));
         click(2, 6);
         QCOMPARE(grid().openEditor()->date(), QDate::currentDate());
+    }
+
+    // A whole date typed into a date cell over the shown one goes into the
+    // cell; one that is no date is refused naming the column, the box stays
+    // open for correcting, and the cell keeps its date.
+    void typedDateInACell()
+    {
+        auto prompter = std::make_shared<ScriptedPrompter>();
+        Prompter::install(prompter);
+        loadJob({{1, "Ann", 2.0, 3.0, 10.0, 12.5, QDateTime(QDate(2026, 3, 4), QTime(0, 0))}});
+        grid().ColName(6, QStringLiteral("Date"));
+        grid().setColData(6, DateCell);
+        click(1, 6);
+        DateBox *box = grid().openEditor()->datePicker();
+        QVERIFY(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("20 Dec 2026"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(grid().TextMatrix(1, 6), cellDateText(QDate(2026, 12, 20)));
+        QVERIFY(prompter->shown.isEmpty());
+
+        click(1, 6);
+        box = grid().openEditor()->datePicker();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("31 Feb 2026"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(prompter->texts().join('|').startsWith(QStringLiteral("Date: \"31 Feb 2026\" is not a date.")),
+                 qPrintable(prompter->texts().join('|')));
+        QVERIFY(grid().openEditor());
+        QCOMPARE(grid().openEditor()->datePicker()->text(), QStringLiteral("31 Feb 2026"));
+        grid().DataGridStaff_LeaveCell();
+        QCOMPARE(grid().TextMatrix(1, 6), cellDateText(QDate(2026, 12, 20)));
+        Prompter::install(nullptr);
     }
 
     void memoBoxEditsTheMemoCell()

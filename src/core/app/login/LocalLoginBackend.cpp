@@ -4,6 +4,14 @@
 
 namespace tess {
 
+namespace {
+
+// An administrator (0) or a user (1); any other status is an account the
+// administrator disabled.
+bool mayLogOn(const UserAccount &user) { return user.statusValue() == 0 || user.statusValue() == 1; }
+
+} // namespace
+
 LocalLoginBackend::LocalLoginBackend(std::shared_ptr<UserDirectory> directory) : m_directory(std::move(directory)) {}
 
 LogonResult LocalLoginBackend::logon(const QString &userName, const QString &password)
@@ -20,7 +28,14 @@ LogonResult LocalLoginBackend::logon(const QString &userName, const QString &pas
     // matter: the first password is asked for either way. An account of the
     // same name that has a password and matches the typed one comes first.
     const UserAccount *unclaimed = nullptr;
+    bool disabled = false;
     for (const UserAccount &user : candidates) {
+        if (!mayLogOn(user)) {
+            disabled = disabled || user.storedPassword.isEmpty() || (PasswordHash::isHash(user.storedPassword)
+                                                                        ? PasswordHash::verify(password, user.storedPassword)
+                                                                        : user.storedPassword == password);
+            continue;
+        }
         const QString &stored = user.storedPassword;
         if (stored.isEmpty()) {
             if (!unclaimed)
@@ -58,6 +73,11 @@ LogonResult LocalLoginBackend::logon(const QString &userName, const QString &pas
     if (unclaimed) {
         result.outcome = LogonResult::Outcome::NeedsNewPassword;
         result.user = *unclaimed;
+        return result;
+    }
+    if (disabled) {
+        result.outcome = LogonResult::Outcome::Failed;
+        result.error = DataStatus::failure(-1, QStringLiteral("This user is disabled. Ask an administrator."));
         return result;
     }
     result.outcome = LogonResult::Outcome::Refused;

@@ -28,6 +28,9 @@ public:
     DataStatus load(DataGateway &gateway, qint64 key, const Presets &presets, AccountRecord *out);
     bool isNew() const { return m_row.isNew(); }
     qint64 key() const { return m_row.key(); }
+    // The row as read, for an editor that keeps its values over another
+    // program's change or saves them anew after a deletion.
+    StoredRow &storedRow() { return m_row; }
 
     // The money on the account (view MonAccountOnHand), 0 for none.
     static DataStatus onHand(DataGateway &gateway, qint64 key, double *out);

@@ -41,6 +41,9 @@ public:
     DataStatus load(DataGateway &gateway, qint64 key, const Presets &presets, CompanyRecord *out);
     bool isNew() const { return m_row.isNew(); }
     qint64 key() const { return m_row.key(); }
+    // The row as read, for an editor that keeps its values over another
+    // program's change or saves them anew after a deletion.
+    StoredRow &storedRow() { return m_row; }
 
     // Why `candidateParent` cannot be the parent of `company`: the company
     // itself or one below it ("A company cannot be its own parent

@@ -41,6 +41,9 @@ public:
     bool isNew() const { return m_row.isNew(); }
     // The key of the row read or saved last (0 while new).
     qint64 key() const { return m_row.key(); }
+    // The row as read, for an editor that keeps its values over another
+    // program's change or saves them anew after a deletion.
+    StoredRow &storedRow() { return m_row; }
     // The kinds of operation as stored (what the order pages were written with).
     int materialKindAtLoad() const { return m_materialKindAtLoad; }
     int moneyKindAtLoad() const { return m_moneyKindAtLoad; }

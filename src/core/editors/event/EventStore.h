@@ -28,6 +28,9 @@ public:
     DataStatus load(DataGateway &gateway, qint64 key, const QDate &day, int timeCode, EventRecord *out);
     bool isNew() const { return m_row.isNew(); }
     qint64 key() const { return m_row.key(); }
+    // The row as read, for an editor that keeps its values over another
+    // program's change or saves them anew after a deletion.
+    StoredRow &storedRow() { return m_row; }
     // An event of another author opens read-only for `userKey`.
     static bool readOnlyFor(const EventRecord &record, int userKey) { return record.key > 0 && record.author != userKey; }
 

@@ -29,6 +29,9 @@ public:
     DataStatus load(DataGateway &gateway, qint64 key, const Presets &presets, MaterialRecord *out);
     bool isNew() const { return m_row.isNew(); }
     qint64 key() const { return m_row.key(); }
+    // The row as read, for an editor that keeps its values over another
+    // program's change or saves them anew after a deletion.
+    StoredRow &storedRow() { return m_row; }
 
     static QString refusal(const MaterialRecord &record);
     static QString blankNameMessage();

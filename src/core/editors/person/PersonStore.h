@@ -47,6 +47,9 @@ public:
     DataStatus load(DataGateway &gateway, qint64 key, const Presets &presets, PersonRecord *out);
     bool isNew() const { return m_row.isNew(); }
     qint64 key() const { return m_row.key(); }
+    // The row as read, for an editor that keeps its values over another
+    // program's change or saves them anew after a deletion.
+    StoredRow &storedRow() { return m_row; }
 
     // Why `record` with these pages cannot be stored ("You should enter
     // Person Name", a payment row that cannot be stored); empty when it can.

@@ -3,6 +3,8 @@
 #include "core/editors/company/CompanyFamily.h"
 #include "core/editors/project/ProjectStore.h"
 
+#include <cmath>
+
 namespace tess::RecordRules {
 
 namespace {
@@ -25,7 +27,7 @@ QStringList columns(RecordKind kind)
 {
     switch (kind) {
     case RecordKind::Task:
-        return {QStringLiteral("StartDate"), QStringLiteral("DeliveryDate")};
+        return {QStringLiteral("StartDate"), QStringLiteral("DeliveryDate"), QStringLiteral("Duration")};
     case RecordKind::Project:
     case RecordKind::Company:
         return {QStringLiteral("Parent")};
@@ -41,13 +43,38 @@ QString dateOrderRefusal(const QDateTime &start, const QDateTime &finish)
     return {};
 }
 
+QString durationRefusal(double days)
+{
+    if (days < 0 || days != std::floor(days))
+        return QStringLiteral("Duration must be a whole number of days, 0 or more.");
+    return {};
+}
+
+namespace {
+
+QString storedDurationRefusal(const QVariant &duration)
+{
+    if (duration.isNull())
+        return {};
+    bool ok = false;
+    const double days = duration.toDouble(&ok);
+    if (!ok || !std::isfinite(days))
+        return QStringLiteral("Duration must be a whole number of days, 0 or more.");
+    return durationRefusal(days);
+}
+
+} // namespace
+
 QString refusal(DataGateway &gateway, RecordKind kind, qint64 key, const ValueOf &value, DataStatus *status)
 {
     *status = DataStatus::success();
     switch (kind) {
     case RecordKind::Task:
-        return dateOrderRefusal(value(QStringLiteral("StartDate")).toDateTime(),
-                                value(QStringLiteral("DeliveryDate")).toDateTime());
+        if (const QString why = dateOrderRefusal(value(QStringLiteral("StartDate")).toDateTime(),
+                                                 value(QStringLiteral("DeliveryDate")).toDateTime());
+            !why.isEmpty())
+            return why;
+        return storedDurationRefusal(value(QStringLiteral("Duration")));
     case RecordKind::Project:
         return ProjectStore::parentRefusal(gateway, key, keyValue(value(QStringLiteral("Parent"))), status);
     case RecordKind::Company:

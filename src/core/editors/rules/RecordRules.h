@@ -37,6 +37,9 @@ QString refusal(DataGateway &gateway, RecordKind kind, qint64 key, const ValueOf
 
 // A task that would finish before it starts; both dates needed.
 QString dateOrderRefusal(const QDateTime &start, const QDateTime &finish);
+// A task's Duration that is no whole number of days from 0 on (the column
+// holds whole numbers: a fraction would be cut without a word).
+QString durationRefusal(double days);
 
 } // namespace RecordRules
 

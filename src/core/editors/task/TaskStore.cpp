@@ -6,11 +6,14 @@
 #include "core/data/FieldHelpers.h"
 #include "core/data/InsertProtocol.h"
 #include "core/editors/NumberInput.h"
+#include "core/editors/rules/RecordRules.h"
 #include "core/editors/schedule/LagText.h"
 #include "core/editors/schedule/ScheduleStore.h"
 #include "core/editors/schedule/TaskDateForm.h"
 #include "core/editors/work/PendingWorkRows.h"
 #include "core/lists/commands/DeleteRules.h"
+
+#include <tuple>
 
 namespace tess {
 
@@ -96,12 +99,15 @@ TaskRefusal TaskStore::formRefusal(const TaskFormTexts &texts)
     using Field = TaskRefusal::Field;
     if (const QString why = nameRefusal(texts.name); !why.isEmpty())
         return {why, Field::Name};
-    for (const auto &[text, field] : {std::pair{texts.startTime, Field::StartTime}, {texts.finishTime, Field::FinishTime}}) {
+    for (const auto &[text, field, caption] : {std::tuple{texts.startTime, Field::StartTime, "Start time"},
+                                               {texts.finishTime, Field::FinishTime, "Finish time"}}) {
         if (!TaskDateForm::parseTime(text))
-            return {QStringLiteral("The time \"%1\" is not a time of day (hh:mm).").arg(text), field};
+            return {QStringLiteral("%1: \"%2\" is not a time of day (hh:mm).").arg(QLatin1String(caption), text), field};
     }
     if (!numberInput(texts.duration))
         return {notANumberMessage(QStringLiteral("Duration"), texts.duration), Field::Duration};
+    if (const QString why = RecordRules::durationRefusal(*numberInput(texts.duration)); !why.isEmpty())
+        return {why, Field::Duration};
     if (!TaskDateForm::isValidPercent(texts.percent))
         return {percentMessage(), Field::Percent};
     for (int i = 0; i < texts.lags.size(); ++i) {
@@ -122,14 +128,12 @@ QString TaskStore::refusal(const TaskRecord &record)
         return why;
     if (record.percent < 0 || record.percent > 100)
         return percentMessage();
-    return {};
+    return dateOrderRefusal(record.start, record.finish);
 }
 
 QString TaskStore::dateOrderRefusal(const QDateTime &start, const QDateTime &finish)
 {
-    if (start.isValid() && finish.isValid() && finish < start)
-        return QStringLiteral("Finish date must not be before Start date");
-    return {};
+    return RecordRules::dateOrderRefusal(start, finish);
 }
 
 QString TaskStore::linkRefusal(DataGateway &gateway, qint64 task, qint64 pred, DataStatus *status)
@@ -145,7 +149,7 @@ DataStatus TaskStore::dateQuestions(DataGateway &gateway, const TaskRecord &reco
                                     QVector<ProjectDateQuestion> *out)
 {
     out->clear();
-    const TaskDates dates{qMin(record.start, record.finish), qMax(record.start, record.finish)};
+    const TaskDates dates{record.start, record.finish};
     QVector<ProjectSpan> spans{{record.project, dates.start, dates.finish}};
     const ScheduleStore::Followers followers =
         ScheduleStore::follow(gateway, record.key, dates, TaskLinkRows::links(record.key, linkRows));
@@ -168,7 +172,9 @@ void TaskStore::writeFields(const TaskRecord &record, const QDateTime &start, co
     rs.setValue(QStringLiteral("PercentComplete"), record.percent);
     rs.setValue(QStringLiteral("Project"), record.project);
     rs.setValue(QStringLiteral("Manager"), record.manager);
-    rs.setValue(QStringLiteral("Duration"), record.duration);
+    // What the list shows agrees with what the editor shows: the days
+    // between the dates, whatever the duration box last held.
+    rs.setValue(QStringLiteral("Duration"), TaskDateForm::durationDays(start, finish));
     rs.setValue(QStringLiteral("cType"), record.type);
     rs.setValue(QStringLiteral("Categories"), record.category);
     rs.setValue(QStringLiteral("restDay"), record.restDay);
@@ -186,8 +192,7 @@ DataStatus TaskStore::saveEarly(DataGateway &gateway, TaskRecord *record, int us
         return DataStatus::failure(DataErrorCode::NoCurrentRecord, QStringLiteral("There is no task to save."));
     if (const QString why = refusal(*record); !why.isEmpty())
         return refused(why);
-    const QDateTime start = qMin(record->start, record->finish), finish = qMax(record->start, record->finish);
-    writeFields(*record, start, finish);
+    writeFields(*record, record->start, record->finish);
     int key = 0;
     DataStatus st;
     {
@@ -201,8 +206,7 @@ DataStatus TaskStore::saveEarly(DataGateway &gateway, TaskRecord *record, int us
     if (!st)
         return st;
     record->key = key;
-    record->start = start;
-    record->finish = finish;
+    record->duration = TaskDateForm::durationDays(record->start, record->finish);
     return st;
 }
 
@@ -247,7 +251,7 @@ DataStatus TaskStore::storeAll(DataGateway &gateway, const TaskRecord &record, c
     // Checked inside the unit, with the row it writes.
     if (const QString why = refusal(record); !why.isEmpty())
         return refused(why);
-    const TaskDates dates{qMin(record.start, record.finish), qMax(record.start, record.finish)};
+    const TaskDates dates{record.start, record.finish};
     writeFields(record, dates.start, dates.finish);
     int saved = 0;
     st = InsertProtocol::saveRecord(gateway, m_row.recordset(), Table, userKey, &saved);
@@ -296,9 +300,7 @@ DataStatus TaskStore::save(DataGateway &gateway, TaskRecord *record, const TaskC
     if (!st)
         return st;
     record->key = saved;
-    const QDateTime a = record->start, b = record->finish;
-    record->start = qMin(a, b);
-    record->finish = qMax(a, b);
+    record->duration = TaskDateForm::durationDays(record->start, record->finish);
     record->estimateCost = numberOrZero(m_row.recordset().value(QStringLiteral("EstimateCost")));
     record->actualCost = numberOrZero(m_row.recordset().value(QStringLiteral("ActualCost")));
     if (projectsChanged)

@@ -74,17 +74,18 @@ public:
     qint64 key() const { return m_row.key(); }
 
     // The first box the user must correct ("You should enter Task Name", a
-    // time that is no time of day, a duration that is no number, a percent
+    // time that is no time of day, a duration that is no whole number of
+    // days from 0 on, a percent
     // outside 0..100, a lag that is no lag); nothing refused when none.
     static TaskRefusal formRefusal(const TaskFormTexts &texts);
     // "You should enter Task Name" for a blank name; empty otherwise.
     static QString nameRefusal(const QString &name);
     // Why `record` cannot be stored as it is (a blank name, a percent
-    // outside 0..100); empty when it can.
+    // outside 0..100, a finish before the start); empty when it can. The
+    // stored Duration is always the days from start to finish.
     static QString refusal(const TaskRecord &record);
     // Why a task cannot finish at `finish` when it starts at `start`:
-    // "Finish date must not be before Start date"; empty when in order. The
-    // editor never shows it: it stores a task's two dates in order.
+    // "Finish date must not be before Start date"; empty when in order.
     static QString dateOrderRefusal(const QDateTime &start, const QDateTime &finish);
     // Why `pred` cannot become a predecessor of `task`: the link would close
     // a circle through the stored links; empty when it can.
@@ -97,7 +98,7 @@ public:
                                     const QVector<QStringList> &linkRows, QVector<ProjectDateQuestion> *out);
 
     // The task row alone in its own unit of work (a tab needs the key of a
-    // new task before OK), dates stored in order. Refusals as in save().
+    // new task before OK). Refusals as in save().
     DataStatus saveEarly(DataGateway &gateway, TaskRecord *record, int userKey);
 
     // One unit of work: the task row (UserRecord = `userKey`, TimeRecord =

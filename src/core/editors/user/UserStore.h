@@ -35,6 +35,9 @@ public:
     DataStatus load(DataGateway &gateway, qint64 key, const Presets &presets, UserRecord *out);
     bool isNew() const { return m_row.isNew(); }
     qint64 key() const { return m_row.key(); }
+    // The row as read, for an editor that keeps its values over another
+    // program's change or saves them anew after a deletion.
+    StoredRow &storedRow() { return m_row; }
     // Whether a password is stored (a saved user over the web always has one).
     bool hasStoredPassword() const { return m_hasStoredPassword; }
 

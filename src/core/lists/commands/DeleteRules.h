@@ -13,11 +13,15 @@ class DataGateway;
 // A query that finds a row still referring to the record (the key is
 // appended) and the message shown when it does. A rule that names the rows
 // in the way has a query whose first column is their name; the message
-// then ends with those names.
+// then ends with those names. A rule that counts them has a query giving
+// their number; its message names the record (%1) and the number (%2):
+// "Dora sent 2 documents" (`single` for one row: "Dora sent a document").
 struct BlockingRule {
     QString query;
     QString message;
     bool namesRows = false;
+    bool counts = false;
+    QString single;
 };
 
 // What stands between a list's Delete and the record's removal.

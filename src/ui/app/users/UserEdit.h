@@ -38,6 +38,7 @@ public:
 
     QDialog *editorWindow() override { return this; }
     void loadRecord() override;
+    StoredRow *storedRow() override { return &m_store.storedRow(); }
 
     // The Saving steps; false when a check refused the save.
     bool save();

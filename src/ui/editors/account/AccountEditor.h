@@ -24,6 +24,7 @@ public:
     explicit AccountEditor(QWidget *parent = nullptr);
 
     void loadRecord() override;
+    StoredRow *storedRow() override { return &m_store.storedRow(); }
     bool save() override;
 
     MoneyRowsPage *companyPage() const { return m_companyPage; }

@@ -101,13 +101,18 @@ void CompanyEditor::buildUi()
     m_documents = new GridPage(QStringLiteral("EditGrid3"), QStringLiteral("Documents"), strip);
     for (GridPage *p : {m_persons, m_projects, m_documents})
         p->setReadOnlyRows(true);
-    m_money = new PartyMoneyPage(moneyLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Money transactions"), strip);
+    // Money is not built for a user without the right to see accounts: a
+    // hidden page would still be reachable (and read out) by assistive tools.
+    if (EditorSupport::hasRight(Rights::AccountShow))
+        m_money = new PartyMoneyPage(moneyLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Money transactions"),
+                                     strip);
     m_materials = new CompanyMaterialsPage(strip);
     addPage(m_general, QStringLiteral("General"), "general");
     addPage(m_persons, QStringLiteral("Persons"), "person");
     addPage(m_projects, QStringLiteral("Projects"), "project");
     addPage(m_documents, QStringLiteral("Documents"), "document");
-    addPage(m_money, QStringLiteral("Money transactions"), "money");
+    if (m_money)
+        addPage(m_money, QStringLiteral("Money transactions"), "money");
     addPage(m_materials, QStringLiteral("Material operations"), "material");
 
     auto *help = new QToolButton(this);
@@ -124,7 +129,8 @@ void CompanyEditor::buildUi()
     connect(m_general, &CompanyGeneralPage::edited, this, &CompanyEditor::markDirty);
     connect(m_general, &CompanyGeneralPage::contactClicked, this, &CompanyEditor::chooseContact);
     connect(m_general, &CompanyGeneralPage::parentClicked, this, &CompanyEditor::chooseParent);
-    connect(m_money, &GridPage::changed, this, &CompanyEditor::markDirty);
+    if (m_money)
+        connect(m_money, &GridPage::changed, this, &CompanyEditor::markDirty);
     connect(m_materials, &GridPage::changed, this, &CompanyEditor::markDirty);
     connect(m_persons->grid(), &EditGrid::DblClick, this, [this] { openFromPage(m_persons, RecordKind::Person); });
     connect(m_projects->grid(), &EditGrid::DblClick, this, [this] { openFromPage(m_projects, RecordKind::Project); });
@@ -137,7 +143,6 @@ QWidget *CompanyEditor::firstInput() const { return m_general->nameBox(); }
 void CompanyEditor::loadRecord()
 {
     beginLoad(EditorSupport::mayEdit(Rights::CompanyEdit));
-    tabs()->setTabVisible(tabs()->indexOf(m_money), EditorSupport::hasRight(Rights::AccountShow));
     m_gateway = EditorSupport::gateway();
     if (!m_gateway)
         return;
@@ -160,7 +165,7 @@ void CompanyEditor::reloadPage(GridPage *page)
         m_projects->load(*m_gateway, PageQuery(CompanyPageStores::projectsQuery(key)), projectColumns());
     else if (page == m_documents)
         m_documents->load(*m_gateway, PageQuery(CompanyPageStores::documentsQuery(key)), documentColumns());
-    else if (page == m_money)
+    else if (m_money && page == m_money)
         m_money->load(*m_gateway, PageQuery(CompanyPageStores::moneyQuery(key)));
     else if (page == m_materials)
         m_materials->load(*m_gateway, key);
@@ -265,7 +270,7 @@ void CompanyEditor::print()
 CompanyStore::Pages CompanyEditor::changedPages() const
 {
     CompanyStore::Pages pages;
-    if (m_money->isLoaded() && m_money->isChanged())
+    if (m_money && m_money->isLoaded() && m_money->isChanged())
         pages.money = m_money->rowsForSaving();
     if (m_materials->isLoaded() && m_materials->isChanged())
         pages.materials = m_materials->rowsForSaving();
@@ -305,8 +310,8 @@ bool CompanyEditor::save()
     if (!saveInUnit(*m_gateway, storeWork(m_store, m_record, pages), [this] { loadRecord(); }))
         return false;
     setSavedGroups(m_general->category(), m_general->type());
-    m_money->clearChanged();
-    m_materials->clearChanged();
+    for (GridPage *page : findChildren<GridPage *>())
+        page->clearChanged();
     return true;
 }
 

@@ -31,6 +31,7 @@ public:
     ~CompanyEditor() override;
 
     void loadRecord() override;
+    StoredRow *storedRow() override { return &m_store.storedRow(); }
     bool save() override;
 
 protected:

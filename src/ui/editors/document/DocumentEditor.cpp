@@ -1,7 +1,7 @@
 #include "DocumentEditor.h"
 
 #include "DocumentEditorHooks.h"
-#include "NullableDate.h"
+#include "ui/widgets/DateBox.h"
 
 #include "ui/app/FormFont.h"
 #include "ui/app/MakeFormReadOnly.h"
@@ -19,7 +19,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,8 +49,8 @@ void DocumentEditor::connectChanges()
 {
     for (QLineEdit *e : {m_name, m_subject, m_emailFrom, m_emailTo, m_emailReplyTo})
         connect(e, &QLineEdit::textEdited, this, &DocumentEditor::markDirty);
-    for (QDateEdit *d : {m_dateCreate, m_dateRec, m_dateRepl})
-        connect(d, &QDateEdit::dateChanged, this, &DocumentEditor::markDirty);
+    for (DateBox *d : {m_dateCreate, m_dateRec, m_dateRepl})
+        connect(d, &DateBox::edited, this, &DocumentEditor::markDirty);
     for (QComboBox *c : {m_category, m_type, m_replyStatus, m_priority, m_status, m_materialKind, m_moneyKind})
         connect(c, &QComboBox::activated, this, &DocumentEditor::markDirty);
     for (QPlainTextEdit *t : {m_notes, m_history})
@@ -175,10 +174,9 @@ void DocumentEditor::turnReadOnly()
 
 void DocumentEditor::loadDates()
 {
-    const auto stored = [](const QDate &day) { return day.isValid() ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant(); };
     m_dateCreate->setDate(m_record.created);
-    setNullableDate(m_dateRec, stored(m_record.received));
-    setNullableDate(m_dateRepl, stored(m_record.replied));
+    m_dateRec->setDate(m_record.received);
+    m_dateRepl->setDate(m_record.replied);
 }
 
 void DocumentEditor::loadLinks()
@@ -316,13 +314,9 @@ DocumentRecord DocumentEditor::shownRecord() const
     r.project = linkKey(Project);
     r.task = linkKey(Task);
     r.parent = linkKey(ParentDocument);
-    const auto day = [](const QDateEdit *box) {
-        const QVariant v = nullableDate(box);
-        return v.isNull() ? QDate() : v.toDateTime().date();
-    };
     r.created = m_dateCreate->date();
-    r.received = day(m_dateRec);
-    r.replied = day(m_dateRepl);
+    r.received = m_dateRec->date();
+    r.replied = m_dateRepl->date();
     r.type = int(comboValue(m_type));
     r.category = int(comboValue(m_category));
     r.notes = m_notes->toPlainText();
@@ -344,6 +338,8 @@ bool DocumentEditor::save()
         return false;
     if (m_readOnly)
         return false;
+    if (DateBox *refused = DateBox::commitAll(this))
+        return refuse(refused->refusal(), refused);
     DocumentRecord record = shownRecord();
     DataStatus st;
     const QString refused = m_store.refusal(*m_gateway, record, &st);

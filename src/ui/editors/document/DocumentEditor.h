@@ -8,7 +8,6 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -18,6 +17,8 @@ class QTabWidget;
 class QToolButton;
 
 namespace tess {
+
+class DateBox;
 
 class DataGateway;
 class EditGrid;
@@ -40,6 +41,7 @@ public:
     // Reload after a save conflict reads the record afresh; so can the live bar.
     bool canReload() const override { return true; }
     void loadRecord() override;
+    StoredRow *storedRow() override { return &m_store.storedRow(); }
 
     // The Saving steps, in one unit of work; false when a check or the
     // database refused (the window and the edits stay).
@@ -138,9 +140,9 @@ private:
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_subject = nullptr;
-    QDateEdit *m_dateCreate = nullptr;
-    QDateEdit *m_dateRec = nullptr;
-    QDateEdit *m_dateRepl = nullptr;
+    DateBox *m_dateCreate = nullptr;
+    DateBox *m_dateRec = nullptr;
+    DateBox *m_dateRepl = nullptr;
     QComboBox *m_category = nullptr;
     QComboBox *m_type = nullptr;
     QComboBox *m_replyStatus = nullptr;

@@ -15,7 +15,7 @@
 #include "ui/widgets/EditGrid.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/widgets/DateBox.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>

@@ -23,7 +23,7 @@
 #include "ui/widgets/EditGrid.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/widgets/DateBox.h"
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>

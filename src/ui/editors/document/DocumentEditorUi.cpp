@@ -1,12 +1,11 @@
 #include "DocumentEditor.h"
 
-#include "NullableDate.h"
+#include "ui/widgets/DateBox.h"
 
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,11 +37,10 @@ QComboBox *fixedList(QWidget *parent, const QString &name)
     return c;
 }
 
-QDateEdit *dateBox(QWidget *parent, const QString &name)
+DateBox *dateBox(QWidget *parent, const QString &name, const QString &caption, bool nullable)
 {
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
+    auto *d = new DateBox(name, caption, parent);
+    d->setNullable(nullable);
     return d;
 }
 
@@ -78,11 +76,9 @@ QWidget *DocumentEditor::buildGeneralPage()
     page->setObjectName(QStringLiteral("general"));
     m_name = lineEdit(page, QStringLiteral("txtDocumentName"));
     m_subject = lineEdit(page, QStringLiteral("txtSubject"));
-    m_dateCreate = dateBox(page, QStringLiteral("dtDateCreate"));
-    m_dateRec = dateBox(page, QStringLiteral("dtDateRec"));
-    m_dateRepl = dateBox(page, QStringLiteral("dtDateRepl"));
-    makeNullable(m_dateRec);
-    makeNullable(m_dateRepl);
+    m_dateCreate = dateBox(page, QStringLiteral("dtDateCreate"), QStringLiteral("Date create"), false);
+    m_dateRec = dateBox(page, QStringLiteral("dtDateRec"), QStringLiteral("Date record"), true);
+    m_dateRepl = dateBox(page, QStringLiteral("dtDateRepl"), QStringLiteral("Date reply"), true);
     m_category = fixedList(page, QStringLiteral("cmbCategory"));
     m_type = fixedList(page, QStringLiteral("cmbType"));
     m_replyStatus = fixedList(page, QStringLiteral("cmbStatusRepl"));

@@ -27,6 +27,7 @@ public:
     ~MaterialEditor() override;
 
     void loadRecord() override;
+    StoredRow *storedRow() override { return &m_store.storedRow(); }
     bool save() override;
 
     MaterialMovementsPage *movementsPage() const { return m_movements; }

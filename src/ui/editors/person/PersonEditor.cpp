@@ -36,8 +36,6 @@ namespace tess {
 
 namespace {
 
-enum Page { General, Jobs, Documents, Payments, Assign, Marketing };
-
 QVector<GridColumn> documentColumns()
 {
     return {{},
@@ -108,7 +106,10 @@ void PersonEditor::buildUi()
     m_jobs = new PersonJobsPage(strip);
     m_documents = new GridPage(QStringLiteral("EditGrid2"), QStringLiteral("Documents from and to"), strip);
     m_documents->setReadOnlyRows(true);
-    m_payments = new PartyMoneyPage(paymentsLayout(), QStringLiteral("EditGrid3"), QStringLiteral("Payments"), strip);
+    // Payments are money: without the right to see accounts the page is not
+    // built, so that no assistive tool can reach or read it.
+    if (EditorSupport::hasRight(Rights::AccountShow))
+        m_payments = new PartyMoneyPage(paymentsLayout(), QStringLiteral("EditGrid3"), QStringLiteral("Payments"), strip);
     m_assign = new DocumentRowsPage(assignLayout(), QStringLiteral("EditGrid4"), QStringLiteral("Assign documents"),
                                     strip);
     m_assign->setObjectName(QStringLiteral("FrameAssign"));
@@ -118,7 +119,8 @@ void PersonEditor::buildUi()
     addPage(m_general, QStringLiteral("General"), "general");
     addPage(m_jobs, QStringLiteral("Job  in projects"), "job");
     addPage(m_documents, QStringLiteral("Documents from and to"), "document");
-    addPage(m_payments, QStringLiteral("Payments"), "money");
+    if (m_payments)
+        addPage(m_payments, QStringLiteral("Payments"), "money");
     addPage(m_assign, QStringLiteral("Assign documents"), "assign");
     addPage(m_marketing, QStringLiteral("Sent marketing documents"), "marketing");
     resize(900, 560);
@@ -128,7 +130,8 @@ void PersonEditor::buildUi()
     connect(m_general, &PersonGeneralPage::companyClicked, this, &PersonEditor::chooseCompany);
     for (GridPage *page : {static_cast<GridPage *>(m_jobs), static_cast<GridPage *>(m_payments),
                            static_cast<GridPage *>(m_assign), static_cast<GridPage *>(m_marketing)})
-        connect(page, &GridPage::changed, this, &PersonEditor::markDirty);
+        if (page)
+            connect(page, &GridPage::changed, this, &PersonEditor::markDirty);
     connect(m_documents->grid(), &EditGrid::DblClick, this, &PersonEditor::openFromDocumentsPage);
     connect(m_assign, &DocumentRowsPage::openDocument, this, [this](int key) { openDocument(m_assign, key); });
     connect(m_marketing, &DocumentRowsPage::openDocument, this, [this](int key) { openDocument(m_marketing, key); });
@@ -139,8 +142,6 @@ QWidget *PersonEditor::firstInput() const { return m_general->titleBox(); }
 void PersonEditor::loadRecord()
 {
     beginLoad(EditorSupport::mayEdit(Rights::PersonEdit));
-    // Payments are money: without the right to see accounts the page stays away.
-    tabs()->setTabVisible(tabs()->indexOf(m_payments), EditorSupport::hasRight(Rights::AccountShow));
     m_gateway = EditorSupport::gateway();
     if (!m_gateway)
         return;
@@ -169,29 +170,22 @@ void PersonEditor::loadPage(int index)
     if (!m_gateway || !isLoaded())
         return;
     const int key = pageKey();
-    switch (index) {
-    case Jobs:
+    QWidget *page = tabs()->widget(index);
+    if (page == m_jobs) {
         if (!m_jobs->isLoaded())
             m_jobs->load(*m_gateway, m_pendingWork, int(m_request.key));
-        break;
-    case Documents:
+    } else if (page == m_documents) {
         if (!m_documents->isLoaded())
             loadDocumentsPage();
-        break;
-    case Payments:
+    } else if (m_payments && page == m_payments) {
         if (!m_payments->isLoaded())
             m_payments->load(*m_gateway, PageQuery(PersonPageStores::paymentsQuery(key)));
-        break;
-    case Assign:
+    } else if (page == m_assign) {
         if (!m_assign->isLoaded())
             m_assign->load(*m_gateway, PageQuery(PersonPageStores::assignmentsQuery(key)));
-        break;
-    case Marketing:
+    } else if (page == m_marketing) {
         if (!m_marketing->isLoaded())
             m_marketing->load(*m_gateway, PageQuery(PersonPageStores::marketingQuery(key)));
-        break;
-    default:
-        break;
     }
 }
 
@@ -260,7 +254,7 @@ PersonStore::Pages PersonEditor::changedPages()
     PersonStore::Pages pages;
     if (changed(m_jobs))
         pages.work = &m_pendingWork;
-    if (changed(m_payments))
+    if (m_payments && changed(m_payments))
         pages.payments = m_payments->rowsForSaving();
     if (changed(m_assign))
         pages.assignments = m_assign->rowsForSaving();
@@ -286,7 +280,8 @@ bool PersonEditor::save()
     m_general->write(m_record);
     const PersonStore::Pages pages = changedPages();
     if (const QString why = PersonStore::refusal(m_record, pages); !why.isEmpty()) {
-        tabs()->setCurrentWidget(m_payments); // the name was checked above: a payment row
+        if (m_payments)
+            tabs()->setCurrentWidget(m_payments); // the name was checked above: a payment row
         Prompter::instance().message(why, QString(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
         return false;
     }

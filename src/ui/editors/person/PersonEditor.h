@@ -30,6 +30,7 @@ public:
     ~PersonEditor() override;
 
     void loadRecord() override;
+    StoredRow *storedRow() override { return &m_store.storedRow(); }
     bool save() override;
 
 protected:

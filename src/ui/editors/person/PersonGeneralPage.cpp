@@ -8,9 +8,9 @@
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
 #include "core/editors/person/PersonStore.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,7 +25,6 @@ namespace tess {
 namespace {
 
 // The birthday box shows nothing at this date: the person has none.
-const QDate kNoBirthday(1753, 1, 1);
 
 } // namespace
 
@@ -92,16 +91,9 @@ void PersonGeneralPage::build(RememberedBoxes *remembered)
     addLeft(QStringLiteral("Last Name"), m_last);
     addLeft(QStringLiteral("Suffix"), field("txtSuffix", &R::suffix, QStringLiteral("Suffix"), false));
 
-    m_birthday = new QDateEdit(this);
-    m_birthday->setObjectName(QStringLiteral("dtBirthday"));
-    m_birthday->setAccessibleName(QStringLiteral("Birthday"));
-    m_birthday->setCalendarPopup(true);
-    m_birthday->setMinimumDate(kNoBirthday);
-    m_birthday->setSpecialValueText(QStringLiteral(" "));
-    m_birthday->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
-    m_birthday->setToolTip(QStringLiteral("Delete clears the birthday"));
-    m_birthday->installEventFilter(this);
-    connect(m_birthday, &QDateEdit::dateChanged, this, &PersonGeneralPage::edited);
+    m_birthday = new DateBox(QStringLiteral("dtBirthday"), QStringLiteral("Birthday"), this);
+    m_birthday->setNullable(true);
+    connect(m_birthday, &DateBox::edited, this, &PersonGeneralPage::edited);
     addLeft(QStringLiteral("Birthday"), m_birthday);
 
     m_company = line("txtCompany", QStringLiteral("Company"));
@@ -180,7 +172,7 @@ void PersonGeneralPage::showRecord(const PersonRecord &record, DataGateway &gate
 {
     EditorSupport::showFields(m_fields, record);
     m_title->setEditText(record.title);
-    m_birthday->setDate(record.birthday.isValid() ? record.birthday : kNoBirthday);
+    m_birthday->setDate(record.birthday);
     m_rate->setText(QString::number(record.hourlyRate, 'f', 2));
     EditorSupport::selectGroup(m_category, record.category);
     EditorSupport::selectGroup(m_type, record.type);
@@ -206,6 +198,11 @@ bool PersonGeneralPage::checkInput()
         m_first->setFocus();
         return false;
     }
+    if (DateBox *refused = DateBox::commitAll(this)) {
+        Prompter::instance().warn(refused->refusal());
+        refused->setFocus();
+        return false;
+    }
     double rate = 0;
     return EditorSupport::checkNumberBox(m_rate, QStringLiteral("Hourly rate"), &rate);
 }
@@ -214,7 +211,7 @@ void PersonGeneralPage::write(PersonRecord &record) const
 {
     EditorSupport::writeFields(m_fields, record);
     record.title = m_title->currentText();
-    record.birthday = m_birthday->date() == kNoBirthday ? QDate() : m_birthday->date();
+    record.birthday = m_birthday->date();
     record.companyName = m_company->text();
     record.company = m_company->property("key").toInt();
     record.category = category();
@@ -234,13 +231,6 @@ bool PersonGeneralPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_email && event->type() == QEvent::MouseButtonDblClick) {
         composeMail(email(), QStringLiteral("From"), QString());
         return true;
-    }
-    if (watched == m_birthday && event->type() == QEvent::KeyPress && m_birthday->isEnabled()) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Delete) {
-            m_birthday->setDate(kNoBirthday);
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -7,11 +7,12 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QToolButton;
 
 namespace tess {
+
+class DateBox;
 
 class DataGateway;
 class RememberedBoxes;
@@ -63,7 +64,7 @@ private:
     QLineEdit *m_first = nullptr;
     QLineEdit *m_middle = nullptr;
     QLineEdit *m_last = nullptr;
-    QDateEdit *m_birthday = nullptr;
+    DateBox *m_birthday = nullptr;
     QLineEdit *m_company = nullptr;
     QToolButton *m_companyButton = nullptr;
     QComboBox *m_category = nullptr;

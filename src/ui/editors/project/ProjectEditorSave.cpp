@@ -12,6 +12,7 @@
 #include "core/data/DataGateway.h"
 #include "core/editors/NumberInput.h"
 #include "ui/widgets/SaveFailurePrompt.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +41,8 @@ bool ProjectEditor::store(bool early)
         m_saved = false;
         return false;
     }
+    if (DateBox *refused = DateBox::commitAll(m_general))
+        return refuse(refused->refusal(), refused);
     ProjectRecord record = collect();
     if (record.name.trimmed().isEmpty()) {
         setClean();

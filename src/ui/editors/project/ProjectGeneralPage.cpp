@@ -11,10 +11,10 @@
 #include "ui/reports/RecordSheetPairs.h"
 #include "ui/widgets/GroupCombo.h"
 #include "ui/widgets/SaveFailurePrompt.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -117,12 +117,8 @@ void ProjectGeneralPage::build(RememberedBoxes *remembered)
     grid->addLayout(inRow({m_parent, m_parentButton}), row, 1, 1, 3);
     ++row;
 
-    m_start = new QDateEdit(this);
-    m_start->setObjectName(QStringLiteral("dtStartDate"));
-    m_start->setCalendarPopup(true);
-    m_end = new QDateEdit(this);
-    m_end->setObjectName(QStringLiteral("dtDeliveryDate"));
-    m_end->setCalendarPopup(true);
+    m_start = new DateBox(QStringLiteral("dtStartDate"), QStringLiteral("Start Date"), this);
+    m_end = new DateBox(QStringLiteral("dtDeliveryDate"), QStringLiteral("End Date"), this);
     pair(QStringLiteral("Start Date"), m_start, inRow({m_start}), 0);
     pair(QStringLiteral("End Date"), m_end, inRow({m_end}), 2);
     ++row;
@@ -197,13 +193,18 @@ void ProjectGeneralPage::build(RememberedBoxes *remembered)
     connect(m_parentButton, &QToolButton::clicked, this, &ProjectGeneralPage::parentClicked);
     connect(m_clientButton, &QToolButton::clicked, this, &ProjectGeneralPage::clientClicked);
     connect(m_managerButton, &QToolButton::clicked, this, &ProjectGeneralPage::managerClicked);
-    for (QDateEdit *date : {m_start, m_end})
-        connect(date, &QDateEdit::dateChanged, this, [this] {
+    for (DateBox *date : {m_start, m_end}) {
+        connect(date, &DateBox::dateChanged, this, [this] {
             if (m_showing)
                 return;
             durationFromDates();
             emit edited();
         });
+        connect(date, &DateBox::edited, this, [this] {
+            if (!m_showing)
+                emit edited();
+        });
+    }
     connect(m_duration, &QLineEdit::textEdited, this, &ProjectGeneralPage::endFromDuration);
     // One step a click whatever the key (Page Up asks for ten).
     const auto oneStep = [](int steps) { return steps > 0 ? 1 : -1; };

@@ -7,12 +7,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 
 namespace tess {
+
+class DateBox;
 
 class DataGateway;
 class RememberedBoxes;
@@ -112,8 +113,8 @@ private:
     QCheckBox *m_hasParent = nullptr;
     QLineEdit *m_parent = nullptr;
     QToolButton *m_parentButton = nullptr;
-    QDateEdit *m_start = nullptr;
-    QDateEdit *m_end = nullptr;
+    DateBox *m_start = nullptr;
+    DateBox *m_end = nullptr;
     QLineEdit *m_duration = nullptr;
     QLineEdit *m_budget = nullptr;
     QLineEdit *m_percent = nullptr;

@@ -13,9 +13,12 @@
 #include "core/app/login/Rights.h"
 #include "core/data/DataGateway.h"
 #include "core/data/FieldHelpers.h"
+#include "core/editors/NumberInput.h"
 #include "core/editors/project/ProjectStore.h"
+#include "core/editors/rules/RecordRules.h"
 #include "core/editors/schedule/TaskDateForm.h"
 #include "core/editors/task/TaskLookups.h"
+#include "ui/widgets/DateBox.h"
 #include "ui/widgets/GroupCombo.h"
 #include "ui/lists/ListWindowHooks.h"
 #include "ui/lists/picker/PickerWindow.h"
@@ -24,7 +27,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,13 +137,9 @@ QWidget *TaskEditor::buildGeneral()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("general"));
-    m_startDate = new QDateEdit(page);
-    m_startDate->setObjectName(QStringLiteral("dtStartDate"));
-    m_startDate->setCalendarPopup(true);
+    m_startDate = new DateBox(QStringLiteral("dtStartDate"), QStringLiteral("Start Date"), page);
     m_startTime = lineEdit(QStringLiteral("txtStartTime"), QStringLiteral("Start time"), page);
-    m_finishDate = new QDateEdit(page);
-    m_finishDate->setObjectName(QStringLiteral("dtDeliveryDate"));
-    m_finishDate->setCalendarPopup(true);
+    m_finishDate = new DateBox(QStringLiteral("dtDeliveryDate"), QStringLiteral("Finish"), page);
     m_finishTime = lineEdit(QStringLiteral("txtDeliveryTime"), QStringLiteral("Finish time"), page);
     m_duration = lineEdit(QStringLiteral("txtDuration"), QStringLiteral("Duration"), page);
     m_estimateCost = lineEdit(QStringLiteral("txtEstimateCost"), QStringLiteral("Estimate cost"), page, true);
@@ -208,14 +206,17 @@ QWidget *TaskEditor::buildGeneral()
     grid->addLayout(row({m_unit, m_restDay, m_labour}), line, 0, 1, 4);
     grid->setRowStretch(line + 1, 1);
 
-    for (QDateEdit *date : {m_startDate, m_finishDate})
-        connect(date, &QDateEdit::dateChanged, this, [this] {
-            durationFromDates();
-            noteEdit();
-        });
+    connect(m_startDate, &DateBox::dateChanged, this, &TaskEditor::startMoved);
+    connect(m_finishDate, &DateBox::dateChanged, this, &TaskEditor::durationFromDates);
+    for (DateBox *date : {m_startDate, m_finishDate})
+        connect(date, &DateBox::edited, this, &TaskEditor::noteEdit);
     connect(m_duration, &QLineEdit::textEdited, this, [this] {
-        const QDateTime start = pickerDates().first;
-        setStartFinish(start, TaskDateForm::finishFromDuration(start, m_duration->text()));
+        // A duration OK will refuse (negative, or part of a day) moves nothing.
+        const std::optional<double> days = numberInput(m_duration->text());
+        if (!days || RecordRules::durationRefusal(*days).isEmpty()) {
+            const QDateTime start = pickerDates().first;
+            setStartFinish(start, TaskDateForm::finishFromDuration(start, m_duration->text()));
+        }
         noteEdit();
     });
     for (QLineEdit *e : {m_startTime, m_finishTime, m_percent, m_department})
@@ -472,6 +473,19 @@ void TaskEditor::durationFromDates()
         return;
     const auto [start, finish] = pickerDates();
     m_duration->setText(QString::number(TaskDateForm::durationDays(start, finish)));
+    noteEdit();
+}
+
+void TaskEditor::startMoved()
+{
+    if (m_loading)
+        return;
+    const auto [start, finish] = pickerDates();
+    if (start > finish) {
+        const int kept = qMax(0, wholeOrZero(m_duration->text()));
+        setStartFinish(start, TaskDateForm::finishFromDuration(start, QString::number(kept)));
+    }
+    durationFromDates();
 }
 
 void TaskEditor::stepTime(bool start, int delta)

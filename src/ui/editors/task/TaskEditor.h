@@ -15,7 +15,6 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -24,6 +23,7 @@ class QToolButton;
 
 namespace tess {
 
+class DateBox;
 class RememberedBoxes;
 class TaskMoneyPage;
 class DataGateway;
@@ -96,6 +96,11 @@ private:
     void setStartFinish(const QDateTime &start, const QDateTime &finish);
     std::pair<QDateTime, QDateTime> pickerDates() const;
     void durationFromDates();
+    // A start moved past the finish takes the finish along, keeping the
+    // duration; otherwise the duration follows the dates.
+    void startMoved();
+    // The typed dates read and in order; false when refused.
+    bool checkDates();
     void stepTime(bool start, int delta);
     void showProject(qint64 key);
     void showManager(qint64 key);
@@ -134,9 +139,9 @@ private:
     QToolButton *m_projectButton = nullptr;
     QTabWidget *m_tabs = nullptr;
     QWidget *m_general = nullptr;
-    QDateEdit *m_startDate = nullptr;
+    DateBox *m_startDate = nullptr;
     QLineEdit *m_startTime = nullptr;
-    QDateEdit *m_finishDate = nullptr;
+    DateBox *m_finishDate = nullptr;
     QLineEdit *m_finishTime = nullptr;
     QLineEdit *m_duration = nullptr;
     QLineEdit *m_estimateCost = nullptr;

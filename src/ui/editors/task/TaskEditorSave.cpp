@@ -17,10 +17,10 @@
 #include "ui/lists/ListWindow.h"
 #include "core/reports/CellNumber.h"
 #include "ui/widgets/CellEditor.h"
+#include "ui/widgets/DateBox.h"
 #include "ui/widgets/EditGrid.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,6 +85,20 @@ bool TaskEditor::checkInput()
     return true;
 }
 
+bool TaskEditor::checkDates()
+{
+    if (DateBox *refused = DateBox::commitAll(this)) {
+        m_tabs->setCurrentWidget(m_general);
+        return refuse(refused->refusal(), refused);
+    }
+    const auto [start, finish] = pickerDates();
+    if (const QString why = TaskStore::dateOrderRefusal(start, finish); !why.isEmpty()) {
+        m_tabs->setCurrentWidget(m_general);
+        return refuse(why, m_finishDate);
+    }
+    return true;
+}
+
 TaskRecord TaskEditor::formRecord(const QDateTime &start, const QDateTime &finish)
 {
     TaskRecord r;
@@ -117,7 +131,7 @@ bool TaskEditor::saveEarly()
         m_saved = false;
         return false;
     }
-    if (refuseBlankName() || !checkInput())
+    if (refuseBlankName() || !checkDates() || !checkInput())
         return false;
     m_pred->commitEditors();
     const auto [a, b] = pickerDates();
@@ -159,7 +173,7 @@ bool TaskEditor::save()
     m_pred->commitEditors();
     for (TaskWorkPage *page : {m_job, m_materials})
         page->grid()->DataGridStaff_LeaveCell();
-    if (!checkInput())
+    if (!checkDates() || !checkInput())
         return false;
     for (TaskMoneyPage *money : {m_moneyCompany, m_moneyPerson}) {
         if (const DataStatus v = money->validate(); !v) {
@@ -168,9 +182,9 @@ bool TaskEditor::save()
         }
     }
 
-    // The editor keeps a task's dates in order and moves it onto its links.
+    // The editor moves the task onto its links.
     const auto [a, b] = pickerDates();
-    const TaskDates dates = LinkRules::datesFromLinks({qMin(a, b), qMax(a, b)}, m_pred->linkInputs());
+    const TaskDates dates = LinkRules::datesFromLinks({a, b}, m_pred->linkInputs());
     setStartFinish(dates.start, dates.finish);
     TaskRecord record = formRecord(dates.start, dates.finish);
     const TaskChildren rows = children();

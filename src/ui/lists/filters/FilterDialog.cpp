@@ -9,12 +9,12 @@
 #include "ui/lists/ListWindowHooks.h"
 #include "core/lists/ListQueries.h"
 #include "core/lists/filters/FilterBuilder.h"
+#include "ui/widgets/DateBox.h"
 #include "ui/widgets/OkCancelButtons.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -105,10 +105,19 @@ void FilterDialog::buildRows()
         }
         case FilterRowKind::DateRange:
             for (int i = 0; i < 2; ++i) {
-                auto *date = new QDateEdit(this);
-                date->setObjectName(row.dateKeys[i]);
-                date->setCalendarPopup(true);
-                date->setDisplayFormat(FilterState::dateFormat());
+                // "Start Date: from" names the pair; each box is its "from" or "to".
+                QString caption = row.caption;
+                caption.remove(u'&');
+                caption = caption.trimmed();
+                if (caption.endsWith(u':'))
+                    caption.chop(1);
+                if (caption.endsWith(QLatin1String("from")))
+                    caption.chop(4);
+                caption = caption.trimmed();
+                if (caption.endsWith(u':'))
+                    caption.chop(1);
+                auto *date = new DateBox(row.dateKeys[i], caption + (i == 0 ? QStringLiteral(" from") : QStringLiteral(" to")),
+                                         this);
                 add(date, i == 0 ? 1 : 3, row.dateKeys[i]);
                 if (i == 0)
                     grid->addWidget(new QLabel(QStringLiteral("to:"), this), line, 2, Qt::AlignRight);
@@ -135,7 +144,11 @@ void FilterDialog::buildRows()
             break;
         }
         }
-        for (QWidget *w : inputs) if (!qobject_cast<QToolButton *>(w)) w->setAccessibleName(row.caption); // named by the row's check box
+        // Named by the row's check box; a date box keeps its own "from"/"to" name.
+        for (QWidget *w : inputs) {
+            if (!qobject_cast<QToolButton *>(w) && !qobject_cast<DateBox *>(w))
+                w->setAccessibleName(row.caption);
+        }
         m_rowInputs.insert(row.name, inputs);
         connect(check, &QCheckBox::toggled, this, [this, &row] { applyEnabled(row); });
         applyEnabled(row);
@@ -180,7 +193,7 @@ void FilterDialog::load(DataGateway *gateway)
             break;
         case FilterRowKind::DateRange:
             for (const QString &key : row.dateKeys)
-                static_cast<QDateEdit *>(m_inputs.value(key))->setDate(s.dateOf(key));
+                static_cast<DateBox *>(m_inputs.value(key))->setDate(s.dateOf(key));
             break;
         case FilterRowKind::PickedRecord:
         case FilterRowKind::PickedPair:
@@ -234,7 +247,7 @@ FilterState FilterDialog::state() const
             break;
         case FilterRowKind::DateRange:
             for (const QString &key : row.dateKeys)
-                s.setDate(key, static_cast<QDateEdit *>(m_inputs.value(key))->date());
+                s.setDate(key, static_cast<DateBox *>(m_inputs.value(key))->date());
             break;
         case FilterRowKind::PickedRecord:
         case FilterRowKind::PickedPair:
@@ -253,6 +266,11 @@ FilterState FilterDialog::state() const
 
 void FilterDialog::accept()
 {
+    if (DateBox *refused = DateBox::commitAll(this)) {
+        Prompter::instance().warn(refused->refusal());
+        refused->setFocus();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // An open name range ends at the last name.
     for (const FilterRow &row : m_def.rows) {

@@ -3,6 +3,7 @@
 // at all.
 
 #include "core/editors/person/PersonStore.h"
+#include "core/feeds/CalendarFeed.h"
 
 #include "../StoreTestDatabase.h"
 
@@ -135,6 +136,30 @@ private slots:
         QCOMPARE(why, QStringLiteral("You can't delete. Person received marketing documents: Offer"));
         QVERIFY(PersonStore::deleteBlock(m_db.gateway(), 5005, &why).ok);
         QCOMPARE(why, QString());
+    }
+
+    // A person entered in the editor is the entering user's at once: their
+    // calendar feed carries the birthday without a later edit.
+    void newPersonIsWhoEnteredItsAndInTheirFeed()
+    {
+        PersonStore store;
+        PersonRecord r = load(store, 0);
+        r.firstName = QStringLiteral("Nina");
+        r.lastName = QStringLiteral("Nord");
+        const QDate today = QDate::currentDate();
+        r.birthday = QDate(1990, today.addDays(5).month(), today.addDays(5).day());
+        if (!r.birthday.isValid()) // 29 February
+            r.birthday = QDate(1990, 3, 1);
+        QVERIFY(store.save(m_db.gateway(), &r, 3).ok);
+        QCOMPARE(m_db.scalar(QStringLiteral("select UserRecord from Person where PKey=%1").arg(r.key)).toInt(), 3);
+        FeedUser user;
+        user.key = 3;
+        user.administrator = true;
+        user.birthdays = true;
+        CalendarFeedItems items;
+        QVERIFY(CalendarFeed::read(m_db.gateway(), user, today, &items).ok);
+        QCOMPARE(items.eventKeys, QVector<int>{int(r.key)});
+        QVERIFY(items.events.value(0).summary.startsWith(QStringLiteral("Nina Nord ")));
     }
 
     void failingPageStoresNothing()

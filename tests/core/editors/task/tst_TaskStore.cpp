@@ -160,9 +160,16 @@ private slots:
         QTest::newRow("fine") << "Dig" << "08:00" << "2" << "50" << "1d" << int(F::None) << "";
         QTest::newRow("blank name") << "  " << "8.30" << "x" << "101" << "1x" << int(F::Name) << "You should enter Task Name";
         QTest::newRow("time") << "Dig" << "8.30" << "2" << "0" << "0d" << int(F::StartTime)
-                              << "The time \"8.30\" is not a time of day (hh:mm).";
+                              << "Start time: \"8.30\" is not a time of day (hh:mm).";
         QTest::newRow("duration") << "Dig" << "08:00" << "abc" << "0" << "0d" << int(F::Duration)
                                   << "Duration is not a number: \"abc\"";
+        // The column holds whole days: a fraction would be cut without a word.
+        QTest::newRow("duration fraction") << "Dig" << "08:00" << "3.4" << "0" << "0d" << int(F::Duration)
+                                           << "Duration must be a whole number of days, 0 or more.";
+        QTest::newRow("duration half") << "Dig" << "08:00" << "1.5" << "0" << "0d" << int(F::Duration)
+                                       << "Duration must be a whole number of days, 0 or more.";
+        QTest::newRow("duration negative") << "Dig" << "08:00" << "-5" << "0" << "0d" << int(F::Duration)
+                                           << "Duration must be a whole number of days, 0 or more.";
         QTest::newRow("percent") << "Dig" << "08:00" << "2" << "101" << "0d" << int(F::Percent)
                                  << "Percent complete must be a whole number from 0 to 100.";
         QTest::newRow("lag") << "Dig" << "08:00" << "2" << "" << "1x" << int(F::Lag) << "is not a whole number";
@@ -206,8 +213,10 @@ private slots:
         QCOMPARE(why, refused ? QStringLiteral("Finish date must not be before Start date") : QString());
     }
 
-    // A new task saved with its reversed dates in order; a second save
-    // updates the same row and adds a link, work and a page at once.
+    // A new task with reversed dates is refused, nothing stored; in order it
+    // is saved, its Duration the days between its dates whatever the box
+    // held; a second save updates the same row and adds a link, work and a
+    // page at once.
     void saveStoresEverything()
     {
         TaskStore store;
@@ -215,10 +224,24 @@ private slots:
         r.name = QStringLiteral("Pour");
         r.start = at(5, 8);
         r.finish = at(4, 8);
+        r.duration = -1;
+        const DataStatus reversed = store.save(*m_gw, &r, {}, User);
+        QVERIFY(!reversed.ok);
+        QCOMPARE(reversed.text(), QStringLiteral("Finish date must not be before Start date"));
+        QCOMPARE(count("select count(*) from Task where TskName='Pour'"), 0);
+        QVERIFY(!store.saveEarly(*m_gw, &r, User).ok);
+        QCOMPARE(count("select count(*) from Task where TskName='Pour'"), 0);
+        r.start = at(4, 8);
+        r.finish = at(5, 20);
         QVERIFY2(store.save(*m_gw, &r, {}, User).ok, "save");
         QVERIFY(r.key > 0);
         QCOMPARE(r.start, at(4, 8));
-        QCOMPARE(r.finish, at(5, 8));
+        QCOMPARE(r.finish, at(5, 20));
+        QCOMPARE(r.duration, 2);
+        QCOMPARE(count(QStringLiteral("select Duration from Task where PKey=%1").arg(r.key)), 2);
+        r.finish = at(5, 8);
+        QVERIFY2(store.save(*m_gw, &r, {}, User).ok, "save in order");
+        QCOMPARE(count(QStringLiteral("select Duration from Task where PKey=%1").arg(r.key)), 1);
         QCOMPARE(count(QStringLiteral("select UserRecord from Task where PKey=%1").arg(r.key)), User);
         QCOMPARE(scalar(QStringLiteral("select StartDate from Task where PKey=%1").arg(r.key)).toDateTime(), at(4, 8));
         QCOMPARE(scalar(QStringLiteral("select DeliveryDate from Task where PKey=%1").arg(r.key)).toDateTime(), at(5, 8));

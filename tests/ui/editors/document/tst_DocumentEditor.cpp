@@ -8,9 +8,9 @@
 #include "core/reports/CellDate.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -157,6 +157,38 @@ private slots:
     }
 
     // Imported e-mails often share a subject: such a document still saves.
+    // The three dates typed as a person types them: each stores what was
+    // typed, a cleared reply date stores none, and a text that is no date
+    // is refused by the box's name with nothing stored.
+    void typedDates()
+    {
+        m_db->exec("update Document set DateCreate='2024-01-02 00:00:00', DateRepl='2024-01-09 00:00:00' where PKey=1");
+        auto e = open(1);
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.get()));
+        const auto retype = [&](const char *name, const QString &text) {
+            auto *box = child<DateBox>(*e, name);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, text);
+        };
+        retype("dtDateRec", QStringLiteral("5 Feb 24"));
+        retype("dtDateCreate", QStringLiteral("2024-02-30"));
+        retype("dtDateRepl", QString());
+        QTest::mouseClick(ok(*e), Qt::LeftButton);
+        QVERIFY2(m_prompter->texts().join('|').contains("Date create: \"2024-02-30\" is not a date."),
+                 qPrintable(m_prompter->texts().join('|')));
+        QCOMPARE(scalar("select DateCreate from Document where PKey=1").toDateTime().date(), QDate(2024, 1, 2));
+        QVERIFY(scalar("select DateRec from Document where PKey=1").isNull());
+        retype("dtDateCreate", QStringLiteral("3 Feb 2024"));
+        QTest::mouseClick(ok(*e), Qt::LeftButton);
+        QVERIFY(e->editResult().saved);
+        QCOMPARE(scalar("select DateCreate from Document where PKey=1").toDateTime().date(), QDate(2024, 2, 3));
+        QCOMPARE(scalar("select DateRec from Document where PKey=1").toDateTime().date(), QDate(2024, 2, 5));
+        QVERIFY(scalar("select DateRepl from Document where PKey=1").isNull());
+    }
+
     void sharedNameKeepsSaving()
     {
         m_db->exec("insert into Document (PKey, DocumentName, Status) values (3, 'Order 7', 1)");

@@ -11,9 +11,9 @@
 #include "ui/editors/project/ProjectEditor.h"
 #include "ui/editors/task/TaskEditor.h"
 #include "ui/lists/ListWindowHooks.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -117,7 +117,7 @@ private slots:
     {
         m_prompter->answers.enqueue(Prompter::Answer::Yes);
         auto e = open<TaskEditor>(501);
-        e->findChild<QDateEdit *>("dtDeliveryDate")->setDate(QDate(2024, 6, 5));
+        e->findChild<DateBox *>("dtDeliveryDate")->setDate(QDate(2024, 6, 5));
         QVERIFY(e->save());
         QCOMPARE(m_prompter->texts(), QStringList{"The parent project Road finish earlier then this task . Do you want "
                                                   "to change End Date of the Parent Project?"});

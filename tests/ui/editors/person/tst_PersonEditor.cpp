@@ -7,6 +7,7 @@
 #include "ScriptedPrompter.h"
 
 #include "ui/editors/EditorPicker.h"
+#include "ui/editors/company/CompanyEditor.h"
 #include "ui/editors/person/PersonEditor.h"
 #include "ui/editors/person/PersonJobsPage.h"
 #include "core/editors/work/PendingWorkRows.h"
@@ -15,14 +16,18 @@
 #include "ui/reports/RecordSheetPairs.h"
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
+#include "core/reports/CellDate.h"
+#include "ui/widgets/DateBox.h"
 
-#include <QDateEdit>
+#include <QAccessible>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace tess;
 
@@ -70,6 +75,21 @@ class tst_PersonEditor : public QObject
         QTest::keyClicks(b, text);
     }
     QVariant scalar(const QString &sql) { return m_db->scalar(sql); }
+    // Every name the window's accessibility tree holds, as a screen reader
+    // would walk it.
+    static QStringList accessibleNames(QWidget *window)
+    {
+        QStringList names;
+        std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *node, int depth) {
+            if (!node || depth > 64)
+                return;
+            names << node->text(QAccessible::Name).trimmed();
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i), depth + 1);
+        };
+        walk(QAccessible::queryAccessibleInterface(window), 0);
+        return names;
+    }
     QString fileText(const QString &name)
     {
         QFile f(m_db->m_home.filePath(name));
@@ -185,7 +205,7 @@ private slots:
         auto e = open(0, 4);
         QCOMPARE(e->windowTitle(), QStringLiteral("New - Person"));
         QCOMPARE(box(*e, "txtCompany")->text(), QStringLiteral("Group:Acme"));
-        auto *birthday = e->findChild<QDateEdit *>("dtBirthday");
+        auto *birthday = e->findChild<DateBox *>("dtBirthday");
         QCOMPARE(birthday->text().trimmed(), QString());
         // A date typed and taken back with Delete leaves none either.
         birthday->setDate(QDate(1990, 5, 1));
@@ -200,13 +220,60 @@ private slots:
         QCOMPARE(scalar("select CompanyKey" + where).toInt(), 4);
         QCOMPARE(scalar("select Company" + where).toString(), QStringLiteral("Group:Acme"));
         QVERIFY(scalar("select Birthday" + where).isNull());
-        QCOMPARE(scalar("select UserRecord" + where).toInt(), 0);
+        QCOMPARE(scalar("select UserRecord" + where).toInt(), 1); // who entered it: the logged-in user
+    }
+
+    // The birthday typed as a person types it (a whole date into the blank
+    // box or over the selected one, or the box cleared), then OK pressed
+    // with the mouse: exactly that is stored, or OK refuses naming the box
+    // and the stored birthday stays.
+    void typedBirthday_data()
+    {
+        QTest::addColumn<QString>("stored"); // the birthday before; empty: none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected"); // invalid: none stored
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("blank box") << "" << "20 Dec 1990" << QDate(1990, 12, 20) << "";
+        QTest::newRow("over a birthday") << "1970-01-02" << "20 Dec 1990" << QDate(1990, 12, 20) << "";
+        QTest::newRow("over a birthday, March") << "1970-01-02" << "15 Mar 1985" << QDate(1985, 3, 15) << "";
+        QTest::newRow("short format") << "1970-01-02" << cellDateText(QDate(1985, 3, 15)) << QDate(1985, 3, 15) << "";
+        QTest::newRow("cleared") << "1970-01-02" << "" << QDate() << "";
+        QTest::newRow("no date") << "1970-01-02" << "20 Dex 1990" << QDate(1970, 1, 2)
+                                 << "Birthday: \"20 Dex 1990\" is not a date.";
+        QTest::newRow("half a date") << "" << "20 Dec" << QDate() << "Birthday: \"20 Dec\" is not a date.";
+    }
+    void typedBirthday()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        QFETCH(QString, refused);
+        if (!stored.isEmpty())
+            m_db->exec(QStringLiteral("update Person set Birthday='%1 00:00:00' where PKey=7").arg(stored));
+        auto e = open(7);
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.get()));
+        auto *birthday = e->findChild<DateBox *>("dtBirthday");
+        birthday->setFocus();
+        QTest::keyClick(birthday, Qt::Key_A, Qt::ControlModifier);
+        if (typed.isEmpty())
+            QTest::keyClick(birthday, Qt::Key_Backspace);
+        QTest::keyClicks(birthday, typed);
+        QVERIFY(ok(*e)->isEnabled());
+        QTest::mouseClick(ok(*e), Qt::LeftButton);
+        QCOMPARE(e->editResult().saved, refused.isEmpty());
+        if (!refused.isEmpty()) {
+            QVERIFY2(m_prompter->texts().join('|').contains(refused), qPrintable(m_prompter->texts().join('|')));
+            QCOMPARE(birthday->text(), typed);
+        }
+        const QVariant now = scalar("select Birthday from Person where PKey=7");
+        QCOMPARE(now.isNull() ? QDate() : now.toDateTime().date(), expected);
     }
 
     void storedPersonWithoutBirthdayKeepsNone()
     {
         auto e = open(7);
-        QCOMPARE(e->findChild<QDateEdit *>("dtBirthday")->text().trimmed(), QString());
+        QCOMPARE(e->findChild<DateBox *>("dtBirthday")->text().trimmed(), QString());
         retype(*e, "txtJobTitle", "Clerk");
         ok(*e)->click();
         QVERIFY(e->editResult().saved);
@@ -359,16 +426,68 @@ private slots:
         QCOMPARE(scalar("select FirstName from Person where PKey=7").toString(), QStringLiteral("Ann"));
     }
 
-    void paymentsNeedTheMoneyRight()
+    // A page guarded by a right is not built for a user without it: no tab,
+    // no grid, nothing an assistive tool can reach, read or activate, on any
+    // page the user opens; with the right it is there and filled.
+    void rightGuardedPagesAreNotBuilt_data()
     {
+        QTest::addColumn<bool>("company"); // the company editor, else the person editor
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("rowKey");
+        QTest::addColumn<bool>("granted");
+        for (const bool granted : {true, false}) {
+            const char *how = granted ? "granted" : "refused";
+            QTest::addRow("person payments, %s", how) << false << int(Rights::AccountShow) << "Payments" << "EditGrid3"
+                                                      << "11" << granted;
+            QTest::addRow("company money, %s", how) << true << int(Rights::AccountShow) << "Money transactions"
+                                                    << "EditGrid4" << "12" << granted;
+        }
+    }
+    void rightGuardedPagesAreNotBuilt()
+    {
+        QFETCH(bool, company);
+        QFETCH(int, right);
+        QFETCH(QString, caption);
+        QFETCH(QString, grid);
+        QFETCH(QString, rowKey);
+        QFETCH(bool, granted);
+        m_db->exec("insert into MonAccountAction (PKey, AccountKey, Person, Company, DateAct, EstAmount, Amount) "
+                   "values (12, 1, 0, 4, '2026-02-02', -500, -500)");
         m_db->m_user.status = 1;
         m_db->m_rights = Rights::all();
-        auto shown = open(7);
-        QVERIFY(shown->tabs()->isTabVisible(3));
-        m_db->m_rights.set(Rights::AccountShow, false);
-        auto hidden = open(7);
-        QCOMPARE(hidden->tabs()->tabText(3), QStringLiteral("Payments"));
-        QVERIFY(!hidden->tabs()->isTabVisible(3));
+        m_db->m_rights.set(Rights::Right(right), granted);
+        std::unique_ptr<RelatedRowsEditor> e;
+        if (company)
+            e = std::make_unique<CompanyEditor>();
+        else
+            e = std::make_unique<PersonEditor>();
+        e->setRequest(EditRequest::ofKey(company ? 4 : 7));
+        e->loadRecord();
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e.get()));
+
+        QStringList captions;
+        for (int i = 0; i < e->tabs()->count(); ++i)
+            captions << e->tabs()->tabText(i);
+        QCOMPARE(captions.contains(caption), granted);
+        QCOMPARE(accessibleNames(e.get()).contains(caption), granted);
+        for (int i = 0; i < e->tabs()->count(); ++i)
+            e->tabs()->setCurrentIndex(i);
+        EditGrid *rows = e->findChild<EditGrid *>(grid);
+        QCOMPARE(rows != nullptr, granted);
+        if (rows)
+            QCOMPARE(rows->TextMatrix(1, 0), rowKey);
+        QCOMPARE(accessibleNames(e.get()).contains(caption), granted);
+        e->tabs()->setCurrentIndex(0);
+        // The record still saves, and leaves the money it could not see alone.
+        auto *name = e->findChild<QLineEdit *>(company ? "txtCompanyName" : "txtFirstName");
+        name->selectAll();
+        QTest::keyClicks(name, "Renamed");
+        e->findChild<QPushButton *>("OKButton")->click();
+        QVERIFY2(e->editResult().saved, qPrintable(m_prompter->texts().join('|')));
+        QCOMPARE(scalar("select count(*) from MonAccountAction where PKey in (11, 12)").toInt(), 2);
     }
 };
 

@@ -20,13 +20,13 @@
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
 #include "ui/widgets/EditGridView.h"
+#include "ui/widgets/DateBox.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -117,13 +117,33 @@ private slots:
         m_db.reset();
     }
 
+    // The end date typed whole over the shown one (Tab ends it) gives the
+    // duration and is stored; one that is no date is refused by its name.
+    void typedEndDate()
+    {
+        auto e = open(3);
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.get()));
+        retype(*e, "dtDeliveryDate", QStringLiteral("2024-02-30"));
+        ok(*e)->click();
+        QVERIFY(!e->editResult().saved);
+        QVERIFY2(m_prompter->lastText().startsWith(QStringLiteral("End Date: \"2024-02-30\" is not a date.")),
+                 qPrintable(m_prompter->lastText()));
+        retype(*e, "dtDeliveryDate", QStringLiteral("11 Jan 2024"));
+        QTest::keyClick(child(*e, "dtDeliveryDate"), Qt::Key_Tab);
+        QCOMPARE(child(*e, "txtDuration")->text(), QStringLiteral("10"));
+        ok(*e)->click();
+        QVERIFY(e->editResult().saved);
+        QCOMPARE(scalar("select DeliveryDate from Project where PKey=3").toDateTime().date(), QDate(2024, 1, 11));
+    }
+
     void newProjectDefaults()
     {
         auto e = open(0);
         QCOMPARE(e->windowTitle(), QStringLiteral("New - Project"));
         const QDate today = QDate::currentDate();
-        QCOMPARE(child<QDateEdit>(*e, "dtStartDate")->date(), today);
-        QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), today.addDays(5));
+        QCOMPARE(child<DateBox>(*e, "dtStartDate")->date(), today);
+        QCOMPARE(child<DateBox>(*e, "dtDeliveryDate")->date(), today.addDays(5));
         QCOMPARE(child(*e, "txtDuration")->text(), QStringLiteral("5"));
         QCOMPARE(child<QComboBox>(*e, "cmbStatus")->currentData().toInt(), 1);
         QCOMPARE(child(*e, "txtEstimateExpenses")->text(), QStringLiteral("0.00"));
@@ -303,15 +323,15 @@ private slots:
             auto *task = qobject_cast<TaskEditor *>(QApplication::activeModalWidget());
             QVERIFY(task);
             retype(*task, "txtTaskName", "Pave");
-            child<QDateEdit>(*task, "dtDeliveryDate")->setDate(QDate(2024, 7, 15));
-            child<QDateEdit>(*task, "dtStartDate")->setDate(QDate(2024, 6, 10));
+            child<DateBox>(*task, "dtDeliveryDate")->setDate(QDate(2024, 7, 15));
+            child<DateBox>(*task, "dtStartDate")->setDate(QDate(2024, 6, 10));
             child<QPushButton>(*task, "cmdOK")->click();
         });
         emit grid->DblClick();
         EditorRegistry::unregisterEditor(RecordKind::Task);
         QCOMPARE(scalar("select count(*) from Task where TskName='Pave' and Project=1").toInt(), 1);
         QCOMPARE(grid->TextMatrix(grid->Row(), 1), QStringLiteral("Pave"));
-        QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), QDate(2024, 7, 15));
+        QCOMPARE(child<DateBox>(*e, "dtDeliveryDate")->date(), QDate(2024, 7, 15));
         ok(*e)->click();
         QVERIFY2(e->editResult().saved, qPrintable(m_prompter->texts().join('|')));
         QCOMPARE(scalar("select Department from Project where PKey=1").toString(), QStringLiteral("Roads"));
@@ -373,10 +393,10 @@ private slots:
         QCOMPARE(child(*e, "txtPercent")->text(), QStringLiteral("100"));
 
         retype(*e, "txtDuration", "x");
-        QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), QDate(2024, 1, 1));
+        QCOMPARE(child<DateBox>(*e, "dtDeliveryDate")->date(), QDate(2024, 1, 1));
         spin(*e, "UpDownDuration", -1); // blocked at 0
         spin(*e, "UpDownDuration", 1);
-        QCOMPARE(child<QDateEdit>(*e, "dtDeliveryDate")->date(), QDate(2024, 1, 2));
+        QCOMPARE(child<DateBox>(*e, "dtDeliveryDate")->date(), QDate(2024, 1, 2));
         ok(*e)->click();
         QVERIFY(e->editResult().saved);
         QCOMPARE(count("select Percent from Project where PKey=3"), 100);
@@ -448,7 +468,7 @@ private slots:
         QVERIFY(!child<QWidget>(*e, "UpDownBudget")->isEnabled());
         QApplication::setActiveWindow(e.get()); // activation must not unlock the parent box
         QVERIFY(!child<QToolButton>(*e, "cmdParent")->isEnabled());
-        child<QDateEdit>(*e, "dtStartDate")->setDate(QDate(2024, 5, 1));
+        child<DateBox>(*e, "dtStartDate")->setDate(QDate(2024, 5, 1));
         QVERIFY(!ok(*e)->isEnabled());
         VERIFY_ACCESSIBLE(e.get());
         e->accept();

@@ -17,8 +17,8 @@
 #include "ui/widgets/CellEditor.h"
 #include "ui/widgets/EditGrid.h"
 #include "ui/widgets/EditGridView.h"
+#include "ui/widgets/DateBox.h"
 
-#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,13 +89,13 @@ private slots:
         auto e = open(0);
         QCOMPARE(e->windowTitle(), QStringLiteral("New - Task"));
         const QDate today = QDate::currentDate();
-        QCOMPARE(e->findChild<QDateEdit *>("dtStartDate")->date(), today);
+        QCOMPARE(e->findChild<DateBox *>("dtStartDate")->date(), today);
         QCOMPARE(box(*e, "txtStartTime")->text(), QStringLiteral("08:00"));
-        QCOMPARE(e->findChild<QDateEdit *>("dtDeliveryDate")->date(), today.addDays(1));
+        QCOMPARE(e->findChild<DateBox *>("dtDeliveryDate")->date(), today.addDays(1));
         QCOMPARE(box(*e, "txtDuration")->text(), QStringLiteral("1"));
         QVERIFY(!ok(*e)->isEnabled());
         type(*e, "txtDuration", "3");
-        QCOMPARE(e->findChild<QDateEdit *>("dtDeliveryDate")->date(), today.addDays(3));
+        QCOMPARE(e->findChild<DateBox *>("dtDeliveryDate")->date(), today.addDays(3));
         QVERIFY(ok(*e)->isEnabled());
         QTest::mouseClick(e->findChild<QWidget *>("UpDownDeliveryUp"), Qt::LeftButton);
         QCOMPARE(box(*e, "txtDeliveryTime")->text(), QStringLiteral("08:15"));
@@ -149,6 +149,11 @@ private slots:
         QTest::newRow("time") << "txtStartTime" << "8.30" << "is not a time of day";
         QTest::newRow("percent") << "txtPercent" << "101" << "Percent complete";
         QTest::newRow("duration") << "txtDuration" << "abc" << "Duration is not a number: \"abc\"";
+        QTest::newRow("duration fraction") << "txtDuration" << "3.4" << "Duration must be a whole number of days";
+        QTest::newRow("duration half") << "txtDuration" << "1.5" << "Duration must be a whole number of days";
+        QTest::newRow("duration negative") << "txtDuration" << "-2" << "Duration must be a whole number of days";
+        QTest::newRow("start no date") << "dtStartDate" << "32 Jun 2024" << "Start Date: \"32 Jun 2024\" is not a date.";
+        QTest::newRow("finish half a date") << "dtDeliveryDate" << "3 Jun" << "Finish: \"3 Jun\" is not a date.";
     }
     void badInputRefused()
     {
@@ -165,6 +170,57 @@ private slots:
         QCOMPARE(count("select Duration from Task where PKey=10"), 0);
         QCOMPARE(m_db->scalar("select DeliveryDate from Task where PKey=10").toString(),
                  QStringLiteral("2024-06-03 08:00:00"));
+    }
+
+    // Start and Finish typed as a person types them: the whole date over the
+    // selected one, ended with Tab or Enter, then OK pressed with the mouse.
+    // A start typed past the finish moves the task, keeping its duration;
+    // a finish typed before the start is refused by OK, nothing stored.
+    void typedDates_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("start");    // stored; empty: refused
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<QString>("duration"); // shown after typing
+        QTest::newRow("start inside") << "dtStartDate" << "2024-06-02" << "2024-06-02 08:00:00"
+                                      << "2024-06-03 08:00:00" << "1";
+        QTest::newRow("start past the finish") << "dtStartDate" << "20 Jun 2024" << "2024-06-20 08:00:00"
+                                               << "2024-06-22 08:00:00" << "2";
+        QTest::newRow("finish later, short format") << "dtDeliveryDate" << cellDateText(QDate(2024, 6, 9))
+                                                    << "2024-06-01 08:00:00" << "2024-06-09 08:00:00" << "8";
+        QTest::newRow("finish before the start") << "dtDeliveryDate" << "2024-05-30" << "" << "" << "-2";
+    }
+    void typedDates()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, start);
+        QFETCH(QString, finish);
+        QFETCH(QString, duration);
+        auto e = open(10);
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.get()));
+        auto *date = e->findChild<DateBox *>(box);
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, typed);
+        QTest::keyClick(date, Qt::Key_Tab);
+        QCOMPARE(this->box(*e, "txtDuration")->text(), duration);
+        QVERIFY(ok(*e)->isEnabled());
+        QTest::mouseClick(ok(*e), Qt::LeftButton);
+        if (start.isEmpty()) {
+            QVERIFY(!e->editResult().saved);
+            QVERIFY(m_prompter->texts().contains("Finish date must not be before Start date"));
+            QCOMPARE(m_db->scalar("select StartDate from Task where PKey=10").toString(), QStringLiteral("2024-06-01 08:00:00"));
+            QCOMPARE(m_db->scalar("select DeliveryDate from Task where PKey=10").toString(), QStringLiteral("2024-06-03 08:00:00"));
+            return;
+        }
+        QVERIFY(e->editResult().saved);
+        QCOMPARE(m_db->scalar("select StartDate from Task where PKey=10").toString(), start);
+        QCOMPARE(m_db->scalar("select DeliveryDate from Task where PKey=10").toString(), finish);
+        QCOMPARE(m_db->scalar("select Duration from Task where PKey=10").toString(), duration);
+        QCOMPARE(m_db->scalar("select Duration from TaskList where PKey=10").toString(), duration);
     }
 
     // The department box completes from the remembered list, and Backspace
@@ -221,7 +277,7 @@ private slots:
         m_prompter->answers.enqueue(Prompter::Answer::Yes);
         m_prompter->answers.enqueue(Prompter::Answer::No);
         auto e = open(10);
-        e->findChild<QDateEdit *>("dtDeliveryDate")->setDate(QDate(2024, 6, 20));
+        e->findChild<DateBox *>("dtDeliveryDate")->setDate(QDate(2024, 6, 20));
         QVERIFY(e->save());
         QCOMPARE(m_db->scalar("select DeliveryDate from Project where PKey=2").toString(), QStringLiteral("2024-06-20 08:00:00"));
         QCOMPARE(m_db->scalar("select DeliveryDate from Project where PKey=1").toString(), QStringLiteral("2024-06-30 00:00:00"));
@@ -235,8 +291,8 @@ private slots:
     void workDetailDatesNewRowsFromTheTask()
     {
         auto e = open(10);
-        e->findChild<QDateEdit *>("dtStartDate")->setDate(QDate(2024, 6, 4));
-        const QDate finish = e->findChild<QDateEdit *>("dtDeliveryDate")->date();
+        e->findChild<DateBox *>("dtStartDate")->setDate(QDate(2024, 6, 4));
+        const QDate finish = e->findChild<DateBox *>("dtDeliveryDate")->date();
         showTab(*e, "Job");
         e->jobPage()->choose(1, 7);
         QString entryFrom, entryTo;

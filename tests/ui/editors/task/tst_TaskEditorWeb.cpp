@@ -8,8 +8,8 @@
 #include "ui/editors/task/TaskEditor.h"
 #include "ui/editors/task/TaskWorkPage.h"
 #include "core/editors/work/PendingWorkRows.h"
+#include "ui/widgets/DateBox.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -114,7 +114,7 @@ private slots:
             e->setRequest(EditRequest::ofKey(dig));
             e->loadRecord();
             e->show();
-            e->findChild<QDateEdit *>("dtDeliveryDate")->setDate(QDate(2024, 6, 6));
+            e->findChild<DateBox *>("dtDeliveryDate")->setDate(QDate(2024, 6, 6));
             QVERIFY(e->save());
         }
         QCOMPARE(finishOf(fill), at(8));
