@@ -18,6 +18,12 @@ ImportSummary TaskImporter::run(const QVector<CalendarTask> &tasks, const Import
             summary.skip(QStringLiteral("to-do %1").arg(i + 1), QStringLiteral("it has no name"));
             continue;
         }
+        // The rule every other path to a task keeps: a task never finishes
+        // before it starts.
+        if (t.start.isValid() && t.due.isValid() && t.due < t.start) {
+            summary.skip(t.summary, QStringLiteral("Finish date must not be before Start date"));
+            continue;
+        }
         QVariant found;
         DataStatus st = m_gateway.singleValue(QStringLiteral("select PKey from Task where TskName=? order by PKey"),
                                               {t.summary}, &found);

@@ -324,10 +324,16 @@ private slots:
         CalendarTask fresh;
         fresh.summary = QStringLiteral("Fresh");
         fresh.statusKey = 3;
-        const ImportSummary s = TaskImporter(*m_g, {7, 8, 9, 1}).run({known, fresh, CalendarTask()});
+        // A to-do due before it starts is no task any path stores.
+        CalendarTask inverted;
+        inverted.summary = QStringLiteral("Inverted");
+        inverted.start = QDateTime(QDate(2030, 5, 3), QTime(8, 0));
+        inverted.due = QDateTime(QDate(2030, 5, 1), QTime(8, 0));
+        const ImportSummary s = TaskImporter(*m_g, {7, 8, 9, 1}).run({known, fresh, CalendarTask(), inverted});
         QCOMPARE(s.imported, 1);
         QCOMPARE(s.alreadyThere, 1);
-        QCOMPARE(s.skipped.size(), 1);
+        QCOMPARE(s.skipped.size(), 2);
+        QCOMPARE(queryInt(*m_g, QStringLiteral("select count(*) from Task where TskName='Inverted'")), 0);
         QCOMPARE(queryInt(*m_g, QStringLiteral("select Project from Task where TskName='Fresh'")), 7);
         QCOMPARE(queryInt(*m_g, QStringLiteral("select Status from Task where TskName='Fresh'")), 3);
         QCOMPARE(queryInt(*m_g, QStringLiteral("select Categories from Task where TskName='Fresh'")), 8);
