@@ -55,6 +55,12 @@ bool DatabaseWorkers::run(const std::function<void()> &job, Lane lane, int user,
     return true;
 }
 
+bool DatabaseWorkers::idle()
+{
+    std::lock_guard lock(m_mutex);
+    return m_logons.empty() && m_queue.empty() && m_running.empty() && m_busy == 0;
+}
+
 DatabaseWorkers::Job *DatabaseWorkers::takeNext()
 {
     if (!m_logons.empty()) {
@@ -88,6 +94,7 @@ void DatabaseWorkers::work()
         });
         if (!job)
             return;
+        ++m_busy;
         lock.unlock();
         std::exception_ptr failure;
         try {
@@ -96,6 +103,7 @@ void DatabaseWorkers::work()
             failure = std::current_exception();
         }
         lock.lock();
+        --m_busy;
         if (job->lane == Lane::User && --m_running[job->user] == 0)
             m_running.erase(job->user);
         job->failure = failure;

@@ -42,6 +42,8 @@ public:
     // `user` names whose work it is; with `mayRefuse`, work past the user's
     // waiting places is not run and false is returned at once.
     bool run(const std::function<void()> &job, Lane lane = Lane::User, int user = 0, bool mayRefuse = false);
+    // Whether no work runs or waits now.
+    bool idle();
 
 private:
     struct Job;
@@ -58,6 +60,7 @@ private:
     std::unordered_map<int, int> m_running; // user -> jobs running now
     std::unordered_map<int, int> m_waiting; // user -> jobs queued now
     bool m_stopping = false;
+    int m_busy = 0; // jobs running now, of every lane
     std::vector<std::thread> m_threads;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ConnectionLiveness.h"
 #include "PostgresReadGate.h"
+#include "RunningStatements.h"
 #include "SqliteReadGuard.h"
 #include "core/data/RecordsetReader.h"
 #include "core/data/SqlDialect.h"
@@ -256,6 +257,7 @@ DataStatus GetDataReader::guardedOnce(const QString &sql, const Read &read)
         return status;
     m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs);
     m_answerBytes = 0;
+    const RunningStatements::Scope running(m_running, db);
     if (db.driverName() == QLatin1String("QPSQL"))
         return openPostgres(db, sql, read);
     if (db.driverName() != QLatin1String("QSQLITE"))

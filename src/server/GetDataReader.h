@@ -15,6 +15,8 @@ struct pg_conn;
 
 namespace tess {
 
+class RunningStatements;
+
 // The connection one worker answers getdata through. What a client's text
 // may do is decided by the database, not by reading the text: on SQLite an
 // authorizer (SqliteReadGuard), query_only and a progress handler that ends
@@ -39,6 +41,9 @@ public:
     // PostgreSQL: the owner connection that tells the database whose read
     // runs (without it every read is refused there).
     void setOwner(DataGateway *owner) { m_owner = owner; }
+    // Where the connection a read runs on is listed while it runs (a
+    // stopping server cancels it).
+    void setRunning(RunningStatements *running) { m_running = running; }
 
     DataStatus open(Recordset &rs, const QString &sql, const ReadRights &rights);
 
@@ -73,6 +78,7 @@ private:
 
     DataGateway m_gateway; // the connection and its dialect
     DataGateway *m_owner = nullptr;
+    RunningStatements *m_running = nullptr;
     ReadRights m_rights; // of the read running now
     SqliteReadGuard::Gate m_gate;
     // PostgreSQL: whose reads the database was last told this connection runs.

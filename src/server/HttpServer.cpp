@@ -7,6 +7,7 @@
 #include "core/data/web/GzipAnswer.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -111,6 +112,9 @@ public:
     std::optional<asio::ssl::context> tls;
     tcp::acceptor acceptor{ioc};
     asio::thread_pool handlers;
+    // While a stop drains: answers still to come (pages on handler threads
+    // hold no work of the context) keep the context running.
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> draining;
     int port = 0;
 
     void accept();
@@ -622,6 +626,16 @@ void HttpServer::run()
         t.join();
 }
 
+void HttpServer::stopAccepting()
+{
+    Impl &d = *m_impl;
+    d.draining.emplace(d.ioc.get_executor());
+    asio::post(d.ioc, [&d] {
+        beast::error_code ec;
+        d.acceptor.close(ec);
+    });
+}
+
 void HttpServer::stop()
 {
     Impl &d = *m_impl;
@@ -631,6 +645,7 @@ void HttpServer::stop()
     });
     // A stop before run() starts still counts: the context stays stopped.
     d.ioc.stop();
+    d.draining.reset();
 }
 
 } // namespace tess

@@ -67,6 +67,8 @@ public:
     int port() const;
     // Serves until stop() (blocking).
     void run();
+    // Takes no new connection; the open ones are still served.
+    void stopAccepting();
     void stop();
 
     class Impl; // shared with the connections in the implementation

@@ -174,6 +174,7 @@ WebDbServer::Gateways &WebDbServer::gateways()
         g.writer = std::make_unique<DataGateway>();
         g.writer->setConnection(m_config.database);
         g.reader->setOwner(g.writer.get());
+        g.reader->setRunning(&m_running);
     }
     // A connection the database closed (a restart) is not kept.
     ConnectionLiveness::replaceIfDead(*g.writer);
@@ -269,10 +270,31 @@ void WebDbServer::serve()
         m_http->run();
 }
 
+DataStatus WebDbServer::stoppingOr(const DataStatus &status) const
+{
+    if (status || !m_stopping)
+        return status;
+    return DataStatus::failure(503, QStringLiteral("The web database is stopping: nothing of this request was done. "
+                                                   "Try again in a moment."));
+}
+
 void WebDbServer::stop()
 {
-    if (m_http)
-        m_http->stop();
+    if (!m_http)
+        return;
+    m_stopping = true;
+    m_http->stopAccepting();
+    // Work that starts while the rest drains is cancelled as it starts:
+    // its client is answered with an error, nothing half-written stays.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(5);
+    while (m_workers && !m_workers->idle() && Clock::now() < giveUp) {
+        m_running.cancelAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // The answers of the cancelled work have a moment to go out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    m_http->stop();
 }
 
 void WebDbServer::onWorker(int userKey, const std::function<void()> &job)
@@ -472,7 +494,8 @@ void WebDbServer::handleGetData(const HttpRequest &req, HttpResponse &res)
             gateways().reader->answer(sql, ReadRights::of(*me), isSecretColumn, &xml, &rows);
         if (!status) {
             log(req, "getdata", QStringLiteral("failed %1").arg(status.number), s->userKey);
-            answerError(res, status.number ? status.number : 500, status.description);
+            const DataStatus told = stoppingOr(status);
+            answerError(res, told.number ? told.number : 500, told.description);
             refused = true;
             return;
         }
@@ -522,6 +545,7 @@ void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
             // The change log names who wrote; nobody once the batch is done
             // (other work on this connection is the server's own).
             QSqlDatabase db = gateways().writer->database();
+            const RunningStatements::Scope running(&m_running, db);
             ChangeAuthor::set(db, s->userName, WriteAuthor::checkedOrigin(req.header("X-Tessarine-Origin")));
             outcome = PutDataApplier(*gateways().writer, s->userKey, m_config.maxAnswerBytes).apply(sets);
             ChangeAuthor::set(db, {}, {});
@@ -540,7 +564,7 @@ void WebDbServer::handlePutData(const HttpRequest &req, HttpResponse &res)
     if (outcome.userGone)
         m_sessions.remove(cookieToken(req));
     PutDataAnswer reply;
-    reply.status = outcome.status;
+    reply.status = stoppingOr(outcome.status);
     if (!outcome.status) {
         if (outcome.status.number == 0)
             reply.status.number = 500;

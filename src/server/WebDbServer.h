@@ -5,6 +5,7 @@
 #include "HttpMessage.h"
 #include "LoginThrottle.h"
 #include "PasswordCheckGate.h"
+#include "RunningStatements.h"
 #include "SessionStore.h"
 #include "WebDbConfig.h"
 
@@ -41,6 +42,9 @@ public:
     int port() const { return m_port; }
     // Serves until stop() (blocking).
     void serve();
+    // Takes no new connection, cancels the statements that run (their
+    // writes roll back) and answers what is in flight, then ends serve():
+    // within a few seconds, however long a request would have run.
     void stop();
 
 private:
@@ -76,8 +80,13 @@ private:
     std::string sessionCookie(const QString &token) const;
     std::string deviceCookie(const QString &token) const;
     void log(const HttpRequest &req, const QString &page, const QString &outcome, int userKey = 0);
+    // A failure of work that stop() cancelled, told as such.
+    DataStatus stoppingOr(const DataStatus &status) const;
 
     WebDbConfig m_config;
+    // The connections of the reads and writes running now (stop() cancels them).
+    RunningStatements m_running;
+    std::atomic<bool> m_stopping{false};
     std::unique_ptr<DatabaseWorkers> m_workers;
     int m_port = 0;
     quint64 m_id;

@@ -59,6 +59,36 @@ class TestWebDbNeighbours : public QObject
 private slots:
     TESS_WEBDB_TEST_SETUP(m_web, m_prompter)
 
+    // A stop (what SIGTERM does) cancels the statements that run: the
+    // server ends within seconds, not when a long read would, and the
+    // reader is answered rather than left with a closed connection.
+    void stopCancelsWhatRunsAndAnswersIt()
+    {
+        restart([](WebDbConfig &c) { c.statementTimeoutMs = 120000; });
+        const QString endless = "with recursive r(n) as (select 1 union all select n + 1 from r) "
+                                "select count(*) from r";
+        const std::string clerk = logonCookie("clerk", kClerkPassword);
+        std::vector<std::future<std::string>> reads;
+        for (int i = 0; i < 3; ++i)
+            reads.push_back(std::async(std::launch::async, [&] {
+                const auto res = raw().Get((m_web.config.basePath.toStdString() + "getdata.asp?ID="
+                                            + QUrl::toPercentEncoding(endless).toStdString())
+                                               .c_str(),
+                                           {{"Cookie", clerk}});
+                return res ? res->body : std::string("<closed>");
+            }));
+        QThread::msleep(1000);
+        QElapsedTimer t;
+        t.start();
+        m_web.server->stop();
+        m_web.serveThread.join();
+        QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+        for (auto &read : reads) {
+            const std::string body = read.get();
+            QVERIFY2(body.find("The web database is stopping") != std::string::npos, body.c_str());
+        }
+    }
+
     void oneUserCannotHoldEveryWorker()
     {
         restart([](WebDbConfig &c) {
