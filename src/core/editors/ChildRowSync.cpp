@@ -118,7 +118,7 @@ struct ChildRowSync::Plan {
 
 QString documentRowMessage()
 {
-    return QStringLiteral("This record from document.You can not edit this field.");
+    return QStringLiteral("This record from document. You can not edit this field.");
 }
 
 ChildRowSync::ChildRowSync(QVector<ChildColumn> columns, QString keyField, int keyColumn)

@@ -64,6 +64,8 @@ QString HelpWindow::pageFor(int context)
     case 1005: case 1007: case 1010: case 1012: case 1015: case 1018: case 1100: case 2900:
         return QStringLiteral("lists.html");
     case 1002: return QStringLiteral("backup.html");
+    case PersonEditorContext: return QStringLiteral("person.html");
+    case CompanyEditorContext: return QStringLiteral("company.html");
     default:
         if (context >= 2000 && context < 3000)
             return QStringLiteral("editors.html");
@@ -75,11 +77,21 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window), m_browser
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Tessarine Help"));
+    setAccessibleName(windowTitle());
     setAttribute(Qt::WA_DeleteOnClose);
     m_browser->setObjectName(QStringLiteral("txtHelp"));
+    // Named for screen readers by what it shows (the page's title, below).
+    m_browser->setAccessibleName(windowTitle());
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = m_browser->documentTitle();
+        m_browser->setAccessibleName(title.isEmpty() ? windowTitle() : title);
+    });
+    m_browser->installEventFilter(this);
     m_browser->setSearchPaths({helpFolder()});
     m_browser->setOpenExternalLinks(true);
     auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("HelpToolbar"));
+    bar->setAccessibleName(QStringLiteral("Help pages"));
     bar->addAction(QStringLiteral("Back"), m_browser, &QTextBrowser::backward);
     bar->addAction(QStringLiteral("Contents"), this, [this] { open(QStringLiteral("index.html")); });
     auto *layout = new QVBoxLayout(this);
@@ -97,6 +109,25 @@ void HelpWindow::open(const QString &page)
     else
         m_browser->setHtml(QStringLiteral("<h1>Help</h1><p>The help pages are not installed (looked in %1).</p>")
                                .arg(helpFolder().toHtmlEscaped()));
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Esc closes the help, wherever the focus is in it.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString HelpWindow::currentPage() const { return m_browser->source().fileName(); }

@@ -23,12 +23,20 @@ public:
     // ones (the login, dialogs) included, at the context of the widget that
     // has the keyboard focus. Installed once on the application.
     static void installF1Key();
+    // The contexts of editors with a page of their own (others of 2000 to
+    // 2999 open "Editing records").
+    static constexpr int PersonEditorContext = 2410;
+    static constexpr int CompanyEditorContext = 2420;
     // The page of a help context (index.html for unknown ones).
     static QString pageFor(int context);
     static QString helpFolder();
 
     QString currentPage() const;
     int currentContext() const { return m_context; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     explicit HelpWindow(QWidget *parent = nullptr);

@@ -72,7 +72,7 @@ OrderOptionsPage::OrderOptionsPage(DataGateway *gateway, QString folder, QWidget
     senderLabel->setBuddy(m_sender);
     form->addRow(senderLabel, senderRow);
     m_subject = textRow(form, QStringLiteral("Subject includes"), QStringLiteral("txtSubjectIncludes"));
-    m_delimiter = textRow(form, QStringLiteral("Order delimeter"), QStringLiteral("txtDelimiter"));
+    m_delimiter = textRow(form, QStringLiteral("Order delimiter"), QStringLiteral("txtDelimiter"));
     m_alternative = textRow(form, QStringLiteral("or"), QStringLiteral("txtDelimiter2"));
     m_alternative->setAccessibleName(QStringLiteral("Alternative delimiter"));
     layout->addLayout(form);

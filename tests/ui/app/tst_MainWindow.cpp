@@ -14,6 +14,7 @@
 #include "core/app/settings/DefaultDatabase.h"
 #include "core/schema/DatabaseTarget.h"
 
+#include <QPointer>
 #include <QAction>
 #include <QDialog>
 #include <QLayout>
@@ -397,7 +398,8 @@ void tst_MainWindow::helpAndAbout()
     QCOMPARE(HelpWindow::pageFor(1010), QStringLiteral("lists.html"));
     QCOMPARE(HelpWindow::pageFor(1000), QStringLiteral("index.html"));
     for (const QString &page : {QStringLiteral("index.html"), QStringLiteral("login.html"), QStringLiteral("lists.html"),
-                                QStringLiteral("editors.html"), QStringLiteral("backup.html")})
+                                QStringLiteral("editors.html"), QStringLiteral("backup.html"), QStringLiteral("person.html"),
+                                QStringLiteral("company.html")})
         QVERIFY2(QFile::exists(QDir(HelpWindow::helpFolder()).filePath(page)), qPrintable(page));
     w->findChild<QAction *>(QStringLiteral("mnuContents"))->trigger();
     HelpWindow *shown = nullptr;
@@ -406,7 +408,11 @@ void tst_MainWindow::helpAndAbout()
             shown = h;
     QVERIFY(shown);
     QCOMPARE(shown->currentPage(), QStringLiteral("lists.html"));
-    shown->close();
+    // Screen readers hear the page's title, and Esc closes the window.
+    QCOMPARE(shown->findChild<QWidget *>(QStringLiteral("txtHelp"))->accessibleName(), QStringLiteral("Working with lists"));
+    QPointer<HelpWindow> help = shown;
+    QTest::keyClick(shown->findChild<QWidget *>(QStringLiteral("txtHelp")), Qt::Key_Escape);
+    QTRY_VERIFY(!help || !help->isVisible());
 
     AboutDialog about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About Tessarine"));

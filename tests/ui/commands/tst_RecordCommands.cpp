@@ -352,8 +352,8 @@ private slots:
         dig.kind = RecordKind::Task;
         QVERIFY(PickerWindow::modalEditor()(dig, nullptr).saved);
         QCOMPARE(m_prompter->texts(),
-                 QStringList{"The parent project Road finish earlier then this task . Do you want to change End Date "
-                             "of the Parent Project?"});
+                 QStringList{"The parent project Road finishes earlier than the task \"Lay\". Do you want to change "
+                             "End Date of the Parent Project?"});
         QCOMPARE(m_db->scalar("select DeliveryDate from Task where PKey=21").toString(),
                  QStringLiteral("2024-06-10 08:00:00"));
         QCOMPARE(m_db->scalar("select DeliveryDate from Project where PKey=5").toString(),

@@ -21,7 +21,7 @@ QVector<Column> costColumns(const QString &nameCaption, int hidden)
                       {QStringLiteral("Est.Job,$"), 1000, true},
                       {QStringLiteral("Act.Job,$"), 1000},
                       {QStringLiteral("Est.Material,$"), 1100, true},
-                      {QStringLiteral("Act.Materal,$"), 1100},
+                      {QStringLiteral("Act.Material,$"), 1100},
                       {QStringLiteral("Est.Total,$"), 1100, true},
                       {QStringLiteral("Act.Total,$"), 1100}};
     for (int i = 0; i < hidden; ++i)

@@ -4,17 +4,27 @@
 #include "core/data/FieldHelpers.h"
 #include "core/data/Recordset.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 
 namespace tess::ParentProjectDates {
 
-DataStatus questions(DataGateway &gateway, qint64 project, const QDateTime &start, const QDateTime &finish,
-                     bool isTask, QVector<ProjectDateQuestion> *out)
+namespace {
+
+// What a question calls the record whose dates widen the project.
+QString whose(bool isTask, const QString &task)
+{
+    if (!isTask)
+        return QStringLiteral("this subproject");
+    return task.isEmpty() ? QStringLiteral("this task") : QStringLiteral("the task \"%1\"").arg(task);
+}
+
+DataStatus askUpward(DataGateway &gateway, qint64 project, const QDateTime &start, const QDateTime &finish,
+                     const QString &startBy, const QString &finishBy, QVector<ProjectDateQuestion> *out)
 {
     out->clear();
-    const QString kind = isTask ? QStringLiteral(" task ") : QStringLiteral(" subproject ");
     QSet<qint64> visited;
     qint64 key = project;
     while (key != 0 && !visited.contains(key)) {
@@ -33,15 +43,25 @@ DataStatus questions(DataGateway &gateway, qint64 project, const QDateTime &star
         const QDateTime projectFinish = rs.value(QStringLiteral("DeliveryDate")).toDateTime();
         if (start.isValid() && projectStart.isValid() && start < projectStart)
             out->push_back({key, true, start,
-                            QStringLiteral("The parent project ") + name + QStringLiteral(" begin later then this") + kind
-                                + QStringLiteral(". Do you want to change Start Date of the Parent Project?")});
+                            QStringLiteral("The parent project %1 begins later than %2. Do you want to change Start Date "
+                                           "of the Parent Project?")
+                                .arg(name, startBy)});
         if (finish.isValid() && projectFinish.isValid() && finish > projectFinish)
             out->push_back({key, false, finish,
-                            QStringLiteral("The parent project ") + name + QStringLiteral(" finish earlier then this")
-                                + kind + QStringLiteral(". Do you want to change End Date of the Parent Project?")});
+                            QStringLiteral("The parent project %1 finishes earlier than %2. Do you want to change End "
+                                           "Date of the Parent Project?")
+                                .arg(name, finishBy)});
         key = wholeOrZero(rs.value(QStringLiteral("Parent")));
     }
     return DataStatus::success();
+}
+
+} // namespace
+
+DataStatus questions(DataGateway &gateway, qint64 project, const QDateTime &start, const QDateTime &finish,
+                     bool isTask, QVector<ProjectDateQuestion> *out)
+{
+    return askUpward(gateway, project, start, finish, whose(isTask, {}), whose(isTask, {}), out);
 }
 
 DataStatus questionsForTasks(DataGateway &gateway, const QVector<ProjectSpan> &spans, QVector<ProjectDateQuestion> *out)
@@ -50,6 +70,7 @@ DataStatus questionsForTasks(DataGateway &gateway, const QVector<ProjectSpan> &s
     // One span per project, widest first: fewer walks, and every project is
     // compared with the widest dates of the tasks below it.
     QVector<ProjectSpan> merged;
+    QHash<qint64, QString> startBy, finishBy; // which task gives a project's widest dates
     for (const ProjectSpan &s : spans) {
         if (s.project == 0)
             continue;
@@ -58,14 +79,20 @@ DataStatus questionsForTasks(DataGateway &gateway, const QVector<ProjectSpan> &s
             merged.push_back(s);
             continue;
         }
-        if (s.start.isValid() && (!it->start.isValid() || s.start < it->start))
+        if (s.start.isValid() && (!it->start.isValid() || s.start < it->start)) {
             it->start = s.start;
-        if (s.finish.isValid() && (!it->finish.isValid() || s.finish > it->finish))
+            startBy[it->project] = s.task;
+        }
+        if (s.finish.isValid() && (!it->finish.isValid() || s.finish > it->finish)) {
             it->finish = s.finish;
+            finishBy[it->project] = s.task;
+        }
     }
     for (const ProjectSpan &s : std::as_const(merged)) {
         QVector<ProjectDateQuestion> asked;
-        const DataStatus st = questions(gateway, s.project, s.start, s.finish, true, &asked);
+        const DataStatus st =
+            askUpward(gateway, s.project, s.start, s.finish, whose(true, startBy.value(s.project, s.task)),
+                      whose(true, finishBy.value(s.project, s.task)), &asked);
         if (!st)
             return st;
         for (const ProjectDateQuestion &q : std::as_const(asked)) {

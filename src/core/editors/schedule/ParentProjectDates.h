@@ -24,6 +24,7 @@ struct ProjectSpan {
     qint64 project = 0;
     QDateTime start;
     QDateTime finish;
+    QString task; // the task these dates are of; empty for the one being edited ("this task")
 };
 
 // The check that offers to widen the dates of a task's project (or a

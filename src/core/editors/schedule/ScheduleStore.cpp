@@ -250,12 +250,14 @@ DataStatus projectSpans(DataGateway &gateway, const ScheduleGraph &graph, const 
     for (int from = 0; from < tasks.size(); from += KeysPerRead) {
         Recordset rs;
         const DataStatus st =
-            gateway.openRecordset(rs, QStringLiteral("select PKey,Project from Task where PKey in ") + keysFrom(tasks, from));
+            gateway.openRecordset(rs, QStringLiteral("select PKey,Project,TskName from Task where PKey in ")
+                                          + keysFrom(tasks, from));
         if (!st)
             return st;
         for (rs.moveFirst(); !rs.isEof(); rs.moveNext()) {
             const TaskDates d = graph.dates(wholeOrZero(rs.value(QStringLiteral("PKey"))));
-            spans->push_back({wholeOrZero(rs.value(QStringLiteral("Project"))), d.start, d.finish});
+            spans->push_back({wholeOrZero(rs.value(QStringLiteral("Project"))), d.start, d.finish,
+                              nullToEmpty(rs.value(QStringLiteral("TskName")))});
         }
     }
     return DataStatus::success();

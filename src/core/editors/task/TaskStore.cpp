@@ -154,8 +154,11 @@ DataStatus TaskStore::dateQuestions(DataGateway &gateway, const TaskRecord &reco
     const ScheduleStore::Followers followers =
         ScheduleStore::follow(gateway, record.key, dates, TaskLinkRows::links(record.key, linkRows));
     DataStatus st = followers.status;
+    // The edited task is "this task" in the questions; the others by name.
+    QVector<qint64> others = followers.moved;
+    others.removeAll(record.key);
     if (st)
-        st = ScheduleStore::projectSpans(gateway, followers.graph, followers.moved, &spans);
+        st = ScheduleStore::projectSpans(gateway, followers.graph, others, &spans);
     if (st)
         st = ParentProjectDates::questionsForTasks(gateway, spans, out);
     return st;

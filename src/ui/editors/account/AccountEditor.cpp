@@ -14,6 +14,7 @@
 #include "ui/widgets/EditGrid.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -80,6 +81,8 @@ void AccountEditor::buildUi()
     m_currency->setEditable(true);
     m_currency->setMinimumContentsLength(5);
     m_currency->addItems({QStringLiteral("usd"), QStringLiteral("cad"), QStringLiteral("eur")});
+    // A code is kept as typed: "USD" must not complete to the list's "usd".
+    m_currency->completer()->setCaseSensitivity(Qt::CaseSensitive);
     connect(m_currency, &QComboBox::currentTextChanged, this, &AccountEditor::markRecordDirty);
     m_balance = new QLineEdit(this);
     m_balance->setObjectName(QStringLiteral("txtAmount"));

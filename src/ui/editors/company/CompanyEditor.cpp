@@ -94,6 +94,7 @@ CompanyEditor::~CompanyEditor() = default;
 
 void CompanyEditor::buildUi()
 {
+    setProperty("helpContext", HelpWindow::CompanyEditorContext);
     QTabWidget *strip = tabs();
     m_general = new CompanyGeneralPage(m_remembered, strip);
     m_persons = new GridPage(QStringLiteral("EditGrid1"), QStringLiteral("Persons"), strip);

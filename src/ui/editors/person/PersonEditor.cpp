@@ -13,6 +13,7 @@
 #include "core/app/Prompter.h"
 #include "ui/app/WindowRoutines.h"
 #include "core/data/DataGateway.h"
+#include "ui/app/HelpWindow.h"
 #include "core/data/FieldHelpers.h"
 #include "core/editors/money/PageQuery.h"
 #include "core/editors/money/PickedRecords.h"
@@ -101,6 +102,7 @@ PersonEditor::~PersonEditor() = default;
 
 void PersonEditor::buildUi()
 {
+    setProperty("helpContext", HelpWindow::PersonEditorContext);
     QTabWidget *strip = tabs();
     m_general = new PersonGeneralPage(m_remembered, strip);
     m_jobs = new PersonJobsPage(strip);

@@ -440,7 +440,8 @@ private slots:
         QCOMPARE(qs.size(), 2);
         QCOMPARE(qs[0].project, qint64(2));
         QCOMPARE(qs[0].value, at(6, 9, 8));
-        QVERIFY(qs[0].text.startsWith("The parent project Small finish earlier then this task ."));
+        QVERIFY2(qs[0].text.startsWith("The parent project Small finishes earlier than the task \"Paint\"."),
+                 qPrintable(qs[0].text));
         QCOMPARE(qs[1].project, qint64(1));
         QCOMPARE(qs[1].value, at(6, 10, 8));
 
@@ -460,14 +461,14 @@ private slots:
         QVERIFY(ParentProjectDates::questions(*m_gw, 2, at(6, 5, 8), at(7, 2, 8), true, &qs).ok);
         QCOMPARE(qs.size(), 2);
         QCOMPARE(qs[0].project, 2);
-        QCOMPARE(qs[0].text, QStringLiteral("The parent project Small finish earlier then this task . Do you want to "
+        QCOMPARE(qs[0].text, QStringLiteral("The parent project Small finishes earlier than this task. Do you want to "
                                             "change End Date of the Parent Project?"));
         QCOMPARE(qs[1].project, 1);
         QVERIFY(!qs[1].startDate);
 
         QVERIFY(ParentProjectDates::questions(*m_gw, 2, at(5, 5, 8), at(6, 2, 8), false, &qs).ok);
         QCOMPARE(qs.size(), 2);
-        QVERIFY(qs[0].text.startsWith("The parent project Small begin later then this subproject ."));
+        QVERIFY(qs[0].text.startsWith("The parent project Small begins later than this subproject."));
 
         bool changed = false;
         QVERIFY(ParentProjectDates::apply(*m_gw, {qs[1]}, &changed).ok);

@@ -340,7 +340,10 @@ private slots:
         QVERIFY(TaskStore::dateQuestions(*m_gw, r, {}, &questions).ok);
         QVERIFY(!questions.isEmpty());
         QCOMPARE(questions.first().project, 2);
-        QVERIFY(questions.first().text.startsWith(QStringLiteral("The parent project Big:Small finish earlier then this task")));
+        // Dig, not the edited Survey, finishes past the project: the question names it.
+        QVERIFY2(questions.first().text.startsWith(
+                     QStringLiteral("The parent project Big:Small finishes earlier than the task \"Dig\".")),
+                 qPrintable(questions.first().text));
         bool changed = false;
         QVERIFY(store.save(*m_gw, &r, {}, User, {questions.first()}, &changed).ok);
         QVERIFY(changed);

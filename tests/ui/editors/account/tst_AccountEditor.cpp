@@ -117,6 +117,19 @@ private slots:
                  QStringLiteral("BKAUATWW"));
         QCOMPARE(scalar(QString("select CurrencyName from MonAccount where PKey=%1").arg(key)).toString(),
                  QStringLiteral("chf"));
+
+        // A code typed in capitals stays as typed, though the list offers
+        // it in small letters.
+        auto again = open(key);
+        auto *currency = again->findChild<QComboBox *>("cmbCurrency");
+        currency->setFocus();
+        currency->lineEdit()->selectAll();
+        QTest::keyClicks(currency, "USD");
+        QTest::keyClick(currency, Qt::Key_Return);
+        QTest::keyClick(currency, Qt::Key_Tab);
+        ok(*again)->click();
+        QCOMPARE(scalar(QString("select CurrencyName from MonAccount where PKey=%1").arg(key)).toString(),
+                 QStringLiteral("USD"));
         QCOMPARE(scalar(QString("select count(*) from MonAccountAction where AccountKey=%1 and Company=5 "
                                 "and Amount=25 and Person=0")
                             .arg(key))

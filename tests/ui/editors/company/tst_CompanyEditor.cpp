@@ -7,6 +7,8 @@
 #include "ScriptedPrompter.h"
 
 #include "ui/app/HelpWindow.h"
+
+#include <QPointer>
 #include "ui/editors/company/CompanyEditor.h"
 #include "ui/editors/EditorPicker.h"
 #include "ui/editors/person/PersonEditor.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -98,18 +101,26 @@ private slots:
         VERIFY_ACCESSIBLE(e.get());
     }
 
-    // Help and F1 open the record editors' page, not the contents.
-    void helpOpensTheEditorsPage()
+    // Help and F1 open the company's and the person's own pages; the help
+    // window is named for screen readers and Esc closes it.
+    void helpOpensTheEditorsOwnPage()
     {
         auto e = open(2);
         int shown = -1;
         ListWindowHooks::instance().showHelp = [&shown](int context) { shown = context; };
         child<QToolButton>(*e, "cmdHelp")->click();
         ListWindowHooks::instance().showHelp = nullptr;
-        QCOMPARE(HelpWindow::pageFor(shown), QStringLiteral("editors.html"));
-        QCOMPARE(HelpWindow::pageFor(HelpWindow::contextOf(child(*e, "txtParent"))), QStringLiteral("editors.html"));
+        QCOMPARE(HelpWindow::pageFor(shown), QStringLiteral("company.html"));
+        QCOMPARE(HelpWindow::pageFor(HelpWindow::contextOf(child(*e, "txtParent"))), QStringLiteral("company.html"));
         PersonEditor person;
-        QCOMPARE(HelpWindow::pageFor(HelpWindow::contextOf(&person)), QStringLiteral("editors.html"));
+        QCOMPARE(HelpWindow::pageFor(HelpWindow::contextOf(&person)), QStringLiteral("person.html"));
+
+        QPointer<HelpWindow> help = HelpWindow::showContext(HelpWindow::contextOf(&person));
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QCOMPARE(help->accessibleName(), QStringLiteral("Tessarine Help"));
+        QVERIFY(!help->findChild<QWidget *>("txtHelp")->accessibleName().isEmpty());
+        QTest::keyClick(help->findChild<QWidget *>("txtHelp"), Qt::Key_Escape);
+        QTRY_VERIFY(!help || !help->isVisible());
     }
 
     // Rows of a document on the money and material pages: an edit is undone
@@ -142,11 +153,11 @@ private slots:
         QCOMPARE(grid->TextMatrix(1, column), QStringLiteral("3"));
         grid->setTextMatrix(1, column, QStringLiteral("9"));
         emit grid->CellChanged(column, 1);
-        QCOMPARE(m_prompter->lastText(), QStringLiteral("This record from document.You can not edit this field."));
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("This record from document. You can not edit this field."));
         QCOMPARE(grid->TextMatrix(1, column), QStringLiteral("3"));
         m_prompter->shown.clear();
         emit grid->DeleteClick(column, 1, 0, 0);
-        QCOMPARE(m_prompter->lastText(), QStringLiteral("This record from document.You can not edit this field."));
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("This record from document. You can not edit this field."));
         QCOMPARE(grid->TextMatrix(1, 0), tab == 4 ? QStringLiteral("30") : QStringLiteral("20"));
         retype(*e, "txtCompanyName", "Alone Ltd");
         ok(*e)->click();

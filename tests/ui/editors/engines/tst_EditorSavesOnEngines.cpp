@@ -119,7 +119,7 @@ private slots:
         auto e = open<TaskEditor>(501);
         e->findChild<DateBox *>("dtDeliveryDate")->setDate(QDate(2024, 6, 5));
         QVERIFY(e->save());
-        QCOMPARE(m_prompter->texts(), QStringList{"The parent project Road finish earlier then this task . Do you want "
+        QCOMPARE(m_prompter->texts(), QStringList{"The parent project Road finishes earlier than the task \"Fill\". Do you want "
                                                   "to change End Date of the Parent Project?"});
         QCOMPARE(text("select StartDate from Task where PKey=502"), QStringLiteral("2024-06-06 08:00"));
         QCOMPARE(text("select DeliveryDate from Task where PKey=502"), QStringLiteral("2024-06-08 08:00"));

@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(grid->TextMatrix(2, 0), QStringLiteral("10"));
         grid->setTextMatrix(2, 5, QStringLiteral("99"));
         emit grid->CellChanged(5, 2);
-        QCOMPARE(m_prompter->lastText(), QStringLiteral("This record from document.You can not edit this field."));
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("This record from document. You can not edit this field."));
         QCOMPARE(grid->TextMatrix(2, 5), QStringLiteral("40"));
         grid->setTextMatrix(1, 5, QStringLiteral("30")); // the person's own payment
         emit grid->CellChanged(5, 1);

@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(count("select count(*) from Predecessor where TaskKey=10 and PredTask=11"), 1);
         // The finish passes both projects' end: asked level by level (answered No).
         QCOMPARE(m_prompter->shown.size(), 1);
-        QVERIFY(m_prompter->texts().first().startsWith("The parent project Small finish earlier then this task ."));
+        QVERIFY(m_prompter->texts().first().startsWith("The parent project Small finishes earlier than this task."));
 
         auto survey = open(11);
         survey->predecessorsPage()->chooseTask(0, 10);
