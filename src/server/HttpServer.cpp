@@ -596,7 +596,9 @@ QString HttpServer::bind()
         const auto found = resolver.resolve(d.options.host, std::to_string(d.options.port),
                                             tcp::resolver::passive, ec);
         if (ec || found.empty())
-            return QStringLiteral("Cannot listen on %1.").arg(QString::fromStdString(d.options.host));
+            return QStringLiteral("Cannot listen on %1: %2.")
+                .arg(QString::fromStdString(d.options.host),
+                     ec ? QString::fromStdString(ec.message()) : QStringLiteral("the name has no address"));
         endpoint = found.begin()->endpoint();
     }
     d.acceptor.open(endpoint.protocol(), ec);
@@ -608,8 +610,13 @@ QString HttpServer::bind()
     // logons) must not see connections refused.
     if (!ec)
         d.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    // The system's reason ("Address already in use", "Permission denied")
+    // tells the administrator what to change.
     if (ec)
-        return QStringLiteral("Cannot listen on %1:%2.").arg(QString::fromStdString(d.options.host)).arg(d.options.port);
+        return QStringLiteral("Cannot listen on %1:%2: %3.")
+            .arg(QString::fromStdString(d.options.host))
+            .arg(d.options.port)
+            .arg(QString::fromStdString(ec.message()));
     d.port = d.acceptor.local_endpoint().port();
     d.accept();
     return {};

@@ -50,6 +50,7 @@ bool GridPage::load(DataGateway &gateway, const PageQuery &query, const QVector<
     }
     if (rs.recordCount() > 0)
         m_grid->setRows(m_grid->Rows() + 1); // the entry row (an empty result already shows one)
+    m_grid->widenToCaptions();
     m_grid->setRedraw(true);
     m_loaded = true;
     return true;

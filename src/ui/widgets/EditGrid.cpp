@@ -1,6 +1,7 @@
 #include "EditGrid.h"
 
 #include "CellEditor.h"
+#include "CellEditorKind.h"
 #include "EditGridDelegate.h"
 #include "EditGridModel.h"
 #include "EditGridView.h"
@@ -871,9 +872,19 @@ int EditGrid::neededWidth(int col, bool captionOnly) const
 
 void EditGrid::widenToCaptions()
 {
+    // A date column shows a whole date, and its editor a whole date beside
+    // the calendar button: the stored widths were made for a smaller font.
+    const QFontMetrics cells(m_view->font());
+    const int dateMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_view) + 8
+                           + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const int wholeDate =
+        pixelsToTwips(cells.horizontalAdvance(cellDateText(QDate(2026, 12, 28))) + dateMargin, dpi);
     for (int c = 0; c < Cols(); ++c) {
         const int width = ColWidth(c);
-        const int needed = neededWidth(c, true);
+        int needed = neededWidth(c, true);
+        if (cellEditorKind(ColData(c)) == DateCell)
+            needed = std::max(needed, wholeDate);
         if (!isHiddenColumnWidth(width) && needed > width)
             setColWidth(c, needed);
     }

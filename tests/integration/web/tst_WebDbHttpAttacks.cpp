@@ -5,6 +5,8 @@
 #include "RawHttp.h"
 #include "WebDbProcess.h"
 
+#include <QProcess>
+
 #include <QUrl>
 
 #include <atomic>
@@ -110,6 +112,22 @@ private slots:
         const qint64 grown = server.residentKb() - before;
         qInfo() << "resident growth with 30 unread answers of 10 MB:" << grown / 1024 << "MB";
         QVERIFY2(grown < 150 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(grown)));
+    }
+
+    // A port already taken is refused with the system's reason.
+    void listeningErrorSaysWhy()
+    {
+        WebDbProcess first;
+        const QString error = first.start({});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QProcess second;
+        second.start(QStringLiteral(TESSARINE_WEBDB_PATH),
+                     {"--sqlite", first.dir.filePath(QStringLiteral("web.db")), "--listen",
+                      QStringLiteral("127.0.0.1:%1").arg(first.port)});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 1);
+        const QByteArray said = second.readAllStandardError();
+        QVERIFY2(said.contains("Address already in use"), said.constData());
     }
 
     // A second request pipelined behind the first and then trickled has

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -279,6 +281,28 @@ private slots:
         QVERIFY(e->editResult().saved);
         QVERIFY(scalar("select Birthday from Person where PKey=7").isNull());
         QCOMPARE(scalar("select JobTitle from Person where PKey=7").toString(), QStringLiteral("Clerk"));
+    }
+
+    // Every caption of the payments page, and its dates, are read whole on
+    // this desktop's font (the widths were designed for a smaller one).
+    void paymentCaptionsAndDatesAreNotCut()
+    {
+        auto e = open(7);
+        e->tabs()->setCurrentIndex(3);
+        auto *view = e->findChild<EditGrid *>("EditGrid3")->findChild<QTableView *>();
+        QVERIFY(view);
+        QFont bold = view->horizontalHeader()->font();
+        bold.setBold(true);
+        const QFontMetrics header(bold), cells(view->font());
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            if (view->isColumnHidden(c))
+                continue;
+            const QString caption = view->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(view->columnWidth(c) >= header.horizontalAdvance(caption), qPrintable(caption));
+            const QString first = view->model()->index(0, c).data().toString();
+            QVERIFY2(view->columnWidth(c) >= cells.horizontalAdvance(first) || caption != QLatin1String("Date"),
+                     qPrintable(first));
+        }
     }
 
     void paymentsUntouchedWhenOnlyGeneralChanged()
