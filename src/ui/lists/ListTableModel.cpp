@@ -69,6 +69,11 @@ QString ListTableModel::text(int row, int column) const { return sourceText(sour
 
 QString ListTableModel::sourceText(int row, int column) const
 {
+    // The empty row an empty list shows its columns with is no record: no
+    // "0" in its number columns (its hidden key stays 0).
+    if (column > 0 && row >= 0 && size_t(row) < m_rs->rows().size()
+        && m_rs->rows()[size_t(row)].state == RowState::New)
+        return {};
     return listCellText(m_rs->valueAt(row, column), m_rs->field(column).type, m_locale);
 }
 

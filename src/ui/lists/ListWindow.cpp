@@ -839,7 +839,9 @@ void ListWindow::updateCounter()
         m_count->clear();
         return;
     }
-    m_count->setText(QStringLiteral("%1/%2").arg(currentRow()).arg(rowCount()));
+    // An empty list shows one empty row for its columns; it counts no record.
+    const bool empty = m_rs->rows().size() == 1 && m_rs->rows().front().state == RowState::New;
+    m_count->setText(empty ? QStringLiteral("0/0") : QStringLiteral("%1/%2").arg(currentRow()).arg(rowCount()));
 }
 
 void ListWindow::onCurrentCellChanged()

@@ -80,7 +80,34 @@ struct Placed {
     QPoint at;
     int order = 0;
     SheetPair pair;
+    bool isLabel = false; // a caption of its own (a label or a check box)
+    int column = 0;
 };
+
+// The form's columns are where its captions start (near lefts are one);
+// a field without a caption (further address lines, a time beside its
+// date) belongs to the column whose captions it follows.
+void assignColumns(QVector<Placed> &placed)
+{
+    QVector<int> lefts;
+    for (const Placed &p : std::as_const(placed)) {
+        if (p.isLabel)
+            lefts.append(p.at.x());
+    }
+    std::sort(lefts.begin(), lefts.end());
+    QVector<int> columns;
+    for (int x : std::as_const(lefts)) {
+        if (columns.isEmpty() || x - columns.last() > 40)
+            columns.append(x);
+    }
+    for (Placed &p : placed) {
+        p.column = 0;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (p.at.x() + 40 >= columns[c])
+                p.column = c;
+        }
+    }
+}
 
 } // namespace
 
@@ -127,14 +154,14 @@ QVector<SheetPair> collectSheetPairs(QWidget *page)
         if (!label->isVisibleTo(page) || !buddy->isVisibleTo(page) || isPassword(buddy))
             continue;
         placed.append({label->mapTo(page, QPoint(0, label->height() / 2)), order++,
-                       {withoutMnemonic(label->text()), shownValue(buddy)}});
+                       {withoutMnemonic(label->text()), shownValue(buddy)}, true});
     }
     for (QWidget *child : children) {
         auto *box = qobject_cast<QCheckBox *>(child);
         if (!box || labelled.contains(box) || !box->isVisibleTo(page))
             continue;
         placed.append({box->mapTo(page, QPoint(0, box->height() / 2)), order++,
-                       {withoutMnemonic(box->text()), shownValue(box)}});
+                       {withoutMnemonic(box->text()), shownValue(box)}, true});
     }
     // Inputs without a label of their own (further address lines, a time
     // beside its date); boxes nobody types in (a grid's totals) are not
@@ -146,8 +173,12 @@ QVector<SheetPair> collectSheetPairs(QWidget *page)
         placed.append({child->mapTo(page, QPoint(0, child->height() / 2)), order++,
                        {unlabelledCaption(child, page), shownValue(child)}});
     }
-    // Widgets of one row of a form sit on about the same middle line.
+    // Each column of the form is printed whole, as the editor reads; within
+    // it, widgets of one row sit on about the same middle line.
+    assignColumns(placed);
     std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        if (a.column != b.column)
+            return a.column < b.column;
         const int ya = a.at.y() / 8, yb = b.at.y() / 8;
         if (ya != yb)
             return ya < yb;

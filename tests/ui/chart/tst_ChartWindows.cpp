@@ -132,6 +132,26 @@ private slots:
         QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("txtCount"))->text().section(u'/', 1), QStringLiteral("4"));
     }
 
+    // The chart outlines the record the list's counter stands on, and a
+    // row chosen in the chart is the list's current record.
+    void chartAndCounterShowOneRecord()
+    {
+        auto w = openTasks();
+        w->findChild<QToolButton *>(QStringLiteral("chkGantt"))->click();
+        ChartView *view = ListCharts::viewOf(*w);
+        auto *counter = w->findChild<QLineEdit *>(QStringLiteral("txtCount"));
+        const auto chartKey = [&] { return view->sheet()->rows[size_t(view->currentRow())].info.value(0).toLongLong(); };
+        QCOMPARE(chartKey(), w->currentKey());
+        w->findChild<QToolButton *>(QStringLiteral("cmdLast"))->click();
+        QCOMPARE(counter->text(), QStringLiteral("3/3"));
+        QCOMPARE(chartKey(), w->currentKey());
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(chartKey(), w->currentKey());
+        QCOMPARE(counter->text().section(u'/', 1), QStringLiteral("3"));
+        QCOMPARE(w->currentKey(), view->sheet()->rows[0].info.value(0).toLongLong());
+    }
+
     void decadesAreAskedAboutFirst()
     {
         addTask(4, "Forever", "1990-01-01 08:00:00", "2030-12-31 17:00:00");

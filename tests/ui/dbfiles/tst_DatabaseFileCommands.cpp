@@ -239,7 +239,8 @@ private slots:
         QCOMPARE(d.directory, path(QStringLiteral("old")));
         QCOMPARE(d.fileName, QStringLiteral("last.zip"));
         QVERIFY(!d.confirmOverwrite);
-        QVERIFY(m_prompter->shown.isEmpty());
+        // Done is said, as a restore says it.
+        QCOMPARE(m_prompter->texts(), QStringList{db + QStringLiteral(" Backed up Successfully to ") + archive});
         QCOMPARE(testdb::zipEntries(archive), QStringList{QStringLiteral("tessarine.mdb")});
         QVERIFY(iniText().contains(QStringLiteral("DatabaseC='%1'").arg(archive)));
     }
@@ -261,7 +262,8 @@ private slots:
         m_prompter->answers.enqueue(answer);
 
         QCOMPARE(m_commands->backup(), answer == Answer::Yes);
-        QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Are you sure you want to replace existing file?")});
+        QCOMPARE(m_prompter->texts().first(), QStringLiteral("Are you sure you want to replace existing file?"));
+        QCOMPARE(m_prompter->texts().size(), answer == Answer::Yes ? 2 : 1);
         QCOMPARE(m_prompter->shown[0].title, QStringLiteral("Save"));
         QCOMPARE(testdb::zipEntries(archive), (QStringList{QStringLiteral("tessarine.mdb"), QStringLiteral("other.txt")}));
         QCOMPARE(testdb::zipEntry(archive, QStringLiteral("other.txt")), QByteArray("kept"));
@@ -342,6 +344,7 @@ private slots:
         const QString archive = path(QStringLiteral("C_tessarine.zip"));
         m_prompter->files.enqueue(archive);
         QVERIFY(m_commands->backup());
+        m_prompter->shown.clear();
 
         tess::DataStatus status;
         QSqlQuery change(m_gateway->database(&status));

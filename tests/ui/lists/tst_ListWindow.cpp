@@ -132,13 +132,23 @@ private slots:
         w->findChild<QToolButton *>("cmdFirst")->click();
         QCOMPARE(counter(*w), QStringLiteral("1/3"));
 
-        // An empty group shows one blank row with key "0".
+        // An empty group shows one blank row with key "0", which counts no
+        // record.
         QVERIFY(w->selectNode("gr3"));
         QCOMPARE(w->rowCount(), 1);
         QCOMPARE(w->gridModel()->text(0, 0), QStringLiteral("0"));
         QCOMPARE(w->gridModel()->text(0, 1), QString());
-        QCOMPARE(counter(*w), QStringLiteral("1/1"));
+        QCOMPARE(counter(*w), QStringLiteral("0/0"));
         QCOMPARE(w->currentKey(), 0);
+
+        // Number columns of that row stay blank too (the fixture has no
+        // task: no "0 0" under Duration and Est.Cost).
+        auto tasks = openList("Task");
+        QCOMPARE(tasks->rowCount(), 1);
+        QCOMPARE(tasks->gridModel()->keyAt(0), 0);
+        for (int c = 1; c < tasks->gridModel()->columnCount(); ++c)
+            QCOMPARE(tasks->gridModel()->text(0, c), QString());
+        QCOMPARE(counter(*tasks), QStringLiteral("0/0"));
     }
 
     void sortToggleSurvivesRequery()

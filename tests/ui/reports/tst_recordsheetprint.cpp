@@ -127,15 +127,17 @@ private slots:
     {
         SmallForm form; // never shown: the layout still gives the order
         const QVector<SheetPair> pairs = collectSheetPairs(&form.page);
+        // Column by column, as the form reads: the time beside a date
+        // belongs to the column its captions start.
         const QVector<SheetPair> expected = {
             {QStringLiteral("Task name:"), QStringLiteral("Roof & walls")},
-            {QStringLiteral("Status"), QStringLiteral("Started")},
             {QStringLiteral("Start"), QStringLiteral("05.03.2024")},
-            {QStringLiteral("Percent"), QStringLiteral("40")},
-            {QStringLiteral("Start time"), QStringLiteral("08:00")},
             {QStringLiteral("Milestone"), QStringLiteral("Yes")},
             {QStringLiteral("Notes:"), QStringLiteral("first line\nsecond line")},
             {QStringLiteral("Billing Address"), QStringLiteral("Back yard")},
+            {QStringLiteral("Status"), QStringLiteral("Started")},
+            {QStringLiteral("Percent"), QStringLiteral("40")},
+            {QStringLiteral("Start time"), QStringLiteral("08:00")},
         };
         QCOMPARE(pairs, expected);
 

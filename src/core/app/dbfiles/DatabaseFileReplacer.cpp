@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QStringList>
 
 #include <memory>
@@ -31,6 +32,13 @@ QString DatabaseFileReplacer::replace(const QString &sourcePath, const QString &
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return sourcePath + QStringLiteral(": ") + source.errorString();
+    // A full disk is said so: the file layer would only report "Unknown
+    // error" when the last buffer cannot be written.
+    const qint64 available = QStorageInfo(QFileInfo(targetPath).absolutePath()).bytesAvailable();
+    if (available >= 0 && source.size() > available)
+        return targetPath + QStringLiteral(": No space left on device (%1 bytes needed, %2 free).")
+                                .arg(source.size())
+                                .arg(available);
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly))
         return targetPath + QStringLiteral(": ") + target.errorString();

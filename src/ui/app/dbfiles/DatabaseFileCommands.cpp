@@ -216,6 +216,10 @@ bool DatabaseFileCommands::backup()
             Prompter::instance().error(result.detail);
             return false;
         }
+        settings.writeBackupArchivePath(archive);
+        // Worded as a restore's success is.
+        Prompter::instance().inform(database + QStringLiteral(" Backed up Successfully to ") + archive);
+        return true;
     }
     settings.writeBackupArchivePath(archive);
     return true;

@@ -445,7 +445,7 @@ private slots:
         // B and A both start on May 1st and end on June 1st.
         QCOMPARE(questions.size(), 4);
         QCOMPARE(questions.first().project, B);
-        QVERIFY(questions.first().text.contains(QStringLiteral(" subproject ")));
+        QVERIFY(questions.first().text.contains(QStringLiteral("than this subproject.")));
         bool widened = false;
         QVERIFY(store.save(*m_gw, &d, User, {questions.at(0)}, &widened).ok);
         QVERIFY(widened);

@@ -168,10 +168,22 @@ private slots:
         const QVector<SheetPair> pairs = collectSheetPairs(e->findChild<QWidget *>(QStringLiteral("FrameGeneral")));
         const int street = pairs.indexOf(SheetPair{QStringLiteral("Address"), QStringLiteral("1 Main St")});
         QVERIFY(street >= 0);
+        // Each column of the editor is printed whole: the name column, then
+        // the address block line after line.
+        int at = street;
         for (const SheetPair &line : {SheetPair{QStringLiteral("Address line 2"), QStringLiteral("Back yard")},
                                       SheetPair{QStringLiteral("Address line 3"), QStringLiteral("Gate 2")},
                                       SheetPair{QStringLiteral("Address line 4"), QStringLiteral("PO Box 5")}})
-            QVERIFY2(pairs.indexOf(line) > street, qPrintable(line.caption));
+            QVERIFY2(pairs.indexOf(line) == ++at, qPrintable(line.caption));
+        QVERIFY(pairs.first().caption == QStringLiteral("Title"));
+        int firstName = -1, webPage = -1;
+        for (int i = 0; i < pairs.size(); ++i) {
+            if (pairs[i].caption == QStringLiteral("First Name"))
+                firstName = i;
+            if (pairs[i].caption == QStringLiteral("Web page"))
+                webPage = i;
+        }
+        QVERIFY(firstName == 1 && webPage >= 0 && webPage < street);
     }
 
     void cityCompletesAndBackspaceCutsTheTail()

@@ -2,6 +2,7 @@
 
 #include "core/app/Prompter.h"
 #include "core/lists/ListSettings.h"
+#include "ui/lists/ListTableModel.h"
 #include "ui/lists/ListWindow.h"
 #include "ui/lists/ListWindowHooks.h"
 #include "core/reports/ListReport.h"
@@ -13,6 +14,7 @@
 #include "ui/reports/preview/PrintPreviewWindow.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QTableView>
 #include <QToolButton>
@@ -36,12 +38,48 @@ void greyFilterButton(ListWindow &window)
     filter->setProperty("filterActive", false);
 }
 
+// The record a chart row stands for: a Gantt row keeps its record's key
+// in its first (hidden) column; 0 for rows of other charts.
+qint64 rowKey(const ChartSheet &sheet, int row)
+{
+    if (row < 0 || row >= sheet.dataRowCount())
+        return 0;
+    return sheet.rows[size_t(row)].info.value(0).toLongLong();
+}
+
+// The chart outlines the record the list stands on (its counter, the
+// navigator's moves).
+void showCurrentRecord(ListWindow &window, ChartView &view)
+{
+    const std::shared_ptr<const ChartSheet> sheet = view.sheet();
+    const qint64 key = window.currentKey();
+    if (!sheet || key <= 0)
+        return;
+    for (int row = 0; row < sheet->dataRowCount(); ++row) {
+        if (rowKey(*sheet, row) == key) {
+            view.setCurrentRow(row);
+            return;
+        }
+    }
+}
+
 ChartView *ensureView(ListWindow &window)
 {
     if (ChartView *view = ListCharts::viewOf(window))
         return view;
     auto *view = new ChartView(&window);
     view->setFont(window.grid()->font());
+    // One current record for the chart and the list behind it, whichever
+    // the user moves.
+    QObject::connect(view, &ChartView::currentRowChanged, &window, [&window, view](int row) {
+        const std::shared_ptr<const ChartSheet> sheet = view->sheet();
+        const qint64 key = sheet ? rowKey(*sheet, row) : 0;
+        const int listRow = key > 0 ? window.gridModel()->rowOfKey(key) : -1;
+        if (listRow >= 0 && window.currentKey() != key)
+            window.setCurrentRow(listRow + 1);
+    });
+    QObject::connect(window.grid()->selectionModel(), &QItemSelectionModel::currentChanged, view,
+                     [&window, view] { showCurrentRecord(window, *view); });
     return view;
 }
 
@@ -129,6 +167,7 @@ void ListCharts::redraw(ListWindow &window)
     sheet->title = listChartCaption(window.kind());
     view->setSheet(std::move(sheet));
     view->scrollToDay(QDate::currentDate());
+    showCurrentRecord(window, *view);
 }
 
 void ListCharts::print(ListWindow &window)
