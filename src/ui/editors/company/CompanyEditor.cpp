@@ -78,7 +78,7 @@ const QVector<GridColumn> &documentColumns()
 
 PartyMoneyPage::Layout moneyLayout()
 {
-    return PartyMoneyPage::layout(MoneyColumns::company(), {2000, 1100, 900, 2000}, 3400, QStringLiteral("Total $ :"));
+    return PartyMoneyPage::layout(MoneyColumns::company(), {2000, 1100, 900, 2000}, QStringLiteral("Total $ :"));
 }
 
 } // namespace

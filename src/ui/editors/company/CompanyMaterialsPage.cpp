@@ -72,7 +72,8 @@ bool CompanyMaterialsPage::load(DataGateway &gateway, int companyKey)
     g->setNegativeColor(255);
     g->setPositiveColor(0);
     g->setTotalVisible(true);
-    g->TotalPos(4300, 1200, 1200, QStringLiteral("Total cost "));
+    // Under the quantity columns as they stand (widened to their captions).
+    g->placeTotalsUnder(4, 5, QStringLiteral("Total cost "));
     g->CalcJob();
     m_guard->remember();
     return true;

@@ -17,8 +17,7 @@
 
 namespace tess {
 
-PartyMoneyPage::Layout PartyMoneyPage::layout(const MoneyColumns &columns, const Widths &w, int totalX,
-                                            const QString &caption)
+PartyMoneyPage::Layout PartyMoneyPage::layout(const MoneyColumns &columns, const Widths &w, const QString &caption)
 {
     constexpr int blue = 0xFF0000; // Windows colour value: the planned columns
     Layout l;
@@ -33,8 +32,6 @@ PartyMoneyPage::Layout PartyMoneyPage::layout(const MoneyColumns &columns, const
               {QStringLiteral("Act.Rate"), w.rate, 2},
               {QStringLiteral("Project:Task"), w.task, 1},
               {QStringLiteral("Document"), 1600}};
-    l.totalX = totalX;
-    l.totalWidth = w.amount;
     l.totalCaption = caption;
     return l;
 }
@@ -66,7 +63,8 @@ bool PartyMoneyPage::load(DataGateway &gateway, const PageQuery &query)
     g->setNegativeColor(255);
     g->setPositiveColor(0);
     g->setTotalVisible(true);
-    g->TotalPos(m_layout.totalX, m_layout.totalWidth, m_layout.totalWidth, m_layout.totalCaption);
+    // Under the amount columns as they stand (widened to their captions).
+    g->placeTotalsUnder(MoneyColumns::estAmount, MoneyColumns::amount, m_layout.totalCaption);
     g->CalcJob();
     m_guard->remember();
     return true;

@@ -21,21 +21,19 @@ public:
     struct Layout {
         MoneyColumns columns;
         QVector<GridColumn> grid;
-        int totalX = 0;       // twips
-        int totalWidth = 0;   // each total box
-        QString totalCaption; // "Total :"
+        QString totalCaption; // "Total :", under the amount columns
     };
 
     // The widths (twips) that differ between the two editors' pages.
     struct Widths {
         int account = 0;
-        int amount = 0; // each amount column, and each total box
+        int amount = 0; // each amount column
         int rate = 0;
         int task = 0;
     };
     // The page's columns (hidden columns after "Document" need no entry);
-    // the totals line "caption" at `totalX` twips.
-    static Layout layout(const MoneyColumns &columns, const Widths &widths, int totalX, const QString &caption);
+    // the totals line "caption" under the amounts.
+    static Layout layout(const MoneyColumns &columns, const Widths &widths, const QString &caption);
 
     PartyMoneyPage(const Layout &layout, const QString &gridName, const QString &caption, QWidget *parent = nullptr);
 

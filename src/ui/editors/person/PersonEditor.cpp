@@ -50,7 +50,7 @@ QVector<GridColumn> documentColumns()
 
 PartyMoneyPage::Layout paymentsLayout()
 {
-    return PartyMoneyPage::layout(MoneyColumns::person(), {1900, 1000, 1000, 1600}, 3600, QStringLiteral("Total :"));
+    return PartyMoneyPage::layout(MoneyColumns::person(), {1900, 1000, 1000, 1600}, QStringLiteral("Total :"));
 }
 
 DocumentRowsPage::Layout assignLayout()
