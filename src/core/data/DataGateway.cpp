@@ -20,6 +20,26 @@ namespace tess {
 
 namespace {
 
+// The server itself is away (not a wrong password, a missing database or
+// role): said as a connection it dropped is, in one wording.
+bool refusedByServer(const DataStatus &st, DatabaseEngine engine)
+{
+    if (st || st.number != DataErrorCode::ConnectionFailed || engine != DatabaseEngine::PostgreSQL)
+        return false;
+    static const char *const away[] = {"Connection refused", "could not connect", "timeout expired",
+                                       "No route to host", "Network is unreachable", "server closed the connection",
+                                       "no connection to the server", "could not translate host name"};
+    for (const char *text : away) {
+        if (st.description.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace {
+
 struct DefaultHooks {
     std::function<int(const QString &, const QString &)> columnType;
     std::function<QString(const QString &, const QString &)> columnName;
@@ -232,7 +252,7 @@ DataStatus DataGateway::readLocal(const QString &sql,
         st = readLocalOnce(sql, read);
     }
     if (st || !connectionLost())
-        return st;
+        return refusedByServer(st, d->engine) ? serverGone(st) : st;
     // Reading again is harmless unless rows went out already, or the read
     // belonged to a unit whose transaction died with the connection.
     if (!d->unit && !(delivered && *delivered)) {
@@ -330,7 +350,7 @@ DataStatus DataGateway::saveLocal(Recordset &rs)
         st = saveLocalOnce(rs, &sent);
     }
     if (st || !connectionLost())
-        return st;
+        return refusedByServer(st, d->engine) ? serverGone(st) : st;
     if (!d->unit && !sent) {
         st = saveLocalOnce(rs, &sent);
         if (st || !stillUnreachable(st))

@@ -30,6 +30,7 @@ private slots:
     void goesOnAfterTheConnectionsWereEnded();
     void unitOfWorkCutOffMidway();
     void plainMessageWhileTheServerStaysAway();
+    void serverNeverReachedIsToldTheSameWay();
     void importStopsAtTheFirstServerFailure();
     void listeningConnectionEndedWithNewsPending();
     void liveRefreshListensAgainOnceTheServerAnswers();
@@ -172,6 +173,30 @@ void tst_PgConnectionLoss::plainMessageWhileTheServerStaysAway()
     st = g->saveRecordset(rs);
     QVERIFY2(st, qPrintable(st.text()));
     QCOMPARE(companyName(m_key), QStringLiteral("Kept on screen"));
+}
+
+// A server that is not there at all (the first read of a window, a save)
+// is told as one that went away, on one line; a database that does not
+// exist is not.
+void tst_PgConnectionLoss::serverNeverReachedIsToldTheSameWay()
+{
+    ConnectionSettings nowhere = m_db.pg;
+    nowhere.server = QStringLiteral("127.0.0.1:1");
+    DataGateway g;
+    g.setConnection(nowhere);
+    Recordset rs;
+    DataStatus st = g.openRecordset(rs, QStringLiteral("select * from company"));
+    QCOMPARE(st.number, DataErrorCode::ServerGone);
+    QVERIFY2(st.text().startsWith(QStringLiteral("The database server does not answer: ")), qPrintable(st.text()));
+    QVERIFY2(!st.text().contains(u'\n') && !st.text().contains(u'\t'), qPrintable(st.text()));
+
+    ConnectionSettings missing = m_db.pg;
+    missing.database = QStringLiteral("no_such_database_here");
+    DataGateway h;
+    h.setConnection(missing);
+    st = h.openRecordset(rs, QStringLiteral("select 1"));
+    QVERIFY(!st);
+    QVERIFY2(st.number != DataErrorCode::ServerGone, qPrintable(st.text()));
 }
 
 void tst_PgConnectionLoss::importStopsAtTheFirstServerFailure()
