@@ -75,8 +75,8 @@ DataStatus DataGateway::reportWebFailure(DataStatus st)
     if (showError) {
         showError(st.description);
         st.reported = true;
+        beQuiet(st); // from when the message was closed
     }
-    beQuiet(st); // from when the message was closed
     return st;
 }
 

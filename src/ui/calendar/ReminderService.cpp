@@ -13,9 +13,38 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <utility>
 #include <QWidget>
 
 namespace tess {
+
+namespace {
+
+// The reminders are read in the background, every minute: a server that
+// does not answer is the user's to hear of when they act, not once a
+// minute from a timer.
+class QuietReads
+{
+public:
+    explicit QuietReads(DataGateway *gateway) : m_gateway(gateway)
+    {
+        if (m_gateway)
+            m_saved = std::exchange(m_gateway->showError, nullptr);
+    }
+    ~QuietReads()
+    {
+        if (m_gateway)
+            m_gateway->showError = std::move(m_saved);
+    }
+    QuietReads(const QuietReads &) = delete;
+    QuietReads &operator=(const QuietReads &) = delete;
+
+private:
+    DataGateway *m_gateway;
+    std::function<void(const QString &)> m_saved;
+};
+
+} // namespace
 
 ReminderService::ReminderService(QWidget *anchor, std::function<int()> interval)
     : QObject(anchor), m_anchor(anchor), m_interval(std::move(interval))
@@ -79,6 +108,7 @@ void ReminderService::readNextDue(const QDateTime &now)
     if (!gateway || !user.loggedIn)
         return;
     // A failed read leaves the interval's checks; the next tick asks again.
+    const QuietReads quiet(gateway);
     m_nextKnown = bool(Reminders::nextDue(*gateway, user.userKey, user.personKey, now, &m_nextDue));
 }
 
@@ -94,8 +124,11 @@ bool ReminderService::check(const QDateTime &now)
     const QString own = ReminderQueries::ownFilter(user.userKey, now);
     const QString invited = ReminderQueries::participantFilter(user.personKey, now);
     int due = 0;
-    if (!Reminders::dueCount(*gateway, own, invited, &due))
-        return false; // the next check minute tries again
+    {
+        const QuietReads quiet(gateway);
+        if (!Reminders::dueCount(*gateway, own, invited, &due))
+            return false; // the next check minute tries again
+    }
     readNextDue(now);
     if (due == 0)
         return false;

@@ -8,6 +8,8 @@
 #include "ui/calendar/AlarmSound.h"
 #include "ui/calendar/CalendarOptionsDialog.h"
 #include "core/calendar/ReminderQueries.h"
+#include "core/data/DataGateway.h"
+#include "core/data/web/HttpWebBackend.h"
 #include "core/live/LiveChanges.h"
 #include "ui/calendar/ReminderService.h"
 #include "ui/calendar/ReminderWindow.h"
@@ -144,6 +146,25 @@ private slots:
     // A reminder set between two check minutes shows in its own minute,
     // not at the next check minute, after its event began; the window goes
     // once its last row is answered.
+    // The reminders are read from a timer: a web server that does not
+    // answer is not told once a minute (the user hears of it when they act).
+    void backgroundChecksTellNoUnreachableServer()
+    {
+        tess::DataGateway &g = *m_fx->db.m_gateway;
+        g.setWebBackend(std::make_shared<tess::HttpWebBackend>());
+        g.setWebBase(QStringLiteral("http://127.0.0.1:1/"));
+        g.setWebMode(true);
+        QStringList told;
+        g.showError = [&told](const QString &text) { told << text; };
+        QWidget anchor;
+        ReminderService service(&anchor, [] { return 5; });
+        for (int minute = 0; minute < 3; ++minute)
+            service.tickAt(m_now.addSecs(60 * minute));
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        QVERIFY(!service.window());
+        QVERIFY(g.showError); // the hook is back for what the user does
+    }
+
     void reminderShownInItsOwnMinuteAndWindowGoesWhenAnswered()
     {
         setSound("0");
