@@ -218,9 +218,15 @@ DataStatus DataGateway::readRows(const QString &sql, const RowCallback &row, Row
 
 DataStatus DataGateway::guardedRead(const std::function<DataStatus()> &read)
 {
-    if (d->busy)
-        return DataStatus::failure(DataErrorCode::Busy,
-                                   QStringLiteral("Operation cannot be performed while executing asynchronously."));
+    if (d->busy) {
+        // A read asked for while another waits for its server (a click, a
+        // timer, during the wait's event loop): it is not run, and nobody
+        // is told of it; the read that runs tells what there is to tell.
+        DataStatus st = DataStatus::failure(DataErrorCode::Busy,
+                                            QStringLiteral("Operation cannot be performed while executing asynchronously."));
+        st.reported = true;
+        return st;
+    }
     d->busy = true;
     ScopeGuard busyGuard([this] { d->busy = false; });
     if (isLoggedIn && !isLoggedIn()) {

@@ -185,6 +185,7 @@ private slots:
         QVERIFY(g.openRecordset(rs, QStringLiteral("select * from t")).ok);
         QCOMPARE(inner.ok, false);
         QCOMPARE(inner.number, DataErrorCode::Busy);
+        QVERIFY(inner.reported); // not told: the read that runs tells what there is
         QCOMPARE(cursorDepth, 0);
         QVERIFY(!g.isBusy());
         // Released on a failing path as well.
