@@ -21,27 +21,33 @@ namespace tess {
 namespace {
 
 // The reminders are read in the background, every minute: a server that
-// does not answer is the user's to hear of when they act, not once a
-// minute from a timer.
+// does not answer, or a session it lost, is the user's to hear of when
+// they act (a message or the login then), not from a timer, maybe over
+// another window's message.
 class QuietReads
 {
 public:
     explicit QuietReads(DataGateway *gateway) : m_gateway(gateway)
     {
-        if (m_gateway)
-            m_saved = std::exchange(m_gateway->showError, nullptr);
+        if (!m_gateway)
+            return;
+        m_savedError = std::exchange(m_gateway->showError, nullptr);
+        m_savedLogin = std::exchange(m_gateway->showLogin, nullptr);
     }
     ~QuietReads()
     {
-        if (m_gateway)
-            m_gateway->showError = std::move(m_saved);
+        if (!m_gateway)
+            return;
+        m_gateway->showError = std::move(m_savedError);
+        m_gateway->showLogin = std::move(m_savedLogin);
     }
     QuietReads(const QuietReads &) = delete;
     QuietReads &operator=(const QuietReads &) = delete;
 
 private:
     DataGateway *m_gateway;
-    std::function<void(const QString &)> m_saved;
+    std::function<void(const QString &)> m_savedError;
+    std::function<bool()> m_savedLogin;
 };
 
 } // namespace

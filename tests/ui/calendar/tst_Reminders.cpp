@@ -156,13 +156,17 @@ private slots:
         g.setWebMode(true);
         QStringList told;
         g.showError = [&told](const QString &text) { told << text; };
+        g.showLogin = [&told] {
+            told << QStringLiteral("login");
+            return false;
+        };
         QWidget anchor;
         ReminderService service(&anchor, [] { return 5; });
         for (int minute = 0; minute < 3; ++minute)
             service.tickAt(m_now.addSecs(60 * minute));
         QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
         QVERIFY(!service.window());
-        QVERIFY(g.showError); // the hook is back for what the user does
+        QVERIFY(g.showError && g.showLogin); // the hooks are back for what the user does
     }
 
     void reminderShownInItsOwnMinuteAndWindowGoesWhenAnswered()
