@@ -220,7 +220,7 @@ void RecordEditor::dropStoredEarly(DataGateway &gateway, const QString &table)
 {
     const DeclinedRecord::Outcome out = DeclinedRecord::remove(gateway, table, m_request.key);
     if (!out.status)
-        Prompter::instance().error(out.status.text());
+        Prompter::instance().failure(out.status); // nothing when already told
     else if (!out.keptBecause.isEmpty())
         Prompter::instance().warn(out.keptBecause);
     if (out.removed)

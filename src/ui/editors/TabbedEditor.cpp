@@ -141,7 +141,7 @@ void TabbedEditor::finishLoading(bool editRight)
 
 void TabbedEditor::failLoading(const DataStatus &status)
 {
-    Prompter::instance().error(status.text());
+    Prompter::instance().failure(status); // nothing when already told
     m_loaded = false;
     m_readOnly = true;
     setEditAllowed(false);

@@ -546,7 +546,7 @@ void ListWindow::onGroupChosen(int comboIndex)
     m_tree->expand(m_treeModel->indexOfKey(NodeKey::root()));
     m_inTreeBuild = false;
     if (!status)
-        Prompter::instance().error(status.text());
+        Prompter::instance().failure(status); // nothing when already told
 
     const ListSettings settings(m_info->name, m_role == Role::Picker ? QStringLiteral("ListM") : QStringLiteral("List"));
     if (remembersCategory(m_treeDescription.treeMode)) {
@@ -583,7 +583,7 @@ void ListWindow::loadLazyChildren(const QString &key)
     const QVector<NodeDescription> records =
         TreeLoader(*gw, *m_info).categoryRecords(m_treeDescription.mode, m_treeModel->tree(), key, &status);
     if (!status) {
-        Prompter::instance().error(status.text());
+        Prompter::instance().failure(status); // nothing when already told
         return;
     }
     m_treeModel->addNodes(key, records);
@@ -684,7 +684,7 @@ void ListWindow::runNodeQuery(const QString &key, const QString *filterOverride)
         // Never leave the previous node's rows under this node's caption.
         clearGrid();
         m_queriedNode = key;
-        Prompter::instance().error(status.text());
+        Prompter::instance().failure(status); // nothing when already told
         return;
     }
     m_queriedNode = key;
