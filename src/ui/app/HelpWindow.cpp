@@ -86,7 +86,10 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window), m_browser
         const QString title = m_browser->documentTitle();
         m_browser->setAccessibleName(title.isEmpty() ? windowTitle() : title);
     });
+    // Esc closes the help wherever the focus is in it: the browser's keys
+    // and those its siblings pass up to this window.
     m_browser->installEventFilter(this);
+    installEventFilter(this);
     m_browser->setSearchPaths({helpFolder()});
     m_browser->setOpenExternalLinks(true);
     auto *bar = new QToolBar(this);
@@ -113,21 +116,11 @@ void HelpWindow::open(const QString &page)
 
 bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // Esc closes the help, wherever the focus is in it.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         close();
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void HelpWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 QString HelpWindow::currentPage() const { return m_browser->source().fileName(); }

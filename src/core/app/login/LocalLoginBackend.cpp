@@ -10,6 +10,13 @@ namespace {
 // administrator disabled.
 bool mayLogOn(const UserAccount &user) { return user.statusValue() == 0 || user.statusValue() == 1; }
 
+// Whether `password` opens an account with `stored`: its hash, or plain
+// text from an older database (compared exactly).
+bool matches(const QString &stored, const QString &password)
+{
+    return PasswordHash::isHash(stored) ? PasswordHash::verify(password, stored) : stored == password;
+}
+
 } // namespace
 
 LocalLoginBackend::LocalLoginBackend(std::shared_ptr<UserDirectory> directory) : m_directory(std::move(directory)) {}
@@ -30,30 +37,26 @@ LogonResult LocalLoginBackend::logon(const QString &userName, const QString &pas
     const UserAccount *unclaimed = nullptr;
     bool disabled = false;
     for (const UserAccount &user : candidates) {
+        const QString &stored = user.storedPassword;
         if (!mayLogOn(user)) {
-            disabled = disabled || user.storedPassword.isEmpty() || (PasswordHash::isHash(user.storedPassword)
-                                                                        ? PasswordHash::verify(password, user.storedPassword)
-                                                                        : user.storedPassword == password);
+            disabled = disabled || stored.isEmpty() || matches(stored, password);
             continue;
         }
-        const QString &stored = user.storedPassword;
         if (stored.isEmpty()) {
             if (!unclaimed)
                 unclaimed = &user;
             continue;
         }
+        if (!matches(stored, password))
+            continue;
         if (PasswordHash::isHash(stored)) {
-            if (!PasswordHash::verify(password, stored))
-                continue;
             if (PasswordHash::needsRehash(stored)) {
                 const QString fresh = PasswordHash::hash(password);
                 if (!fresh.isEmpty())
                     m_directory->storePassword(user.key, fresh); // a failure leaves the older hash working
             }
         } else {
-            // Plain text from an older database: compared exactly, then replaced by its hash.
-            if (stored != password)
-                continue;
+            // Plain text from an older database: replaced by its hash.
             const QString fresh = PasswordHash::hash(password);
             if (fresh.isEmpty()) {
                 result.outcome = LogonResult::Outcome::Failed;
